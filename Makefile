@@ -1,0 +1,32 @@
+# The two commands a newcomer needs: `make run` and `make test`.
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps build run test test-sanitize bench clean
+
+all: build
+
+deps:
+	@./scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --build build -j$(JOBS)
+
+run: build
+	./build/bin/zorvik
+
+test: build
+	ctest --test-dir build --output-on-failure -j$(JOBS)
+
+# The same tests under the address and undefined-behaviour sanitizers.
+test-sanitize: deps
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZORVIK_SANITIZE=ON
+	cmake --build build-sanitize -j$(JOBS)
+	ctest --test-dir build-sanitize --output-on-failure -j$(JOBS)
+
+bench: build
+	cmake --build build -j$(JOBS) --target benchmarks
+
+clean:
+	rm -rf build build-sanitize

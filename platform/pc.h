@@ -1,0 +1,85 @@
+// The PC services that the screen library and the application call on: the
+// BIOS video services (INT 10h), the BIOS keyboard read (INT 16h, AH = 0),
+// the BIOS data area and text video memory, the CGA and monochrome status
+// ports, interrupt masking around the snow-free store, and the speaker.
+//
+// None of them exists on Linux, so they are reached through one installed
+// backend: the simulated PC (simpc.h) that tests inspect, or the terminal
+// backend (term.h) that users run. The callers are written exactly as if they
+// talked to the BIOS: registers in, registers out, bytes at segment:offset.
+//
+// Invariant: a backend is installed before the first call; every function
+// here is a no-op (or returns 0 / -1) while none is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A BIOS call's registers: only the four that the services we use read or
+// write. The 8-bit halves go through the helpers below.
+struct Pc_registers {
+  uint16_t ax;
+  uint16_t bx;
+  uint16_t cx;
+  uint16_t dx;
+};
+
+inline uint8_t pc_high(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
+inline uint8_t pc_low(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+inline uint16_t pc_word(uint8_t high, uint8_t low) {
+  return static_cast<uint16_t>((high << 8) | low);
+}
+
+// Segments and BIOS data area offsets (segment 0040h) that the library uses.
+enum : uint16_t {
+  PC_SEGMENT_BDA = 0x0040,
+  PC_SEGMENT_MONO = 0xB000,
+  PC_SEGMENT_COLOR = 0xB800,
+  PC_BDA_PAGE_LENGTH = 0x004C,    // word: bytes per video page
+  PC_BDA_CRT_PORT = 0x0063,       // word: CRT controller port, 3D4h or 3B4h
+  PC_BDA_ROWS_MINUS_ONE = 0x0084, // byte: text rows - 1 (0 on old BIOSes)
+  PC_BDA_CHAR_HEIGHT = 0x0085,    // word: scan lines per character
+  PC_BDA_VIDEO_CONTROL = 0x0087,  // byte: bit 0 = cursor emulation off
+  PC_PORT_CGA_STATUS = 0x03DA,
+  PC_PORT_MONO_STATUS = 0x03BA,
+};
+
+// What a backend provides. Every member is required.
+struct Pc_backend {
+  int (*open)(void);                  // take the screen over: 0, or -1 (the
+                                      // backend has said why on stderr)
+  void (*close)(void);                // give the screen back; safe to repeat
+  void (*video)(Pc_registers *regs);  // INT 10h with AH = service
+  int (*key_read)(uint16_t *code);    // INT 16h AH = 0: 0, or -1 when no key
+                                      // can ever come (end of input, hang-up)
+  uint8_t *(*memory)(uint32_t linear, size_t length); // length bytes at that
+                                      // linear address, or null past the
+                                      // backend's memory
+  uint8_t (*port_in)(uint16_t port);
+  void (*tone)(unsigned hertz, unsigned milliseconds);
+};
+
+// Installs a backend (null uninstalls); returns the previous one.
+const Pc_backend *pc_backend_install(const Pc_backend *backend);
+const Pc_backend *pc_backend(void);
+
+// Taking the screen over and giving it back
+int pc_open(void);  // 0 / -1
+void pc_close(void);
+
+// BIOS services
+void pc_video(Pc_registers *regs);
+int pc_key_read(uint16_t *code);  // 0 / -1 at end of input
+
+// Memory at segment:offset, linear = segment * 16 + offset; null when the
+// range lies outside the backend's memory.
+uint8_t *pc_memory(uint16_t segment, uint32_t offset, size_t length);
+uint8_t pc_peek_byte(uint16_t segment, uint16_t offset);  // 0 when unmapped
+uint16_t pc_peek_word(uint16_t segment, uint16_t offset); // little-endian
+void pc_poke_byte(uint16_t segment, uint16_t offset, uint8_t value);
+
+// Ports, interrupts, speaker
+uint8_t pc_port_in(uint16_t port);
+void pc_interrupts_disable(void); // no preemption to mask on Linux: kept so
+void pc_interrupts_enable(void);  // the snow-free store reads as on a PC
+void pc_tone(unsigned hertz, unsigned milliseconds);
