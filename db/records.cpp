@@ -1,0 +1,89 @@
+#include "db/records.h"
+
+#include <cstdio>
+#include <cstring>
+
+template <size_t N> static void terminate(char (&field)[N]) { field[N - 1] = '\0'; }
+
+void record_terminate(Manuf_record &record) {
+  terminate(record.name);
+  terminate(record.address1);
+  terminate(record.address2);
+  terminate(record.address3);
+  terminate(record.phone_800);
+  terminate(record.phone_fax);
+  terminate(record.phone_reg);
+  terminate(record.phone_bbs);
+  terminate(record.phone_sup);
+  terminate(record.company_type);
+  terminate(record.comments);
+}
+
+void record_terminate(Product_record &record) {
+  terminate(record.name);
+  terminate(record.platform);
+  terminate(record.type);
+  terminate(record.notes);
+}
+
+void record_terminate(Phone_record &record) {
+  terminate(record.label);
+  terminate(record.number);
+}
+
+int key_compare_text(const unsigned char *a, const unsigned char *b,
+                     int32_t key_size) {
+  for (int32_t i = 0; i < key_size; i++) {
+    if (a[i] != b[i])
+      return a[i] < b[i] ? -1 : 1;
+    if (a[i] == 0)
+      return 0;
+  }
+  return 0;
+}
+
+int32_t key_number(const unsigned char *key) {
+  uint32_t value = static_cast<uint32_t>(key[0]) |
+                   static_cast<uint32_t>(key[1]) << 8 |
+                   static_cast<uint32_t>(key[2]) << 16 |
+                   static_cast<uint32_t>(key[3]) << 24;
+  return static_cast<int32_t>(value);
+}
+
+static unsigned char upper_ascii(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+void key_make_text(unsigned char *key, int32_t key_size, const char *text) {
+  int32_t i = 0;
+  for (; i < key_size && text[i] != '\0'; i++)
+    key[i] = upper_ascii(static_cast<unsigned char>(text[i]));
+  memset(key + i, 0, static_cast<size_t>(key_size - i));
+}
+
+int key_make_number(unsigned char *key, int32_t key_size, int32_t number) {
+  if (key_size < 4)
+    return -1;
+  uint32_t value = static_cast<uint32_t>(number);
+  for (int i = 0; i < 4; i++)
+    key[i] = static_cast<unsigned char>(value >> (8 * i));
+  memset(key + 4, 0, static_cast<size_t>(key_size - 4));
+  return 0;
+}
+
+int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code,
+                   const char *name) {
+  char prefix[16];
+  int length = snprintf(prefix, sizeof prefix, "%6ld", static_cast<long>(manuf_code));
+  if (key_size < PROD1_CODE_COLUMNS || length != PROD1_CODE_COLUMNS)
+    return -1;
+  memcpy(key, prefix, PROD1_CODE_COLUMNS);
+  key_make_text(key + PROD1_CODE_COLUMNS, key_size - PROD1_CODE_COLUMNS, name);
+  return 0;
+}
+
+int key_prod1_code(const char *key, long *code) {
+  char prefix[PROD1_CODE_COLUMNS + 1] = {};
+  strncpy(prefix, key, PROD1_CODE_COLUMNS);
+  return sscanf(prefix, "%ld", code) == 1 ? 0 : -1;
+}

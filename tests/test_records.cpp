@@ -1,0 +1,110 @@
+// Record layouts and index keys.
+// Groups: Terminate (no text field shows past its width), KeyText (upper-casing,
+// cutting, NUL fill, comparison), KeyNumber (little-endian codes), KeyProd1
+// (the 6-column code prefix keeps manufacturers 7 and 17 apart).
+#include "db/records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+TEST(Terminate, ManufNameOf51BytesShowsFifty) {
+  Manuf_record record;
+  memset(&record, 'X', sizeof record);
+  record_terminate(record);
+  EXPECT_EQ(strlen(record.name), 50u);
+  EXPECT_EQ(strlen(record.comments), 50u);
+  EXPECT_EQ(strlen(record.company_type), 10u);
+  EXPECT_EQ(strlen(record.phone_sup), 15u);
+}
+
+TEST(Terminate, EveryTextFieldEndsAtItsLastByte) {
+  Product_record product;
+  memset(&product, 'P', sizeof product);
+  record_terminate(product);
+  EXPECT_EQ(strlen(product.name), 45u);
+  EXPECT_EQ(strlen(product.platform), 5u);
+  EXPECT_EQ(strlen(product.type), 15u);
+  EXPECT_EQ(strlen(product.notes), 60u);
+  Phone_record phone;
+  memset(&phone, 'T', sizeof phone);
+  record_terminate(phone);
+  EXPECT_EQ(strlen(phone.label), 13u);
+  EXPECT_EQ(strlen(phone.number), 25u);
+}
+
+TEST(KeyText, UpperCasesAsciiOnlyAndFillsWithNul) {
+  struct Case { const char *text; int32_t size; std::string expected; };
+  const Case cases[] = {
+      {"Acme soft", 12, std::string("ACME SOFT\0\0\0", 12)},
+      {"abcdef", 3, "ABC"},
+      {"\x81" "ber", 5, std::string("\x81" "BER\0", 5)},
+      {"", 2, std::string("\0\0", 2)},
+  };
+  for (const Case &c : cases) {
+    unsigned char key[16];
+    memset(key, 0x55, sizeof key);
+    key_make_text(key, c.size, c.text);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(key), c.size), c.expected) << c.text;
+    EXPECT_EQ(key[c.size], 0x55) << "wrote past the key";
+  }
+}
+
+TEST(KeyText, ComparesUnsignedUpToNulOrKeySize) {
+  struct Case { const char *a; const char *b; int32_t size; int sign; };
+  const Case cases[] = {
+      {"ABC", "ABD", 4, -1}, {"ABC", "ABC", 4, 0}, {"AB", "ABC", 4, -1},
+      {"\x80", "Z", 2, 1}, {"ABCX", "ABCY", 3, 0},
+  };
+  for (const Case &c : cases) {
+    int result = key_compare_text(reinterpret_cast<const unsigned char *>(c.a),
+                                  reinterpret_cast<const unsigned char *>(c.b), c.size);
+    EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " vs " << c.b;
+  }
+}
+
+TEST(KeyNumber, LittleEndianSignedRoundTrip) {
+  for (int32_t number : {0, 1, 7, 258, -1, INT32_MIN, INT32_MAX}) {
+    unsigned char key[8];
+    ASSERT_EQ(key_make_number(key, 8, number), 0);
+    EXPECT_EQ(key_number(key), number);
+    EXPECT_EQ(key[4] | key[5] | key[6] | key[7], 0);
+  }
+  unsigned char key[4] = {0x02, 0x01, 0, 0};
+  EXPECT_EQ(key_number(key), 258);
+  EXPECT_EQ(key_make_number(key, 3, 5), -1);
+}
+
+TEST(KeyProd1, CodePrefixRightAlignedInSixColumns) {
+  struct Case { int32_t code; const char *name; int32_t size; int result; std::string key; };
+  const Case cases[] = {
+      {7, "Word pro", 14, 0, "     7WORD PRO"},
+      {17, "x", 8, 0, std::string("    17X\0", 8)},
+      {999999, "", 6, 0, "999999"},
+      {1000000, "", 10, -1, ""},
+      {7, "", 5, -1, ""},
+  };
+  for (const Case &c : cases) {
+    unsigned char key[32] = {};
+    EXPECT_EQ(key_make_prod1(key, c.size, c.code, c.name), c.result) << c.code;
+    if (c.result == 0) {
+      EXPECT_EQ(std::string(reinterpret_cast<char *>(key), c.size), c.key);
+    }
+  }
+}
+
+TEST(KeyProd1, PrefixReadsBackAsItsCode) {
+  struct Case { const char *key; int result; long code; };
+  const Case cases[] = {
+      {"     7WORD", 0, 7}, {"    17", 0, 17}, {"    1", 0, 1},
+      {"   -12ABC", 0, -12}, {"      99", -1, 0}, {"ABCDEF", -1, 0}, {"", -1, 0},
+  };
+  for (const Case &c : cases) {
+    long code = 0;
+    EXPECT_EQ(key_prod1_code(c.key, &code), c.result) << c.key;
+    if (c.result == 0) {
+      EXPECT_EQ(code, c.code) << c.key;
+    }
+  }
+}
