@@ -1,0 +1,119 @@
+// The simulated PC that every library and application test runs on: one
+// machine with a display adapter of a chosen kind, its BIOS video services,
+// BIOS data area, 1 MiB of memory, the two status ports, a scripted keyboard
+// and a speaker that records what it plays. simpc_install() builds the
+// machine from a Simpc_config and installs it as the PC backend (pc.h);
+// tests then drive the code under test and inspect the machine.
+//
+// The machine behaves like the hardware where the library can tell: the BIOS
+// answers only the services the chosen adapter has (1Ah on MCGA and VGA, 12h
+// on EGA and VGA, font loads and scan-line selection on the adapters that
+// have them), port 3DAh toggles its retrace bit on every read, port 3BAh
+// toggles bit 7 only on Hercules cards, which also show their model in bits 4
+// to 6. Every video service call is logged with its registers in and out.
+//
+// Invariant: one machine at a time; simpc_install() replaces the previous one
+// wholesale, so each test starts from a known machine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/pc.h"
+
+// Adapter kinds the machine can have.
+enum Simpc_adapter : uint8_t {
+  SIMPC_MDA,
+  SIMPC_HERCULES,
+  SIMPC_HERCULES_PLUS,
+  SIMPC_HERCULES_INCOLOR,
+  SIMPC_CGA,
+  SIMPC_EGA,
+  SIMPC_MCGA,
+  SIMPC_VGA,
+};
+
+// The machine to build. The defaults are a VGA with an analog colour monitor
+// in 80x25 colour text mode with the cursor at the top left.
+struct Simpc_config {
+  Simpc_adapter adapter = SIMPC_VGA;
+  uint8_t combination = 8;        // display combination code that service
+                                  // 1Ah reports (MCGA and VGA)
+  uint8_t ega_switches = 9;       // switch setting that service 12h reports
+                                  // in CL (EGA and VGA); 9 = colour monitor
+  uint8_t mode = 3;               // BIOS video mode at power-on; a graphics
+                                  // mode (4 to 6, 0Dh and up) has no text
+  uint8_t rows = 25;              // text rows, 1 to 255
+  uint8_t columns = 80;           // text columns, 1 to 255
+  uint8_t page = 0;               // active display page, 0 to 7
+  uint8_t char_height = 16;       // scan lines per character
+  uint8_t cursor_row = 0;
+  uint8_t cursor_column = 0;
+  uint8_t cursor_start = 6;       // BIOS cursor shape (CH, CL of service 01h)
+  uint8_t cursor_end = 7;
+  uint8_t video_control = 0;      // byte at 0040:0087 (bit 0 = cursor
+                                  // emulation off)
+  bool open_fails = false;        // pc_open() refuses to take the screen over
+};
+
+// One logged BIOS video call.
+struct Simpc_call {
+  Pc_registers in;   // registers as the caller passed them
+  Pc_registers out;  // registers as the service left them
+};
+
+// One tone the speaker played.
+struct Simpc_tone {
+  unsigned hertz;
+  unsigned milliseconds;
+};
+
+// A cell of the active page.
+struct Simpc_cell {
+  uint8_t character;
+  uint8_t attribute;
+};
+
+// The cursor of the active page as the BIOS keeps it.
+struct Simpc_cursor {
+  uint8_t row;
+  uint8_t column;
+  uint8_t start;  // CH of the last service 01h (bit 5 set = hidden)
+  uint8_t end;    // CL of the last service 01h
+};
+
+// Building and removing the machine
+void simpc_install(const Simpc_config &config = Simpc_config()); // replaces
+                                                // any machine and installs it
+void simpc_reset(void);  // uninstalls the machine; pc.h calls become no-ops
+
+// The screen (text modes: the active page at B000h or B800h)
+Simpc_cell simpc_cell(unsigned row, unsigned column); // {0, 0} outside
+void simpc_cell_set(unsigned row, unsigned column, uint8_t character, uint8_t attribute);
+void simpc_fill(uint8_t character, uint8_t attribute); // the whole active page
+uint8_t *simpc_video(void);  // first cell of the active page
+uint8_t simpc_mode(void);    // current mode, without the no-clear bit
+unsigned simpc_rows(void);
+unsigned simpc_columns(void);
+uint8_t simpc_page(void);
+Simpc_cursor simpc_cursor(void);
+unsigned simpc_scan_lines(void);  // 200, 350 or 400
+
+// What happened
+const std::vector<Simpc_call> &simpc_calls(void);  // every video call so far
+std::vector<Simpc_call> simpc_calls_of(uint8_t service); // those with AH =
+                                                         // service
+void simpc_calls_clear(void);
+unsigned long simpc_port_reads(uint16_t port);
+const std::vector<Simpc_tone> &simpc_tones(void);
+bool simpc_is_open(void);  // between a successful open and the next close
+unsigned simpc_open_count(void);
+unsigned simpc_close_count(void);
+
+// The keyboard: codes pushed are read back in order by pc_key_read(), which
+// returns -1 once the script is used up, so that whole-program runs end.
+void simpc_keys_push(uint16_t code);
+void simpc_keys_push(std::initializer_list<uint16_t> codes);
+size_t simpc_keys_left(void);
