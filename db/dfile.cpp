@@ -1,0 +1,95 @@
+#include "db/dfile.h"
+
+#include <cerrno>
+#include <cstring>
+
+char program_drive[3] = "";
+char program_directory[PATH_MAX] = "";
+char data_path[PATH_MAX] = "";
+
+static void warn_on_stderr(const char *text) { fprintf(stderr, "Warning: %s\n", text); }
+
+static Db_warn_function warn_function = warn_on_stderr;
+
+Db_warn_function db_warn_install(Db_warn_function function) {
+  Db_warn_function previous = warn_function;
+  warn_function = function != nullptr ? function : warn_on_stderr;
+  return previous;
+}
+
+void db_warn(const char *text) { warn_function(text); }
+
+int data_directory_set(const char *directory) {
+  size_t length = strlen(directory);
+  bool needs_separator = length == 0 || directory[length - 1] != '/';
+  if (length + needs_separator >= sizeof program_directory)
+    return -1;
+  memcpy(program_directory, directory, length);
+  strcpy(program_directory + length, needs_separator ? "/" : "");
+  return 0;
+}
+
+const char *data_path_build(const char *name, const char *extension) {
+  int length = snprintf(data_path, sizeof data_path, "%s%s%s%s", program_drive,
+                        program_directory, name, extension);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof data_path) {
+    data_path[0] = '\0';
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  return data_path;
+}
+
+File::File() : stream(nullptr), reads(0) {}
+
+File::~File() {
+  if (stream != nullptr)
+    fclose(stream);
+}
+
+size_t File::read_at(int64_t offset, void *buffer, size_t size) {
+  if (stream == nullptr || offset < 0 || fseeko(stream, offset, SEEK_SET) != 0)
+    return 0;
+  reads++;
+  return fread(buffer, 1, size, stream);
+}
+
+int64_t File::length() {
+  if (stream == nullptr || fseeko(stream, 0, SEEK_END) != 0)
+    return -1;
+  return ftello(stream);
+}
+
+Dfile::Dfile() : record_size(0) {}
+
+int16_t Dfile::open(const char *name, int32_t record_size) {
+  const char *path = data_path_build(name, ".dat");
+  if (path == nullptr)
+    return -1;
+  // data_path is overwritten by the next name built: open from a copy.
+  char own_path[sizeof data_path];
+  strcpy(own_path, path);
+  return open_path(own_path, record_size);
+}
+
+int16_t Dfile::open_path(const char *path, int32_t record_size) {
+  if (stream != nullptr) {
+    fclose(stream);
+    stream = nullptr;
+  }
+  this->record_size = record_size;
+  if (record_size < 1 || record_size > DFILE_RECORD_SIZE_MAX) {
+    errno = EINVAL;
+    return -1;
+  }
+  stream = fopen(path, "rb");
+  return stream != nullptr ? 0 : -1;
+}
+
+int16_t Dfile::read(int32_t n, void *buffer) {
+  if (n <= 0 || record_size < 1)
+    return -1;
+  int64_t offset = (static_cast<int64_t>(n) - 1) * record_size;
+  size_t size = static_cast<size_t>(record_size);
+  return read_at(offset, buffer, size) == size ? 0 : -1;
+}

@@ -1,0 +1,77 @@
+// Files of the catalogue: where they are found, the open read-only file
+// they have in common, and data files of fixed-size records.
+//
+// Every data and index file is taken from the directory that holds the
+// program, never from the current one: main records that directory once
+// (data_directory_set) and each opener builds its name in data_path. A data
+// file is its records back to back, no header, record n at offset
+// (n - 1) x record_size; a trailing partial record is never read.
+//
+// The files are untrusted: a reader asks for record n and gets it whole or
+// not at all. Every read goes through File::read_at, which counts them, so
+// tests and benchmarks can see what a walk through the data costs.
+//
+// Data file (manuf.dat, products.dat, phones.dat)
+//   OFFSET                   SIZE         CONTENT
+//   (n - 1) x record_size    record_size  record n, n from 1
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+
+#include "db/base.h"
+
+// Where the files are
+// The program's drive (always empty on this system) and directory, ending
+// with '/'. Sized for any path: the program may live anywhere.
+extern char program_drive[3];
+extern char program_directory[PATH_MAX];
+// The last file name built, as the openers build it.
+extern char data_path[PATH_MAX];
+// Records directory (a '/' is added when missing): 0, or -1 when it does not
+// fit (program_directory is then unchanged).
+int data_directory_set(const char *directory);
+// program_drive + program_directory + name + extension into data_path:
+// data_path, or null (errno ENAMETOOLONG) when the name does not fit.
+const char *data_path_build(const char *name, const char *extension);
+
+class File : public Base_object {
+public:
+  FILE *stream;  // the open read-only binary stream, or null
+  long reads;    // block reads made through read_at since construction
+
+  File();
+  ~File() override;  // closes stream
+  File(const File &) = delete;
+  File &operator=(const File &) = delete;
+
+  // Reading
+  // size bytes from offset into buffer: the number of bytes read (0 when no
+  // stream is open or the offset cannot be reached).
+  size_t read_at(int64_t offset, void *buffer, size_t size);
+  // Length of the open file in bytes, or -1.
+  int64_t length();
+};
+
+// Largest record size a data file may have
+constexpr int32_t DFILE_RECORD_SIZE_MAX = 65535;
+
+class Dfile : public File {
+public:
+  int32_t record_size;  // bytes per record, 1 to DFILE_RECORD_SIZE_MAX
+
+  Dfile();
+
+  // Opening
+  // name + ".dat" from the program's directory: 0, or -1 (stream null,
+  // errno says why). Reports nothing; the caller does.
+  int16_t open(const char *name, int32_t record_size);
+  // The same for a full path name (tools and fuzz targets).
+  int16_t open_path(const char *path, int32_t record_size);
+
+  // Reading
+  // Record n (from 1), whole, into buffer (record_size bytes): 0, or -1 when
+  // it is unreadable (no file, n <= 0, n past the last whole record).
+  int16_t read(int32_t n, void *buffer);
+};

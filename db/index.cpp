@@ -1,0 +1,236 @@
+#include "db/index.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "db/records.h"
+
+// Positions stay well inside 32 bits even when the window reaches past them.
+constexpr int64_t INDEX_COUNT_MAX = INT32_MAX - INDEX_CACHE_ENTRIES;
+
+// Bytes kept zero after the current entry: one ends the key as a text, and
+// three more let a key shorter than 4 bytes be read as a number.
+constexpr int32_t ENTRY_SLACK = 4;
+
+Index::Index()
+    : count(0), position(0), key_size(0), key(nullptr), entry(nullptr), entry_size(0),
+      cache_first(-1), cache_last(-1), cache(nullptr), last_number(0), last_position(-1),
+      cache_entries(0) {}
+
+Index::~Index() { close(); }
+
+void Index::forget_window() {
+  cache_first = cache_last = -1;
+  cache_entries = 0;
+}
+
+void Index::close() {
+  if (stream != nullptr)
+    fclose(stream);
+  stream = nullptr;
+  free(entry);
+  free(cache);
+  entry = cache = key = nullptr;
+  count = position = key_size = entry_size = 0;
+  last_position = -1;
+  forget_window();
+}
+
+int16_t Index::fail_open(const char *warning) {
+  db_warn(warning);
+  close();
+  return -1;
+}
+
+int16_t Index::open(const char *name) {
+  const char *path = data_path_build(name, ".idx");
+  if (path == nullptr)
+    return fail_open("Index::open: Problem openinig index file");
+  // data_path is overwritten by the next name built: open from a copy.
+  char own_path[sizeof data_path];
+  strcpy(own_path, path);
+  return open_path(own_path);
+}
+
+int16_t Index::open_path(const char *path) {
+  close();
+  FILE *opened = fopen(path, "rb");
+  if (opened == nullptr)
+    return fail_open("Index::open: Problem openinig index file");
+  errno = 0;  // a later warning must not show a stale system error
+  return open_stream(opened);
+}
+
+int16_t Index::open_stream(FILE *opened) {
+  close();
+  stream = opened;
+  unsigned char header[4];
+  if (read_at(0, header, sizeof header) != sizeof header)
+    return fail_open("Index::open: illegal key size");
+  int32_t size = key_number(header);
+  if (size < INDEX_KEY_SIZE_MIN || size > INDEX_KEY_SIZE_MAX)
+    return fail_open("Index::open: illegal key size");
+  key_size = size;
+  entry_size = key_size + 4;
+  entry = static_cast<char *>(calloc(static_cast<size_t>(entry_size + ENTRY_SLACK), 1));
+  if (entry == nullptr)
+    return fail_open("Index::open: unable to allocate entry buffer");
+  key = entry + 4;
+  int64_t entries = (length() - 4) / entry_size;
+  cache = static_cast<char *>(malloc(static_cast<size_t>(INDEX_CACHE_ENTRIES * entry_size)));
+  if (cache == nullptr)
+    return fail_open("Index::open: unable to allocate cache buffer");
+  count = static_cast<int32_t>(std::clamp<int64_t>(entries, 0, INDEX_COUNT_MAX));
+  position = 0;
+  return 0;
+}
+
+bool Index::load_window(int32_t p) {
+  int64_t first, last;
+  if (cache_last >= p) {  // back: p ends the window
+    first = std::max<int64_t>(p - (INDEX_CACHE_ENTRIES - 1), 0);
+    last = std::min<int64_t>(first + INDEX_CACHE_ENTRIES - 1, count - 1);
+  } else {                // forward, or the first load: p starts it
+    last = std::min<int64_t>(int64_t{p} + INDEX_CACHE_ENTRIES - 1, count - 1);
+    first = std::max<int64_t>(last - (INDEX_CACHE_ENTRIES - 1), 0);
+  }
+  size_t got = read_at(4 + first * entry_size, cache,
+                       static_cast<size_t>(INDEX_CACHE_ENTRIES * entry_size));
+  if (got == 0) {
+    forget_window();
+    return false;
+  }
+  cache_first = static_cast<int32_t>(first);
+  cache_last = static_cast<int32_t>(last);
+  cache_entries = static_cast<int32_t>(got / static_cast<size_t>(entry_size));
+  return true;
+}
+
+// Entry p becomes current; false (nothing changed) when it cannot be read.
+bool Index::load(int32_t p, bool use_cache) {
+  if (p < 0 || p >= count)
+    return false;
+  size_t size = static_cast<size_t>(entry_size);
+  if (use_cache) {
+    bool in_window = cache_first <= p && p <= cache_last;
+    if (!in_window && !load_window(p))
+      return false;
+    if (p - cache_first >= cache_entries)  // the file is shorter than it was
+      return false;
+    memcpy(entry, cache + static_cast<size_t>(p - cache_first) * size, size);
+  } else {
+    unsigned char buffer[INDEX_KEY_SIZE_MAX + 4];
+    if (read_at(4 + int64_t{p} * entry_size, buffer, size) != size)
+      return false;
+    memcpy(entry, buffer, size);
+  }
+  position = p;
+  return true;
+}
+
+int32_t Index::record_number() const {
+  return key_number(reinterpret_cast<const unsigned char *>(entry));
+}
+
+int32_t Index::get(int32_t mode, int16_t use_cache) {
+  int32_t p;
+  switch (mode) {
+  case INDEX_FIRST: p = 0; break;
+  case INDEX_LAST: p = count - 1; break;
+  case INDEX_NEXT: p = position + 1; break;
+  case INDEX_PREVIOUS: p = position - 1; break;
+  case INDEX_CURRENT: p = position; break;
+  default:
+    db_warn("Index::get: Illegal mode");
+    return -1;
+  }
+  return load(p, use_cache != 0) ? record_number() : -1;
+}
+
+int32_t Index::pos_set(int32_t p) {
+  if (p < 0 || p >= count) {
+    db_warn("Index::pos_set: Illegal position requested");
+    return -1;
+  }
+  return load(p, true) ? record_number() : -1;
+}
+
+int Index::compare_text(const unsigned char *sought) const {
+  // key_size + 1: the zero after the key ends every comparison.
+  return key_compare_text(sought, reinterpret_cast<const unsigned char *>(key), key_size + 1);
+}
+
+// The halving search shared by both finds: probes entries count/2,
+// count/2 +- count/4, ... (all within 1 to count - 1) until compare()
+// reports equality. With fewer than 2 entries nothing is probed and the
+// current entry is read instead, so the corrections compare a real key.
+// false after the warning when an entry could not be read.
+template <typename Compare> bool Index::halve(Compare compare) {
+  if (count < 2) {
+    if (load(position, true))
+      return true;
+    db_warn("Index::find: Position out of bounds");
+    return false;
+  }
+  int32_t step = count, p = 0, direction = 1;
+  while (step > 1) {
+    step /= 2;
+    p += direction * step;
+    if (pos_set(p) == -1) {
+      db_warn("Index::find: Position out of bounds");
+      return false;
+    }
+    int order = compare();
+    if (order == 0)
+      break;
+    direction = order < 0 ? -1 : 1;
+  }
+  return true;
+}
+
+int32_t Index::find(const char *text) {
+  if (count == 0)
+    return -1;
+  char trimmed[INDEX_FIND_TEXT_MAX + 1];
+  size_t length = strnlen(text, INDEX_FIND_TEXT_MAX);
+  while (length > 0 && strchr(" \t\n\v\f\r", text[length - 1]) != nullptr)
+    length--;
+  memcpy(trimmed, text, length);
+  trimmed[length] = '\0';
+  unsigned char sought[INDEX_FIND_TEXT_MAX + 1];
+  key_make_text(sought, sizeof sought, trimmed);
+
+  if (!halve([&] { return compare_text(sought); }))
+    return -1;
+  while (compare_text(sought) < 0 && load(position - 1, true)) {
+  }
+  while (compare_text(sought) > 0 && load(position + 1, true)) {
+  }
+  return get(INDEX_CURRENT, 1);
+}
+
+int32_t Index::find(int32_t number) {
+  if (count == 0)
+    return -1;
+  if (last_position == position && last_number == number)
+    return 0;
+  auto current_number = [&] {
+    return key_number(reinterpret_cast<const unsigned char *>(key));
+  };
+  auto compare = [&] {
+    last_number = current_number();
+    return number < last_number ? -1 : number > last_number ? 1 : 0;
+  };
+  last_position = -1;
+  if (!halve(compare))
+    return -1;
+  last_number = current_number();
+  while (number < last_number && load(position - 1, true))
+    last_number = current_number();
+  while (number > last_number && load(position + 1, true))
+    last_number = current_number();
+  last_position = position;
+  return number == last_number ? 0 : -1;
+}

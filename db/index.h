@@ -1,0 +1,99 @@
+// Key index files: sorted entries of a key and a record number, stepped
+// through in key order and searched by key text or by number.
+//
+// Every browse order and every find of the catalogue goes through one of six
+// indexes (db/records.h says which keys they hold). An Index keeps a window
+// of INDEX_CACHE_ENTRIES consecutive entries in memory: after a move forward
+// the next 49 steps forward, and after a move back the next 49 steps back,
+// are served without reading the file. The current entry is copied into
+// `entry`, whose extra trailing zero bytes let `key` be read as a text and
+// its first 4 bytes as a number whatever the key size.
+//
+// Index file (manuf1.idx ... phone1.idx), little-endian
+//   OFFSET           SIZE  CONTENT
+//   0                4     key size K, signed 32-bit, 1 to 200
+//   4 + i x (K + 4)  4     entry i: record number (from 1), signed 32-bit
+//   8 + i x (K + 4)  K     entry i: key bytes
+// Entries are in ascending key order; a trailing partial entry is ignored.
+// Text keys compare as unsigned bytes up to the first NUL (or all K bytes),
+// number keys as the first 4 key bytes, signed.
+//
+// The file is untrusted: any header, length or order gives a warning, a -1
+// or a wrong-but-bounded answer, never a read outside the buffers or a loop
+// that does not end (every walk moves one way over at most count entries).
+#pragma once
+
+#include <cstdint>
+
+#include "db/dfile.h"
+
+constexpr int32_t INDEX_CACHE_ENTRIES = 50;
+constexpr int32_t INDEX_FIND_TEXT_MAX = 79;  // a sought text is cut to this
+
+// Get modes
+enum : int32_t {
+  INDEX_FIRST = 0,
+  INDEX_LAST = 1,
+  INDEX_NEXT = 2,
+  INDEX_PREVIOUS = 3,
+  INDEX_CURRENT = 4,
+};
+
+class Index : public File {
+public:
+  int32_t count;          // number of entries
+  int32_t position;       // number of the current entry (the last read)
+  int32_t key_size;       // K, from the file header
+  char *key;              // the key of the current entry, inside entry
+  char *entry;            // the current entry, then at least 4 zero bytes
+  int32_t entry_size;     // K + 4
+  int32_t cache_first;    // first entry of the window, -1 when empty
+  int32_t cache_last;     // last entry the window covers, -1 when empty
+  char *cache;            // INDEX_CACHE_ENTRIES x entry_size bytes
+  int32_t last_number;    // number key on which the last number find ended
+  int32_t last_position;  // its position, -1 while no number find ended
+  int32_t cache_entries;  // whole entries the last window read brought in
+
+  Index();                // closed: no stream, count 0, window empty
+  ~Index() override;      // close
+
+  // Opening and closing
+  // name + ".idx" from the program's directory: 0, or -1 after a warning.
+  int16_t open(const char *name);
+  // The same for a full path name, or for a stream opened by the caller
+  // (fuzz targets read from memory); the index owns the stream either way.
+  int16_t open_path(const char *path);
+  int16_t open_stream(FILE *stream);
+  // Closes the stream, frees the buffers, count 0, window empty.
+  void close();
+
+  // Stepping
+  // The entry selected by mode (INDEX_FIRST ... INDEX_CURRENT) becomes
+  // current, through the window when use_cache is non-zero: its record
+  // number, or -1 (no such entry, empty index, unreadable; a warning for a
+  // bad mode). A failed get changes nothing.
+  int32_t get(int32_t mode, int16_t use_cache);
+  // Entry p becomes current: its record number, or -1 (after a warning when
+  // p is outside 0 to count - 1).
+  int32_t pos_set(int32_t p);
+
+  // Finding
+  // Stands on the first entry whose key is not below text (cut to 79
+  // characters, trailing blanks removed, a-z upper-cased), or on the last
+  // entry; among equal keys on any one of them. Its record number, or -1
+  // (empty index, or a warning when a probe could not be read).
+  int32_t find(const char *text);
+  // Stands on an entry whose number key equals number when there is one:
+  // 0 then, else -1. Asked again for the number it stands on, answers at
+  // once without reading.
+  int32_t find(int32_t number);
+
+private:
+  bool load(int32_t p, bool use_cache);
+  bool load_window(int32_t p);
+  template <typename Compare> bool halve(Compare compare);
+  int compare_text(const unsigned char *sought) const;
+  int32_t record_number() const;
+  void forget_window();
+  int16_t fail_open(const char *warning);
+};

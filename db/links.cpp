@@ -1,0 +1,73 @@
+#include "db/links.h"
+
+#include <cstdio>
+
+// Moves index one entry by mode (INDEX_NEXT or INDEX_PREVIOUS): whether it
+// moved.
+static bool step(Index &index, int32_t mode) {
+  int32_t before = index.position;
+  index.get(mode, 1);
+  return index.position != before;
+}
+
+static int32_t current_record(const Index &index) {
+  return key_number(reinterpret_cast<const unsigned char *>(index.entry));
+}
+
+static int32_t current_number(const Index &index) {
+  return key_number(reinterpret_cast<const unsigned char *>(index.key));
+}
+
+int32_t link_product_manufacturer(Index &manuf3, int32_t manuf_code) {
+  return manuf3.find(manuf_code) == 0 ? manuf3.get(INDEX_CURRENT, 1) : -1;
+}
+
+std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code) {
+  std::vector<int32_t> records;
+  if (code == 0 || prod1.count == 0)
+    return records;
+  char prefix[16];
+  snprintf(prefix, sizeof prefix, "%6ld", static_cast<long>(code));
+  prod1.find(prefix);
+  long found = 0;
+  do {
+    if (key_prod1_code(prod1.key, &found) == -1 || found != code)
+      break;
+    records.push_back(current_record(prod1));
+  } while (step(prod1, INDEX_NEXT));
+  return records;
+}
+
+std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code) {
+  std::vector<int32_t> records;
+  if (phone1.find(code) == -1)
+    return records;
+  while (step(phone1, INDEX_PREVIOUS)) {
+    if (current_number(phone1) != code) {
+      step(phone1, INDEX_NEXT);
+      break;
+    }
+  }
+  do {
+    if (current_number(phone1) != code)
+      break;
+    records.push_back(current_record(phone1));
+  } while (step(phone1, INDEX_NEXT));
+  return records;
+}
+
+bool link_has_phones(Index &phone1, int32_t code) { return phone1.find(code) == 0; }
+
+int16_t link_locate(Index &index, const char *name, int32_t record) {
+  if (index.count == 0)
+    return -1;
+  int32_t before = index.position;
+  index.find(name);
+  while (current_record(index) != record) {
+    if (!step(index, INDEX_NEXT)) {
+      index.pos_set(before);
+      return -1;
+    }
+  }
+  return 0;
+}

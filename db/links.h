@@ -1,0 +1,48 @@
+// How records of the three kinds find each other through the indexes: the
+// manufacturer of a product, the products and further phones of a
+// manufacturer, and the place of a found record in its browse order.
+//
+// The browse screens call these instead of walking the indexes themselves;
+// each leaves its index standing where the walk stopped. Walks watch the
+// index position rather than the record numbers returned, so a damaged entry
+// holding record number -1 cannot stop or bend a walk: every walk moves one
+// way and ends after at most count entries.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "db/dfile.h"
+#include "db/index.h"
+#include "db/records.h"
+
+// Reading a record
+// Record n of file into record, cleared first and its terminators forced:
+// 0, or -1 when it is unreadable or the file's record size is not the
+// record's (record is then all zero bytes).
+template <typename Record> int16_t record_read(Dfile &file, int32_t n, Record &record) {
+  memset(&record, 0, sizeof record);
+  if (file.record_size != static_cast<int32_t>(sizeof record) || file.read(n, &record) == -1) {
+    memset(&record, 0, sizeof record);
+    return -1;
+  }
+  record_terminate(record);
+  return 0;
+}
+
+// Links
+// The record number of the manufacturer with manuf_code, found in manuf3;
+// -1 when it has none.
+int32_t link_product_manufacturer(Index &manuf3, int32_t manuf_code);
+// Record numbers of the products of manufacturer code, in prod1 order (none
+// for code 0).
+std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code);
+// Record numbers of the further phones of manufacturer code, in phone1
+// order.
+std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code);
+// Whether manufacturer code has further phones in phone1.
+bool link_has_phones(Index &phone1, int32_t code);
+// Stands index (manuf1 or prod2) on the entry of record, found by its name:
+// 0, or -1 with the index put back where it was (the caller warns).
+int16_t link_locate(Index &index, const char *name, int32_t record);
