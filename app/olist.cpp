@@ -238,9 +238,9 @@ int16_t Olist::merge(Olist &other) {
   sentinel.previous->next = first;
   last->next = &sentinel;
   sentinel.previous = last;
-  int16_t merged = static_cast<int16_t>(count + other.count);
+  count = static_cast<int16_t>(count + other.count);
   other.close_ring();
-  close_ring();
-  count = merged;
+  current = search_item = &sentinel;
+  current_position = search_position = -1;
   return 0;
 }

@@ -1,0 +1,122 @@
+// Error reporting.
+// Groups: Window (texts and the DOS Error line in message-window mode),
+// Stream (the standard-error path before the screen manager exists), Fatal
+// (exit status 1), Database (warnings of db/ arrive through Error).
+#include "app/error.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "db/base.h"
+#include "tests/helpers.h"
+
+TEST(Window, PrefixesAndTheSystemErrorLine) {
+  struct Case { int kind; int system_error; const char *text; const char *expected; };
+  enum { note, warn };
+  const Case cases[] = {
+      {warn, ENOENT, "Index::open: Problem openinig index file",
+       "Warning: Index::open: Problem openinig index file\nDOS Error: 2"},
+      {warn, 0, "plain", "Warning: plain"},
+      {note, ENOENT, "never the system line", "Note: never the system line"},
+  };
+  for (const Case &c : cases) {
+    Report_capture capture;
+    errno = c.system_error;
+    if (c.kind == note)
+      error.note(c.text);
+    else
+      error.warn(c.text);
+    ASSERT_EQ(Report_capture::reports().size(), 1u);
+    EXPECT_EQ(Report_capture::reports()[0], c.expected);
+    EXPECT_STREQ(error.report, c.expected);
+    EXPECT_EQ(errno, 0) << "every report clears errno";
+  }
+}
+
+TEST(Window, SecondReportDoesNotRepeatTheSystemError) {
+  Report_capture capture;
+  errno = ENOENT;
+  error.warn("first");
+  error.warn("second");
+  ASSERT_EQ(Report_capture::reports().size(), 2u);
+  EXPECT_EQ(Report_capture::reports()[1], "Warning: second");
+}
+
+TEST(Window, WarningLeavesStatusAlone) {
+  Report_capture capture;
+  error.status = -1;
+  error.warn("x");
+  EXPECT_EQ(error.status, -1);
+  error.status = 0;
+  error.warn("y");
+  EXPECT_EQ(error.status, 0);
+}
+
+TEST(Window, LongTextsAreCutToTheReportBuffer) {
+  Report_capture capture;
+  std::string text(2000, 'x');
+  errno = EIO;
+  error.warn(text.c_str());
+  EXPECT_EQ(strlen(error.report), sizeof error.report - 1);
+  error.warn(error.report);  // the report passed back in
+  EXPECT_EQ(std::string(error.report, 9), "Warning: ");
+}
+
+TEST(Stream, ReportThenSystemErrorLineThenAKey) {
+  const Pc_backend *previous = pc_backend_install(enter_keyboard());
+  int16_t saved = error.use_window;
+  error.use_window = 0;
+  testing::internal::CaptureStderr();
+  errno = ENOENT;
+  error.warn("Dfile::open: gone");
+  error.note("after");
+  std::string output = testing::internal::GetCapturedStderr();
+  error.use_window = saved;
+  pc_backend_install(previous);
+  EXPECT_EQ(output, std::string("Warning: Dfile::open: gone\nDOS Error: ") + strerror(ENOENT) +
+                        "\nNote: after\n");
+  EXPECT_EQ(errno, 0);
+}
+
+TEST(Stream, WindowModeWithoutAWindowStaysOnTheStream) {
+  const Pc_backend *previous = pc_backend_install(enter_keyboard());
+  int16_t saved = error.use_window;
+  error.use_window = 1;
+  testing::internal::CaptureStderr();
+  error.note("no window yet");
+  std::string output = testing::internal::GetCapturedStderr();
+  error.use_window = saved;
+  pc_backend_install(previous);
+  EXPECT_EQ(output, "Note: no window yet\n");
+}
+
+TEST(Fatal, ReportsAndEndsWithStatusOne) {
+  EXPECT_EXIT(
+      {
+        pc_backend_install(enter_keyboard());
+        error.use_window = 0;
+        error.fatal("main: Unable to create window manager");
+      },
+      testing::ExitedWithCode(1), "^Fatal: main: Unable to create window manager\n$");
+}
+
+TEST(Fatal, WithoutAKeyboardStillEndsWithStatusOne) {
+  EXPECT_EXIT(
+      {
+        pc_backend_install(nullptr);
+        error.use_window = 0;
+        error.fatal("no keys");
+      },
+      testing::ExitedWithCode(1), "Fatal: no keys");
+}
+
+TEST(Database, WarningsOfTheDataLayerGoThroughError) {
+  Report_capture capture;
+  errno = 0;
+  db_warn("Index::get: Illegal mode");
+  ASSERT_EQ(Report_capture::reports().size(), 1u);
+  EXPECT_EQ(Report_capture::reports()[0], "Warning: Index::get: Illegal mode");
+}
