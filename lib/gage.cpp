@@ -7,14 +7,10 @@
 
 static const char signature[4] = {'G', 'A', 'G', 'E'};
 
-enum : uint8_t {
-  FULL_BLOCK = 0xDB,
-  SHADE = 0xB1,
-  RIGHT_HALF = 0xDE,
-  LEFT_HALF = 0xDD,
-  LOWER_HALF = 0xDC,
-  UPPER_HALF = 0xDF,
-};
+// Code page 437 blocks
+static constexpr uint8_t FULL_BLOCK = 0xDB, SHADE = 0xB1, SPACE = 0x20;
+static constexpr uint8_t RIGHT_HALF = 0xDE, LEFT_HALF = 0xDD;
+static constexpr uint8_t LOWER_HALF = 0xDC, UPPER_HALF = 0xDF;
 
 int gage_validate(const Gage *gage) {
   if (gage == nullptr || std::memcmp(gage->header.signature, signature, 4) != 0) return -1;
@@ -45,7 +41,7 @@ Gage *gage_mount(Rail *rail, int inset, int size, int flags) {
   const bool half = (flags & GAGE_HALF) != 0;
   gage->thumb[CELL_CHARACTER] = FULL_BLOCK;
   gage->thumb[CELL_ATTRIBUTE] = attribute;
-  gage->track[CELL_CHARACTER] = half ? ' ' : SHADE;
+  gage->track[CELL_CHARACTER] = half ? SPACE : SHADE;
   gage->track[CELL_ATTRIBUTE] = attribute;
   gage->flags = half ? GAGE_HALF_MODE : 0;
   return gage;
