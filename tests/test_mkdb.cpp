@@ -1,0 +1,686 @@
+// The catalogue builder, zorvik-mkdb.
+//
+// Test groups:
+//   Cp437    - every byte survives CP437 -> UTF-8 -> CP437; what becomes '?'
+//   CsvRead  - quoting, line ends, positions and malformed input
+//   Build    - build -> dump -> build round trip, keys and their order,
+//              columns in any order, cut texts, --strict
+//   BadInput - each faulty source gives its error and leaves the old
+//              catalogue (and nothing else) in the output folder
+//   Check    - a good catalogue passes; damaged copies give their problem
+//   Sample   - the bundled sample builds strictly and shows every feature
+//   Command  - exit statuses of the program itself
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "tools/mkdb/catalogue.h"
+#include "tools/mkdb/cp437.h"
+#include "tools/mkdb/csv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const catalogue_files[] = {"manuf.dat",  "products.dat", "phones.dat",
+                                       "manuf1.idx", "manuf2.idx",   "manuf3.idx",
+                                       "prod1.idx",  "prod2.idx",    "phone1.idx"};
+
+std::string read_all(const fs::path &path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  return contents.str();
+}
+
+void write_all(const fs::path &path, const std::string &bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << bytes;
+}
+
+std::string all_messages(const Diagnostics &d) {
+  std::string text;
+  for (const std::string &m : d.messages)
+    text += m + "\n";
+  return text;
+}
+
+// ---------------------------------------------------------------- Cp437
+
+TEST(Cp437, EveryByteRoundTrips) {
+  for (int b = 1; b < 256; b++) {
+    std::string byte(1, static_cast<char>(b));
+    int unmapped = 0;
+    EXPECT_EQ(cp437_from_utf8(cp437_to_utf8(byte), &unmapped), byte) << "byte " << b;
+    EXPECT_EQ(unmapped, 0) << "byte " << b;
+  }
+}
+
+TEST(Cp437, ConvertsFromUtf8) {
+  struct Case {
+    const char *utf8;
+    const char *cp437;
+    int unmapped;
+  };
+  const Case cases[] = {
+      {"plain ASCII", "plain ASCII", 0},
+      {"Caf\u00e9 M\u00fcller", "Caf\x82 M\x81ller", 0},
+      {"\u2502\u2500\u253c", "\xb3\xc4\xc5", 0},           // frame lines
+      {"\u263a\u25d9\u00a0", "\x01\x0a\xff", 0},           // glyphs of low bytes, NBSP
+      {"5\u20ac price", "5? price", 1},                    // euro sign: no form
+      {"\U0001F600!", "?!", 1},                            // four-byte form
+      {"a\xff" "b", "a?b", 1},                             // not UTF-8 at all
+      {"\xc3", "?", 1},                                    // truncated sequence
+      {"\xc0\xaf", "??", 2},                               // overlong '/'
+      {"\xed\xa0\x80", "???", 3},                          // surrogate
+      {"one\r\ntwo\nthree\rfour\tfive", "one two three four five", 0},
+      {"nul\x01" "x", "nul?x", 1},                         // control character
+  };
+  for (const Case &c : cases) {
+    int unmapped = 0;
+    EXPECT_EQ(cp437_from_utf8(c.utf8, &unmapped), c.cp437) << c.utf8;
+    EXPECT_EQ(unmapped, c.unmapped) << c.utf8;
+  }
+}
+
+TEST(Cp437, ToUtf8StopsAtTheTerminator) {
+  EXPECT_EQ(cp437_to_utf8(std::string_view("\x82t\xe9\0junk", 8)), "\u00e9t\u0398");
+}
+
+// ---------------------------------------------------------------- CsvRead
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows texts(const std::vector<Csv_record> &records) {
+  Rows rows;
+  for (const Csv_record &r : records) {
+    rows.emplace_back();
+    for (const Csv_field &f : r.fields)
+      rows.back().push_back(f.text);
+  }
+  return rows;
+}
+
+TEST(CsvRead, ReadsWellFormedFiles) {
+  struct Case {
+    const char *input;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+      {"a,b\nc,d", {{"a", "b"}, {"c", "d"}}},                   // no final line end
+      {"a\rb\r", {{"a"}, {"b"}}},                               // CR alone
+      {"\"x, y\",\"say \"\"hi\"\"\"\n", {{"x, y", "say \"hi\""}}},
+      {"\"two\r\nlines\",z\n", {{"two\r\nlines", "z"}}},
+      {",,\n", {{"", "", ""}}},
+      {"\"\"\n", {{""}}},
+      {"a\n\n\r\nb\n", {{"a"}, {"b"}}},                         // empty lines skipped
+      {"\xEF\xBB\xBFh1,h2\n", {{"h1", "h2"}}},                  // byte order mark
+      {"", {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<Csv_record> records;
+    Csv_error error{};
+    ASSERT_EQ(csv_read(c.input, &records, &error), 0) << c.input << ": " << error.message;
+    EXPECT_EQ(texts(records), c.rows) << c.input;
+  }
+}
+
+TEST(CsvRead, RemembersWhereEachFieldStarts) {
+  std::vector<Csv_record> records;
+  Csv_error error{};
+  ASSERT_EQ(csv_read("h\n\"multi\nline\",\u00e9\u00e9,x\nlast", &records, &error), 0);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[1].line, 2);
+  const std::vector<Csv_field> &f = records[1].fields;
+  EXPECT_EQ(f[0].line, 2);
+  EXPECT_EQ(f[0].column, 1);
+  EXPECT_EQ(f[1].line, 3);  // after the quoted line break
+  EXPECT_EQ(f[1].column, 7);
+  EXPECT_EQ(f[2].column, 10);  // two-byte characters count once
+  EXPECT_EQ(records[2].line, 4);
+}
+
+TEST(CsvRead, ReportsMalformedInput) {
+  struct Case {
+    const char *input;
+    int line;
+    int column;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"a\n\"open,b\nc\n", 2, 1, "unterminated quoted field"},
+      {"a,\"q\"x\n", 1, 6, "text after the closing quote"},
+      {"a\nb,c\"d\n", 2, 4, "quote inside an unquoted field"},
+      {"\"", 1, 1, "unterminated quoted field"},
+  };
+  for (const Case &c : cases) {
+    std::vector<Csv_record> records;
+    Csv_error error{};
+    ASSERT_EQ(csv_read(c.input, &records, &error), -1) << c.input;
+    EXPECT_EQ(error.line, c.line) << c.input;
+    EXPECT_EQ(error.column, c.column) << c.input;
+    EXPECT_EQ(error.message, c.message) << c.input;
+  }
+}
+
+TEST(CsvRead, QuotesOnlyWhatNeedsIt) {
+  struct Case {
+    const char *text;
+    const char *field;
+  };
+  const Case cases[] = {
+      {"plain", "plain"}, {"a,b", "\"a,b\""}, {"say \"x\"", "\"say \"\"x\"\"\""},
+      {"two\nlines", "\"two\nlines\""}, {"", ""},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(csv_quote(c.text), c.field);
+    std::vector<Csv_record> records;
+    Csv_error error{};
+    if (*c.text) {
+      ASSERT_EQ(csv_read(csv_quote(c.text), &records, &error), 0);
+      EXPECT_EQ(records.at(0).fields.at(0).text, c.text);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- fixtures
+
+const char manuf_header[] =
+    "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,phone_bbs,"
+    "phone_sup,company_type,comments\n";
+const char product_header[] = "manuf_code,name,platform,type,price,notes\n";
+const char phone_header[] = "manuf_code,label,number\n";
+
+// A small valid source: three manufacturers (codes 7, 17 and 3, listed out of
+// order), products of 7 and 17 whose names sort differently from their rows.
+struct Source {
+  std::string manufs = std::string(manuf_header) +
+                       "17,Zeta Works,1 Road,,\"Town, ST\",(800) 555-0101,,,,,MA,\n"
+                       "7,alpha soft,2 Lane,Suite 5,,,(503) 555-0102,(503) 555-0103,,,SD,"
+                       "\"Says \"\"hi\"\"\"\n"
+                       "3,Mid Co,3 Way,,,,,,,,SV,No products\n";
+  std::string products = std::string(product_header) +
+                         "17,Widget,PC,Hardware,100000.00,\n"
+                         "7,Writer 2,DOS,Word Processor,99.95,\"Two, notes\"\n"
+                         "7,Calc,WIN,Spreadsheet,5,\n"
+                         "17,3D Thing,MAC,Graphics,12.50,\n";
+  std::string phones = std::string(phone_header) + "7,Sales,(503) 555-0110\n"
+                                                   "17,Europe,(206) 555-0111\n"
+                                                   "7,Support,(503) 555-0112\n";
+};
+
+class Mkdb : public ::testing::Test {
+protected:
+  fs::path root;
+  fs::path src;
+  fs::path out;
+
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "test_mkdb-XXXXXX").string();
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    root = name;
+    src = root / "src";
+    out = root / "out";
+    fs::create_directories(src);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  void write_source(const Source &s, const fs::path &dir) {
+    fs::create_directories(dir);
+    write_all(dir / "manufacturers.csv", s.manufs);
+    write_all(dir / "products.csv", s.products);
+    write_all(dir / "phones.csv", s.phones);
+  }
+
+  int build(const Source &s, Diagnostics *d, bool strict = false) {
+    write_source(s, src);
+    Catalogue c;
+    if (source_read(src.string(), strict, &c, d) < 0)
+      return -1;
+    return catalogue_write(c, out.string(), d);
+  }
+
+  std::map<std::string, std::string> catalogue_bytes(const fs::path &dir) {
+    std::map<std::string, std::string> bytes;
+    for (const char *file : catalogue_files)
+      bytes[file] = read_all(dir / file);
+    return bytes;
+  }
+
+  // Entries of an index file of out: (record number, key) in file order.
+  std::vector<std::pair<int32_t, std::string>> entries(const char *file) {
+    std::string bytes = read_all(out / file);
+    auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    int32_t size = key_number(data);
+    std::vector<std::pair<int32_t, std::string>> list;
+    for (size_t at = 4; at + size + 4 <= bytes.size(); at += size + 4)
+      list.emplace_back(key_number(data + at), bytes.substr(at + 4, size));
+    return list;
+  }
+};
+
+std::string text_key(const std::string &key) { return key.substr(0, key.find('\0')); }
+
+// ---------------------------------------------------------------- Build
+
+TEST_F(Mkdb, BuildDumpBuildGivesTheSameFiles) {
+  Diagnostics d;
+  ASSERT_EQ(build(Source{}, &d), 0) << all_messages(d);
+  Catalogue loaded;
+  ASSERT_EQ(catalogue_load(out.string(), &loaded, &d), 0) << all_messages(d);
+  ASSERT_EQ(source_write(loaded, (root / "dump").string(), &d), 0) << all_messages(d);
+
+  Catalogue again;
+  ASSERT_EQ(source_read((root / "dump").string(), false, &again, &d), 0) << all_messages(d);
+  ASSERT_EQ(catalogue_write(again, (root / "out2").string(), &d), 0) << all_messages(d);
+  EXPECT_EQ(catalogue_bytes(out), catalogue_bytes(root / "out2"));
+  EXPECT_EQ(d.warnings, 0) << all_messages(d);
+  EXPECT_NE(read_all(root / "dump" / "manufacturers.csv").find("\"Says \"\"hi\"\"\""),
+            std::string::npos);
+}
+
+TEST_F(Mkdb, KeysAreSortedAsTheProgramCompares) {
+  Diagnostics d;
+  ASSERT_EQ(build(Source{}, &d), 0) << all_messages(d);
+  struct Case {
+    const char *file;
+    std::vector<std::pair<int32_t, std::string>> expected;  // record, key text
+  };
+  const Case cases[] = {
+      {"manuf1.idx", {{2, "ALPHA SOFT"}, {3, "MID CO"}, {1, "ZETA WORKS"}}},
+      {"manuf2.idx", {{1, "MA"}, {2, "SD"}, {3, "SV"}}},
+      {"prod1.idx", {{3, "     7CALC"}, {2, "     7WRITER 2"}, {4, "    173D THING"},
+                     {1, "    17WIDGET"}}},
+      {"prod2.idx", {{4, "3D THING"}, {3, "CALC"}, {1, "WIDGET"}, {2, "WRITER 2"}}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::pair<int32_t, std::string>> got;
+    for (auto &[record, key] : entries(c.file))
+      got.emplace_back(record, text_key(key));
+    EXPECT_EQ(got, c.expected) << c.file;
+  }
+  // Number keys: manuf3 by code, phone1 by code with the CSV order kept.
+  std::vector<std::pair<int32_t, int32_t>> manuf3, phone1;
+  for (auto &[record, key] : entries("manuf3.idx"))
+    manuf3.emplace_back(record, key_number(reinterpret_cast<const unsigned char *>(key.data())));
+  for (auto &[record, key] : entries("phone1.idx"))
+    phone1.emplace_back(record, key_number(reinterpret_cast<const unsigned char *>(key.data())));
+  EXPECT_EQ(manuf3, (std::vector<std::pair<int32_t, int32_t>>{{3, 3}, {2, 7}, {1, 17}}));
+  EXPECT_EQ(phone1, (std::vector<std::pair<int32_t, int32_t>>{{1, 7}, {3, 7}, {2, 17}}));
+}
+
+TEST_F(Mkdb, HighBytesSortAfterLetters) {
+  Source s;
+  s.manufs = std::string(manuf_header) + "1,\u00c9clair Soft,,,,,,,,,SD,\n2,Zed,,,,,,,,,SD,\n";
+  s.products = product_header;
+  s.phones = phone_header;
+  Diagnostics d;
+  ASSERT_EQ(build(s, &d), 0) << all_messages(d);
+  std::vector<std::pair<int32_t, std::string>> list = entries("manuf1.idx");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(text_key(list[0].second), "ZED");
+  EXPECT_EQ(text_key(list[1].second), "\x90" "CLAIR SOFT");  // É is 0x90, above 'Z'
+}
+
+TEST_F(Mkdb, RecordsHoldTheFieldsWhereTheProgramReadsThem) {
+  Diagnostics d;
+  ASSERT_EQ(build(Source{}, &d), 0) << all_messages(d);
+  std::string manufs = read_all(out / "manuf.dat");
+  ASSERT_EQ(manufs.size(), 3 * sizeof(Manuf_record));
+  Manuf_record m;
+  memcpy(&m, manufs.data() + sizeof m, sizeof m);
+  EXPECT_EQ(m.code, 7);
+  EXPECT_STREQ(m.name, "alpha soft");
+  EXPECT_STREQ(m.address2, "Suite 5");
+  EXPECT_STREQ(m.phone_reg, "(503) 555-0102");
+  EXPECT_STREQ(m.phone_fax, "(503) 555-0103");
+  EXPECT_STREQ(m.company_type, "SD");
+  EXPECT_STREQ(m.comments, "Says \"hi\"");
+  Product_record p;
+  memcpy(&p, read_all(out / "products.dat").data(), sizeof p);
+  EXPECT_EQ(p.manuf_code, 17);
+  EXPECT_EQ(p.price, 100000.0f);
+  EXPECT_STREQ(p.platform, "PC");
+}
+
+TEST_F(Mkdb, ReadsColumnsInAnyOrder) {
+  Source s;
+  s.phones = "number,manuf_code,label\r\n(503) 555-0199,7,Fax-back\r\n";
+  Diagnostics d;
+  ASSERT_EQ(build(s, &d), 0) << all_messages(d);
+  Phone_record phone;
+  memcpy(&phone, read_all(out / "phones.dat").data(), sizeof phone);
+  EXPECT_STREQ(phone.label, "Fax-back");
+  EXPECT_STREQ(phone.number, "(503) 555-0199");
+}
+
+TEST_F(Mkdb, CutsLongTextsWithAWarningOrFailsWhenStrict) {
+  Source s;
+  s.products = std::string(product_header) + "7,Calc,PLATFORM,Spreadsheet,5,\n";
+  Diagnostics d;
+  ASSERT_EQ(build(s, &d), 0) << all_messages(d);
+  EXPECT_EQ(d.warnings, 1);
+  EXPECT_NE(all_messages(d).find("products.csv:2:8: warning: platform has 8 characters, "
+                                 "more than 5"),
+            std::string::npos)
+      << all_messages(d);
+  Product_record p;
+  memcpy(&p, read_all(out / "products.dat").data(), sizeof p);
+  EXPECT_STREQ(p.platform, "PLATF");
+
+  fs::remove_all(out);
+  Diagnostics strict;
+  EXPECT_EQ(build(s, &strict, true), -1);
+  EXPECT_NE(all_messages(strict).find("products.csv:2:8: error: platform"), std::string::npos)
+      << all_messages(strict);
+  EXPECT_FALSE(fs::exists(out / "products.dat"));
+}
+
+TEST_F(Mkdb, CountsCharactersWithoutACodePage437Form) {
+  Source s;
+  s.products = std::string(product_header) + "7,Calc \u20ac,WIN,Spreadsheet,5,\u2603\u2603\n";
+  Diagnostics d;
+  ASSERT_EQ(build(s, &d), 0) << all_messages(d);
+  EXPECT_NE(all_messages(d).find("products.csv: warning: 3 characters without a code page 437 "
+                                 "form became '?' (the first at "),
+            std::string::npos)
+      << all_messages(d);
+  EXPECT_NE(all_messages(d).find("products.csv:2:3)"), std::string::npos) << all_messages(d);
+}
+
+// ---------------------------------------------------------------- BadInput
+
+TEST_F(Mkdb, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
+  struct Case {
+    const char *what;
+    std::string Source::*file;
+    std::string content;
+    const char *message;
+  };
+  const std::string m = manuf_header, p = product_header, ph = phone_header;
+  const Case cases[] = {
+      {"duplicate code", &Source::manufs, m + "7,A,,,,,,,,,SD,\n7,B,,,,,,,,,SD,\n",
+       "manufacturers.csv:3: error: duplicate manufacturer code 7 (first on line 2)"},
+      {"zero code", &Source::manufs, m + "0,A,,,,,,,,,SD,\n",
+       "manufacturers.csv:2: error: manufacturer code 0 is outside 1 to 999999"},
+      {"negative code", &Source::manufs, m + "-4,A,,,,,,,,,SD,\n",
+       "manufacturers.csv:2: error: manufacturer code -4 is outside"},
+      {"code too wide", &Source::manufs, m + "1000000,A,,,,,,,,,SD,\n",
+       "manufacturers.csv:2: error: manufacturer code 1000000 is outside"},
+      {"non-numeric code", &Source::manufs, m + "7a,A,,,,,,,,,SD,\n",
+       "manufacturers.csv:2: error: manufacturer code \"7a\" is not a number"},
+      {"empty code", &Source::manufs, m + ",A,,,,,,,,,SD,\n",
+       "manufacturers.csv:2: error: manufacturer code \"\" is not a number"},
+      {"unknown manufacturer", &Source::products, p + "7,A,DOS,Game,1,\n99,B,DOS,Game,1,\n",
+       "products.csv:3: error: unknown manufacturer 99"},
+      {"phone of unknown", &Source::phones, ph + "\n\n8,Sales,(503) 555-0100\n",
+       "phones.csv:4: error: unknown manufacturer 8"},
+      {"unparsable price", &Source::products, p + "7,A,DOS,Game,12.5.0,\n",
+       "products.csv:2: error: unparsable price \"12.5.0\""},
+      {"negative price", &Source::products, p + "7,A,DOS,Game,-3,\n",
+       "products.csv:2: error: unparsable price \"-3\""},
+      {"empty price", &Source::products, p + "7,A,DOS,Game,,\n",
+       "products.csv:2: error: unparsable price \"\""},
+      {"price overflows", &Source::products, p + "7,A,DOS,Game," + std::string(50, '9') + ",\n",
+       "products.csv:2: error: unparsable price"},
+      {"too few columns", &Source::products, p + "7,A,DOS,Game,1\n",
+       "products.csv:2: error: 5 fields where the header names 6"},
+      {"too many columns", &Source::phones, ph + "7,Sales,(503) 555-0100,x\n",
+       "phones.csv:2: error: 4 fields where the header names 3"},
+      {"missing column", &Source::phones, "manuf_code,number\n",
+       "phones.csv:1: error: missing column \"label\""},
+      {"unknown column", &Source::phones, "manuf_code,label,number,extension\n",
+       "phones.csv:1: error: unknown column \"extension\""},
+      {"repeated column", &Source::phones, "manuf_code,label,label,number\n",
+       "phones.csv:1: error: column \"label\" named twice"},
+      {"empty file", &Source::phones, "", "phones.csv:1: error: no header row"},
+      {"bad quoting", &Source::products, p + "7,\"A\"B,DOS,Game,1,\n",
+       "products.csv:2:6: error: text after the closing quote"},
+  };
+  Diagnostics first;
+  ASSERT_EQ(build(Source{}, &first), 0) << all_messages(first);
+  std::map<std::string, std::string> before = catalogue_bytes(out);
+  for (const Case &c : cases) {
+    Source s;
+    s.*c.file = c.content;
+    Diagnostics d;
+    EXPECT_EQ(build(s, &d), -1) << c.what;
+    EXPECT_NE(all_messages(d).find(c.message), std::string::npos)
+        << c.what << ":\n" << all_messages(d);
+    EXPECT_EQ(catalogue_bytes(out), before) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2)
+        << c.what << ": something was left beside the catalogue";
+  }
+}
+
+TEST_F(Mkdb, AFailedFirstBuildWritesNothing) {
+  Source s;
+  s.products = std::string(product_header) + "5,A,DOS,Game,1,\n";
+  Diagnostics d;
+  EXPECT_EQ(build(s, &d), -1);
+  for (const char *file : catalogue_files)
+    EXPECT_FALSE(fs::exists(out / file)) << file;
+}
+
+TEST_F(Mkdb, AMissingSourceIsAnError) {
+  write_source(Source{}, src);
+  fs::remove(src / "phones.csv");
+  Catalogue c;
+  Diagnostics d;
+  EXPECT_EQ(source_read(src.string(), false, &c, &d), -1);
+  EXPECT_NE(all_messages(d).find("phones.csv: error: cannot read it"), std::string::npos)
+      << all_messages(d);
+}
+
+// ---------------------------------------------------------------- Check
+
+// Damage done to one file of a good catalogue.
+struct Damage {
+  const char *what;
+  const char *file;
+  void (*apply)(std::string &bytes);
+  const char *problem;
+};
+
+void put_int32(std::string &bytes, size_t at, int32_t value) {
+  key_make_number(reinterpret_cast<unsigned char *>(&bytes[at]), 4, value);
+}
+
+// Swaps entries 0 and 1 of an index with key size k.
+template <int k> void swap_first_entries(std::string &bytes) {
+  std::string first = bytes.substr(4, k + 4);
+  bytes.replace(4, k + 4, bytes.substr(4 + k + 4, k + 4));
+  bytes.replace(4 + k + 4, k + 4, first);
+}
+
+TEST_F(Mkdb, CheckPassesAGoodCatalogue) {
+  Diagnostics d;
+  ASSERT_EQ(build(Source{}, &d), 0);
+  std::string summary;
+  ASSERT_EQ(catalogue_check(out.string(), 10, &summary, &d), 0) << all_messages(d);
+  EXPECT_NE(summary.find("3 manufacturers, 4 products, 3 phones"), std::string::npos) << summary;
+}
+
+TEST_F(Mkdb, CheckFindsEachKindOfDamage) {
+  const Damage damages[] = {
+      {"unsorted index", "manuf1.idx", swap_first_entries<50>,
+       "manuf1.idx: entry 1 sorts before the entry ahead of it"},
+      {"unsorted number index", "manuf3.idx", swap_first_entries<4>,
+       "manuf3.idx: entry 1 sorts before"},
+      {"record past the end", "prod2.idx", [](std::string &b) { put_int32(b, 4 + 49, 5); },
+       "prod2.idx: entry 1: record number 5 is outside 1 to 4"},
+      {"record number 0", "phone1.idx", [](std::string &b) { put_int32(b, 4, 0); },
+       "phone1.idx: entry 0: record number 0 is outside 1 to 3"},
+      {"record listed twice", "prod1.idx",
+       [](std::string &b) { put_int32(b, 4 + 55, key_number(reinterpret_cast<unsigned char *>(&b[4]))); },
+       "prod1.idx: entry 1: record 3 is listed twice"},
+      {"key size too large", "prod2.idx", [](std::string &b) { put_int32(b, 0, 201); },
+       "prod2.idx: key size 201 is outside 1 to 200"},
+      {"number key too small", "phone1.idx", [](std::string &b) { put_int32(b, 0, 3); },
+       "phone1.idx: key size 3 is outside 4 to 200"},
+      {"no header", "manuf2.idx", [](std::string &b) { b.resize(2); },
+       "manuf2.idx: shorter than its 4-byte header"},
+      {"partial entry", "manuf1.idx", [](std::string &b) { b.resize(b.size() - 3); },
+       "manuf1.idx: 51 bytes of a partial entry at the end"},
+      {"missing entry", "prod2.idx", [](std::string &b) { b.resize(b.size() - 49); },
+       "prod2.idx: 3 entries for 4 records"},
+      {"partial record", "products.dat", [](std::string &b) { b += "xyz"; },
+       "products.dat: 3 bytes of a partial record at the end"},
+      {"product of nobody", "products.dat", [](std::string &b) { put_int32(b, 0, 8); },
+       "products.dat: record 1 names the unknown manufacturer 8"},
+      {"wrong prod1 prefix", "prod1.idx", [](std::string &b) { b[8 + 5] = '8'; },
+       "prod1.idx: entry 0: key does not match record 3"},
+      {"renamed manufacturer", "manuf.dat", [](std::string &b) { b[4] = 'Y'; },
+       "manuf1.idx: entry 2: key does not match record 1"},
+      {"phone of nobody", "phone1.idx", [](std::string &b) { put_int32(b, 8, 9); },
+       "phones.dat: record 1 belongs to the unknown manufacturer 9"},
+      {"shared code", "manuf.dat",
+       [](std::string &b) { put_int32(b, sizeof(Manuf_record) * 2, 7); },
+       "manuf.dat: records 2 and 3 share the code 7"},
+      {"missing file", "prod1.idx", nullptr, "prod1.idx: error: cannot read it"},
+  };
+  Diagnostics built;
+  ASSERT_EQ(build(Source{}, &built), 0);
+  for (const Damage &damage : damages) {
+    fs::path copy = root / "damaged";
+    fs::remove_all(copy);
+    fs::copy(out, copy);
+    if (damage.apply) {
+      std::string bytes = read_all(copy / damage.file);
+      damage.apply(bytes);
+      write_all(copy / damage.file, bytes);
+    } else {
+      fs::remove(copy / damage.file);
+    }
+    Diagnostics d;
+    std::string summary;
+    EXPECT_EQ(catalogue_check(copy.string(), 10, &summary, &d), -1) << damage.what;
+    EXPECT_NE(all_messages(d).find(damage.problem), std::string::npos)
+        << damage.what << ":\n" << all_messages(d);
+  }
+}
+
+TEST_F(Mkdb, CheckShowsTheFirstProblemsAndCountsTheRest) {
+  Source s;
+  s.products = product_header;
+  for (int i = 0; i < 20; i++)
+    s.products += "7,P" + std::to_string(i) + ",DOS,Game,1,\n";
+  Diagnostics built;
+  ASSERT_EQ(build(s, &built), 0);
+  std::string bytes = read_all(out / "products.dat");
+  for (size_t r = 0; r < 20; r++)
+    put_int32(bytes, r * sizeof(Product_record), 99);
+  write_all(out / "products.dat", bytes);
+  Diagnostics d;
+  std::string summary;
+  EXPECT_EQ(catalogue_check(out.string(), 5, &summary, &d), -1);
+  ASSERT_EQ(d.messages.size(), 6u) << all_messages(d);
+  EXPECT_NE(d.messages[5].find("... and "), std::string::npos) << d.messages[5];
+}
+
+// ---------------------------------------------------------------- Sample
+
+TEST(Sample, BuildsStrictlyAndShowsEveryFeature) {
+  Catalogue c;
+  Diagnostics d;
+  ASSERT_EQ(source_read(ZORVIK_SOURCE_DIR "/data/sample", true, &c, &d), 0) << all_messages(d);
+  EXPECT_EQ(d.warnings, 0) << all_messages(d);
+  EXPECT_GE(c.manufs.size(), 45u);
+  EXPECT_GE(c.products.size(), 250u);
+  EXPECT_GE(c.phones.size(), 40u);
+
+  std::map<int32_t, int> products_of, phones_of;
+  std::set<std::string> types, platforms;
+  size_t longest_manuf = 0, longest_product = 0;
+  float dearest = 0;
+  bool digit_first = false;
+  for (const Manuf_record &m : c.manufs) {
+    longest_manuf = std::max(longest_manuf, strlen(m.name));
+    types.insert(m.company_type);
+  }
+  for (const Product_record &p : c.products) {
+    products_of[p.manuf_code]++;
+    longest_product = std::max(longest_product, strlen(p.name));
+    dearest = std::max(dearest, p.price);
+    digit_first |= p.name[0] >= '0' && p.name[0] <= '9';
+    platforms.insert(p.platform);
+  }
+  for (const Phone_record &p : c.phones)
+    phones_of[phone_manuf_code(p)]++;
+  EXPECT_EQ(longest_manuf, 50u);
+  EXPECT_EQ(longest_product, 45u);
+  EXPECT_GE(dearest, 100000.0f);
+  EXPECT_TRUE(digit_first);
+  EXPECT_EQ(types, (std::set<std::string>{"CA", "DI", "LA", "MA", "SD", "SV"}));
+  for (const char *platform : {"DOS", "WIN", "OS/2", "MAC", "UNIX"})
+    EXPECT_TRUE(platforms.count(platform)) << platform;
+  EXPECT_TRUE(std::any_of(c.manufs.begin(), c.manufs.end(),
+                          [&](const Manuf_record &m) { return !products_of.count(m.code); }));
+  EXPECT_TRUE(std::any_of(products_of.begin(), products_of.end(),
+                          [](auto &entry) { return entry.second > 7; }));
+  EXPECT_TRUE(std::any_of(phones_of.begin(), phones_of.end(),
+                          [](auto &entry) { return entry.second >= 3; }));
+
+  // Type-ahead needs names that go on alike for a long way.
+  std::vector<std::string> names;
+  for (const Manuf_record &m : c.manufs)
+    names.push_back(m.name);
+  std::sort(names.begin(), names.end());
+  size_t shared = 0;
+  for (size_t i = 1; i < names.size(); i++)
+    shared = std::max(shared, static_cast<size_t>(
+                                  std::mismatch(names[i - 1].begin(), names[i - 1].end(),
+                                                names[i].begin(), names[i].end())
+                                      .first -
+                                  names[i - 1].begin()));
+  EXPECT_GE(shared, 15u);
+}
+
+// ---------------------------------------------------------------- Command
+
+int run(const std::string &arguments) {
+  std::string command = std::string(ZORVIK_BIN_DIR "/zorvik-mkdb ") + arguments + " >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Mkdb, CommandLineExitStatuses) {
+  write_source(Source{}, src);
+  Source bad;
+  bad.products = std::string(product_header) + "5,A,DOS,Game,1,\n";
+  write_source(bad, root / "bad");
+  struct Case {
+    std::string arguments;
+    int status;
+  };
+  const std::string s = src.string(), o = out.string();
+  const Case cases[] = {
+      {"--help", 0},
+      {"", 2},
+      {"frobnicate", 2},
+      {"build " + s, 2},
+      {"check", 2},
+      {"dump " + o, 2},
+      {"--verbose check " + o, 2},
+      {"--strict check " + o, 2},
+      {"build " + (root / "bad").string() + " " + o, 1},
+      {"check " + o, 1},  // nothing built yet
+      {"--strict build " + s + " " + o, 0},
+      {"check " + o, 0},
+      {"dump " + o + " " + (root / "dump").string(), 0},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(run(c.arguments), c.status) << c.arguments;
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// zorvik-mkdb: makes the nine catalogue files from three CSV files, checks a
+// catalogue, and dumps one back to CSV. Exit status 0 on success, 1 when the
+// work found errors, 2 for a command line it cannot understand.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/mkdb/catalogue.h"
+
+static const char usage_text[] =
+    "usage: zorvik-mkdb [--strict] build SRC_DIR OUT_DIR\n"
+    "       zorvik-mkdb check DIR\n"
+    "       zorvik-mkdb dump DIR OUT_DIR\n"
+    "       zorvik-mkdb --help\n";
+
+static const char help_text[] =
+    "\n"
+    "build  reads manufacturers.csv, products.csv and phones.csv of SRC_DIR\n"
+    "       (UTF-8) and writes the nine catalogue files into OUT_DIR; texts too\n"
+    "       long for their field are cut with a warning (an error with\n"
+    "       --strict). On any error OUT_DIR is left as it was.\n"
+    "check  verifies the nine files of DIR and prints a summary, or the\n"
+    "       first problems.\n"
+    "dump   writes the catalogue of DIR back as the three CSV files into\n"
+    "       OUT_DIR; building them gives the same catalogue.\n";
+
+// First problems check prints before it only counts the rest.
+static constexpr int CHECK_PROBLEMS_SHOWN = 10;
+
+static int usage_error(const char *why) {
+  fprintf(stderr, "zorvik-mkdb: %s\n%s", why, usage_text);
+  return 2;
+}
+
+static int finish(int result, const Diagnostics &diagnostics) {
+  for (const std::string &message : diagnostics.messages)
+    fprintf(stderr, "%s\n", message.c_str());
+  return result < 0 ? 1 : 0;
+}
+
+static int build(const std::string &src, const std::string &out, bool strict) {
+  Diagnostics diagnostics;
+  Catalogue catalogue;
+  int result = source_read(src, strict, &catalogue, &diagnostics);
+  if (result == 0)
+    result = catalogue_write(catalogue, out, &diagnostics);
+  if (result == 0)
+    printf("%s: %zu manufacturers, %zu products, %zu phones (%d warnings)\n", out.c_str(),
+           catalogue.manufs.size(), catalogue.products.size(), catalogue.phones.size(),
+           diagnostics.warnings);
+  else
+    diagnostics.messages.push_back("zorvik-mkdb: nothing written to " + out);
+  return finish(result, diagnostics);
+}
+
+static int check(const std::string &dir) {
+  Diagnostics diagnostics;
+  std::string summary;
+  int result = catalogue_check(dir, CHECK_PROBLEMS_SHOWN, &summary, &diagnostics);
+  if (result == 0)
+    printf("%s\n", summary.c_str());
+  return finish(result, diagnostics);
+}
+
+static int dump(const std::string &dir, const std::string &out) {
+  Diagnostics diagnostics;
+  Catalogue catalogue;
+  int result = catalogue_load(dir, &catalogue, &diagnostics);
+  if (result == 0)
+    result = source_write(catalogue, out, &diagnostics);
+  return finish(result, diagnostics);
+}
+
+int main(int argc, char **argv) {
+  bool strict = false;
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; i++) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      printf("%s%s", usage_text, help_text);
+      return 0;
+    }
+    if (arg == "--strict")
+      strict = true;
+    else if (arg.starts_with("-"))
+      return usage_error(("unknown option " + std::string(arg)).c_str());
+    else
+      words.emplace_back(arg);
+  }
+  if (words.empty())
+    return usage_error("no command");
+  const std::string &command = words[0];
+  size_t operands = words.size() - 1;
+  if (strict && command != "build")
+    return usage_error("--strict goes with build only");
+  if (command == "build" && operands == 2)
+    return build(words[1], words[2], strict);
+  if (command == "check" && operands == 1)
+    return check(words[1]);
+  if (command == "dump" && operands == 2)
+    return dump(words[1], words[2]);
+  if (command == "build" || command == "check" || command == "dump")
+    return usage_error(("wrong number of arguments for " + command).c_str());
+  return usage_error(("unknown command " + command).c_str());
+}
