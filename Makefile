@@ -14,7 +14,7 @@ build: deps
 	cmake --build build -j$(JOBS)
 
 run: build
-	./build/bin/zorvik
+	./build/bin/zorvik-mkdb check build/bin && ./build/bin/zorvik
 
 test: build
 	ctest --test-dir build --output-on-failure -j$(JOBS)
