@@ -84,7 +84,7 @@ std::string joined(const std::vector<std::string> &rows) {
   return s;
 }
 
-struct Spec {
+struct Shape {
   int style, row, column, length, orientation;
 };
 constexpr int H = LINE_HORIZONTAL_ORIENTATION;
@@ -109,8 +109,8 @@ protected:
     canvas = Canvas();
     SetUp();
   }
-  void add(const std::vector<Spec> &specs) {
-    for (const Spec &s : specs) {
+  void add(const std::vector<Shape> &shapes) {
+    for (const Shape &s : shapes) {
       Line *line = line_add(list, s.style, s.row, s.column, s.length, s.orientation);
       ASSERT_NE(line, nullptr);
       lines.push_back(line);
@@ -143,7 +143,7 @@ protected:
 TEST_F(Lines, LineJointsWhateverTheDrawingOrder) {
   struct Case {
     const char *name;
-    std::vector<Spec> lines;
+    std::vector<Shape> lines;
     std::vector<std::string> picture;  // top left of the canvas
   };
   const Case cases[] = {
@@ -249,7 +249,7 @@ TEST_F(Lines, LineEraseOfAOneCellLineLeavesASpace) {
 
 TEST_F(Lines, LinePaintHandsOverOneRunOfCells) {
   struct Case {
-    Spec line;
+    Shape line;
     int row, column, rows, columns;
   };
   const Case cases[] = {
@@ -358,8 +358,8 @@ TEST_F(Lines, LineRailsOfALaterLineWinAtAJoint) {
     // Two collinear verticals meeting on the horizontal's middle cell, each
     // with a rail over that cell: the upper one's last cell, the lower one's
     // first.
-    const Spec upper{0, 0, 2, 3, V}, lower{0, 2, 2, 3, V}, across{0, 2, 0, 5, H};
-    add(c.upper_first ? std::vector<Spec>{upper, lower, across} : std::vector<Spec>{lower, upper, across});
+    const Shape upper{0, 0, 2, 3, V}, lower{0, 2, 2, 3, V}, across{0, 2, 0, 5, H};
+    add(c.upper_first ? std::vector<Shape>{upper, lower, across} : std::vector<Shape>{lower, upper, across});
     add_rail(lines[c.upper_first ? 0 : 1], "ABC", 0, 0, 0)->flags |= RAIL_SHOWN;
     add_rail(lines[c.upper_first ? 1 : 0], "XYZ", 0, 0, 0)->flags |= RAIL_SHOWN;
     paint_all_forward();
