@@ -137,8 +137,12 @@ static void clear_pages(void) {
         }
 }
 
+// A monochrome card sits at 3B4h and a CGA or MCGA at 3D4h whatever the
+// mode; an EGA or VGA moves with it.
 static void set_crt_port(uint8_t mode) {
-  bda_word_set(PC_BDA_CRT_PORT, mode == 7 ? 0x3B4 : 0x3D4);
+  Simpc_adapter adapter = machine->config.adapter;
+  bool mono = adapter_is_monochrome(adapter) || (adapter_has_ega_bios(adapter) && mode == 7);
+  bda_word_set(PC_BDA_CRT_PORT, mono ? 0x3B4 : 0x3D4);
 }
 
 // BIOS video services
