@@ -58,11 +58,25 @@ std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code) {
 
 bool link_has_phones(Index &phone1, int32_t code) { return phone1.find(code) == 0; }
 
+// Steps index back to the first of the entries whose key equals the current
+// one: a find may stand anywhere in a run of equal keys.
+static void back_to_run_start(Index &index) {
+  const unsigned char *key = reinterpret_cast<const unsigned char *>(index.key);
+  std::vector<unsigned char> run_key(key, key + index.key_size + 1);
+  while (step(index, INDEX_PREVIOUS)) {
+    if (key_compare_text(run_key.data(), key, index.key_size + 1) != 0) {
+      step(index, INDEX_NEXT);
+      break;
+    }
+  }
+}
+
 int16_t link_locate(Index &index, const char *name, int32_t record) {
   if (index.count == 0)
     return -1;
   int32_t before = index.position;
   index.find(name);
+  back_to_run_start(index);
   while (current_record(index) != record) {
     if (!step(index, INDEX_NEXT)) {
       index.pos_set(before);

@@ -43,6 +43,8 @@ std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code);
 std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code);
 // Whether manufacturer code has further phones in phone1.
 bool link_has_phones(Index &phone1, int32_t code);
-// Stands index (manuf1 or prod2) on the entry of record, found by its name:
-// 0, or -1 with the index put back where it was (the caller warns).
+// Stands index (manuf1 or prod2) on the entry of record, found by its name
+// and searched from the first entry of that name on, so that records sharing
+// a name are all found: 0, or -1 with the index put back where it was (the
+// caller warns).
 int16_t link_locate(Index &index, const char *name, int32_t record);

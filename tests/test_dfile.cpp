@@ -1,0 +1,124 @@
+// Data files.
+// Groups: Records (boundaries of a data file: empty, partial trailing
+// record, record 0, negative and huge numbers), Open (from the program's
+// directory only, bad record sizes, names too long), RecordRead (clearing
+// and terminator forcing, size mismatch).
+#include "db/dfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "db/links.h"
+#include "tests/helpers.h"
+
+// Records of record_size bytes, record n filled with the byte 'A' + n - 1,
+// then tail extra bytes.
+static std::string records(int n, int record_size, int tail) {
+  std::string bytes;
+  for (int i = 0; i < n; i++)
+    bytes += std::string(record_size, static_cast<char>('A' + i));
+  return bytes + std::string(tail, 'z');
+}
+
+struct Folder : testing::Test {
+  void SetUp() override {
+    folder = test_folder();
+    ASSERT_EQ(data_directory_set(folder.c_str()), 0);
+  }
+  std::string folder;
+};
+
+TEST_F(Folder, RecordBoundaries) {
+  write_bytes(folder + "manuf.dat", records(5, 306, 100));
+  write_bytes(folder + "empty.dat", "");
+  Dfile manuf, empty;
+  ASSERT_EQ(manuf.open("manuf", 306), 0);
+  ASSERT_EQ(empty.open("empty", 306), 0);
+  struct Case { Dfile *file; int32_t n; int16_t result; char fill; };
+  const Case cases[] = {
+      {&manuf, 1, 0, 'A'}, {&manuf, 5, 0, 'E'}, {&manuf, 6, -1, 0}, {&manuf, 0, -1, 0},
+      {&manuf, -1, -1, 0}, {&manuf, INT32_MIN, -1, 0}, {&manuf, INT32_MAX, -1, 0},
+      {&manuf, 3, 0, 'C'}, {&empty, 1, -1, 0}, {&empty, 0, -1, 0},
+  };
+  for (const Case &c : cases) {
+    unsigned char buffer[306];
+    EXPECT_EQ(c.file->read(c.n, buffer), c.result) << "record " << c.n;
+    if (c.result == 0) {
+      EXPECT_EQ(buffer[0], c.fill);
+      EXPECT_EQ(buffer[305], c.fill);
+    }
+  }
+}
+
+TEST_F(Folder, ClosedFileReadsNothing) {
+  Dfile closed;
+  unsigned char buffer[8];
+  EXPECT_EQ(closed.read(1, buffer), -1);
+  EXPECT_EQ(closed.reads, 0);
+}
+
+TEST_F(Folder, OpensOnlyFromTheProgramsDirectory) {
+  std::string elsewhere = test_folder() + "cwd/";
+  ASSERT_EQ(system(("mkdir -p '" + elsewhere + "'").c_str()), 0);
+  write_bytes(elsewhere + "phones.dat", records(1, 46, 0));
+  char saved[PATH_MAX];
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  ASSERT_EQ(chdir(elsewhere.c_str()), 0);
+  Dfile phones;
+  errno = 0;
+  EXPECT_EQ(phones.open("phones", 46), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(phones.stream, nullptr);
+  EXPECT_EQ(std::string(data_path), folder + "phones.dat");
+  ASSERT_EQ(chdir(saved), 0);
+}
+
+TEST_F(Folder, BadRecordSizesAreRefused) {
+  write_bytes(folder + "products.dat", records(2, 137, 0));
+  for (int32_t size : {0, -1, 65536}) {
+    Dfile file;
+    EXPECT_EQ(file.open("products", size), -1) << size;
+    unsigned char buffer[16];
+    EXPECT_EQ(file.read(1, buffer), -1) << size;
+  }
+  Dfile largest;
+  EXPECT_EQ(largest.open("products", 65535), 0);
+}
+
+TEST_F(Folder, NamesThatDoNotFitAreRefused) {
+  std::string long_name(PATH_MAX, 'n');
+  EXPECT_EQ(data_path_build(long_name.c_str(), ".dat"), nullptr);
+  EXPECT_EQ(errno, ENAMETOOLONG);
+  Dfile file;
+  EXPECT_EQ(file.open(long_name.c_str(), 46), -1);
+  std::string long_directory(PATH_MAX, 'd');
+  EXPECT_EQ(data_directory_set(long_directory.c_str()), -1);
+  EXPECT_EQ(std::string(program_directory), folder) << "a refused directory changes nothing";
+  EXPECT_EQ(data_directory_set("/no/slash"), 0);
+  EXPECT_STREQ(program_directory, "/no/slash/");
+}
+
+TEST_F(Folder, RecordReadForcesTerminators) {
+  Manuf_record full;
+  memset(&full, 'N', sizeof full);
+  full.code = 7;
+  write_bytes(folder + "manuf.dat", std::string(reinterpret_cast<char *>(&full), sizeof full));
+  Dfile manuf;
+  ASSERT_EQ(manuf.open("manuf", MANUF_RECORD_SIZE), 0);
+  Manuf_record record;
+  ASSERT_EQ(record_read(manuf, 1, record), 0);
+  EXPECT_EQ(record.code, 7);
+  EXPECT_EQ(strlen(record.name), 50u);
+  EXPECT_EQ(strlen(record.comments), 50u);
+  memset(&record, 'x', sizeof record);
+  EXPECT_EQ(record_read(manuf, 2, record), -1);
+  EXPECT_EQ(record.code, 0) << "an unreadable record is cleared";
+  EXPECT_EQ(record.name[0], '\0');
+  Product_record product;
+  EXPECT_EQ(record_read(manuf, 1, product), -1) << "record size of another file";
+}
