@@ -1,0 +1,726 @@
+// The tty layer of the terminal backend: terminfo look-ups, termios modes,
+// signals and the emulated BIOS, around the pure writer and decoder.
+//
+// Capabilities used, all optional except cup: colors, acsc/smacs/rmacs/enacs
+// (line drawing without UTF-8), civis/cnorm, Ss/Se (cursor shape; the Linux
+// console has its own CSI ? n c instead), smcup/rmcup (alternate screen),
+// smkx/rmkx (keypad mode), rmam/smam (auto margins off while we run), am and
+// xenl (whether the bottom-right cell may be written), sgr0 and bel.
+//
+// Signal handlers may only use async-signal-safe calls, so everything they
+// need (the descriptor, the saved modes, the restore string) is prepared at
+// open, and they do no more than write, tcsetattr, sigaction and raise.
+#include "platform/term.h"
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <iterator>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/term_info.h"
+#include "platform/term_keys.h"
+#include "platform/term_output.h"
+
+namespace {
+
+constexpr unsigned SCREEN_MAX = 255;     // rows and columns are 8-bit in the library
+constexpr uint16_t CELL_HEIGHT = 16;     // scan lines of the emulated VGA's font
+constexpr uint32_t LOW_MEMORY = 0x500;   // interrupt table and BIOS data area
+constexpr uint32_t COLOR_MEMORY = 0xB8000;
+constexpr uint32_t MONO_MEMORY = 0xB0000;
+constexpr uint8_t DEFAULT_CURSOR_START = 13; // the VGA's underline in a 16-line cell
+constexpr uint8_t DEFAULT_CURSOR_END = 14;
+constexpr size_t SEQUENCE_MAX = 16 * TERM_CAP_MAX; // init and restore strings
+
+// A capability string kept after terminfo is released.
+struct Cap {
+  char text[TERM_CAP_MAX + 1];
+};
+
+struct Terminal {
+  bool open;
+  int fd;
+  struct termios saved_modes;
+  struct termios raw_modes;
+  char name[64];           // TERM, for messages
+
+  Term_caps caps;
+  Cap acs_on, acs_off, cursor_show, cursor_hide, bell;
+  Cap cursor_shape[TERM_CURSOR_SHAPES];
+  char init[SEQUENCE_MAX];
+  size_t init_length;
+  char restore[SEQUENCE_MAX];
+  size_t restore_length;
+  bool idle_marker;
+
+  // The emulated PC
+  uint16_t rows, columns;
+  uint16_t visible_rows, visible_columns; // the terminal's size now
+  uint16_t terminfo_rows, terminfo_columns; // its size when the tty has none
+  uint8_t low_memory[LOW_MEMORY];
+  uint8_t *video;              // rows * columns cells
+  uint8_t mode;
+  uint8_t cursor_row, cursor_column;
+  uint8_t cursor_start, cursor_end; // CH and CL of service 01h
+
+  Term_display display;
+  Term_buffer out;
+  Term_keys keys;
+  bool ended;                  // end of input or hang-up seen
+};
+
+Terminal terminal = {};
+
+// Written by signal handlers, read by the key loop.
+volatile sig_atomic_t resumed;
+volatile sig_atomic_t resized;
+
+// What the handlers need, set before they are installed.
+int signal_fd = -1;
+const char *signal_restore;
+size_t signal_restore_length;
+struct termios signal_modes;
+
+constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGABRT};
+struct sigaction previous_fatal[std::size(fatal_signals)];
+struct sigaction previous_tstp, previous_cont, previous_winch;
+char alternate_stack[64 * 1024];
+
+// Failure messages
+
+void complain(const char *format, ...) {
+  char message[256];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  fprintf(stderr, "%s: cannot use the terminal%s\n", program_invocation_short_name, message);
+}
+
+// Terminfo look-ups, copied so that terminfo can be released at once
+
+bool cap_string(const char *name, Cap *cap) {
+  const char *value = term_info_string(name);
+  cap->text[0] = 0;
+  if (!value || strlen(value) > TERM_CAP_MAX)
+    return false;
+  strcpy(cap->text, value);
+  return true;
+}
+
+bool cap_flag(const char *name) { return term_info_flag(name); }
+
+// Ss takes the DECSCUSR style: 1 blinking block, 3 blinking underline,
+// 5 blinking bar. A PC cursor blinks; the half-height cursor, which DECSCUSR
+// lacks, becomes the bar that terminals use for insert mode.
+void cursor_style(const char *ss, int style, Cap *cap) {
+  const char *value = term_info_apply(ss, style);
+  cap->text[0] = 0;
+  if (value && strlen(value) <= TERM_CAP_MAX)
+    strcpy(cap->text, value);
+}
+
+bool is_linux_console(const char *name) { return strncmp(name, "linux", 5) == 0; }
+
+void append_sequence(char *sequence, size_t *length, const char *text) {
+  size_t n = strlen(text);
+  if (n > SEQUENCE_MAX - *length)
+    return;
+  memcpy(sequence + *length, text, n);
+  *length += n;
+}
+
+bool locale_is_utf8() {
+  char saved[128];
+  const char *current = setlocale(LC_CTYPE, nullptr);
+  snprintf(saved, sizeof saved, "%s", current ? current : "C");
+  setlocale(LC_CTYPE, "");
+  bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  setlocale(LC_CTYPE, saved);
+  return utf8;
+}
+
+void read_acs(Term_caps *caps) {
+  Cap acsc;
+  memset(caps->acs, 0, sizeof caps->acs);
+  if (!cap_string("acsc", &acsc))
+    return;
+  for (size_t i = 0; acsc.text[i] && acsc.text[i + 1]; i += 2) {
+    unsigned char letter = static_cast<unsigned char>(acsc.text[i]);
+    if (letter < 128)
+      caps->acs[letter] = acsc.text[i + 1];
+  }
+}
+
+// Builds the capabilities and the strings sent at open and at restore.
+void read_capabilities(Terminal *t) {
+  Term_caps *caps = &t->caps;
+  int colors = term_info_number("colors");
+  caps->colors = colors >= 16 ? 16 : colors >= 8 ? 8 : 0;
+  caps->utf8 = locale_is_utf8();
+  caps->skip_last_cell = cap_flag("am") && !cap_flag("xenl");
+
+  bool acs = !caps->utf8 && cap_string("smacs", &t->acs_on) && cap_string("rmacs", &t->acs_off);
+  if (acs)
+    read_acs(caps);
+  else
+    t->acs_on.text[0] = t->acs_off.text[0] = 0, memset(caps->acs, 0, sizeof caps->acs);
+  cap_string("cnorm", &t->cursor_show);
+  cap_string("civis", &t->cursor_hide);
+  if (!cap_string("bel", &t->bell))
+    strcpy(t->bell.text, "\a");
+
+  Cap ss, se, reset_shape;
+  reset_shape.text[0] = 0;
+  for (Cap &shape : t->cursor_shape)
+    shape.text[0] = 0;
+  if (is_linux_console(t->name)) {
+    strcpy(t->cursor_shape[TERM_CURSOR_UNDERLINE].text, "\x1b[?2c");
+    strcpy(t->cursor_shape[TERM_CURSOR_HALF].text, "\x1b[?4c");
+    strcpy(t->cursor_shape[TERM_CURSOR_BLOCK].text, "\x1b[?6c");
+    strcpy(reset_shape.text, "\x1b[?0c");
+  } else if (cap_string("Ss", &ss)) {
+    cursor_style(ss.text, 3, &t->cursor_shape[TERM_CURSOR_UNDERLINE]);
+    cursor_style(ss.text, 5, &t->cursor_shape[TERM_CURSOR_HALF]);
+    cursor_style(ss.text, 1, &t->cursor_shape[TERM_CURSOR_BLOCK]);
+    if (cap_string("Se", &se))
+      strcpy(reset_shape.text, se.text);
+    else
+      cursor_style(ss.text, 0, &reset_shape);
+  }
+  caps->acs_on = t->acs_on.text;
+  caps->acs_off = t->acs_off.text;
+  caps->cursor_show = t->cursor_show.text;
+  caps->cursor_hide = t->cursor_hide.text;
+  for (unsigned i = 0; i < TERM_CURSOR_SHAPES; ++i)
+    caps->cursor_shape[i] = t->cursor_shape[i].text;
+
+  Cap enter_screen, leave_screen, keypad_on, keypad_off, margins_off, margins_on, enable_acs,
+      reset_attributes, clear;
+  bool alternate = cap_string("smcup", &enter_screen) && cap_string("rmcup", &leave_screen);
+  bool keypad = cap_string("smkx", &keypad_on) && cap_string("rmkx", &keypad_off);
+  bool margins = cap_string("rmam", &margins_off) && cap_string("smam", &margins_on);
+  if (margins)
+    caps->skip_last_cell = false;
+  if (!cap_string("sgr0", &reset_attributes))
+    strcpy(reset_attributes.text, "\x1b[m");
+
+  t->init_length = 0;
+  if (alternate)
+    append_sequence(t->init, &t->init_length, enter_screen.text);
+  if (acs && cap_string("enacs", &enable_acs))
+    append_sequence(t->init, &t->init_length, enable_acs.text);
+  if (keypad)
+    append_sequence(t->init, &t->init_length, keypad_on.text);
+  if (margins)
+    append_sequence(t->init, &t->init_length, margins_off.text);
+
+  // Without an alternate screen our picture would stay behind: clear it.
+  t->restore_length = 0;
+  append_sequence(t->restore, &t->restore_length, t->acs_off.text);
+  append_sequence(t->restore, &t->restore_length, reset_attributes.text);
+  if (!alternate)
+    append_sequence(t->restore, &t->restore_length,
+                    cap_string("clear", &clear) ? clear.text : "\x1b[H\x1b[2J");
+  append_sequence(t->restore, &t->restore_length, reset_shape.text);
+  append_sequence(t->restore, &t->restore_length, t->cursor_show.text);
+  if (keypad)
+    append_sequence(t->restore, &t->restore_length, keypad_off.text);
+  if (margins)
+    append_sequence(t->restore, &t->restore_length, margins_on.text);
+  if (alternate)
+    append_sequence(t->restore, &t->restore_length, leave_screen.text);
+}
+
+// BIOS data area words, at 0040:offset
+void poke_word(Terminal *t, uint16_t offset, uint16_t value) {
+  t->low_memory[0x400 + offset] = static_cast<uint8_t>(value);
+  t->low_memory[0x400 + offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+unsigned peek_word(const Terminal *t, uint16_t offset) {
+  return t->low_memory[0x400 + offset] | (t->low_memory[0x400 + offset + 1] << 8);
+}
+
+// Output
+
+void write_all(int fd, const char *bytes, size_t length) {
+  while (length > 0) {
+    ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return; // the terminal is gone; the key read will notice
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+// Async-signal-safe: the one restore both normal and signal paths use.
+void restore_terminal_now() {
+  if (signal_fd < 0)
+    return;
+  int saved_errno = errno;
+  ssize_t ignored = write(signal_fd, signal_restore, signal_restore_length);
+  (void)ignored;
+  tcsetattr(signal_fd, TCSAFLUSH, &signal_modes);
+  errno = saved_errno;
+}
+
+void enter_terminal(Terminal *t) {
+  tcsetattr(t->fd, TCSADRAIN, &t->raw_modes);
+  write_all(t->fd, t->init, t->init_length);
+  term_output_reset(&t->display);
+}
+
+// The emulated cursor's shape on the terminal, from the scan lines of
+// service 01h: a cursor covering at most a quarter of the cell is an
+// underline, at least three quarters a block, anything between half.
+uint8_t cursor_shape(const Terminal *t) {
+  if (t->cursor_start & 0x60)
+    return TERM_CURSOR_HIDDEN; // the BIOS's cursor-off bits
+  unsigned height = peek_word(t, PC_BDA_CHAR_HEIGHT);
+  unsigned start = t->cursor_start & 0x1F;
+  unsigned end = t->cursor_end & 0x1F;
+  bool emulated = !(t->low_memory[0x400 + PC_BDA_VIDEO_CONTROL] & 1) && start < 8 && end < 8;
+  if (emulated || height == 0)
+    height = emulated ? 8 : CELL_HEIGHT;
+  if (end >= height)
+    end = height - 1;
+  if (start > end)
+    return TERM_CURSOR_HIDDEN;
+  unsigned lines = end - start + 1;
+  if (lines * 4 <= height)
+    return TERM_CURSOR_UNDERLINE;
+  if (lines * 4 >= height * 3)
+    return TERM_CURSOR_BLOCK;
+  return TERM_CURSOR_HALF;
+}
+
+void render(Terminal *t, bool idle) {
+  t->out.length = 0;
+  t->out.overflow = false;
+  Term_cursor cursor = {t->cursor_row, t->cursor_column, cursor_shape(t)};
+  term_output_render(&t->caps, &t->display, t->video, cursor, t->visible_rows,
+                     t->visible_columns, &t->out);
+  if (t->out.overflow)
+    term_output_reset(&t->display); // cannot happen within the capacity; repaint
+  if (idle && t->idle_marker)
+    term_buffer_append_string(&t->out, TERM_IDLE_MARKER);
+  write_all(t->fd, t->out.data, t->out.length);
+}
+
+// Signals
+
+void set_handler(int number, void (*handler)(int)) {
+  struct sigaction action = {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = handler;
+  sigaction(number, &action, nullptr);
+}
+
+extern "C" void on_fatal_signal(int number) {
+  restore_terminal_now();
+  set_handler(number, SIG_DFL);
+  raise(number); // delivered with the default action once the handler returns
+}
+
+extern "C" void on_suspend(int) {
+  int saved_errno = errno;
+  restore_terminal_now();
+  set_handler(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  // Continued: the key loop takes the terminal back and repaints.
+  set_handler(SIGTSTP, on_suspend);
+  resumed = 1;
+  errno = saved_errno;
+}
+
+extern "C" void on_continue(int) { resumed = 1; }
+extern "C" void on_resize(int) { resized = 1; }
+
+void install_handlers() {
+  stack_t stack = {};
+  stack.ss_sp = alternate_stack;
+  stack.ss_size = sizeof alternate_stack;
+  sigaltstack(&stack, nullptr);
+
+  struct sigaction action = {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = on_fatal_signal;
+  action.sa_flags = SA_ONSTACK;
+  for (size_t i = 0; i < std::size(fatal_signals); ++i)
+    sigaction(fatal_signals[i], &action, &previous_fatal[i]);
+  action.sa_flags = 0; // no SA_RESTART: a blocked poll returns to notice the flag
+  action.sa_handler = on_suspend;
+  sigaction(SIGTSTP, &action, &previous_tstp);
+  action.sa_handler = on_continue;
+  sigaction(SIGCONT, &action, &previous_cont);
+  action.sa_handler = on_resize;
+  sigaction(SIGWINCH, &action, &previous_winch);
+}
+
+void remove_handlers() {
+  for (size_t i = 0; i < std::size(fatal_signals); ++i)
+    sigaction(fatal_signals[i], &previous_fatal[i], nullptr);
+  sigaction(SIGTSTP, &previous_tstp, nullptr);
+  sigaction(SIGCONT, &previous_cont, nullptr);
+  sigaction(SIGWINCH, &previous_winch, nullptr);
+}
+
+// Sizes
+
+void terminfo_size(Terminal *t) {
+  int lines = term_info_number("lines");
+  int cols = term_info_number("cols");
+  t->terminfo_rows = lines > 0 && lines < 0x10000 ? static_cast<uint16_t>(lines) : 25;
+  t->terminfo_columns = cols > 0 && cols < 0x10000 ? static_cast<uint16_t>(cols) : 80;
+}
+
+void terminal_size(Terminal *t) {
+  struct winsize size = {};
+  bool known = ioctl(t->fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+  t->visible_rows = known ? size.ws_row : t->terminfo_rows;
+  t->visible_columns = known ? size.ws_col : t->terminfo_columns;
+}
+
+uint16_t capped(uint16_t value) { return value > SCREEN_MAX ? SCREEN_MAX : value; }
+
+// The emulated BIOS
+
+bool monochrome(const Terminal *t) { return t->caps.colors == 0; }
+uint32_t video_base(const Terminal *t) { return t->mode == 7 ? MONO_MEMORY : COLOR_MEMORY; }
+size_t video_size(const Terminal *t) { return static_cast<size_t>(t->rows) * t->columns * 2; }
+
+void clear_video(Terminal *t) {
+  for (size_t i = 0; i < video_size(t); i += 2) {
+    t->video[i] = ' ';
+    t->video[i + 1] = 0x07;
+  }
+}
+
+// The BIOS data area as a VGA BIOS leaves it in a text mode. The page length
+// is a 16-bit word: a 255 x 255 screen's 130050 bytes do not fit, so it
+// saturates (only page 0 exists, so nothing multiplies it).
+void set_mode(Terminal *t, uint8_t mode, bool clear) {
+  t->mode = mode;
+  size_t page = video_size(t);
+  t->low_memory[0x449] = mode;
+  poke_word(t, 0x4A, t->columns);
+  poke_word(t, PC_BDA_PAGE_LENGTH, page > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(page));
+  poke_word(t, PC_BDA_CRT_PORT, mode == 7 ? 0x3B4 : 0x3D4);
+  t->low_memory[0x400 + PC_BDA_ROWS_MINUS_ONE] = static_cast<uint8_t>(t->rows - 1);
+  poke_word(t, PC_BDA_CHAR_HEIGHT, CELL_HEIGHT);
+  t->cursor_row = t->cursor_column = 0;
+  t->cursor_start = DEFAULT_CURSOR_START;
+  t->cursor_end = DEFAULT_CURSOR_END;
+  if (clear)
+    clear_video(t);
+}
+
+void write_characters(Terminal *t, uint8_t character, uint8_t attribute, uint16_t count) {
+  size_t cell = static_cast<size_t>(t->cursor_row) * t->columns + t->cursor_column;
+  size_t cells = video_size(t) / 2;
+  for (uint16_t i = 0; i < count && cell < cells; ++i, ++cell) {
+    t->video[2 * cell] = character;
+    t->video[2 * cell + 1] = attribute;
+  }
+}
+
+void ega_information(Terminal *t, Pc_registers *regs) {
+  switch (pc_low(regs->bx)) {
+  case 0x10: // EGA information: 256K, switches of an enhanced display
+    regs->bx = pc_word(monochrome(t) ? 1 : 0, 3);
+    regs->cx = pc_word(0, monochrome(t) ? 0x0B : 0x09);
+    break;
+  case 0x30: // scan-line selection: accepted, the terminal keeps its size
+    regs->ax = pc_word(pc_high(regs->ax), 0x12);
+    break;
+  default:
+    break;
+  }
+}
+
+void video_service(Pc_registers *regs) {
+  Terminal *t = &terminal;
+  if (!t->open)
+    return;
+  switch (pc_high(regs->ax)) {
+  case 0x00: { // set mode: the terminal has only its text mode
+    uint8_t mode = pc_low(regs->ax) & 0x7F;
+    set_mode(t, monochrome(t) ? 7 : mode <= 3 ? mode : 3, !(pc_low(regs->ax) & 0x80));
+    break;
+  }
+  case 0x01:
+    t->cursor_start = pc_high(regs->cx);
+    t->cursor_end = pc_low(regs->cx);
+    break;
+  case 0x02:
+    t->cursor_row = pc_high(regs->dx);
+    t->cursor_column = pc_low(regs->dx);
+    break;
+  case 0x03:
+    regs->cx = pc_word(t->cursor_start, t->cursor_end);
+    regs->dx = pc_word(t->cursor_row, t->cursor_column);
+    break;
+  case 0x09:
+    write_characters(t, pc_low(regs->ax), pc_low(regs->bx), regs->cx);
+    break;
+  case 0x0F:
+    regs->ax = pc_word(static_cast<uint8_t>(t->columns), t->mode);
+    regs->bx = pc_word(0, pc_low(regs->bx));
+    break;
+  case 0x11: // load a ROM font: the terminal's font stays
+    break;
+  case 0x12:
+    ega_information(t, regs);
+    break;
+  case 0x1A: // display combination: VGA with analog colour (8) or monochrome (7)
+    if (pc_low(regs->ax) == 0)
+      regs->bx = pc_word(0, monochrome(t) ? 7 : 8);
+    regs->ax = pc_word(pc_high(regs->ax), 0x1A);
+    break;
+  default:
+    break;
+  }
+}
+
+uint8_t *memory(uint32_t linear, size_t length) {
+  Terminal *t = &terminal;
+  if (!t->open)
+    return nullptr;
+  if (linear < LOW_MEMORY && length <= LOW_MEMORY - linear)
+    return t->low_memory + linear;
+  uint32_t base = video_base(t);
+  if (linear >= base && linear - base <= video_size(t) && length <= video_size(t) - (linear - base))
+    return t->video + (linear - base);
+  return nullptr;
+}
+
+// The status ports flip their retrace bits on every read, so that the
+// snow-free store's waits for a retrace end at once.
+uint8_t port_in(uint16_t port) {
+  static uint8_t status;
+  if (port != PC_PORT_CGA_STATUS && port != PC_PORT_MONO_STATUS)
+    return 0xFF;
+  status ^= 0x09;
+  return status;
+}
+
+void tone(unsigned, unsigned) {
+  if (terminal.open)
+    write_all(terminal.fd, terminal.bell.text, strlen(terminal.bell.text));
+}
+
+// Keys
+
+uint64_t now_ms() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+}
+
+void take_signals(Terminal *t) {
+  if (resumed) {
+    resumed = 0;
+    enter_terminal(t);
+  }
+  if (resized) {
+    resized = 0;
+    terminal_size(t);
+    term_output_reset(&t->display);
+  }
+}
+
+// Waits for input up to timeout_ms (-1: without limit) and feeds what comes
+// to the decoder; false once the input has ended.
+bool wait_for_input(Terminal *t, int timeout_ms) {
+  struct pollfd poll_fd = {t->fd, POLLIN, 0};
+  int ready = poll(&poll_fd, 1, timeout_ms);
+  if (ready < 0)
+    return errno == EINTR;
+  if (ready == 0)
+    return true;
+  uint8_t bytes[256];
+  ssize_t n = read(t->fd, bytes, sizeof bytes);
+  if (n < 0)
+    return errno == EINTR || errno == EAGAIN;
+  if (n == 0)
+    return false;
+  uint64_t now = now_ms();
+  for (ssize_t i = 0; i < n; ++i)
+    term_keys_push(&t->keys, bytes[i], now);
+  return true;
+}
+
+int key_read(uint16_t *code) {
+  Terminal *t = &terminal;
+  if (!t->open)
+    return -1;
+  while (!t->ended) {
+    uint64_t now = now_ms();
+    if (term_keys_pop(&t->keys, now, code) == 0)
+      return 0;
+    take_signals(t);
+    uint64_t deadline = term_keys_deadline(&t->keys);
+    render(t, deadline == 0);
+    int timeout = deadline == 0 ? -1 : deadline > now ? static_cast<int>(deadline - now) : 0;
+    if (!wait_for_input(t, timeout))
+      t->ended = true;
+  }
+  term_keys_flush(&t->keys);
+  return term_keys_pop(&t->keys, now_ms(), code);
+}
+
+// Opening and closing
+
+void release(Terminal *t) {
+  free(t->video);
+  free(t->display.cells);
+  free(t->out.data);
+  t->video = t->display.cells = nullptr;
+  t->out.data = nullptr;
+  if (t->fd >= 0)
+    ::close(t->fd);
+  t->fd = -1;
+}
+
+// Looks the terminal up; false (having complained) when it cannot be used.
+bool find_terminal(Terminal *t) {
+  t->fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (t->fd < 0) {
+    complain(": no controlling terminal (/dev/tty: %s)", strerror(errno));
+    return false;
+  }
+  const char *name = getenv("TERM");
+  if (!name || !*name) {
+    complain(": TERM is not set");
+    return false;
+  }
+  snprintf(t->name, sizeof t->name, "%s", name);
+  int status = term_info_load(t->name, t->fd);
+  if (status != 1) {
+    if (status == 0)
+      complain(" '%s': terminfo has no such terminal type", t->name);
+    else
+      complain(" '%s': no terminfo database found", t->name);
+    return false;
+  }
+  Cap cup;
+  bool addressable = cap_string("cup", &cup) && !cap_flag("hc") && !cap_flag("gn");
+  if (!addressable) {
+    complain(" '%s': it cannot address the cursor (terminfo cup)", t->name);
+    return false;
+  }
+  if (tcgetattr(t->fd, &t->saved_modes) != 0) {
+    complain(" '%s': cannot read its modes (%s)", t->name, strerror(errno));
+    return false;
+  }
+  read_capabilities(t);
+  terminfo_size(t);
+  terminal_size(t);
+  return true;
+}
+
+bool allocate(Terminal *t) {
+  size_t cells = static_cast<size_t>(t->rows) * t->columns * 2;
+  t->video = static_cast<uint8_t *>(malloc(cells));
+  t->display.cells = static_cast<uint8_t *>(malloc(cells));
+  t->out.capacity = term_output_capacity(t->rows, t->columns) + SEQUENCE_MAX;
+  t->out.data = static_cast<char *>(malloc(t->out.capacity));
+  if (t->video && t->display.cells && t->out.data)
+    return true;
+  complain(" '%s': out of memory", t->name);
+  return false;
+}
+
+void set_raw_modes(Terminal *t) {
+  t->raw_modes = t->saved_modes;
+  t->raw_modes.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+  t->raw_modes.c_oflag &= ~OPOST;
+  t->raw_modes.c_lflag &= ~(ICANON | ECHO | IEXTEN); // ISIG stays: Ctrl-C, Ctrl-Z
+  t->raw_modes.c_cflag |= CS8;
+  t->raw_modes.c_cc[VMIN] = 1;
+  t->raw_modes.c_cc[VTIME] = 0;
+}
+
+void close_terminal();
+
+extern "C" void close_at_exit() { close_terminal(); }
+
+int open_terminal() {
+  Terminal *t = &terminal;
+  if (t->open)
+    return 0;
+  t->fd = -1;
+  bool found = find_terminal(t);
+  term_info_release();
+  if (!found) {
+    release(t);
+    return -1;
+  }
+  t->rows = capped(t->visible_rows);
+  t->columns = capped(t->visible_columns);
+  if (!allocate(t)) {
+    release(t);
+    return -1;
+  }
+  t->display.rows = t->rows;
+  t->display.columns = t->columns;
+  memset(t->low_memory, 0, sizeof t->low_memory);
+  t->low_memory[0x400 + PC_BDA_VIDEO_CONTROL] = 0x60; // a VGA's usual value
+  set_mode(t, monochrome(t) ? 7 : 3, true);
+  term_keys_init(&t->keys, !t->caps.utf8);
+  t->ended = false;
+  t->idle_marker = getenv(TERM_IDLE_MARKER_VARIABLE) != nullptr;
+  set_raw_modes(t);
+
+  signal_fd = t->fd;
+  signal_restore = t->restore;
+  signal_restore_length = t->restore_length;
+  signal_modes = t->saved_modes;
+  resumed = 0;
+  resized = 0;
+  install_handlers();
+  static bool exit_routine;
+  if (!exit_routine)
+    exit_routine = atexit(close_at_exit) == 0;
+  t->open = true;
+  enter_terminal(t);
+  return 0;
+}
+
+void close_terminal() {
+  Terminal *t = &terminal;
+  if (!t->open)
+    return;
+  render(t, false);
+  restore_terminal_now();
+  remove_handlers();
+  signal_fd = -1;
+  t->open = false;
+  release(t);
+}
+
+constexpr Pc_backend backend = {
+    open_terminal, close_terminal, video_service, key_read, memory, port_in, tone,
+};
+
+} // namespace
+
+const Pc_backend *term_backend(void) { return &backend; }

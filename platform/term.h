@@ -1,0 +1,34 @@
+// The terminal backend: the PC services of pc.h on the terminal the program
+// runs in, so that users run the screen library on xterm, tmux, the Linux
+// console or over ssh.
+//
+// The emulated PC is a VGA reporting an analog colour display (mode 3, video
+// memory at B800h) on a colour terminal and an analog monochrome one (mode 7,
+// B000h, CRT port 3B4h) on a terminal without colours. Its text screen has
+// the terminal's size at start, capped at 255 x 255 because the screen
+// library keeps rows and columns in 8 bits; a later resize repaints but keeps
+// that size. Video memory reaches the terminal once before each blocking key
+// read and at close (term_output.h), keys come through the decoder
+// (term_keys.h), and capabilities are looked up in terminfo.
+//
+// The terminal is the controlling terminal (/dev/tty), whatever stdin and
+// stdout are. Taking it over fails, with one line on stderr and the terminal
+// untouched, when there is none, TERM is unset or unknown, or the terminal
+// cannot address the cursor. It is given back (alternate screen left,
+// attributes reset, cursor shown in its default shape, keypad mode off, tty
+// modes as saved, pending input drained) at close, at exit, on SIGINT,
+// SIGTERM, SIGHUP and SIGQUIT before their default action, on SIGSEGV,
+// SIGBUS and SIGABRT, and while suspended by Ctrl-Z.
+#pragma once
+
+#include "platform/pc.h"
+
+// The backend, to install with pc_backend_install.
+const Pc_backend *term_backend(void);
+
+// With this environment variable set (to anything), each render that leaves
+// the program waiting for a key ends with TERM_IDLE_MARKER, a device control
+// string terminals ignore, so that tests know when the screen is complete
+// without sleeping.
+#define TERM_IDLE_MARKER_VARIABLE "ZORVIK_TERM_IDLE_MARKER"
+#define TERM_IDLE_MARKER "\x1bP+zorvik-idle\x1b\\"

@@ -1,0 +1,524 @@
+#include "platform/term_keys.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "platform/term_cp437.h"
+
+namespace {
+
+constexpr uint8_t ESC = 0x1B;
+
+// The keys that escape sequences and control bytes name.
+enum Key : uint8_t {
+  KEY_NONE,
+  KEY_ESC, KEY_ENTER, KEY_BACKSPACE, KEY_TAB, KEY_BACKTAB,
+  KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT,
+  KEY_HOME, KEY_END, KEY_PGUP, KEY_PGDN, KEY_INS, KEY_DEL, KEY_CENTER,
+  KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6,
+  KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11, KEY_F12,
+  KEY_KP_PLUS, KEY_KP_MINUS, KEY_KP_STAR, KEY_KP_SLASH, KEY_KP_ENTER, KEY_KP_DOT,
+  KEY_KP_0, KEY_KP_1, KEY_KP_2, KEY_KP_3, KEY_KP_4,
+  KEY_KP_5, KEY_KP_6, KEY_KP_7, KEY_KP_8, KEY_KP_9,
+  KEY_COUNT
+};
+
+enum : uint8_t { MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4 };
+
+// The BIOS code of each key alone and with one modifier (Alt wins over Ctrl,
+// Ctrl over Shift, as on the PC). The keypad digits are what the keypad sends
+// with Num Lock on; the BIOS has no Ctrl or Alt form of them.
+struct Key_codes {
+  uint16_t plain, shift, ctrl, alt;
+};
+
+constexpr Key_codes key_codes[KEY_COUNT] = {
+    {0, 0, 0, 0},                          // KEY_NONE
+    {0x011B, 0x011B, 0x011B, 0x0100},      // KEY_ESC
+    {0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},      // KEY_ENTER
+    {0x0E08, 0x0E08, 0x0E7F, 0x0E00},      // KEY_BACKSPACE
+    {0x0F09, 0x0F00, 0x9400, 0xA500},      // KEY_TAB
+    {0x0F00, 0x0F00, 0x9400, 0xA500},      // KEY_BACKTAB (Shift+Tab)
+    {0x4800, 0x4800, 0x8D00, 0x9800},      // KEY_UP
+    {0x5000, 0x5000, 0x9100, 0xA000},      // KEY_DOWN
+    {0x4D00, 0x4D00, 0x7400, 0x9D00},      // KEY_RIGHT
+    {0x4B00, 0x4B00, 0x7300, 0x9B00},      // KEY_LEFT
+    {0x4700, 0x4700, 0x7700, 0x9700},      // KEY_HOME
+    {0x4F00, 0x4F00, 0x7500, 0x9F00},      // KEY_END
+    {0x4900, 0x4900, 0x8400, 0x9900},      // KEY_PGUP
+    {0x5100, 0x5100, 0x7600, 0xA100},      // KEY_PGDN
+    {0x5200, 0x5200, 0x9200, 0xA200},      // KEY_INS
+    {0x5300, 0x5300, 0x9300, 0xA300},      // KEY_DEL
+    {0x4C00, 0x4C00, 0x8F00, 0x4C00},      // KEY_CENTER (keypad 5)
+    {0x3B00, 0x5400, 0x5E00, 0x6800},      // KEY_F1
+    {0x3C00, 0x5500, 0x5F00, 0x6900},      // KEY_F2
+    {0x3D00, 0x5600, 0x6000, 0x6A00},      // KEY_F3
+    {0x3E00, 0x5700, 0x6100, 0x6B00},      // KEY_F4
+    {0x3F00, 0x5800, 0x6200, 0x6C00},      // KEY_F5
+    {0x4000, 0x5900, 0x6300, 0x6D00},      // KEY_F6
+    {0x4100, 0x5A00, 0x6400, 0x6E00},      // KEY_F7
+    {0x4200, 0x5B00, 0x6500, 0x6F00},      // KEY_F8
+    {0x4300, 0x5C00, 0x6600, 0x7000},      // KEY_F9
+    {0x4400, 0x5D00, 0x6700, 0x7100},      // KEY_F10
+    {0x8500, 0x8700, 0x8900, 0x8B00},      // KEY_F11
+    {0x8600, 0x8800, 0x8A00, 0x8C00},      // KEY_F12
+    {0x4E2B, 0x4E2B, 0x9000, 0x4E00},      // KEY_KP_PLUS
+    {0x4A2D, 0x4A2D, 0x8E00, 0x4A00},      // KEY_KP_MINUS
+    {0x372A, 0x372A, 0x9600, 0x3700},      // KEY_KP_STAR
+    {0x352F, 0x352F, 0x9500, 0xA400},      // KEY_KP_SLASH
+    {0x1C0D, 0x1C0D, 0x1C0A, 0xA600},      // KEY_KP_ENTER
+    {0x532E, 0x532E, 0x532E, 0x532E},      // KEY_KP_DOT
+    {0x5230, 0x5230, 0x5230, 0x5230},      // KEY_KP_0
+    {0x4F31, 0x4F31, 0x4F31, 0x4F31},      // KEY_KP_1
+    {0x5032, 0x5032, 0x5032, 0x5032},      // KEY_KP_2
+    {0x5133, 0x5133, 0x5133, 0x5133},      // KEY_KP_3
+    {0x4B34, 0x4B34, 0x4B34, 0x4B34},      // KEY_KP_4
+    {0x4C35, 0x4C35, 0x4C35, 0x4C35},      // KEY_KP_5
+    {0x4D36, 0x4D36, 0x4D36, 0x4D36},      // KEY_KP_6
+    {0x4737, 0x4737, 0x4737, 0x4737},      // KEY_KP_7
+    {0x4838, 0x4838, 0x4838, 0x4838},      // KEY_KP_8
+    {0x4939, 0x4939, 0x4939, 0x4939},      // KEY_KP_9
+};
+
+// The keys of a US keyboard that make characters: scan code, character
+// without and with Shift.
+struct Us_key {
+  uint8_t scan;
+  char lower, upper;
+};
+
+constexpr Us_key us_keys[] = {
+    {0x02, '1', '!'}, {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'},
+    {0x06, '5', '%'}, {0x07, '6', '^'}, {0x08, '7', '&'}, {0x09, '8', '*'},
+    {0x0A, '9', '('}, {0x0B, '0', ')'}, {0x0C, '-', '_'}, {0x0D, '=', '+'},
+    {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'}, {0x13, 'r', 'R'},
+    {0x14, 't', 'T'}, {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'},
+    {0x18, 'o', 'O'}, {0x19, 'p', 'P'}, {0x1A, '[', '{'}, {0x1B, ']', '}'},
+    {0x1E, 'a', 'A'}, {0x1F, 's', 'S'}, {0x20, 'd', 'D'}, {0x21, 'f', 'F'},
+    {0x22, 'g', 'G'}, {0x23, 'h', 'H'}, {0x24, 'j', 'J'}, {0x25, 'k', 'K'},
+    {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'}, {0x29, '`', '~'},
+    {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
+    {0x2F, 'v', 'V'}, {0x30, 'b', 'B'}, {0x31, 'n', 'N'}, {0x32, 'm', 'M'},
+    {0x33, ',', '<'}, {0x34, '.', '>'}, {0x35, '/', '?'}, {0x39, ' ', ' '},
+};
+
+// Final bytes of CSI and SS3 sequences that name a key by themselves, with
+// the modifier the final byte implies (rxvt's lower-case arrows).
+struct Final_key {
+  char final;
+  Key key;
+  uint8_t mods;
+};
+
+constexpr Final_key csi_finals[] = {
+    {'A', KEY_UP, 0},         {'B', KEY_DOWN, 0},        {'C', KEY_RIGHT, 0},
+    {'D', KEY_LEFT, 0},       {'H', KEY_HOME, 0},        {'F', KEY_END, 0},
+    {'E', KEY_CENTER, 0},     {'G', KEY_CENTER, 0},      {'P', KEY_F1, 0},
+    {'Q', KEY_F2, 0},         {'R', KEY_F3, 0},          {'S', KEY_F4, 0},
+    {'Z', KEY_BACKTAB, 0},    {'a', KEY_UP, MOD_SHIFT},  {'b', KEY_DOWN, MOD_SHIFT},
+    {'c', KEY_RIGHT, MOD_SHIFT}, {'d', KEY_LEFT, MOD_SHIFT},
+};
+
+constexpr Final_key ss3_finals[] = {
+    {'A', KEY_UP, 0},         {'B', KEY_DOWN, 0},        {'C', KEY_RIGHT, 0},
+    {'D', KEY_LEFT, 0},       {'H', KEY_HOME, 0},        {'F', KEY_END, 0},
+    {'E', KEY_CENTER, 0},     {'P', KEY_F1, 0},          {'Q', KEY_F2, 0},
+    {'R', KEY_F3, 0},         {'S', KEY_F4, 0},          {'M', KEY_KP_ENTER, 0},
+    {'a', KEY_UP, MOD_CTRL},  {'b', KEY_DOWN, MOD_CTRL}, {'c', KEY_RIGHT, MOD_CTRL},
+    {'d', KEY_LEFT, MOD_CTRL},
+    {'j', KEY_KP_STAR, 0},    {'k', KEY_KP_PLUS, 0},     {'l', KEY_KP_PLUS, 0}, // l: Linux console
+    {'m', KEY_KP_MINUS, 0},   {'n', KEY_KP_DOT, 0},      {'o', KEY_KP_SLASH, 0},
+    {'p', KEY_KP_0, 0},       {'q', KEY_KP_1, 0},        {'r', KEY_KP_2, 0},
+    {'s', KEY_KP_3, 0},       {'t', KEY_KP_4, 0},        {'u', KEY_KP_5, 0},
+    {'v', KEY_KP_6, 0},       {'w', KEY_KP_7, 0},        {'x', KEY_KP_8, 0},
+    {'y', KEY_KP_9, 0},
+};
+
+// CSI n ~ (and rxvt's n $ / n ^ / n @): the key numbered n. 25-34 are F13-F20,
+// which rxvt and the Linux console send for Shift+F3..F10.
+struct Number_key {
+  uint8_t number;
+  Key key;
+  uint8_t mods;
+};
+
+constexpr Number_key tilde_keys[] = {
+    {1, KEY_HOME, 0},   {2, KEY_INS, 0},    {3, KEY_DEL, 0},    {4, KEY_END, 0},
+    {5, KEY_PGUP, 0},   {6, KEY_PGDN, 0},   {7, KEY_HOME, 0},   {8, KEY_END, 0},
+    {11, KEY_F1, 0},    {12, KEY_F2, 0},    {13, KEY_F3, 0},    {14, KEY_F4, 0},
+    {15, KEY_F5, 0},    {17, KEY_F6, 0},    {18, KEY_F7, 0},    {19, KEY_F8, 0},
+    {20, KEY_F9, 0},    {21, KEY_F10, 0},   {23, KEY_F11, 0},   {24, KEY_F12, 0},
+    {25, KEY_F3, MOD_SHIFT}, {26, KEY_F4, MOD_SHIFT}, {28, KEY_F5, MOD_SHIFT},
+    {29, KEY_F6, MOD_SHIFT}, {31, KEY_F7, MOD_SHIFT}, {32, KEY_F8, MOD_SHIFT},
+    {33, KEY_F9, MOD_SHIFT}, {34, KEY_F10, MOD_SHIFT},
+};
+
+// What one look at the pending bytes found.
+enum Status { NEED_MORE, FOUND, DROP };
+
+struct Match {
+  Status status;
+  size_t length;  // bytes the key (or the dropped garbage) takes
+  uint16_t code;  // FOUND: the BIOS code
+};
+
+struct Sequence {
+  Status status;
+  size_t length;
+  Key key;
+  uint8_t mods;
+};
+
+constexpr Match need_more() { return {NEED_MORE, 0, 0}; }
+constexpr Match drop(size_t length) { return {DROP, length, 0}; }
+constexpr Match found(size_t length, uint16_t code) { return {FOUND, length, code}; }
+
+uint16_t key_code(Key key, uint8_t mods) {
+  const Key_codes &codes = key_codes[key];
+  if (mods & MOD_ALT)
+    return codes.alt;
+  if (mods & MOD_CTRL)
+    return codes.ctrl;
+  if (mods & MOD_SHIFT)
+    return codes.shift;
+  return codes.plain;
+}
+
+// xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
+uint8_t xterm_mods(unsigned parameter) {
+  if (parameter < 2)
+    return 0;
+  unsigned bits = parameter - 1;
+  uint8_t mods = 0;
+  if (bits & 1)
+    mods |= MOD_SHIFT;
+  if (bits & (2 | 8))
+    mods |= MOD_ALT;
+  if (bits & 4)
+    mods |= MOD_CTRL;
+  return mods;
+}
+
+// The key a control byte (0x00-0x1F, 0x7F) stands for, other than the
+// Ctrl+letter codes.
+Key control_key(uint8_t byte) {
+  switch (byte) {
+  case 0x08:
+  case 0x7F:
+    return KEY_BACKSPACE;
+  case 0x09:
+    return KEY_TAB;
+  case 0x0A:
+  case 0x0D:
+    return KEY_ENTER;
+  case ESC:
+    return KEY_ESC;
+  default:
+    return KEY_NONE;
+  }
+}
+
+// Ctrl with a key gives the control byte (key AND 1Fh) with that key's scan
+// code: byte OR 40h is the key's shifted character (A for 01h, @ for 00h,
+// ^ for 1Eh, _ for 1Fh), which finds the scan code.
+uint16_t byte_code(uint8_t byte) {
+  if (Key key = control_key(byte))
+    return key_codes[key].plain;
+  if (byte < 0x20)
+    return static_cast<uint16_t>(term_keys_scan_code(byte | 0x40) << 8 | byte);
+  return static_cast<uint16_t>(term_keys_scan_code(byte) << 8 | byte);
+}
+
+// Esc then a byte: Alt with that key. The BIOS gives Alt+letter as the scan
+// code alone, and the digit row its own codes 78h-83h; Ctrl+Alt+letter has
+// no code, so Alt+letter stands in.
+uint16_t alt_byte_code(uint8_t byte) {
+  if (Key key = control_key(byte))
+    return key_codes[key].alt;
+  if (byte == ' ')
+    return 0x3920;
+  uint8_t scan = term_keys_scan_code(byte < 0x20 ? byte | 0x40 : byte);
+  if (scan >= 0x02 && scan <= 0x0D)
+    return static_cast<uint16_t>((scan + 0x76) << 8);
+  return static_cast<uint16_t>(scan << 8);
+}
+
+struct Parameters {
+  unsigned value[4]; // numeric parameters, 0 where absent
+  unsigned count;    // parameters seen
+  bool odd;          // private markers, sub-parameters or intermediates:
+                     // reports and modes, never keys
+};
+
+// Reads the parameters and final byte of a CSI or SS3 body starting at p.
+// FOUND sets *final; the lengths count from p.
+Match read_parameters(const uint8_t *p, size_t n, Parameters *parameters, uint8_t *final) {
+  *parameters = {{0, 0, 0, 0}, 0, false};
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t byte = p[i];
+    if (byte >= '0' && byte <= '9') {
+      if (parameters->count == 0)
+        parameters->count = 1;
+      unsigned &value = parameters->value[parameters->count - 1];
+      if (value < 10000) // a bound well above any key number
+        value = value * 10 + (byte - '0');
+    } else if (byte == ';') {
+      if (parameters->count == 0)
+        parameters->count = 1;
+      if (parameters->count == 4)
+        parameters->odd = true;
+      else
+        ++parameters->count;
+    } else if ((byte >= 0x3A && byte <= 0x3F) || (byte >= 0x20 && byte <= 0x2F && byte != '$')) {
+      parameters->odd = true;
+    } else if (byte == '$' || (byte >= 0x40 && byte <= 0x7E)) {
+      *final = byte;
+      return found(i + 1, 0);
+    } else if (byte == ESC) {
+      return drop(i); // the Esc begins the next key
+    } else {
+      return drop(i + 1);
+    }
+  }
+  return need_more();
+}
+
+Sequence sequence_of(Match m, Key key, uint8_t mods) {
+  if (m.status != FOUND)
+    return {m.status, m.length, KEY_NONE, 0};
+  if (key == KEY_NONE)
+    return {DROP, m.length, KEY_NONE, 0};
+  return {FOUND, m.length, key, mods};
+}
+
+Sequence final_key(const Final_key *table, size_t size, Match m, uint8_t final, uint8_t mods) {
+  for (size_t i = 0; i < size; ++i)
+    if (static_cast<uint8_t>(table[i].final) == final)
+      return sequence_of(m, table[i].key, static_cast<uint8_t>(table[i].mods | mods));
+  return sequence_of(m, KEY_NONE, 0);
+}
+
+Sequence tilde_key(Match m, unsigned number, uint8_t mods) {
+  for (const Number_key &entry : tilde_keys)
+    if (entry.number == number)
+      return sequence_of(m, entry.key, static_cast<uint8_t>(entry.mods | mods));
+  return sequence_of(m, KEY_NONE, 0);
+}
+
+// The Linux console's F1-F5: Esc [ [ A to Esc [ [ E. p is at the second '['.
+Sequence linux_function_key(const uint8_t *p, size_t n) {
+  if (n < 2)
+    return {NEED_MORE, 0, KEY_NONE, 0};
+  if (p[1] >= 'A' && p[1] <= 'E')
+    return {FOUND, 2, static_cast<Key>(KEY_F1 + (p[1] - 'A')), 0};
+  return {DROP, p[1] == ESC ? 1u : 2u, KEY_NONE, 0};
+}
+
+// A CSI (p at '[') or SS3 (p at 'O') sequence; lengths count from p.
+Sequence escape_sequence(const uint8_t *p, size_t n) {
+  if (n < 2)
+    return {NEED_MORE, 0, KEY_NONE, 0};
+  if (p[0] == '[' && p[1] == '[') {
+    Sequence s = linux_function_key(p + 1, n - 1);
+    s.length += 1;
+    return s;
+  }
+  Parameters parameters;
+  uint8_t final = 0;
+  Match m = read_parameters(p + 1, n - 1, &parameters, &final);
+  m.length += 1;
+  if (m.status != FOUND)
+    return sequence_of(m, KEY_NONE, 0);
+  if (parameters.odd)
+    return sequence_of(m, KEY_NONE, 0);
+  if (p[0] == 'O') // SS3: a lone parameter is the modifier (old xterm)
+    return final_key(ss3_finals, std::size(ss3_finals), m, final, xterm_mods(parameters.value[0]));
+  switch (final) {
+  case '~':
+    return tilde_key(m, parameters.value[0], xterm_mods(parameters.value[1]));
+  case '$':
+    return tilde_key(m, parameters.value[0], MOD_SHIFT);
+  case '^':
+    return tilde_key(m, parameters.value[0], MOD_CTRL);
+  case '@':
+    return tilde_key(m, parameters.value[0], MOD_CTRL | MOD_SHIFT);
+  default:
+    if (parameters.value[0] > 1)
+      return sequence_of(m, KEY_NONE, 0); // CSI n X with n > 1: not a key
+    return final_key(csi_finals, std::size(csi_finals), m, final, xterm_mods(parameters.value[1]));
+  }
+}
+
+// Bytes 0x80 and above: one character, UTF-8 or Latin-1.
+Match character(const uint8_t *p, size_t n, bool latin1) {
+  char32_t unicode;
+  size_t length;
+  if (latin1) {
+    if (p[0] < 0xA0)
+      return drop(1); // C1 controls
+    unicode = p[0];
+    length = 1;
+  } else {
+    uint8_t lead = p[0];
+    if (lead >= 0xC2 && lead <= 0xDF)
+      length = 2, unicode = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+      length = 3, unicode = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+      length = 4, unicode = lead & 0x07;
+    else
+      return drop(1);
+    for (size_t i = 1; i < length; ++i) {
+      if (i >= n)
+        return need_more();
+      if ((p[i] & 0xC0) != 0x80)
+        return drop(i); // the byte that broke it begins the next key
+      unicode = (unicode << 6) | (p[i] & 0x3F);
+    }
+    bool overlong = (length == 3 && unicode < 0x800) || (length == 4 && unicode < 0x10000);
+    bool surrogate = unicode >= 0xD800 && unicode <= 0xDFFF;
+    if (overlong || surrogate || unicode > 0x10FFFF)
+      return drop(length);
+  }
+  int byte = term_cp437_from_unicode(unicode);
+  if (byte < 0)
+    return drop(length);
+  return found(length, byte < 0x80 ? byte_code(static_cast<uint8_t>(byte))
+                                   : static_cast<uint16_t>(byte));
+}
+
+// Esc at p[0]. at_end: no more bytes will come before the pending ones are
+// resolved, so a lone Esc is the Esc key.
+Match escape(const uint8_t *p, size_t n, bool at_end) {
+  if (n == 1)
+    return at_end ? found(1, key_codes[KEY_ESC].plain) : need_more();
+  uint8_t next = p[1];
+  if (next == '[' || next == 'O') {
+    Sequence s = escape_sequence(p + 1, n - 1);
+    if (s.status == NEED_MORE)
+      return need_more();
+    if (s.status == DROP)
+      return drop(s.length + 1);
+    return found(s.length + 1, key_code(s.key, s.mods));
+  }
+  if (next == ESC) {
+    if (n == 2)
+      return at_end ? found(1, key_codes[KEY_ESC].plain) : need_more();
+    if (p[2] == '[' || p[2] == 'O') { // Alt with a whole sequence
+      Sequence s = escape_sequence(p + 2, n - 2);
+      if (s.status == NEED_MORE)
+        return need_more();
+      if (s.status == DROP)
+        return drop(s.length + 2);
+      return found(s.length + 2, key_code(s.key, static_cast<uint8_t>(s.mods | MOD_ALT)));
+    }
+    return found(1, key_codes[KEY_ESC].plain);
+  }
+  if (next >= 0x80)
+    return found(1, key_codes[KEY_ESC].plain);
+  return found(2, alt_byte_code(next));
+}
+
+Match classify(const uint8_t *p, size_t n, bool latin1, bool at_end) {
+  if (p[0] == ESC)
+    return escape(p, n, at_end);
+  if (p[0] >= 0x80)
+    return character(p, n, latin1);
+  return found(1, byte_code(p[0]));
+}
+
+bool waits_briefly(const Term_keys *keys) {
+  for (size_t i = 0; i < keys->pending_length; ++i)
+    if (keys->pending[i] != ESC)
+      return false;
+  return true;
+}
+
+void enqueue(Term_keys *keys, uint16_t code) {
+  if (keys->queue_length == TERM_KEYS_QUEUE_MAX)
+    return;
+  keys->queue[(keys->queue_head + keys->queue_length) % TERM_KEYS_QUEUE_MAX] = code;
+  ++keys->queue_length;
+}
+
+void consume(Term_keys *keys, size_t length) {
+  keys->pending_length -= length;
+  memmove(keys->pending, keys->pending + length, keys->pending_length);
+}
+
+void decode(Term_keys *keys, bool at_end) {
+  while (keys->pending_length > 0) {
+    Match m = classify(keys->pending, keys->pending_length, keys->latin1, at_end);
+    if (m.status == NEED_MORE) {
+      if (at_end)
+        keys->pending_length = 0;
+      return;
+    }
+    if (m.status == FOUND)
+      enqueue(keys, m.code);
+    consume(keys, m.length);
+  }
+}
+
+bool expired(const Term_keys *keys, uint64_t now_ms) {
+  return keys->pending_length > 0 && now_ms >= term_keys_deadline(keys);
+}
+
+// Inside an over-long sequence: parameter and intermediate bytes go on, a
+// final byte ends it; anything else ends it and is decoded.
+bool discarded(Term_keys *keys, uint8_t byte) {
+  if (!keys->discarding)
+    return false;
+  if (byte >= 0x20 && byte <= 0x3F)
+    return true;
+  keys->discarding = false;
+  return byte >= 0x40 && byte <= 0x7E;
+}
+
+} // namespace
+
+void term_keys_init(Term_keys *keys, bool latin1) {
+  memset(keys, 0, sizeof *keys);
+  keys->latin1 = latin1;
+}
+
+void term_keys_push(Term_keys *keys, uint8_t byte, uint64_t now_ms) {
+  if (expired(keys, now_ms))
+    decode(keys, true);
+  if (discarded(keys, byte))
+    return;
+  keys->pending[keys->pending_length++] = byte;
+  keys->last_byte_ms = now_ms;
+  decode(keys, false);
+  if (keys->pending_length == TERM_KEYS_PENDING_MAX) {
+    keys->pending_length = 0;
+    keys->discarding = true;
+  }
+}
+
+int term_keys_pop(Term_keys *keys, uint64_t now_ms, uint16_t *code) {
+  if (keys->queue_length == 0 && expired(keys, now_ms))
+    decode(keys, true);
+  if (keys->queue_length == 0)
+    return -1;
+  *code = keys->queue[keys->queue_head];
+  keys->queue_head = (keys->queue_head + 1) % TERM_KEYS_QUEUE_MAX;
+  --keys->queue_length;
+  return 0;
+}
+
+uint64_t term_keys_deadline(const Term_keys *keys) {
+  if (keys->pending_length == 0)
+    return 0;
+  return keys->last_byte_ms +
+         (waits_briefly(keys) ? TERM_KEYS_ESC_DELAY_MS : TERM_KEYS_SEQUENCE_DELAY_MS);
+}
+
+void term_keys_flush(Term_keys *keys) { decode(keys, true); }
+
+uint8_t term_keys_scan_code(uint8_t character) {
+  for (const Us_key &key : us_keys)
+    if (key.lower == static_cast<char>(character) || key.upper == static_cast<char>(character))
+      return key.scan;
+  return 0;
+}

@@ -1,0 +1,317 @@
+#include "platform/term_output.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/term_cp437.h"
+
+namespace {
+
+// What one attribute asks of the terminal, in the terminal's own terms, so
+// that two attributes that look alike there need no SGR between them.
+struct Pen {
+  uint8_t foreground; // ANSI colour 0-15
+  uint8_t background; // ANSI colour 0-15
+  bool bold;
+  bool underline;
+  bool reverse;
+};
+
+constexpr uint8_t ansi_of_pc(uint8_t pc) {
+  return static_cast<uint8_t>((pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2));
+}
+
+Pen pen_of(const Term_caps *caps, uint8_t attribute) {
+  uint8_t foreground = attribute & 0x0F;
+  uint8_t background = attribute >> 4;
+  Pen pen = {0, 0, false, false, false};
+  if (caps->colors >= 16) {
+    pen.foreground = ansi_of_pc(foreground);
+    pen.background = ansi_of_pc(background);
+  } else if (caps->colors >= 8) {
+    pen.foreground = ansi_of_pc(foreground & 7);
+    pen.background = ansi_of_pc(background & 7);
+    pen.bold = foreground & 8;
+  } else {
+    pen.bold = foreground & 8;
+    pen.underline = (foreground & 7) == 1;
+    pen.reverse = (background & 7) == 7;
+  }
+  return pen;
+}
+
+struct Parameters {
+  char text[48];
+  size_t length;
+};
+
+void add_parameter(Parameters *p, unsigned value) {
+  int n = snprintf(p->text + p->length, sizeof p->text - p->length, "%s%u",
+                   p->length ? ";" : "", value);
+  p->length += static_cast<size_t>(n);
+}
+
+unsigned foreground_code(uint8_t colour) { return colour < 8 ? 30u + colour : 90u + colour - 8; }
+unsigned background_code(uint8_t colour) { return colour < 8 ? 40u + colour : 100u + colour - 8; }
+
+// SGR from the pen `from` (null: unknown, so reset first and set all) to `to`.
+void append_sgr(const Term_caps *caps, const Pen *from, const Pen &to, Term_buffer *out) {
+  Parameters p = {{0}, 0};
+  if (!from)
+    add_parameter(&p, 0);
+  bool colour = caps->colors >= 8;
+  if (from ? from->bold != to.bold : to.bold)
+    add_parameter(&p, to.bold ? 1 : 22);
+  if (from ? from->underline != to.underline : to.underline)
+    add_parameter(&p, to.underline ? 4 : 24);
+  if (from ? from->reverse != to.reverse : to.reverse)
+    add_parameter(&p, to.reverse ? 7 : 27);
+  if (colour && (!from || from->foreground != to.foreground))
+    add_parameter(&p, foreground_code(to.foreground));
+  if (colour && (!from || from->background != to.background))
+    add_parameter(&p, background_code(to.background));
+  if (p.length == 0)
+    return;
+  term_buffer_append(out, "\x1b[", 2);
+  term_buffer_append(out, p.text, p.length);
+  term_buffer_append(out, "m", 1);
+}
+
+bool same_pen(const Pen &a, const Pen &b) {
+  return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
+         a.underline == b.underline && a.reverse == b.reverse;
+}
+
+void set_attribute(const Term_caps *caps, Term_display *display, uint8_t attribute,
+                   Term_buffer *out) {
+  if (display->attribute == attribute)
+    return;
+  Pen to = pen_of(caps, attribute);
+  if (display->attribute < 0) {
+    append_sgr(caps, nullptr, to, out);
+  } else {
+    Pen from = pen_of(caps, static_cast<uint8_t>(display->attribute));
+    if (!same_pen(from, to))
+      append_sgr(caps, &from, to, out);
+  }
+  display->attribute = attribute;
+}
+
+unsigned digits(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
+
+// Moves the terminal cursor by the shortest of CUP, CR and CUF/CUB.
+void move_to(Term_display *display, int row, int column, Term_buffer *out) {
+  if (display->row == row && display->column == column)
+    return;
+  char text[24];
+  int n;
+  unsigned cup_cost = 4 + digits(row + 1) + digits(column + 1);
+  if (display->row == row && display->column >= 0 && column == 0) {
+    n = snprintf(text, sizeof text, "\r");
+  } else if (display->row == row && display->column >= 0 &&
+             3 + digits(static_cast<unsigned>(std::abs(column - display->column))) < cup_cost) {
+    int step = column - display->column;
+    n = step == 1 ? snprintf(text, sizeof text, "\x1b[C")
+        : step == -1 ? snprintf(text, sizeof text, "\x1b[D")
+        : snprintf(text, sizeof text, "\x1b[%d%c", step > 0 ? step : -step, step > 0 ? 'C' : 'D');
+  } else if (row == 0 && column == 0) {
+    n = snprintf(text, sizeof text, "\x1b[H");
+  } else if (column == 0) {
+    n = snprintf(text, sizeof text, "\x1b[%dH", row + 1);
+  } else {
+    n = snprintf(text, sizeof text, "\x1b[%d;%dH", row + 1, column + 1);
+  }
+  term_buffer_append(out, text, static_cast<size_t>(n));
+  display->row = row;
+  display->column = column;
+}
+
+size_t utf8_encode(char32_t unicode, char bytes[4]) {
+  if (unicode < 0x80) {
+    bytes[0] = static_cast<char>(unicode);
+    return 1;
+  }
+  if (unicode < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | (unicode >> 6));
+    bytes[1] = static_cast<char>(0x80 | (unicode & 0x3F));
+    return 2;
+  }
+  bytes[0] = static_cast<char>(0xE0 | (unicode >> 12));
+  bytes[1] = static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
+  bytes[2] = static_cast<char>(0x80 | (unicode & 0x3F));
+  return 3; // code page 437 lies wholly in the basic multilingual plane
+}
+
+// Bytes the characters of cells [from, to) of a row cost, if sent in the
+// attribute the terminal has now; -1 when one needs another attribute or
+// character set, so that rewriting them is no bargain.
+int rewrite_cost(const Term_caps *caps, const Term_display *display, const uint8_t *row_cells,
+                 int from, int to) {
+  int cost = 0;
+  for (int c = from; c < to; ++c) {
+    const uint8_t *cell = row_cells + 2 * c;
+    if (cell[1] != display->attribute)
+      return -1;
+    char bytes[4];
+    bool line;
+    cost += static_cast<int>(term_output_glyph(caps, cell[0], bytes, &line));
+    if (line != display->acs)
+      return -1;
+  }
+  return cost;
+}
+
+int move_cost(int row, int column, int from_column) {
+  int jump = 3 + static_cast<int>(digits(static_cast<unsigned>(column - from_column)));
+  int cup = 4 + static_cast<int>(digits(row + 1) + digits(column + 1));
+  return jump < cup ? jump : cup;
+}
+
+void write_cell(const Term_caps *caps, Term_display *display, const uint8_t *cell,
+                uint16_t visible_columns, Term_buffer *out) {
+  set_attribute(caps, display, cell[1], out);
+  char bytes[4];
+  bool line;
+  size_t length = term_output_glyph(caps, cell[0], bytes, &line);
+  if (line != display->acs) {
+    term_buffer_append_string(out, line ? caps->acs_on : caps->acs_off);
+    display->acs = line;
+  }
+  term_buffer_append(out, bytes, length);
+  ++display->column;
+  if (display->column >= visible_columns)
+    display->column = -1; // the cursor may sit on a pending wrap: unknown
+}
+
+bool cell_changed(const Term_display *display, const uint8_t *cells, size_t index) {
+  return !display->valid || memcmp(display->cells + 2 * index, cells + 2 * index, 2) != 0;
+}
+
+void render_row(const Term_caps *caps, Term_display *display, const uint8_t *cells, int row,
+                int width, uint16_t visible_columns, Term_buffer *out) {
+  size_t base = static_cast<size_t>(row) * display->columns;
+  const uint8_t *row_cells = cells + 2 * base;
+  int column = 0;
+  while (column < width) {
+    if (!cell_changed(display, cells, base + column)) {
+      ++column;
+      continue;
+    }
+    // A short run of unchanged cells between the cursor and this change is
+    // rewritten when that costs less than jumping over it.
+    if (display->row == row && display->column >= 0 && display->column < column) {
+      int cost = rewrite_cost(caps, display, row_cells, display->column, column);
+      if (cost >= 0 && cost <= move_cost(row, column, display->column))
+        while (display->column >= 0 && display->column < column)
+          write_cell(caps, display, row_cells + 2 * display->column, visible_columns, out);
+    }
+    move_to(display, row, column, out);
+    write_cell(caps, display, row_cells + 2 * column, visible_columns, out);
+    memcpy(display->cells + 2 * (base + column), row_cells + 2 * column, 2);
+    ++column;
+  }
+}
+
+void render_cursor(const Term_caps *caps, Term_display *display, Term_cursor cursor,
+                   uint16_t visible_rows, uint16_t visible_columns, Term_buffer *out) {
+  uint8_t shape = cursor.shape;
+  if (shape >= TERM_CURSOR_SHAPES)
+    shape = TERM_CURSOR_HIDDEN;
+  if (cursor.row >= visible_rows || cursor.column >= visible_columns ||
+      cursor.row >= display->rows || cursor.column >= display->columns)
+    shape = TERM_CURSOR_HIDDEN;
+  if (shape != TERM_CURSOR_HIDDEN)
+    move_to(display, cursor.row, cursor.column, out);
+  if (shape == display->cursor)
+    return;
+  if (shape == TERM_CURSOR_HIDDEN) {
+    term_buffer_append_string(out, caps->cursor_hide);
+  } else {
+    // Showing may reset the shape (the Linux console's cnorm does), so the
+    // shape follows every show.
+    if (display->cursor == TERM_CURSOR_HIDDEN || display->cursor == TERM_UNKNOWN)
+      term_buffer_append_string(out, caps->cursor_show);
+    term_buffer_append_string(out, caps->cursor_shape[shape]);
+  }
+  display->cursor = shape;
+}
+
+// Clears the whole terminal in an explicit colour before a full repaint, so
+// that what lies outside the emulated screen (after a resize) is blank.
+void clear_terminal(const Term_caps *caps, Term_display *display, Term_buffer *out) {
+  if (display->acs) {
+    term_buffer_append_string(out, caps->acs_off);
+    display->acs = false;
+  }
+  set_attribute(caps, display, 0x07, out);
+  term_buffer_append_string(out, "\x1b[H\x1b[2J");
+  display->row = 0;
+  display->column = 0;
+}
+
+} // namespace
+
+size_t term_output_capacity(uint16_t rows, uint16_t columns) {
+  // Per cell at most: a cursor move (10), a full SGR (16), a character-set
+  // switch (TERM_CAP_MAX) and a character (4); per render the clear and the
+  // cursor strings.
+  return static_cast<size_t>(rows) * columns * (30 + TERM_CAP_MAX) + 8 * TERM_CAP_MAX + 64;
+}
+
+void term_output_reset(Term_display *display) {
+  display->valid = false;
+  display->attribute = -1;
+  display->row = -1;
+  display->column = -1;
+  display->acs = false;
+  display->cursor = TERM_UNKNOWN;
+}
+
+void term_output_render(const Term_caps *caps, Term_display *display, const uint8_t *cells,
+                        Term_cursor cursor, uint16_t visible_rows, uint16_t visible_columns,
+                        Term_buffer *out) {
+  if (!display->valid)
+    clear_terminal(caps, display, out);
+  int rows = display->rows < visible_rows ? display->rows : visible_rows;
+  int width = display->columns < visible_columns ? display->columns : visible_columns;
+  for (int row = 0; row < rows; ++row) {
+    bool last = row == visible_rows - 1 && width == visible_columns;
+    render_row(caps, display, cells, row, last && caps->skip_last_cell ? width - 1 : width,
+               visible_columns, out);
+  }
+  display->valid = true;
+  render_cursor(caps, display, cursor, visible_rows, visible_columns, out);
+}
+
+void term_buffer_append(Term_buffer *out, const char *bytes, size_t length) {
+  if (length > out->capacity - out->length) {
+    out->overflow = true;
+    return;
+  }
+  memcpy(out->data + out->length, bytes, length);
+  out->length += length;
+}
+
+void term_buffer_append_string(Term_buffer *out, const char *text) {
+  term_buffer_append(out, text, strlen(text));
+}
+
+size_t term_output_glyph(const Term_caps *caps, uint8_t c, char bytes[4], bool *line) {
+  const Term_glyph &glyph = term_cp437[c];
+  *line = false;
+  if (caps->utf8)
+    return utf8_encode(glyph.unicode, bytes);
+  if (c >= 0x20 && c < 0x7F) {
+    bytes[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (glyph.line && caps->acs[static_cast<uint8_t>(glyph.line)] && caps->acs_on[0] &&
+      caps->acs_off[0]) {
+    bytes[0] = caps->acs[static_cast<uint8_t>(glyph.line)];
+    *line = true;
+    return 1;
+  }
+  bytes[0] = glyph.ascii;
+  return 1;
+}

@@ -1,0 +1,219 @@
+// The terminal key decoder: byte strings to BIOS key codes.
+// Groups: TermKeys.Family (one table per terminal family: xterm, tmux/screen,
+// Linux console, rxvt, PuTTY), TermKeys.Characters (printable, control,
+// UTF-8 and Latin-1 bytes), TermKeys.Escape (lone Esc, Esc Esc, Alt), TermKeys.Split
+// (sequences arriving in pieces and the escape delay), TermKeys.Garbage
+// (unknown and broken sequences dropped whole), TermKeys.Queue.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/term_keys.h"
+
+namespace {
+
+struct Case {
+  const char *bytes;
+  std::vector<uint16_t> codes;
+};
+
+// Feeds the bytes at once, then lets the escape delay run out, and collects
+// every code.
+std::vector<uint16_t> decode(const std::string &bytes, bool latin1 = false) {
+  Term_keys keys;
+  term_keys_init(&keys, latin1);
+  for (unsigned char byte : bytes)
+    term_keys_push(&keys, byte, 1000);
+  std::vector<uint16_t> codes;
+  uint16_t code;
+  while (term_keys_pop(&keys, 1000 + TERM_KEYS_SEQUENCE_DELAY_MS, &code) == 0)
+    codes.push_back(code);
+  return codes;
+}
+
+void expect_table(const char *family, const std::vector<Case> &cases) {
+  for (const Case &c : cases)
+    EXPECT_EQ(decode(c.bytes), c.codes) << family << ": " << testing::PrintToString(std::string(c.bytes));
+}
+
+TEST(TermKeys, FamilyXterm) {
+  expect_table("xterm", {
+      {"\x1b[A", {0x4800}}, {"\x1b[B", {0x5000}}, {"\x1b[C", {0x4D00}}, {"\x1b[D", {0x4B00}},
+      {"\x1bOA", {0x4800}}, {"\x1bOD", {0x4B00}},                       // application cursor keys
+      {"\x1b[H", {0x4700}}, {"\x1b[F", {0x4F00}}, {"\x1bOH", {0x4700}}, {"\x1bOF", {0x4F00}},
+      {"\x1b[2~", {0x5200}}, {"\x1b[3~", {0x5300}}, {"\x1b[5~", {0x4900}}, {"\x1b[6~", {0x5100}},
+      {"\x1bOP", {0x3B00}}, {"\x1bOQ", {0x3C00}}, {"\x1bOR", {0x3D00}}, {"\x1bOS", {0x3E00}},
+      {"\x1b[15~", {0x3F00}}, {"\x1b[17~", {0x4000}}, {"\x1b[18~", {0x4100}},
+      {"\x1b[19~", {0x4200}}, {"\x1b[20~", {0x4300}}, {"\x1b[21~", {0x4400}},
+      {"\x1b[23~", {0x8500}}, {"\x1b[24~", {0x8600}},
+      {"\x1b[1;2P", {0x5400}}, {"\x1b[1;5P", {0x5E00}}, {"\x1b[1;3P", {0x6800}},  // Shift/Ctrl/Alt+F1
+      {"\x1b[15;2~", {0x5800}}, {"\x1b[24;5~", {0x8A00}}, {"\x1b[23;3~", {0x8B00}},
+      {"\x1b[1;5A", {0x8D00}}, {"\x1b[1;5B", {0x9100}}, {"\x1b[1;5C", {0x7400}}, {"\x1b[1;5D", {0x7300}},
+      {"\x1b[1;3A", {0x9800}}, {"\x1b[1;9D", {0x9B00}},                 // Alt, Meta as Alt
+      {"\x1b[1;2A", {0x4800}}, {"\x1b[1;2H", {0x4700}},                 // Shift: the plain code
+      {"\x1b[1;5H", {0x7700}}, {"\x1b[1;5F", {0x7500}}, {"\x1b[5;5~", {0x8400}}, {"\x1b[6;5~", {0x7600}},
+      {"\x1b[3;5~", {0x9300}}, {"\x1b[2;3~", {0xA200}}, {"\x1b[1;7A", {0x9800}}, // Ctrl+Alt: Alt
+      {"\x1b[Z", {0x0F00}}, {"\x1bOk", {0x4E2B}}, {"\x1bOm", {0x4A2D}}, {"\x1bOj", {0x372A}},
+      {"\x1bOo", {0x352F}}, {"\x1bOM", {0x1C0D}}, {"\x1bOp", {0x5230}}, {"\x1bOy", {0x4939}},
+      {"\x1bO5P", {0x5E00}},                                             // old SS3 modifier form
+      {"\x1b[E", {0x4C00}},
+  });
+}
+
+TEST(TermKeys, FamilyTmuxScreen) {
+  expect_table("tmux/screen", {
+      {"\x1b[1~", {0x4700}}, {"\x1b[4~", {0x4F00}}, {"\x1bOA", {0x4800}}, {"\x1bOP", {0x3B00}},
+      {"\x1b[1;5C", {0x7400}}, {"\x1b[3;2~", {0x5300}}, {"\x1b[Z", {0x0F00}},
+      {"\x1b[11~", {0x3B00}}, {"\x1b[14~", {0x3E00}},
+  });
+}
+
+TEST(TermKeys, FamilyLinuxConsole) {
+  expect_table("linux", {
+      {"\x1b[[A", {0x3B00}}, {"\x1b[[B", {0x3C00}}, {"\x1b[[C", {0x3D00}}, {"\x1b[[D", {0x3E00}},
+      {"\x1b[[E", {0x3F00}}, {"\x1b[17~", {0x4000}}, {"\x1b[24~", {0x8600}},
+      {"\x1b[1~", {0x4700}}, {"\x1b[4~", {0x4F00}}, {"\x1b[2~", {0x5200}}, {"\x1b[3~", {0x5300}},
+      {"\x1b[G", {0x4C00}}, {"\x1bOl", {0x4E2B}},                        // keypad 5, keypad +
+      {"\x1b[25~", {0x5600}}, {"\x1b[34~", {0x5D00}},                    // Shift+F3, Shift+F10
+  });
+}
+
+TEST(TermKeys, FamilyRxvt) {
+  expect_table("rxvt", {
+      {"\x1b[7~", {0x4700}}, {"\x1b[8~", {0x4F00}}, {"\x1b[11~", {0x3B00}}, {"\x1b[12~", {0x3C00}},
+      {"\x1b[13~", {0x3D00}}, {"\x1b[14~", {0x3E00}},
+      {"\x1b[a", {0x4800}}, {"\x1b[d", {0x4B00}},                        // Shift+arrows
+      {"\x1bOa", {0x8D00}}, {"\x1bOb", {0x9100}}, {"\x1bOc", {0x7400}}, {"\x1bOd", {0x7300}},
+      {"\x1b[7^", {0x7700}}, {"\x1b[8^", {0x7500}}, {"\x1b[5^", {0x8400}}, {"\x1b[3$", {0x5300}},
+      {"\x1b[11^", {0x5E00}}, {"\x1b[23$", {0x8700}}, {"\x1b[2@", {0x9200}},
+      {"\x1bOk", {0x4E2B}}, {"\x1b\x1b[A", {0x9800}},                    // Alt as Esc prefix
+  });
+}
+
+TEST(TermKeys, FamilyPutty) {
+  expect_table("putty", {
+      {"\x1b[11~", {0x3B00}}, {"\x1b[15~", {0x3F00}}, {"\x1b[1~", {0x4700}}, {"\x1b[4~", {0x4F00}},
+      {"\x1b\x1b[A", {0x9800}}, {"\x1b\x1b[6~", {0xA100}}, {"\x1b\x1bOD", {0x9B00}}, // Alt+keys
+      {"\x1b[D", {0x4B00}}, {"\x1bOD", {0x4B00}},
+  });
+}
+
+TEST(TermKeys, Characters) {
+  expect_table("characters", {
+      {"N", {0x314E}}, {"n", {0x316E}}, {" ", {0x3920}}, {"+", {0x0D2B}}, {"1", {0x0231}},
+      {"0", {0x0B30}}, {"a", {0x1E61}}, {"A", {0x1E41}}, {"~", {0x297E}}, {"?", {0x353F}},
+      {"\r", {0x1C0D}}, {"\n", {0x1C0D}}, {"\x7f", {0x0E08}}, {"\b", {0x0E08}}, {"\t", {0x0F09}},
+      {"\x01", {0x1E01}}, {"\x1a", {0x2C1A}}, {"\x03", {0x2E03}},
+      {"\x1c", {0x2B1C}}, {"\x1d", {0x1B1D}}, {"\x1e", {0x071E}}, {"\x1f", {0x0C1F}},
+      {"\xc3\xa9", {0x0082}}, {"\xe2\x95\x94", {0x00C9}}, {"\xc2\xa0", {0x00FF}}, // é ╔ nbsp
+      {"\xe2\x82\xac", {}},                                                   // € is not in CP437
+      {"ab", {0x1E61, 0x3062}},
+  });
+  EXPECT_EQ(decode(std::string("\x00", 1)), std::vector<uint16_t>{0x0300});
+  EXPECT_EQ(decode("\xe9", true), std::vector<uint16_t>{0x0082}) << "Latin-1 e acute";
+  EXPECT_EQ(decode("\x85", true), std::vector<uint16_t>{}) << "a C1 control";
+}
+
+TEST(TermKeys, Escape) {
+  expect_table("escape", {
+      {"\x1b", {0x011B}},
+      {"\x1b\x1b", {0x011B, 0x011B}},
+      {"\x1b" "a", {0x1E00}}, {"\x1b" "N", {0x3100}}, {"\x1b" "1", {0x7800}}, {"\x1b" "0", {0x8100}},
+      {"\x1b-", {0x8200}}, {"\x1b=", {0x8300}}, {"\x1b ", {0x3920}}, {"\x1b\r", {0x1C00}},
+      {"\x1b\x7f", {0x0E00}}, {"\x1b\t", {0xA500}}, {"\x1b\x01", {0x1E00}},
+      {"\x1b\x1b" "x", {0x011B, 0x2D00}},
+      {"\x1b\xc3\xa9", {0x011B, 0x0082}},
+  });
+}
+
+// Byte by byte with time steps: the pieces of a key, gaps below each delay.
+TEST(TermKeys, Split) {
+  Term_keys keys;
+  term_keys_init(&keys, false);
+  uint16_t code = 0;
+  term_keys_push(&keys, 0x1b, 0);
+  EXPECT_EQ(term_keys_deadline(&keys), TERM_KEYS_ESC_DELAY_MS);
+  EXPECT_EQ(term_keys_pop(&keys, TERM_KEYS_ESC_DELAY_MS - 1, &code), -1) << "Esc not yet alone";
+  term_keys_push(&keys, '[', 90);
+  EXPECT_EQ(term_keys_deadline(&keys), 90u + TERM_KEYS_SEQUENCE_DELAY_MS) << "a begun sequence waits longer";
+  term_keys_push(&keys, '1', 400);
+  term_keys_push(&keys, ';', 500);
+  EXPECT_EQ(term_keys_pop(&keys, 800, &code), -1);
+  term_keys_push(&keys, '5', 850);
+  term_keys_push(&keys, 'A', 1200);
+  ASSERT_EQ(term_keys_pop(&keys, 1200, &code), 0);
+  EXPECT_EQ(code, 0x8D00);
+  EXPECT_EQ(term_keys_deadline(&keys), 0u) << "nothing pending";
+
+  term_keys_push(&keys, 0x1b, 2000);
+  EXPECT_EQ(term_keys_pop(&keys, 2000 + TERM_KEYS_ESC_DELAY_MS - 1, &code), -1);
+  ASSERT_EQ(term_keys_pop(&keys, 2000 + TERM_KEYS_ESC_DELAY_MS, &code), 0);
+  EXPECT_EQ(code, 0x011B) << "a lone Esc once the delay has run out";
+
+  // Esc, then 'x' after the delay: Esc and x, not Alt+x, even if nobody
+  // popped in between.
+  term_keys_push(&keys, 0x1b, 3000);
+  term_keys_push(&keys, 'x', 3000 + TERM_KEYS_ESC_DELAY_MS);
+  ASSERT_EQ(term_keys_pop(&keys, 3200, &code), 0);
+  EXPECT_EQ(code, 0x011B);
+  ASSERT_EQ(term_keys_pop(&keys, 3200, &code), 0);
+  EXPECT_EQ(code, 0x2D78);
+
+  // A sequence whose rest never comes is dropped, not turned into keys.
+  term_keys_push(&keys, 0x1b, 4000);
+  term_keys_push(&keys, '[', 4000);
+  term_keys_push(&keys, '1', 4000);
+  EXPECT_EQ(term_keys_pop(&keys, 4000 + TERM_KEYS_SEQUENCE_DELAY_MS, &code), -1);
+  EXPECT_EQ(term_keys_deadline(&keys), 0u);
+
+  // A split UTF-8 character.
+  term_keys_push(&keys, 0xc3, 5000);
+  EXPECT_EQ(term_keys_pop(&keys, 5010, &code), -1);
+  term_keys_push(&keys, 0xa9, 5020);
+  ASSERT_EQ(term_keys_pop(&keys, 5020, &code), 0);
+  EXPECT_EQ(code, 0x0082);
+}
+
+TEST(TermKeys, Garbage) {
+  expect_table("garbage", {
+      {"\x1b[99~", {}},                         // unknown key number
+      {"\x1b[1;5X", {}},                        // unknown final
+      {"\x1b[<0;10;5M", {}},                    // a mouse report
+      {"\x1b[?1;2c", {}},                       // a device attributes report
+      {"\x1b[12;40R" "a", {0x1E61}},            // a cursor report, then a key
+      {"\x1b[1\x01" "a", {0x1E61}},             // broken by a control byte: dropped with it
+      {"\x1b[1\x1b[B", {0x5000}},               // broken by Esc: the Esc starts anew
+      {"\x1b[[Z", {}},                          // no such Linux function key
+      {"\x1bOX", {}},
+      {"\xff\xfe" "b", {0x3062}},               // bytes that are never UTF-8
+      {"\xc3(", {0x0A28}},                      // a broken UTF-8 character
+      {"\xed\xa0\x80", {}},                     // a surrogate
+      {"\xe0\x80\xaf", {}},                     // an overlong form
+      {"\x1b[2;3;4;5;6~", {}},                  // too many parameters
+      {"\x1b[20000000000~", {}},                // a huge number
+  });
+  // An endless sequence is dropped up to its final byte, and what follows
+  // still decodes.
+  std::string endless = "\x1b[" + std::string(200, '1') + "~z";
+  EXPECT_EQ(decode(endless), std::vector<uint16_t>{0x2C7A});
+}
+
+TEST(TermKeys, Queue) {
+  Term_keys keys;
+  term_keys_init(&keys, false);
+  for (unsigned i = 0; i < TERM_KEYS_QUEUE_MAX + 10; ++i)
+    term_keys_push(&keys, 'q', 0);
+  uint16_t code;
+  unsigned count = 0;
+  while (term_keys_pop(&keys, 0, &code) == 0) {
+    EXPECT_EQ(code, 0x1071);
+    ++count;
+  }
+  EXPECT_EQ(count, TERM_KEYS_QUEUE_MAX) << "keys beyond the queue are dropped, not overwritten";
+  term_keys_push(&keys, 'w', 0);
+  ASSERT_EQ(term_keys_pop(&keys, 0, &code), 0);
+  EXPECT_EQ(code, 0x1177);
+}
+
+} // namespace

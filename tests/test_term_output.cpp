@@ -1,0 +1,276 @@
+// The terminal output writer, byte for byte.
+// Groups: TermOutput.Changes (first paint, one cell, one row, gaps rewritten
+// or jumped), TermOutput.Colours (16-colour diffs, the 8-colour and
+// monochrome fallbacks), TermOutput.Characters (UTF-8, the alternate
+// character set, ASCII fallbacks, no control bytes ever), TermOutput.Cursor
+// (position, visibility, shape), TermOutput.Area (a terminal smaller than the
+// screen, the bottom-right cell).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/term_cp437.h"
+#include "platform/term_output.h"
+
+namespace {
+
+constexpr uint16_t ROWS = 3;
+constexpr uint16_t COLUMNS = 8;
+
+Term_caps xterm_caps(uint8_t colors) {
+  Term_caps caps = {};
+  caps.colors = colors;
+  caps.utf8 = true;
+  caps.acs_on = caps.acs_off = "";
+  caps.cursor_show = "\x1b[?25h";
+  caps.cursor_hide = "\x1b[?25l";
+  caps.cursor_shape[TERM_CURSOR_HIDDEN] = "";
+  caps.cursor_shape[TERM_CURSOR_UNDERLINE] = "\x1b[3 q";
+  caps.cursor_shape[TERM_CURSOR_HALF] = "\x1b[5 q";
+  caps.cursor_shape[TERM_CURSOR_BLOCK] = "\x1b[1 q";
+  return caps;
+}
+
+// A VT100-style terminal in a non-UTF-8 locale: line drawing through the
+// alternate character set, but without the shade letter 'a'.
+Term_caps vt100_caps() {
+  Term_caps caps = xterm_caps(8);
+  caps.utf8 = false;
+  for (char letter : std::string("jklmnqtuvwx0`f"))
+    caps.acs[static_cast<int>(letter)] = letter;
+  caps.acs_on = "\x1b(0";
+  caps.acs_off = "\x1b(B";
+  return caps;
+}
+
+// A screen of spaces in 07h, painted once, so that each test sees only the
+// bytes of its own change.
+class Writer {
+public:
+  explicit Writer(Term_caps caps, uint16_t visible_rows = ROWS, uint16_t visible_columns = COLUMNS)
+      : caps_(caps), cells_(ROWS * COLUMNS * 2), shown_(ROWS * COLUMNS * 2),
+        buffer_(term_output_capacity(ROWS, COLUMNS)), visible_rows_(visible_rows),
+        visible_columns_(visible_columns) {
+    for (size_t i = 0; i < cells_.size(); i += 2) {
+      cells_[i] = ' ';
+      cells_[i + 1] = 0x07;
+    }
+    display_ = {shown_.data(), ROWS, COLUMNS, false, -1, -1, -1, false, TERM_UNKNOWN};
+    term_output_reset(&display_);
+    first_paint_ = render();
+  }
+
+  void put(int row, int column, const char *text, uint8_t attribute) {
+    for (size_t i = 0; text[i]; ++i) {
+      size_t cell = (static_cast<size_t>(row) * COLUMNS + column + i) * 2;
+      cells_[cell] = static_cast<uint8_t>(text[i]);
+      cells_[cell + 1] = attribute;
+    }
+  }
+
+  std::string render() {
+    Term_buffer out = {buffer_.data(), 0, buffer_.size(), false};
+    term_output_render(&caps_, &display_, cells_.data(), cursor_, visible_rows_, visible_columns_,
+                       &out);
+    EXPECT_FALSE(out.overflow);
+    return std::string(out.data, out.length);
+  }
+
+  Term_cursor cursor_ = {0, 0, TERM_CURSOR_HIDDEN};
+  std::string first_paint_;
+
+private:
+  Term_caps caps_;
+  std::vector<uint8_t> cells_;
+  std::vector<uint8_t> shown_;
+  std::vector<char> buffer_;
+  uint16_t visible_rows_;
+  uint16_t visible_columns_;
+  Term_display display_;
+};
+
+struct Change {
+  const char *name;
+  int row, column;
+  const char *text;
+  uint8_t attribute;
+  const char *bytes;
+};
+
+void expect_changes(Term_caps caps, const std::vector<Change> &changes) {
+  for (const Change &c : changes) {
+    Writer writer(caps);
+    writer.put(c.row, c.column, c.text, c.attribute);
+    EXPECT_EQ(writer.render(), c.bytes) << c.name;
+    EXPECT_EQ(writer.render(), "") << c.name << ": a second render sends nothing";
+  }
+}
+
+TEST(TermOutput, ChangesFirstPaint) {
+  Writer writer(xterm_caps(16));
+  std::string row = std::string(COLUMNS, ' ');
+  EXPECT_EQ(writer.first_paint_,
+            "\x1b[0;37;40m\x1b[H\x1b[2J" + row + "\x1b[2H" + row + "\x1b[3H" + row + "\x1b[?25l");
+}
+
+TEST(TermOutput, Changes) {
+  expect_changes(xterm_caps(16), {
+      {"one cell", 1, 2, "X", 0x07, "\x1b[2;3HX"},
+      {"one row", 2, 0, "ABCDEFGH", 0x07, "\x1b[3HABCDEFGH"},
+      {"part of a row", 0, 3, "abc", 0x07, "\x1b[1;4Habc"},
+  });
+  Writer gap(xterm_caps(16));
+  gap.put(0, 1, "a", 0x07);
+  gap.put(0, 4, "b", 0x07);
+  EXPECT_EQ(gap.render(), "\x1b[1;2Ha  b") << "two unchanged spaces cost less than a jump";
+  Writer jump(xterm_caps(16));
+  jump.put(0, 0, "a", 0x07);
+  jump.put(0, 7, "b", 0x07);
+  EXPECT_EQ(jump.render(), "\x1b[Ha\x1b[6Cb") << "six spaces cost more than CSI 6 C";
+  Writer coloured_gap(xterm_caps(16));
+  coloured_gap.put(0, 2, "  ", 0x17);
+  coloured_gap.render();
+  coloured_gap.put(0, 1, "a", 0x07);
+  coloured_gap.put(0, 4, "b", 0x07);
+  EXPECT_EQ(coloured_gap.render(), "\x1b[3D\x1b[40ma\x1b[2Cb")
+      << "back from where the last render left off; a gap in other colours is jumped";
+  Writer rows(xterm_caps(16));
+  rows.put(0, 7, "x", 0x07);
+  rows.put(1, 0, "y", 0x07);
+  EXPECT_EQ(rows.render(), "\x1b[1;8Hx\x1b[2Hy") << "after the last column the position is unknown";
+}
+
+TEST(TermOutput, Colours) {
+  expect_changes(xterm_caps(16), {
+      {"yellow on blue", 0, 0, "A", 0x1E,
+       "\x1b[H\x1b[93;44mA"},
+      {"bright background", 0, 0, "A", 0xC7, "\x1b[H\x1b[101mA"},
+      {"PC red is ANSI red, PC cyan is ANSI cyan", 0, 0, "A", 0x34, "\x1b[H\x1b[31;46mA"},
+      {"brown is ANSI yellow", 0, 0, "A", 0x06, "\x1b[H\x1b[33mA"},
+  });
+  Writer run(xterm_caps(16));
+  run.put(0, 0, "A", 0x1E);
+  run.put(0, 1, "B", 0x17);
+  run.put(0, 2, "C", 0x07);
+  run.put(0, 3, "D", 0x07);
+  EXPECT_EQ(run.render(), "\x1b[H\x1b[93;44mA\x1b[37mB\x1b[40mCD") << "only what differs";
+}
+
+TEST(TermOutput, ColoursEightColourFallback) {
+  expect_changes(xterm_caps(8), {
+      {"bright foreground is bold", 0, 0, "A", 0x1E, "\x1b[H\x1b[1;33;44mA"},
+      {"bright background loses its brightness", 0, 0, "A", 0xC7, "\x1b[H\x1b[41mA"},
+      {"normal colours", 0, 0, "A", 0x25, "\x1b[H\x1b[35;42mA"},
+  });
+  Writer run(xterm_caps(8));
+  run.put(0, 0, "A", 0x1E);
+  run.put(0, 1, "B", 0x17);
+  run.put(0, 2, "C", 0x8F);
+  EXPECT_EQ(run.render(), "\x1b[H\x1b[1;33;44mA\x1b[22;37mB\x1b[1;40mC");
+}
+
+TEST(TermOutput, ColoursMonochromeFallback) {
+  Writer first(xterm_caps(0));
+  EXPECT_EQ(first.first_paint_.substr(0, 4), "\x1b[0m") << "no colours on a monochrome terminal";
+  expect_changes(xterm_caps(0), {
+      {"bright is bold", 0, 0, "A", 0x0F, "\x1b[H\x1b[1mA"},
+      {"foreground 1 underlines", 0, 0, "A", 0x01, "\x1b[H\x1b[4mA"},
+      {"background 7 reverses", 0, 0, "A", 0x70, "\x1b[H\x1b[7mA"},
+      {"colours that look alike need no SGR", 0, 0, "A", 0x17, "\x1b[HA"},
+  });
+  Writer run(xterm_caps(0));
+  run.put(0, 0, "A", 0x0F);
+  run.put(0, 1, "B", 0x01);
+  run.put(0, 2, "C", 0x70);
+  run.put(0, 3, "D", 0x07);
+  EXPECT_EQ(run.render(), "\x1b[H\x1b[1mA\x1b[22;4mB\x1b[24;7mC\x1b[27mD");
+}
+
+TEST(TermOutput, Characters) {
+  const char frame[] = {'\xc9', '\xcd', '\xb0', '\x01', 'A', 0};
+  Writer utf8(xterm_caps(16));
+  utf8.put(0, 0, frame, 0x07);
+  EXPECT_EQ(utf8.render(), "\x1b[H\xe2\x95\x94\xe2\x95\x90\xe2\x96\x91\xe2\x98\xba" "A");
+  Writer vt100(vt100_caps());
+  vt100.put(0, 0, frame, 0x07);
+  EXPECT_EQ(vt100.render(), "\x1b[H\x1b(0lq\x1b(B#oA")
+      << "lines from the alternate set, the shade and the face as ASCII";
+  Term_caps plain = vt100_caps();
+  plain.acs_on = plain.acs_off = "";
+  Writer ascii(plain);
+  ascii.put(0, 0, frame, 0x07);
+  EXPECT_EQ(ascii.render(), "\x1b[H+=#oA") << "no alternate set at all";
+}
+
+TEST(TermOutput, CharactersNeverControlBytes) {
+  Term_caps caps[] = {xterm_caps(16), vt100_caps()};
+  for (const Term_caps &c : caps) {
+    for (int byte = 0; byte < 256; ++byte) {
+      char bytes[4];
+      bool line;
+      size_t length = term_output_glyph(&c, static_cast<uint8_t>(byte), bytes, &line);
+      ASSERT_GE(length, 1u);
+      for (size_t i = 0; i < length; ++i) {
+        uint8_t b = static_cast<uint8_t>(bytes[i]);
+        EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "CP437 " << byte << " sends byte " << int(b);
+        if (!c.utf8) {
+          EXPECT_LT(b, 0x80) << "CP437 " << byte << " is not ASCII without UTF-8";
+        }
+      }
+    }
+  }
+  EXPECT_EQ(term_cp437[0xB3].unicode, U'\u2502');
+  EXPECT_EQ(term_cp437_from_unicode(U'\u2502'), 0xB3);
+  EXPECT_EQ(term_cp437_from_unicode(U'\u263A'), -1) << "glyphs below 20h are not typed";
+}
+
+TEST(TermOutput, Cursor) {
+  Writer writer(xterm_caps(16));
+  writer.cursor_ = {1, 1, TERM_CURSOR_UNDERLINE};
+  EXPECT_EQ(writer.render(), "\x1b[2;2H\x1b[?25h\x1b[3 q");
+  writer.cursor_.shape = TERM_CURSOR_BLOCK;
+  EXPECT_EQ(writer.render(), "\x1b[1 q") << "shape only";
+  writer.cursor_.column = 5;
+  EXPECT_EQ(writer.render(), "\x1b[4C") << "a move along the row";
+  writer.cursor_ = {2, 0, TERM_CURSOR_HALF};
+  EXPECT_EQ(writer.render(), "\x1b[3H\x1b[5 q");
+  writer.put(0, 0, "z", 0x07);
+  EXPECT_EQ(writer.render(), "\x1b[Hz\x1b[3H") << "back to the cursor after a change";
+  writer.cursor_.shape = TERM_CURSOR_HIDDEN;
+  EXPECT_EQ(writer.render(), "\x1b[?25l") << "hidden: no move";
+  writer.cursor_ = {0, 3, TERM_CURSOR_BLOCK};
+  EXPECT_EQ(writer.render(), "\x1b[1;4H\x1b[?25h\x1b[1 q") << "every show resends the shape";
+}
+
+TEST(TermOutput, CursorVisibilityOnly) {
+  Term_caps caps = xterm_caps(16);
+  for (const char *&shape : caps.cursor_shape)
+    shape = "";
+  Writer writer(caps);
+  writer.cursor_ = {0, 0, TERM_CURSOR_BLOCK};
+  EXPECT_EQ(writer.render(), "\x1b[H\x1b[?25h");
+  writer.cursor_.shape = TERM_CURSOR_UNDERLINE;
+  EXPECT_EQ(writer.render(), "") << "no cursor-style capability";
+}
+
+TEST(TermOutput, AreaSmallerTerminal) {
+  Writer writer(xterm_caps(16), 2, 5);
+  std::string row(5, ' ');
+  EXPECT_EQ(writer.first_paint_, "\x1b[0;37;40m\x1b[H\x1b[2J" + row + "\x1b[2H" + row + "\x1b[?25l");
+  writer.put(2, 0, "hidden", 0x07);
+  writer.put(0, 4, "ab", 0x07);
+  EXPECT_EQ(writer.render(), "\x1b[1;5Ha") << "cells beyond the terminal are left out";
+  writer.cursor_ = {2, 0, TERM_CURSOR_BLOCK};
+  EXPECT_EQ(writer.render(), "") << "a cursor beyond the terminal stays hidden";
+}
+
+TEST(TermOutput, AreaBottomRightCell) {
+  Term_caps caps = xterm_caps(16);
+  caps.skip_last_cell = true;
+  Writer writer(caps);
+  writer.put(2, 6, "xy", 0x07);
+  EXPECT_EQ(writer.render(), "\x1b[Dx") << "writing the last cell would scroll";
+}
+
+} // namespace
