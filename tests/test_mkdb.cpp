@@ -339,7 +339,7 @@ TEST_F(Mkdb, RecordsHoldTheFieldsWhereTheProgramReadsThem) {
   ASSERT_EQ(manufs.size(), 3 * sizeof(Manuf_record));
   Manuf_record m;
   memcpy(&m, manufs.data() + sizeof m, sizeof m);
-  EXPECT_EQ(m.code, 7);
+  EXPECT_EQ(int32_t{m.code}, 7);  // copies: packed fields are not aligned
   EXPECT_STREQ(m.name, "alpha soft");
   EXPECT_STREQ(m.address2, "Suite 5");
   EXPECT_STREQ(m.phone_reg, "(503) 555-0102");
@@ -348,8 +348,8 @@ TEST_F(Mkdb, RecordsHoldTheFieldsWhereTheProgramReadsThem) {
   EXPECT_STREQ(m.comments, "Says \"hi\"");
   Product_record p;
   memcpy(&p, read_all(out / "products.dat").data(), sizeof p);
-  EXPECT_EQ(p.manuf_code, 17);
-  EXPECT_EQ(p.price, 100000.0f);
+  EXPECT_EQ(int32_t{p.manuf_code}, 17);
+  EXPECT_EQ(float{p.price}, 100000.0f);
   EXPECT_STREQ(p.platform, "PC");
 }
 
@@ -609,9 +609,9 @@ TEST(Sample, BuildsStrictlyAndShowsEveryFeature) {
     types.insert(m.company_type);
   }
   for (const Product_record &p : c.products) {
-    products_of[p.manuf_code]++;
+    products_of[int32_t{p.manuf_code}]++;
     longest_product = std::max(longest_product, strlen(p.name));
-    dearest = std::max(dearest, p.price);
+    dearest = std::max(dearest, float{p.price});
     digit_first |= p.name[0] >= '0' && p.name[0] <= '9';
     platforms.insert(p.platform);
   }
@@ -625,7 +625,7 @@ TEST(Sample, BuildsStrictlyAndShowsEveryFeature) {
   for (const char *platform : {"DOS", "WIN", "OS/2", "MAC", "UNIX"})
     EXPECT_TRUE(platforms.count(platform)) << platform;
   EXPECT_TRUE(std::any_of(c.manufs.begin(), c.manufs.end(),
-                          [&](const Manuf_record &m) { return !products_of.count(m.code); }));
+                          [&](const Manuf_record &m) { return !products_of.count(int32_t{m.code}); }));
   EXPECT_TRUE(std::any_of(products_of.begin(), products_of.end(),
                           [](auto &entry) { return entry.second > 7; }));
   EXPECT_TRUE(std::any_of(phones_of.begin(), phones_of.end(),
@@ -678,6 +678,7 @@ TEST_F(Mkdb, CommandLineExitStatuses) {
       {"--strict build " + s + " " + o, 0},
       {"check " + o, 0},
       {"dump " + o + " " + (root / "dump").string(), 0},
+      {"check " ZORVIK_BIN_DIR, 0},  // the sample catalogue the build made
   };
   for (const Case &c : cases)
     EXPECT_EQ(run(c.arguments), c.status) << c.arguments;

@@ -310,19 +310,20 @@ void check_entries(const Catalogue &c, const Index_spec &spec, const Index_file 
 }
 
 // Every product and every further phone names an existing manufacturer,
-// and no two manufacturers share a code.
+// and no two manufacturers share a code. (Codes are copied out of the packed
+// records before they meet a reference: the fields are not aligned.)
 void check_links(const Catalogue &c, const std::string &dir, bool phones_known,
                  Problems *problems) {
   std::map<int32_t, size_t> codes;
   for (size_t r = 0; r < c.manufs.size(); r++) {
-    auto [first, added] = codes.emplace(c.manufs[r].code, r + 1);
+    auto [first, added] = codes.emplace(int32_t{c.manufs[r].code}, r + 1);
     if (!added)
       problems->add(dir + "/manuf.dat: records " + std::to_string(first->second) + " and " +
                     std::to_string(r + 1) + " share the code " +
                     std::to_string(c.manufs[r].code));
   }
   for (size_t r = 0; r < c.products.size(); r++)
-    if (!codes.count(c.products[r].manuf_code))
+    if (!codes.count(int32_t{c.products[r].manuf_code}))
       problems->add(dir + "/products.dat: record " + std::to_string(r + 1) +
                     " names the unknown manufacturer " +
                     std::to_string(c.products[r].manuf_code));
