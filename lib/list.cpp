@@ -41,17 +41,10 @@ static void *add_node(List *list, const void *data, size_t length, bool at_curso
   Node *node = node_create(data, length);
   if (node == nullptr)
     return nullptr;
-  if (at_cursor) {
+  if (at_cursor)
     node_implant(list, node);
-  } else {
-    // Appending must leave the cursor where it is, so it bypasses implant.
-    Node *cursor = list->cursor;
-    const int16_t index = list->cursor_index;
-    list->cursor = nullptr;
-    node_implant(list, node);
-    list->cursor = cursor;
-    list->cursor_index = index;
-  }
+  else
+    node_append(list, node);
   return node->data;
 }
 

@@ -59,6 +59,12 @@ void node_implant(List *list, Node *node) {
   ++list->count;
 }
 
+void node_append(List *list, Node *node) {
+  node->owner = list;
+  link_at_tail(list, node);
+  ++list->count;
+}
+
 void node_extract(List *list, Node *node) {
   if (node->previous != nullptr)
     node->previous->next = node->next;

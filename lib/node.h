@@ -41,6 +41,7 @@ Node *node_create(const void *data, size_t length); // length > 0: inline copy o
                                                     // length 0 and data null
 // Links (owner, count and cursor of the list follow the list's cursor rules)
 void node_implant(List *list, Node *node);   // before the cursor, else at the tail
+void node_append(List *list, Node *node);    // at the tail; the cursor stays
 void node_extract(List *list, Node *node);   // unlinked; owner/previous/next null
 
 // Lookup
