@@ -430,6 +430,34 @@ TEST_F(ViewTest, ViewOwnersReadLeavesUnownedBytes) {
   }
 }
 
+TEST_F(ViewTest, ViewOwnersLongRowsWithMixedOwners) {
+  // 3 rows of 37 cells: long enough for the wide copy and a ragged tail;
+  // byte n of the rectangle belongs to owner 2 when n % 3 == 0.
+  enter();
+  const uint16_t height = 3, width = 37;
+  for (uint16_t y = 0; y < height; ++y)
+    for (uint16_t x = 0; x < width; ++x)
+      own(4 + y, 7 + x, (x * 2) % 3 == 0 ? 2 : 1, (x * 2 + 1) % 3 == 0 ? 2 : 1);
+  std::vector<uint8_t> cells(height * width * 2);
+  for (size_t i = 0; i < cells.size(); ++i)
+    cells[i] = static_cast<uint8_t>(0x80 + i % 100);
+  view_write_character(view, 0, 1, 4, 7, height, width, '-', 0x07);
+  view_write_buffer(view, 2, 0, 4, 7, height, width, cells.data(), 0);
+  std::vector<uint8_t> back(cells.size(), 0xEE);
+  view_read_buffer(view, 1, 0, 4, 7, height, width, back.data(), 0);
+  for (uint16_t y = 0; y < height; ++y)
+    for (size_t n = 0; n < width * 2u; ++n) {
+      size_t i = y * width * 2 + n;
+      const uint8_t *screen = view->current.video + ((4 + y) * 80 + 7) * 2 + n;
+      bool two = n % 3 == 0;
+      uint8_t before = n % 2 ? 0x07 : '-';
+      EXPECT_EQ(*screen, two ? cells[i] : before) << y << " " << n;
+      EXPECT_EQ(back[i], two ? 0xEE : before) << y << " " << n;
+    }
+  EXPECT_EQ(simpc_cell(4, 6).character, ' ');
+  EXPECT_EQ(simpc_cell(4, 44).character, ' ');
+}
+
 TEST_F(ViewTest, ViewOwnersReadAndWriteWithSkip) {
   enter();
   // a 2x2 rectangle from a 3-cell-wide buffer: skip 1
