@@ -1,10 +1,11 @@
 // Code page 437 <-> UTF-8, for the catalogue builder.
 //
 // Catalogue texts are kept in code page 437, the character set the screen
-// shows; maintainers edit them as UTF-8. The table maps each of the 256 bytes
-// to the character its glyph shows (0x01 is a smiling face, 0xB3 a vertical
-// frame line, 0xFF a no-break space), so every byte a record can hold has a
-// UTF-8 form and dumping then rebuilding gives the same bytes back.
+// shows; maintainers edit them as UTF-8. Each byte stands for the character
+// its glyph shows (0x01 a smiling face, 0xB3 a vertical frame line, 0xFF a
+// no-break space), taken from the terminal's own table, so a dumped text
+// reads as the screen shows it, every byte a record can hold has a UTF-8
+// form, and dumping then rebuilding gives the same bytes back.
 //
 // Going to code page 437, a character that no byte shows becomes '?' and is
 // counted; so is each byte that is not well-formed UTF-8. Tab, CR, LF and
@@ -12,15 +13,8 @@
 // field is one line on the screen.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-
-// The character byte b shows; 0 for the byte 0 (it ends a text).
-char32_t cp437_to_unicode(unsigned char b);
-
-// The byte that shows c: 0 to 255, or -1 when no byte does.
-int cp437_from_unicode(char32_t c);
 
 // UTF-8 text -> code page 437. unmapped (not null) is increased by the number
 // of characters that became '?'. Never fails.
