@@ -8,7 +8,8 @@
 //   BadInput - each faulty source gives its error and leaves the old
 //              catalogue (and nothing else) in the output folder
 //   Check    - a good catalogue passes; damaged copies give their problem
-//   Sample   - the bundled sample builds strictly and shows every feature
+//   Sample   - the bundled sample builds strictly and shows every feature;
+//              the program's own readers find every link in it
 //   Command  - exit statuses of the program itself
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <set>
 #include <sstream>
 
+#include "db/links.h"
 #include "tools/mkdb/catalogue.h"
 #include "tools/mkdb/cp437.h"
 #include "tools/mkdb/csv.h"
@@ -644,6 +646,40 @@ TEST(Sample, BuildsStrictlyAndShowsEveryFeature) {
                                       .first -
                                   names[i - 1].begin()));
   EXPECT_GE(shared, 15u);
+}
+
+// The sample built, then walked with the program's readers: every link the
+// screens follow lands where the sources say it should.
+TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfTheSample) {
+  Catalogue c;
+  Diagnostics d;
+  ASSERT_EQ(source_read(ZORVIK_SOURCE_DIR "/data/sample", true, &c, &d), 0) << all_messages(d);
+  ASSERT_EQ(catalogue_write(c, out.string(), &d), 0) << all_messages(d);
+  Index manuf1, manuf3, prod1, prod2, phone1;
+  for (auto [index, file] : {std::pair{&manuf1, "manuf1.idx"}, {&manuf3, "manuf3.idx"},
+                             {&prod1, "prod1.idx"}, {&prod2, "prod2.idx"},
+                             {&phone1, "phone1.idx"}})
+    ASSERT_EQ(index->open_path((out / file).c_str()), 0) << file;
+
+  std::map<int32_t, std::vector<int32_t>> products_of, phones_of;
+  for (size_t r = 0; r < c.products.size(); r++)
+    products_of[int32_t{c.products[r].manuf_code}].push_back(static_cast<int32_t>(r + 1));
+  for (size_t r = 0; r < c.phones.size(); r++)
+    phones_of[phone_manuf_code(c.phones[r])].push_back(static_cast<int32_t>(r + 1));
+
+  for (size_t r = 0; r < c.manufs.size(); r++) {
+    const Manuf_record &m = c.manufs[r];
+    int32_t record = static_cast<int32_t>(r + 1), code = m.code;
+    EXPECT_EQ(link_locate(manuf1, m.name, record), 0) << m.name;
+    EXPECT_EQ(link_product_manufacturer(manuf3, code), record) << m.name;
+    std::vector<int32_t> products = link_manufacturer_products(prod1, code);
+    std::sort(products.begin(), products.end());
+    EXPECT_EQ(products, products_of[code]) << m.name;
+    EXPECT_EQ(link_manufacturer_phones(phone1, code), phones_of[code]) << m.name;
+  }
+  for (size_t r = 0; r < c.products.size(); r++)
+    EXPECT_EQ(link_locate(prod2, c.products[r].name, static_cast<int32_t>(r + 1)), 0)
+        << c.products[r].name;
 }
 
 // ---------------------------------------------------------------- Command
