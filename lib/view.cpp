@@ -94,10 +94,13 @@ struct Area {
   size_t pitch;
 };
 
-// Cuts the rectangle to the current screen. False when nothing of it is on
-// the screen, or the screen or owner map could not be had.
+// Cuts the rectangle to the current screen: the entry check of every
+// rectangle operation. False for a dead View, when nothing of the rectangle
+// is on the screen, or when the screen or owner map could not be had.
 static bool area_of(View *view, uint16_t row, uint16_t column, uint16_t height, uint16_t width,
                     Area *area) {
+  if (view_validate(view))
+    return false;
   const Screen_state &screen = view->current;
   if (!screen.video || !view->owners || row >= screen.rows || column >= screen.columns)
     return false;
@@ -172,7 +175,7 @@ static size_t buffer_pitch(uint16_t width, uint16_t skip) {
 void view_write_buffer(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column,
                        uint16_t height, uint16_t width, const uint8_t *cells, uint16_t skip) {
   Area area;
-  if (view_validate(view) || !area_of(view, row, column, height, width, &area))
+  if (!area_of(view, row, column, height, width, &area))
     return;
   size_t pitch = buffer_pitch(width, skip);
   for (size_t y = 0; y < area.height; ++y) {
@@ -189,7 +192,7 @@ void view_write_buffer(View *view, uint8_t owner, uint8_t force, uint16_t row, u
 void view_write_string(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column,
                        uint16_t height, uint16_t width, const char *text, uint8_t attribute) {
   Area area;
-  if (view_validate(view) || !area_of(view, row, column, height, width, &area))
+  if (!area_of(view, row, column, height, width, &area))
     return;
   each_owned<0, 1>(area, owner, force, [&](uint8_t *screen, uint8_t *, size_t y, size_t i) {
     *screen = (i & 1) ? attribute
@@ -202,7 +205,7 @@ void view_write_character(View *view, uint8_t owner, uint8_t force, uint16_t row
                           uint16_t column, uint16_t height, uint16_t width, uint8_t character,
                           uint8_t attribute) {
   Area area;
-  if (view_validate(view) || !area_of(view, row, column, height, width, &area))
+  if (!area_of(view, row, column, height, width, &area))
     return;
   each_owned<0, 1>(area, owner, force, [&](uint8_t *screen, uint8_t *, size_t, size_t i) {
     *screen = (i & 1) ? attribute : character;
@@ -215,7 +218,7 @@ template <class Change>
 static void write_attributes(View *view, uint8_t owner, uint8_t force, uint16_t row,
                              uint16_t column, uint16_t height, uint16_t width, Change change) {
   Area area;
-  if (view_validate(view) || !area_of(view, row, column, height, width, &area))
+  if (!area_of(view, row, column, height, width, &area))
     return;
   each_owned<CELL_ATTRIBUTE, CELL_BYTES>(
       area, owner, force, [&](uint8_t *screen, uint8_t *, size_t, size_t) { *screen = change(*screen); });
@@ -248,7 +251,7 @@ void view_overwrite_buffer(View *view, uint8_t owner, uint8_t new_owner, uint8_t
                            uint16_t row, uint16_t column, uint16_t height, uint16_t width,
                            const uint8_t *cells, uint16_t skip) {
   Area area;
-  if (view_validate(view) || !area_of(view, row, column, height, width, &area))
+  if (!area_of(view, row, column, height, width, &area))
     return;
   size_t pitch = buffer_pitch(width, skip);
   each_owned<0, 1>(area, owner, force, [&](uint8_t *screen, uint8_t *held, size_t y, size_t i) {
@@ -263,7 +266,7 @@ void view_overwrite_attribute(View *view, uint8_t owner, uint8_t new_owner, uint
                               uint16_t row, uint16_t column, uint16_t height, uint16_t width,
                               uint8_t attribute) {
   Area area;
-  if (view_validate(view) || !area_of(view, row, column, height, width, &area))
+  if (!area_of(view, row, column, height, width, &area))
     return;
   each_owned<CELL_ATTRIBUTE, CELL_BYTES>(area, owner, force,
                                          [&](uint8_t *screen, uint8_t *held, size_t, size_t) {
@@ -278,7 +281,7 @@ void view_overwrite_attribute(View *view, uint8_t owner, uint8_t new_owner, uint
 void view_read_buffer(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column,
                       uint16_t height, uint16_t width, uint8_t *cells, uint16_t skip) {
   Area area;
-  if (view_validate(view) || !area_of(view, row, column, height, width, &area))
+  if (!area_of(view, row, column, height, width, &area))
     return;
   size_t pitch = buffer_pitch(width, skip);
   for (size_t y = 0; y < area.height; ++y) {
@@ -296,7 +299,7 @@ void view_read_buffer(View *view, uint8_t owner, uint8_t force, uint16_t row, ui
 void view_assign_cell(View *view, uint8_t owner, uint8_t new_owner, uint8_t force, uint16_t row,
                       uint16_t column, uint16_t height, uint16_t width) {
   Area area;
-  if (view_validate(view) || !area_of(view, row, column, height, width, &area))
+  if (!area_of(view, row, column, height, width, &area))
     return;
   each_owned<0, 1>(area, owner, force,
                    [&](uint8_t *, uint8_t *held, size_t, size_t) { *held = new_owner; });
@@ -306,7 +309,7 @@ void view_assign_cell(View *view, uint8_t owner, uint8_t new_owner, uint8_t forc
 void view_assign_attribute(View *view, uint8_t owner, uint8_t new_owner, uint8_t force,
                            uint16_t row, uint16_t column, uint16_t height, uint16_t width) {
   Area area;
-  if (view_validate(view) || !area_of(view, row, column, height, width, &area))
+  if (!area_of(view, row, column, height, width, &area))
     return;
   each_owned<CELL_ATTRIBUTE, CELL_BYTES>(
       area, owner, force, [&](uint8_t *, uint8_t *held, size_t, size_t) { *held = new_owner; });
@@ -324,7 +327,7 @@ static void blank_rows(const Area &area, uint16_t first, uint16_t count, uint8_t
 static void scroll_rows(View *view, uint16_t row, uint16_t column, uint16_t height,
                         uint16_t width, uint16_t count, uint8_t attribute, bool up) {
   Area area;
-  if (view_validate(view) || !area_of(view, row, column, height, width, &area))
+  if (!area_of(view, row, column, height, width, &area))
     return;
   if (count == 0 || count > area.height)
     count = area.height;
@@ -344,7 +347,7 @@ static void scroll_rows(View *view, uint16_t row, uint16_t column, uint16_t heig
 static void scroll_columns(View *view, uint16_t row, uint16_t column, uint16_t height,
                            uint16_t width, uint16_t count, uint8_t attribute, bool left) {
   Area area;
-  if (view_validate(view) || !area_of(view, row, column, height, width, &area))
+  if (!area_of(view, row, column, height, width, &area))
     return;
   if (count == 0 || count > area.width)
     count = area.width;
@@ -458,7 +461,7 @@ void view_backdrop_select(View *view, int16_t character, uint16_t foreground,
 void view_write_backdrop(View *view, uint8_t force, uint16_t row, uint16_t column,
                          uint16_t height, uint16_t width) {
   Area area;
-  if (view_validate(view) || !area_of(view, row, column, height, width, &area))
+  if (!area_of(view, row, column, height, width, &area))
     return;
   if (view->backdrop_character >= 0 || !view->saved_screen) {
     if (view->backdrop_character < 0)
