@@ -355,6 +355,28 @@ TEST_F(Mkdb, RecordsHoldTheFieldsWhereTheProgramReadsThem) {
   EXPECT_STREQ(p.platform, "PC");
 }
 
+TEST_F(Mkdb, ReadsPlainDecimalPrices) {
+  struct Case {
+    const char *text;
+    float price;
+  };
+  const Case cases[] = {{"129", 129.0f}, {"5.", 5.0f}, {".5", 0.5f}, {" 1299.95 ", 1299.95f},
+                        {"0", 0.0f},     {"0099.90", 99.9f}};
+  Source s;
+  s.products = product_header;
+  for (const Case &c : cases)
+    s.products += std::string("7,P") + c.text + ",DOS,Game," + c.text + ",\n";
+  Diagnostics d;
+  ASSERT_EQ(build(s, &d), 0) << all_messages(d);
+  std::string bytes = read_all(out / "products.dat");
+  ASSERT_EQ(bytes.size(), std::size(cases) * sizeof(Product_record));
+  for (size_t i = 0; i < std::size(cases); i++) {
+    Product_record p;
+    memcpy(&p, bytes.data() + i * sizeof p, sizeof p);
+    EXPECT_EQ(float{p.price}, cases[i].price) << cases[i].text;
+  }
+}
+
 TEST_F(Mkdb, ReadsColumnsInAnyOrder) {
   Source s;
   s.phones = "number,manuf_code,label\r\n(503) 555-0199,7,Fax-back\r\n";
@@ -431,6 +453,12 @@ TEST_F(Mkdb, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
        "products.csv:2: error: unparsable price \"12.5.0\""},
       {"negative price", &Source::products, p + "7,A,DOS,Game,-3,\n",
        "products.csv:2: error: unparsable price \"-3\""},
+      {"price with a NUL", &Source::products, p + "7,A,DOS,Game,1" + std::string(1, '\0') + "5,\n",
+       "products.csv:2: error: unparsable price"},
+      {"code with a NUL", &Source::manufs, m + "7" + std::string(1, '\0') + "x,A,,,,,,,,,SD,\n",
+       "manufacturers.csv:2: error: manufacturer code"},
+      {"lone minus", &Source::manufs, m + "-,A,,,,,,,,,SD,\n",
+       "manufacturers.csv:2: error: manufacturer code \"-\" is not a number"},
       {"empty price", &Source::products, p + "7,A,DOS,Game,,\n",
        "products.csv:2: error: unparsable price \"\""},
       {"price overflows", &Source::products, p + "7,A,DOS,Game," + std::string(50, '9') + ",\n",

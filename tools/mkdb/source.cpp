@@ -133,11 +133,16 @@ struct Reader {
   }
 };
 
+// Whether text holds nothing but the digits 0 to 9 (true when empty).
+bool digits_only(const std::string &text) {
+  return text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // The text as a whole number, or -1 (after an error) when it is none.
 int parse_code(Reader *in, const Csv_field &field, long *code) {
   std::string text = trim(field.text);
-  const char *digits = text.c_str() + (text[0] == '-' ? 1 : 0);
-  if (*digits == '\0' || strspn(digits, "0123456789") != strlen(digits)) {
+  std::string digits = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
+  if (digits.empty() || !digits_only(digits)) {
     in->error(where(in->path, field.line),
               "manufacturer code \"" + text + "\" is not a number");
     return -1;
@@ -181,12 +186,14 @@ int read_manuf_link(Reader *in, const Csv_field &field, int32_t *out) {
   return 0;
 }
 
+// A plain decimal: digits, a point, digits, either side may be empty but
+// not both. No sign, exponent, blanks inside or thousands separators.
 int read_price(Reader *in, const Csv_field &field, float *out) {
   std::string text = trim(field.text);
-  size_t digits = strspn(text.c_str(), "0123456789");
-  size_t decimals = text[digits] == '.' ? strspn(text.c_str() + digits + 1, "0123456789") : 0;
-  bool well_formed = digits + decimals > 0 &&
-                     digits + (text[digits] == '.' ? 1 + decimals : 0) == text.size();
+  size_t point = text.find('.');
+  std::string whole = text.substr(0, point);
+  std::string part = point == std::string::npos ? "" : text.substr(point + 1);
+  bool well_formed = whole.size() + part.size() > 0 && digits_only(whole) && digits_only(part);
   float price = well_formed ? strtof(text.c_str(), nullptr) : 0;
   if (!well_formed || !std::isfinite(price)) {
     in->error(where(in->path, field.line), "unparsable price \"" + text + "\"");
