@@ -1,0 +1,582 @@
+// Window list tests on the simulated PC, asserting screen bytes and the
+// owner map.
+//
+// Groups:
+//   WindAdd     - sizes, borders, frames, hidden frames, the screen-size limit
+//   WindPlace   - placement modes, centring, clamping against the edges
+//   WindLayers  - covering, uncovering, moving, shadows over other windows
+//   WindStack   - levels, owner numbers, restacking and the group 1 commands
+//   WindOutput  - the routing rule: top writes, delayed output, save/restore
+//   WindCursor  - the current window and its pane's cursor
+//   WindBadInput- invalid records and arguments change nothing
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "lib/cell.h"
+#include "lib/list.h"
+#include "lib/pane.h"
+#include "lib/view.h"
+#include "lib/wind.h"
+#include "platform/simpc.h"
+
+namespace {
+
+constexpr uint8_t BACKDROP = 0xB1;
+constexpr uint8_t BACKDROP_ATTRIBUTE = 0x17;
+
+class Screen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    simpc_install();
+    view = view_enter();
+    ASSERT_NE(view, nullptr);
+    view_backdrop_select(view, BACKDROP, 7, 1);
+    list = wind_list_create(view);
+    ASSERT_NE(list, nullptr);
+  }
+  void TearDown() override {
+    wind_list_kill(list);
+    view_exit(view);
+    simpc_reset();
+  }
+
+  Window *add(int height, int width, uint16_t options, Pane **pane, int fg, int bg) {
+    Window *window = wind_add(list, pane, nullptr, height, width, fg, bg, options);
+    EXPECT_NE(window, nullptr);
+    return window;
+  }
+  Window *show_at(Window *window, int row, int column) {
+    EXPECT_EQ(wind_show(window, nullptr, row, column, 0, 0x122), 0);
+    return window;
+  }
+
+  uint8_t ch(int row, int column) { return simpc_cell(row, column).character; }
+  uint8_t attr(int row, int column) { return simpc_cell(row, column).attribute; }
+  uint8_t char_owner(int row, int column) {
+    return view->owners[(row * view->current.columns + column) * 2];
+  }
+  uint8_t attr_owner(int row, int column) {
+    return view->owners[(row * view->current.columns + column) * 2 + 1];
+  }
+  std::string text(int row, int column, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += static_cast<char>(ch(row, column + i));
+    return s;
+  }
+  Wind_header *header() { return static_cast<Wind_header *>(list_extra(list)); }
+  int level(const Window *window) { return header()->levels[window->body->owner]; }
+
+  View *view = nullptr;
+  List *list = nullptr;
+};
+
+// ---- WindAdd -----------------------------------------------------------------
+
+TEST_F(Screen, WindAddSizesFromOptions) {
+  struct Case {
+    int height, width;
+    uint16_t options;
+    int outer_height, outer_width, pane_row, pane_column, pane_height, pane_width;
+  };
+  const Case cases[] = {
+      {10, 20, 0x000, 10, 20, 0, 0, 10, 20},
+      {10, 20, 0x001, 12, 22, 1, 1, 10, 20},   // border 1
+      {10, 20, 0x40A, 12, 24, 1, 2, 10, 20},   // border 2, frame 0, shadow
+      {10, 20, 0x004, 14, 28, 2, 4, 10, 20},   // border 3
+      {10, 20, 0x112, 12, 24, 0, 1, 12, 22},   // hidden frames: pane covers them
+      {0, 0, 0x400, 24, 78, 0, 0, 24, 78},     // as large as the screen allows
+      {40, 100, 0x200, 24, 79, 0, 0, 24, 79},  // cut to the screen
+  };
+  for (const Case &c : cases) {
+    Pane *pane = nullptr;
+    Window *window = add(c.height, c.width, c.options, &pane, 7, 0);
+    ASSERT_NE(pane, nullptr) << c.options;
+    EXPECT_EQ(window->body->height, c.outer_height) << c.options;
+    EXPECT_EQ(window->body->width, c.outer_width) << c.options;
+    EXPECT_EQ(pane->row, c.pane_row) << c.options;
+    EXPECT_EQ(pane->column, c.pane_column) << c.options;
+    EXPECT_EQ(pane->height, c.pane_height) << c.options;
+    EXPECT_EQ(pane->width, c.pane_width) << c.options;
+    EXPECT_EQ(window->image_size, static_cast<uint32_t>(c.outer_height * c.outer_width * 2));
+    EXPECT_EQ(wind_remove(window), 0);
+  }
+}
+
+TEST_F(Screen, WindAddFrameDrawnOnTheBorder) {
+  Pane *pane = nullptr;
+  Window *window = add(3, 6, 0x12, &pane, 15, 1);  // border 2 (1,1,2,2), double frame
+  show_at(window, 2, 10);
+  // Outer 5 x 10: frame lines on row 0, row 4, column 1 and column 8.
+  EXPECT_EQ(ch(2, 10), ' ');
+  EXPECT_EQ(ch(2, 11), 0xC9);  // top-left corner
+  EXPECT_EQ(ch(2, 12), 0xCD);
+  EXPECT_EQ(ch(2, 18), 0xBB);
+  EXPECT_EQ(ch(3, 11), 0xBA);
+  EXPECT_EQ(ch(6, 11), 0xC8);
+  EXPECT_EQ(ch(6, 18), 0xBC);
+  EXPECT_EQ(ch(3, 19), ' ');  // right border column
+  EXPECT_EQ(attr(2, 11), 0x1F);
+  EXPECT_EQ(char_owner(2, 11), window->body->owner);
+}
+
+TEST_F(Screen, WindAddHiddenFramesShowLater) {
+  Pane *pane = nullptr;
+  Window *window = add(3, 6, 0x112, &pane, 15, 1);
+  show_at(window, 0, 0);
+  EXPECT_EQ(ch(0, 1), ' ');  // frames hidden: nothing drawn
+  ASSERT_EQ(pane_frames_show(window->panes, 1), 0);
+  EXPECT_EQ(pane->row, 1);
+  EXPECT_EQ(pane->column, 2);
+  EXPECT_EQ(pane->height, 3);
+  EXPECT_EQ(pane->width, 6);
+  EXPECT_EQ(ch(0, 1), 0xC9);
+  EXPECT_EQ(ch(4, 8), 0xBC);
+}
+
+TEST_F(Screen, WindAddFrameWithoutBorderFails) {
+  Pane *pane = nullptr;
+  // A shown frame would lie outside the window.
+  EXPECT_EQ(wind_add(list, &pane, nullptr, 5, 5, 7, 0, 0x10), nullptr);
+  EXPECT_EQ(list->count, 0);
+}
+
+// ---- WindPlace -----------------------------------------------------------------
+
+TEST_F(Screen, WindPlaceModes) {
+  struct Case {
+    uint16_t placement;
+    int row, column, expected_row, expected_column;
+  };
+  // Window 10 x 20 with a two-column shadow: extent 11 x 22.
+  const Case cases[] = {
+      {0x133, 0, 0, 7, 30},      // centred: 25/2 - 10/2, 80/2 - 20/2
+      {0x122, 3, 70, 3, 58},     // right edge: the shadow touches it
+      {0x122, 30, -5, 14, 0},    // bottom edge and negative column
+      {0x144, 0, 0, 14, 58},     // bottom- and right-aligned
+      {0x111, -4, -8, 10, 50},   // relative to the last position
+      {0x100, 9, 9, 10, 50},     // kept
+      {0x123, 2, 5, 2, 35},      // absolute row, centred column plus 5
+  };
+  Pane *pane = nullptr;
+  Window *window = add(10, 20, 0x400, &pane, 7, 0);
+  for (const Case &c : cases) {
+    ASSERT_EQ(wind_show(window, nullptr, c.row, c.column, 0, c.placement), 0);
+    EXPECT_EQ(window->body->row, c.expected_row) << std::hex << c.placement;
+    EXPECT_EQ(window->body->column, c.expected_column) << std::hex << c.placement;
+  }
+}
+
+TEST_F(Screen, WindPlaceRelativeToOtherWindow) {
+  Pane *pane = nullptr;
+  Window *a = show_at(add(5, 10, 0, &pane, 7, 0), 4, 6);
+  Window *b = add(3, 3, 0, &pane, 7, 0);
+  ASSERT_EQ(wind_show(b, a, 2, 1, 0, 0x155), 0);
+  EXPECT_EQ(b->body->row, 6);
+  EXPECT_EQ(b->body->column, 7);
+}
+
+TEST_F(Screen, WindPlaceCentredWithoutShadow) {
+  Pane *pane = nullptr;
+  Window *window = add(10, 20, 0, &pane, 0, 7);
+  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x133), 0);
+  EXPECT_EQ(window->body->row, 7);
+  EXPECT_EQ(attr(7, 30), 0x70);
+  EXPECT_EQ(char_owner(7, 30), 1);
+  EXPECT_EQ(char_owner(6, 30), 0);
+  EXPECT_EQ(ch(6, 30), BACKDROP);
+  EXPECT_EQ(char_owner(16, 49), 1);
+  EXPECT_EQ(char_owner(17, 49), 0);
+}
+
+TEST_F(Screen, WindPlaceShadowOnTheBackdrop) {
+  Pane *pane = nullptr;
+  Window *window = add(5, 20, 0x400, &pane, 0, 7);
+  show_at(window, 3, 70);  // pulled back to column 58
+  // Right part: rows 4..7, columns 78 and 79; not beside the first row.
+  EXPECT_EQ(attr(3, 78), BACKDROP_ATTRIBUTE);
+  for (int row = 4; row <= 7; ++row)
+    for (int column = 78; column <= 79; ++column) {
+      EXPECT_EQ(ch(row, column), BACKDROP);
+      EXPECT_EQ(attr(row, column), 0x08);
+      EXPECT_EQ(char_owner(row, column), 0);
+      EXPECT_EQ(attr_owner(row, column), 1);
+    }
+  // Bottom part: row 8 from the window's third column to the right edge.
+  EXPECT_EQ(attr(8, 59), BACKDROP_ATTRIBUTE);
+  for (int column = 60; column <= 79; ++column) EXPECT_EQ(attr(8, column), 0x08);
+  EXPECT_EQ(attr(9, 70), BACKDROP_ATTRIBUTE);
+}
+
+// ---- WindLayers ----------------------------------------------------------------
+
+class Layers : public Screen {
+ protected:
+  void SetUp() override {
+    Screen::SetUp();
+    a = show_at(add(14, 60, 0, &pa, 0, 7), 0, 0);        // attribute 70h
+    pane_message(pa, 13, 30, "Shadowed", 0, -1, -1, 0);   // under b's bottom shadow
+    pane_message(pa, 10, 48, "XYZW", 0, -1, -1, 0);       // under b's body and shadow
+    b = show_at(add(5, 30, 0x400, &pb, 15, 4), 8, 20);    // attribute 4Fh
+  }
+  Window *a = nullptr, *b = nullptr;
+  Pane *pa = nullptr, *pb = nullptr;
+};
+
+TEST_F(Layers, ShadowKeepsTheCoveredCharacters) {
+  EXPECT_EQ(text(13, 30, 8), "Shadowed");
+  EXPECT_EQ(attr(13, 30), 0x08);
+  EXPECT_EQ(char_owner(13, 30), a->body->owner);
+  EXPECT_EQ(attr_owner(13, 30), b->body->owner);
+  EXPECT_EQ(ch(10, 48), ' ');  // under b's body
+  EXPECT_EQ(attr(10, 48), 0x4F);
+  EXPECT_EQ(text(10, 50, 2), "ZW");
+  EXPECT_EQ(attr(10, 50), 0x08);
+  EXPECT_EQ(attr(8, 50), 0x70);  // no shadow beside the first row
+  EXPECT_EQ(attr(13, 21), 0x70); // nor below the first two columns
+}
+
+TEST_F(Layers, CoveredWindowWritesOnlyWhatShows) {
+  pane_message(pa, 9, 18, "abcdefgh", 0, -1, -1, 0);
+  EXPECT_EQ(text(9, 18, 2), "ab");
+  EXPECT_EQ(ch(9, 20), ' ');
+  EXPECT_EQ(attr(9, 20), 0x4F);
+  pane_message(pa, 13, 30, "Dark", 0, 15, 2, 0);  // shadowed: character only
+  EXPECT_EQ(text(13, 30, 4), "Dark");
+  EXPECT_EQ(attr(13, 30), 0x08);
+}
+
+TEST_F(Layers, HidingGivesTheBytesBack) {
+  pane_message(pa, 9, 18, "abcdefgh", 0, -1, -1, 0);
+  ASSERT_EQ(wind_hide(b), 0);
+  EXPECT_EQ(text(9, 18, 8), "abcdefgh");
+  EXPECT_EQ(text(10, 48, 4), "XYZW");
+  EXPECT_EQ(text(13, 30, 8), "Shadowed");
+  for (int column = 20; column <= 59; ++column) {
+    EXPECT_EQ(attr(13, column), 0x70);
+    EXPECT_EQ(char_owner(13, column), a->body->owner);
+    EXPECT_EQ(attr_owner(13, column), a->body->owner);
+  }
+  ASSERT_EQ(wind_hide(a), 0);
+  EXPECT_EQ(ch(13, 30), BACKDROP);
+  EXPECT_EQ(attr(13, 30), BACKDROP_ATTRIBUTE);
+  EXPECT_EQ(char_owner(13, 30), 0);
+  EXPECT_EQ(attr_owner(13, 30), 0);
+}
+
+TEST_F(Layers, MovingRebuildsOldAndNewExtents) {
+  // One row down: the union of both extents in one pass.
+  ASSERT_EQ(wind_show(b, nullptr, 1, 0, 0, 0x10), 0);
+  EXPECT_EQ(b->body->row, 9);
+  EXPECT_EQ(attr(8, 25), 0x70);
+  EXPECT_EQ(char_owner(8, 25), a->body->owner);
+  EXPECT_EQ(text(13, 30, 8), "        ");  // b's body now
+  EXPECT_EQ(attr(14, 30), 0x08);          // shadow on the backdrop below a
+  EXPECT_EQ(ch(14, 30), BACKDROP);
+  // Far away: old extent first, then the new one.
+  ASSERT_EQ(wind_show(b, nullptr, 18, 45, 0, 0x22), 0);
+  EXPECT_EQ(text(13, 30, 8), "Shadowed");
+  EXPECT_EQ(attr(13, 30), 0x70);
+  EXPECT_EQ(text(10, 48, 4), "XYZW");
+  EXPECT_EQ(attr(18, 45), 0x4F);
+  EXPECT_EQ(char_owner(18, 45), b->body->owner);
+  EXPECT_EQ(attr(23, 70), 0x08);
+}
+
+TEST_F(Layers, RestackingUnderAndOver) {
+  ASSERT_EQ(wind_show(b, nullptr, 0, 0, 0, 0x200), 0);  // to the bottom
+  EXPECT_EQ(level(b), 1);
+  EXPECT_EQ(level(a), 2);
+  EXPECT_EQ(header()->top, a);
+  EXPECT_TRUE(a->body->flags & WIND_ON_TOP);
+  EXPECT_FALSE(b->body->flags & WIND_ON_TOP);
+  EXPECT_EQ(text(10, 48, 4), "XYZW");
+  EXPECT_EQ(attr(13, 30), 0x70);
+  // b and its shadow lie wholly under a now.
+  for (int row = 8; row <= 13; ++row)
+    for (int column = 20; column <= 51; ++column) {
+      EXPECT_EQ(char_owner(row, column), a->body->owner);
+      EXPECT_EQ(attr_owner(row, column), a->body->owner);
+      EXPECT_EQ(attr(row, column), 0x70);
+    }
+}
+
+// ---- WindStack -----------------------------------------------------------------
+
+class Stack : public Screen {
+ protected:
+  void SetUp() override {
+    Screen::SetUp();
+    for (int i = 0; i < 3; ++i) w[i] = show_at(add(5, 10, 0, &p[i], i + 1, 0), 0, 0);
+  }
+  std::string order() {
+    std::string s;
+    for (int l = 1; l <= header()->shown_count; ++l)
+      for (int i = 0; i < 3; ++i)
+        if (level(w[i]) == l) s += static_cast<char>('A' + i);
+    return s;
+  }
+  Window *w[3] = {};
+  Pane *p[3] = {};
+};
+
+TEST_F(Stack, PlacementStacking) {
+  struct Case {
+    int window;
+    int other;       // -1 none
+    int level;
+    uint16_t placement;
+    const char *order;
+  };
+  const Case cases[] = {
+      {2, -1, 0, 0x200, "CAB"},  // to the bottom
+      {2, 0, 0, 0x400, "ACB"},   // just above A
+      {1, 0, 0, 0x500, "BAC"},   // just below A
+      {1, -1, 0, 0x100, "ACB"},  // on top
+      {1, -1, 2, 0x300, "ABC"},  // at level 2
+      {1, -1, 9, 0x300, "ACB"},  // a level past the top: on top
+      {0, -1, 0, 0x000, "ACB"},  // keeps its level
+      {0, 2, 0, 0x400, "CAB"},   // above C
+  };
+  for (const Case &c : cases) {
+    Window *other = c.other < 0 ? nullptr : w[c.other];
+    ASSERT_EQ(wind_show(w[c.window], other, 0, 0, c.level, c.placement), 0);
+    EXPECT_EQ(order(), c.order) << std::hex << c.placement;
+    Window *top = w[c.order[2] - 'A'];
+    EXPECT_EQ(header()->top, top);
+    EXPECT_EQ(char_owner(0, 0), top->body->owner);
+    EXPECT_EQ(attr(0, 0), c.order[2] - 'A' + 1);
+    int on_top = 0;
+    for (Window *window : w) on_top += (window->body->flags & WIND_ON_TOP) ? 1 : 0;
+    EXPECT_EQ(on_top, 1);
+  }
+}
+
+TEST_F(Stack, BottomAloneIsLevelOne) {
+  Pane *pane = nullptr;
+  for (Window *window : w) wind_hide(window);
+  Window *alone = add(2, 2, 0, &pane, 7, 0);
+  ASSERT_EQ(wind_show(alone, nullptr, 0, 0, 0, 0x200), 0);
+  EXPECT_EQ(level(alone), 1);
+  EXPECT_EQ(header()->top, alone);
+  EXPECT_EQ(header()->shown_count, 1);
+}
+
+TEST_F(Stack, OwnerNumbers) {
+  EXPECT_EQ(w[0]->body->owner, 1);
+  EXPECT_EQ(w[2]->body->owner, 3);
+  wind_hide(w[1]);
+  EXPECT_EQ(w[1]->body->owner, 0);
+  Pane *pane = nullptr;
+  Window *high = add(2, 2, 0, &pane, 7, 0);
+  ASSERT_EQ(wind_show(high, nullptr, 0, 0, 0, 0x1100), 0);
+  EXPECT_EQ(high->body->owner, 255);
+  ASSERT_EQ(wind_show(w[1], nullptr, 0, 0, 0, 0x100), 0);
+  EXPECT_EQ(w[1]->body->owner, 2);  // the lowest free again
+}
+
+TEST_F(Stack, GroupOneCommands) {
+  // The first window shown became current.
+  EXPECT_EQ(header()->current, w[0]);
+  struct Case {
+    int code, character, result;
+    const char *order;
+    int row, column;  // of the current window afterwards
+  };
+  const Case cases[] = {
+      {12, 0, 0, "BCA", 0, 0},   // on top
+      {13, 0, 0, "ABC", 0, 0},   // to the bottom
+      {13, 0, 0, "ABC", 0, 0},
+      {15, 0, 0, "ABC", 0, 0},   // one level down from the bottom stays there
+      {14, 0, 0, "BAC", 0, 0},   // one level up
+      {17, 0, 0, "BAC", 1, 0},   // one row down
+      {19, 0, 0, "BAC", 1, 1},   // one column right
+      {16, 0, 0, "BAC", 0, 1},
+      {18, 0, 0, "BAC", 0, 0},
+      {18, 0, 0, "BAC", 0, 0},   // clamped at the left edge
+      {20, 0, -1, "BAC", 0, 0},  // no such command
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(wind_command(list, c.code, c.character), c.result) << c.code;
+    EXPECT_EQ(order(), c.order) << c.code;
+    EXPECT_EQ(w[0]->body->row, c.row) << c.code;
+    EXPECT_EQ(w[0]->body->column, c.column) << c.code;
+  }
+  // Selecting by owner number changes the current window, never the stacking.
+  EXPECT_EQ(wind_command(list, 3, 0), 0);
+  EXPECT_EQ(header()->current, w[2]);
+  EXPECT_EQ(wind_command(list, 3, 0), -1);  // already current
+  EXPECT_EQ(wind_command(list, 11, 2), 0);
+  EXPECT_EQ(header()->current, w[1]);
+  EXPECT_EQ(wind_command(list, 11, 0), -1);
+  EXPECT_EQ(wind_command(list, 9, 0), -1);  // no window has owner 9
+  EXPECT_EQ(order(), "BAC");
+}
+
+TEST_F(Stack, NoMoreThan127Shown) {
+  Pane *pane = nullptr;
+  for (int i = 3; i < WIND_MAX_SHOWN; ++i)
+    ASSERT_EQ(wind_show(add(1, 1, 0, &pane, 7, 0), nullptr, 0, 0, 0, 0x100), 0);
+  Window *extra = add(1, 1, 0, &pane, 7, 0);
+  EXPECT_EQ(wind_show(extra, nullptr, 0, 0, 0, 0x100), -1);
+  EXPECT_EQ(extra->body->owner, 0);
+  EXPECT_EQ(header()->shown_count, WIND_MAX_SHOWN);
+}
+
+// ---- WindOutput ----------------------------------------------------------------
+
+TEST_F(Screen, WindOutputTopWritesStraightToTheScreen) {
+  Pane *pane = nullptr;
+  Window *a = show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
+  pane_message(pane, 1, 2, "Top", 0, -1, -1, 0);
+  EXPECT_EQ(text(1, 2, 3), "Top");
+  EXPECT_EQ(a->body->image[(1 * 10 + 2) * 2], ' ');  // image left stale
+  Pane *other = nullptr;
+  show_at(add(1, 1, 0, &other, 7, 0), 20, 20);        // a loses the top
+  EXPECT_EQ(a->body->image[(1 * 10 + 2) * 2], 'T');  // saved first
+}
+
+TEST_F(Screen, WindOutputDelayedReachesTheScreenOnUpdate) {
+  Pane *pane = nullptr;
+  Window *window = add(3, 10, 0x800, &pane, 7, 0);
+  show_at(window, 0, 0);
+  pane_message(pane, 0, 0, "Later", 0, -1, -1, 0);
+  EXPECT_EQ(text(0, 0, 5), "     ");
+  EXPECT_TRUE(pane->flags & PANE_PENDING);
+  ASSERT_EQ(wind_update(window), 0);
+  EXPECT_EQ(text(0, 0, 5), "Later");
+  EXPECT_FALSE(pane->flags & PANE_PENDING);
+  EXPECT_EQ(wind_delayed(window, 1), -1);  // already delayed
+  pane_message(pane, 1, 0, "Again", 0, -1, -1, 0);
+  EXPECT_EQ(text(1, 0, 5), "     ");
+  ASSERT_EQ(wind_delayed(window, 0), 0);
+  EXPECT_EQ(text(1, 0, 5), "Again");
+}
+
+TEST_F(Screen, WindOutputDelayedShownAgain) {
+  Pane *pane = nullptr;
+  Window *window = show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
+  ASSERT_EQ(wind_delayed(window, 1), 0);
+  pane_message(pane, 0, 0, "Hidden", 0, -1, -1, 0);
+  EXPECT_EQ(text(0, 0, 6), "      ");
+  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x100), 0);
+  EXPECT_EQ(text(0, 0, 6), "Hidden");
+}
+
+TEST_F(Screen, WindOutputAreaWriteIsClippedToTheWindow) {
+  Pane *pane = nullptr;
+  Window *window = show_at(add(3, 4, 0, &pane, 7, 0), 5, 5);
+  uint8_t cells[3 * 3 * 2];
+  for (int i = 0; i < 9; ++i) cells[i * 2] = static_cast<uint8_t>('a' + i), cells[i * 2 + 1] = 0x1E;
+  // Starts one row and one column before the window: only e f / h i land.
+  ASSERT_EQ(wind_area_write(window, -1, -1, 3, 3, cells), 0);
+  EXPECT_EQ(text(5, 5, 2), "ef");
+  EXPECT_EQ(text(6, 5, 2), "hi");
+  EXPECT_EQ(ch(4, 4), BACKDROP);
+  // Entirely outside: nothing.
+  ASSERT_EQ(wind_area_write(window, 3, 0, 3, 3, cells), 0);
+  ASSERT_EQ(wind_area_write(window, 0, 10, 3, 3, cells), 0);
+  EXPECT_EQ(ch(8, 5), BACKDROP);
+  ASSERT_EQ(wind_area_fill(window, 1, 2, 0, 9, '#'), 0);  // height 1, cut at the edge
+  EXPECT_EQ(text(6, 7, 2), "##");
+  EXPECT_EQ(ch(6, 9), BACKDROP);
+}
+
+TEST_F(Screen, WindOutputAttribute) {
+  Pane *pane = nullptr;
+  Window *window = add(3, 4, 0x400, &pane, 7, 0);
+  ASSERT_EQ(wind_attribute(window, 1, -1, 1), 0);
+  EXPECT_EQ(window->shadow_attribute, 0x18);
+  ASSERT_EQ(wind_attribute(window, 0, 14, -1), 0);
+  EXPECT_EQ(window->body->foreground, 14);
+  EXPECT_EQ(window->body->background, 0);
+  show_at(window, 0, 0);
+  EXPECT_EQ(attr(1, 4), 0x18);
+  EXPECT_EQ(wind_attribute(window, 2, 1, 1), -1);
+}
+
+// ---- WindCursor ----------------------------------------------------------------
+
+TEST_F(Screen, WindCursorFollowsTheCurrentWindow) {
+  Pane *pa = nullptr, *pb = nullptr;
+  Window *a = show_at(add(5, 10, 0, &pa, 7, 0), 2, 3);
+  ASSERT_EQ(pane_cursor_move(pa, 1, 4), 0);
+  ASSERT_EQ(pane_cursor_view(pa, 1), 0);
+  EXPECT_EQ(header()->current, a);
+  EXPECT_TRUE(view->current.cursor_visible);
+  EXPECT_EQ(simpc_cursor().row, 3);
+  EXPECT_EQ(simpc_cursor().column, 7);
+  EXPECT_EQ(pane_cursor_owns(pa), 1);
+
+  Window *b = show_at(add(3, 3, 0, &pb, 7, 0), 10, 10);
+  EXPECT_EQ(header()->current, a);  // b shows no cursor
+  EXPECT_EQ(wind_select(a), -1);
+  ASSERT_EQ(wind_select(b), 0);
+  EXPECT_FALSE(view->current.cursor_visible);
+  EXPECT_EQ(header()->top, b);      // selecting never restacks
+
+  ASSERT_EQ(wind_hide(b), 0);       // the new top becomes current
+  EXPECT_EQ(header()->current, a);
+  EXPECT_TRUE(view->current.cursor_visible);
+  EXPECT_EQ(pane_cursor_owns(pa), 1);
+  // Moving the window carries the cursor along.
+  ASSERT_EQ(wind_show(a, nullptr, 1, 1, 0, 0x11), 0);
+  EXPECT_EQ(simpc_cursor().row, 4);
+  EXPECT_EQ(simpc_cursor().column, 8);
+}
+
+// ---- WindBadInput ----------------------------------------------------------------
+
+TEST_F(Screen, WindBadInput) {
+  Window fake = {};
+  std::memcpy(fake.signature, "WINX", 4);
+  Pane *pane = nullptr;
+  Window *window = add(3, 3, 0, &pane, 7, 0);
+  EXPECT_EQ(wind_validate(nullptr), -1);
+  EXPECT_EQ(wind_validate(&fake), -1);
+  EXPECT_EQ(wind_show(nullptr, nullptr, 0, 0, 0, 0), -1);
+  EXPECT_EQ(wind_show(&fake, nullptr, 0, 0, 0, 0), -1);
+  EXPECT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x400), -1);   // other needed
+  EXPECT_EQ(wind_show(window, &fake, 0, 0, 0, 0x5), -1);
+  EXPECT_EQ(window->body->owner, 0);
+  EXPECT_EQ(wind_hide(window), -1);      // not shown
+  EXPECT_EQ(wind_select(window), -1);
+  EXPECT_EQ(wind_save(window), -1);
+  EXPECT_EQ(wind_restore(window), -1);
+  EXPECT_EQ(wind_hide(&fake), -1);
+  EXPECT_EQ(wind_remove(&fake), -1);
+  EXPECT_EQ(wind_update(&fake), -1);
+  EXPECT_EQ(wind_delayed(&fake, 1), -1);
+  EXPECT_EQ(wind_attribute(&fake, 0, 1, 1), -1);
+  EXPECT_EQ(wind_border_fill(&fake), -1);
+  EXPECT_EQ(wind_area_fill(&fake, 0, 0, 1, 1, 'x'), -1);
+  EXPECT_EQ(wind_area_write(window, 0, 0, 1, 1, nullptr), -1);
+  EXPECT_EQ(wind_command(list, 12, 0), -1);  // no current window
+  EXPECT_EQ(wind_command(nullptr, 1, 0), -1);
+  EXPECT_EQ(wind_layered_redraw(nullptr, 0, 0, 0, 0, 1, 1), -1);
+  EXPECT_EQ(wind_add(nullptr, &pane, nullptr, 3, 3, 7, 0, 0), nullptr);
+  EXPECT_EQ(wind_list_create(nullptr), nullptr);
+  EXPECT_EQ(wind_list_kill(nullptr), -1);
+  List *plain = list_create(nullptr, 0);
+  EXPECT_EQ(wind_add(plain, &pane, nullptr, 3, 3, 7, 0, 0), nullptr);  // not a window list
+  EXPECT_EQ(wind_list_kill(plain), -1);
+  list_kill(plain);
+  // Nothing reached the screen.
+  EXPECT_EQ(ch(0, 0), BACKDROP);
+  EXPECT_EQ(char_owner(0, 0), 0);
+}
+
+TEST_F(Screen, WindRemoveShownWindow) {
+  Pane *pane = nullptr;
+  Window *window = show_at(add(3, 3, 0, &pane, 7, 0), 0, 0);
+  ASSERT_EQ(wind_remove(window), 0);
+  EXPECT_EQ(list->count, 0);
+  EXPECT_EQ(header()->shown_count, 0);
+  EXPECT_EQ(header()->top, nullptr);
+  EXPECT_EQ(header()->current, nullptr);
+  EXPECT_EQ(ch(1, 1), BACKDROP);
+  EXPECT_EQ(char_owner(1, 1), 0);
+}
+
+}  // namespace
