@@ -385,6 +385,25 @@ void simpc_fill(uint8_t character, uint8_t attribute) {
       simpc_cell_set(row, column, character, attribute);
 }
 
+std::string simpc_text(unsigned row, unsigned column, unsigned width) {
+  std::string text;
+  for (unsigned x = column; x < column + width && x < simpc_columns(); ++x)
+    text += static_cast<char>(simpc_cell(row, x).character);
+  return text;
+}
+
+int simpc_find(const char *text, unsigned *row, unsigned *column) {
+  for (unsigned y = 0; y < simpc_rows(); ++y) {
+    size_t at = simpc_text(y, 0, simpc_columns()).find(text);
+    if (at != std::string::npos) {
+      *row = y;
+      *column = static_cast<unsigned>(at);
+      return 0;
+    }
+  }
+  return -1;
+}
+
 uint8_t *simpc_video(void) {
   return machine ? page_cell(bda(BDA_PAGE), 0, 0) : nullptr;
 }

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "platform/pc.h"
@@ -93,6 +94,10 @@ void simpc_reset(void);  // uninstalls the machine; pc.h calls become no-ops
 Simpc_cell simpc_cell(unsigned row, unsigned column); // {0, 0} outside
 void simpc_cell_set(unsigned row, unsigned column, uint8_t character, uint8_t attribute);
 void simpc_fill(uint8_t character, uint8_t attribute); // the whole active page
+std::string simpc_text(unsigned row, unsigned column, unsigned width); // the
+                                  // characters, cut at the row's end
+int simpc_find(const char *text, unsigned *row, unsigned *column); // first
+                                  // place on a row: 0, or -1 when not shown
 uint8_t *simpc_video(void);  // first cell of the active page
 uint8_t simpc_mode(void);    // current mode, without the no-clear bit
 unsigned simpc_rows(void);

@@ -104,6 +104,12 @@ TEST_F(SimpcTest, SimpcBiosWriteCellsAtCursor) {
   call_video(video_ax(0x09, 'B'), 0x0007, 500);  // stops at the page's end
   EXPECT_EQ(simpc_cell(24, 79).character, 'B');
   EXPECT_EQ(simpc_calls_of(0x09).size(), 2u);
+  EXPECT_EQ(simpc_text(3, 77, 5), " AA");  // cut at the row's end
+  unsigned row = 0, column = 0;
+  ASSERT_EQ(simpc_find("AAA", &row, &column), -1);  // rows do not run on
+  ASSERT_EQ(simpc_find("AA", &row, &column), 0);
+  EXPECT_EQ(row, 3u);
+  EXPECT_EQ(column, 78u);
 }
 
 TEST_F(SimpcTest, SimpcPortsPerAdapter) {

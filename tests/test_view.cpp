@@ -72,13 +72,6 @@ protected:
       text += static_cast<char>(written(row, x).character);
     return text;
   }
-  // Characters on the display.
-  std::string row_text(unsigned row, unsigned column, unsigned width) {
-    std::string text;
-    for (unsigned x = column; x < column + width; ++x)
-      text += static_cast<char>(simpc_cell(row, x).character);
-    return text;
-  }
 };
 
 Simpc_config config_of(Simpc_adapter adapter) {
@@ -463,8 +456,8 @@ TEST_F(ViewTest, ViewOwnersReadAndWriteWithSkip) {
   // a 2x2 rectangle from a 3-cell-wide buffer: skip 1
   const uint8_t cells[] = {'a', 1, 'b', 2, 'x', 9, 'c', 3, 'd', 4, 'y', 9};
   view_write_buffer(view, 0, 0, 5, 5, 2, 2, cells, 1);
-  EXPECT_EQ(row_text(5, 5, 3), "ab ");
-  EXPECT_EQ(row_text(6, 5, 3), "cd ");
+  EXPECT_EQ(simpc_text(5, 5, 3), "ab ");
+  EXPECT_EQ(simpc_text(6, 5, 3), "cd ");
   uint8_t back[12] = {};
   view_read_buffer(view, 0, 1, 5, 5, 2, 2, back, 1);
   EXPECT_EQ(back[6], 'c');
@@ -600,8 +593,8 @@ TEST_F(ViewTest, ViewDriverSnowlessCopiesCellsBetweenRetraces) {
   ASSERT_EQ(view_driver_install(view, view_snowless_cga_driver), 0);
   unsigned long reads = simpc_port_reads(PC_PORT_CGA_STATUS);
   view_write_string(view, 0, 0, 3, 10, 2, 2, "wxyz", 0x2A);
-  EXPECT_EQ(row_text(3, 10, 2), "wx");
-  EXPECT_EQ(row_text(4, 10, 2), "yz");
+  EXPECT_EQ(simpc_text(3, 10, 2), "wx");
+  EXPECT_EQ(simpc_text(4, 10, 2), "yz");
   EXPECT_EQ(simpc_cell(4, 11).attribute, 0x2A);
   EXPECT_EQ(simpc_cell(3, 12).character, ' ');
   EXPECT_GE(simpc_port_reads(PC_PORT_CGA_STATUS) - reads, 4u * 2);  // both edges per cell
@@ -614,8 +607,8 @@ TEST_F(ViewTest, ViewDriverBiosWritesEachCellThroughService9) {
   enter(config);
   ASSERT_EQ(view_driver_install(view, view_bios_driver), 0);
   view_write_string(view, 0, 0, 3, 10, 2, 2, "wxyz", 0x2A);
-  EXPECT_EQ(row_text(3, 10, 2), "wx");
-  EXPECT_EQ(row_text(4, 10, 2), "yz");
+  EXPECT_EQ(simpc_text(3, 10, 2), "wx");
+  EXPECT_EQ(simpc_text(4, 10, 2), "yz");
   std::vector<Simpc_call> writes = simpc_calls_of(0x09);
   ASSERT_EQ(writes.size(), 4u);
   for (const Simpc_call &w : writes) {
@@ -669,20 +662,20 @@ TEST_F(ViewTest, ViewBackdropSavedScreenSmallerThanCurrent) {
   view = view_enter();
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view_format(view, 50), 0);  // 80 x 50 now
-  EXPECT_EQ(row_text(0, 38, 4), "AA  ");
+  EXPECT_EQ(simpc_text(0, 38, 4), "AA  ");
   EXPECT_EQ(simpc_cell(0, 39).attribute, 0x37);
   EXPECT_EQ(simpc_cell(0, 40).attribute, 0x30);  // the saved top-left colours
-  EXPECT_EQ(row_text(24, 0, 1), "Y");
-  EXPECT_EQ(row_text(25, 0, 80), std::string(80, ' '));
+  EXPECT_EQ(simpc_text(24, 0, 1), "Y");
+  EXPECT_EQ(simpc_text(25, 0, 80), std::string(80, ' '));
   EXPECT_EQ(simpc_cell(49, 79).attribute, 0x30);
 
   // a rectangle across both edges, unforced: the window's bytes stay
   view_write_character(view, 0, 1, 20, 30, 10, 20, '#', 0x07);
   own(22, 35, 6, 6);
   view_write_backdrop(view, 0, 20, 30, 10, 20);
-  EXPECT_EQ(row_text(20, 30, 20), "UUUUUUUUUU          ");
-  EXPECT_EQ(row_text(22, 34, 2), "W#");
-  EXPECT_EQ(row_text(26, 30, 20), std::string(20, ' '));
+  EXPECT_EQ(simpc_text(20, 30, 20), "UUUUUUUUUU          ");
+  EXPECT_EQ(simpc_text(22, 34, 2), "W#");
+  EXPECT_EQ(simpc_text(26, 30, 20), std::string(20, ' '));
 }
 
 // ViewCursor
