@@ -23,7 +23,10 @@ static const char help_text[] =
     "check  verifies the nine files of DIR and prints a summary, or the\n"
     "       first problems.\n"
     "dump   writes the catalogue of DIR back as the three CSV files into\n"
-    "       OUT_DIR; building them gives the same catalogue.\n";
+    "       OUT_DIR; building them gives the same catalogue.\n"
+    "\n"
+    "Exit status: 0 done, 1 errors in the sources or the catalogue, 2 a command\n"
+    "line that is not understood.\n";
 
 // First problems check prints before it only counts the rest.
 static constexpr int CHECK_PROBLEMS_SHOWN = 10;
