@@ -43,11 +43,9 @@ int key_compare_text(const unsigned char *a, const unsigned char *b,
 }
 
 int32_t key_number(const unsigned char *key) {
-  uint32_t value = static_cast<uint32_t>(key[0]) |
-                   static_cast<uint32_t>(key[1]) << 8 |
-                   static_cast<uint32_t>(key[2]) << 16 |
-                   static_cast<uint32_t>(key[3]) << 24;
-  return static_cast<int32_t>(value);
+  Le_int32 number;
+  memcpy(number.bytes, key, sizeof number.bytes);
+  return number;
 }
 
 static unsigned char upper_ascii(unsigned char c) {
@@ -64,9 +62,9 @@ void key_make_text(unsigned char *key, int32_t key_size, const char *text) {
 int key_make_number(unsigned char *key, int32_t key_size, int32_t number) {
   if (key_size < 4)
     return -1;
-  uint32_t value = static_cast<uint32_t>(number);
-  for (int i = 0; i < 4; i++)
-    key[i] = static_cast<unsigned char>(value >> (8 * i));
+  Le_int32 stored;
+  stored = number;
+  memcpy(key, stored.bytes, sizeof stored.bytes);
   memset(key + 4, 0, static_cast<size_t>(key_size - 4));
   return 0;
 }

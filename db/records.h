@@ -2,8 +2,10 @@
 //
 // manuf.dat, products.dat and phones.dat hold these records back to back, in
 // the byte layouts below (little-endian integers, code page 437 texts). The
-// structs are the layouts themselves, packed, so a record is read straight
-// from its file into one of them. Records of different kinds meet only
+// structs are the layouts themselves: every member is byte-aligned (numbers
+// are Le_int32 / Le_float32, which convert to and from int32_t and float), so
+// a record has no padding, is read straight from its file into the struct,
+// and may sit at any address, e.g. in a vector of 137-byte products. Records of different kinds meet only
 // through index keys: a product names its manufacturer by code (found through
 // manuf3), a manufacturer's products are the prod1 run whose 6-column prefix
 // reads as its code, its further phones the phone1 run keyed by its code.
@@ -62,10 +64,39 @@
 #include <cstdint>
 #include <limits>
 
-static_assert(std::endian::native == std::endian::little,
-              "records are read from their files byte for byte");
 static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4,
               "prices are stored as IEEE-754 single precision");
+
+// A little-endian signed 32-bit integer as the files store it.
+struct Le_int32 {
+  unsigned char bytes[4];
+
+  constexpr operator int32_t() const {
+    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) |
+                                static_cast<uint32_t>(bytes[1]) << 8 |
+                                static_cast<uint32_t>(bytes[2]) << 16 |
+                                static_cast<uint32_t>(bytes[3]) << 24);
+  }
+  constexpr Le_int32 &operator=(int32_t value) {
+    for (int i = 0; i < 4; i++)
+      bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
+    return *this;
+  }
+};
+
+// A little-endian IEEE-754 single-precision number as the files store it.
+struct Le_float32 {
+  Le_int32 bits;
+
+  operator float() const { return std::bit_cast<float>(static_cast<int32_t>(bits)); }
+  Le_float32 &operator=(float value) {
+    bits = std::bit_cast<int32_t>(value);
+    return *this;
+  }
+};
+
+static_assert(sizeof(Le_int32) == 4 && alignof(Le_int32) == 1);
+static_assert(sizeof(Le_float32) == 4 && alignof(Le_float32) == 1);
 
 // Record sizes, as passed to Dfile::open
 constexpr int32_t MANUF_RECORD_SIZE = 306;
@@ -79,10 +110,8 @@ constexpr int32_t INDEX_KEY_SIZE_MAX = 200;
 // Columns of the manufacturer-code prefix of a prod1 key ("%6ld")
 constexpr int PROD1_CODE_COLUMNS = 6;
 
-#pragma pack(push, 1)
-
 struct Manuf_record {
-  int32_t code;           // manufacturer code; 0 shows no product list
+  Le_int32 code;          // manufacturer code; 0 shows no product list
   char name[51];          // company name
   char address1[31];      // address lines
   char address2[31];
@@ -98,11 +127,11 @@ struct Manuf_record {
 };
 
 struct Product_record {
-  int32_t manuf_code;     // code of the manufacturer, looked up in manuf3
+  Le_int32 manuf_code;    // code of the manufacturer, looked up in manuf3
   char name[46];
   char platform[6];       // DOS, WIN, ...
   char type[16];          // product type
-  float price;            // widened to double before it is formatted
+  Le_float32 price;       // widened to double before it is formatted
   char notes[61];
 };
 
@@ -113,9 +142,7 @@ struct Phone_record {
   char number[26];
 };
 
-#pragma pack(pop)
-
-static_assert(sizeof(Manuf_record) == MANUF_RECORD_SIZE);
+static_assert(sizeof(Manuf_record) == MANUF_RECORD_SIZE && alignof(Manuf_record) == 1);
 static_assert(offsetof(Manuf_record, code) == 0);
 static_assert(offsetof(Manuf_record, name) == 4);
 static_assert(offsetof(Manuf_record, address1) == 55);
@@ -130,7 +157,7 @@ static_assert(offsetof(Manuf_record, reserved) == 228);
 static_assert(offsetof(Manuf_record, company_type) == 244);
 static_assert(offsetof(Manuf_record, comments) == 255);
 
-static_assert(sizeof(Product_record) == PRODUCT_RECORD_SIZE);
+static_assert(sizeof(Product_record) == PRODUCT_RECORD_SIZE && alignof(Product_record) == 1);
 static_assert(offsetof(Product_record, manuf_code) == 0);
 static_assert(offsetof(Product_record, name) == 4);
 static_assert(offsetof(Product_record, platform) == 50);
@@ -138,7 +165,7 @@ static_assert(offsetof(Product_record, type) == 56);
 static_assert(offsetof(Product_record, price) == 72);
 static_assert(offsetof(Product_record, notes) == 76);
 
-static_assert(sizeof(Phone_record) == PHONE_RECORD_SIZE);
+static_assert(sizeof(Phone_record) == PHONE_RECORD_SIZE && alignof(Phone_record) == 1);
 static_assert(offsetof(Phone_record, reserved1) == 0);
 static_assert(offsetof(Phone_record, label) == 4);
 static_assert(offsetof(Phone_record, reserved2) == 18);

@@ -8,30 +8,29 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
-TEST(Terminate, ManufNameOf51BytesShowsFifty) {
-  Manuf_record record;
-  memset(&record, 'X', sizeof record);
-  record_terminate(record);
-  EXPECT_EQ(strlen(record.name), 50u);
-  EXPECT_EQ(strlen(record.comments), 50u);
-  EXPECT_EQ(strlen(record.company_type), 10u);
-  EXPECT_EQ(strlen(record.phone_sup), 15u);
-}
-
-TEST(Terminate, EveryTextFieldEndsAtItsLastByte) {
+TEST(Terminate, NoTextFieldShowsPastItsWidth) {
+  Manuf_record manuf;
   Product_record product;
-  memset(&product, 'P', sizeof product);
-  record_terminate(product);
-  EXPECT_EQ(strlen(product.name), 45u);
-  EXPECT_EQ(strlen(product.platform), 5u);
-  EXPECT_EQ(strlen(product.type), 15u);
-  EXPECT_EQ(strlen(product.notes), 60u);
   Phone_record phone;
+  memset(&manuf, 'X', sizeof manuf);
+  memset(&product, 'P', sizeof product);
   memset(&phone, 'T', sizeof phone);
+  record_terminate(manuf);
+  record_terminate(product);
   record_terminate(phone);
-  EXPECT_EQ(strlen(phone.label), 13u);
-  EXPECT_EQ(strlen(phone.number), 25u);
+  struct Case { const char *field; size_t length; };
+  const Case cases[] = {
+      {manuf.name, 50}, {manuf.address1, 30}, {manuf.address2, 30}, {manuf.address3, 30},
+      {manuf.phone_800, 15}, {manuf.phone_fax, 15}, {manuf.phone_reg, 15},
+      {manuf.phone_bbs, 15}, {manuf.phone_sup, 15}, {manuf.company_type, 10},
+      {manuf.comments, 50}, {product.name, 45}, {product.platform, 5}, {product.type, 15},
+      {product.notes, 60}, {phone.label, 13}, {phone.number, 25},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(strlen(c.field), c.length) << c.field;
+  EXPECT_EQ(manuf.reserved[15], 'X') << "bytes no operation reads stay as read";
 }
 
 TEST(KeyText, UpperCasesAsciiOnlyAndFillsWithNul) {
@@ -107,4 +106,26 @@ TEST(KeyProd1, PrefixReadsBackAsItsCode) {
       EXPECT_EQ(code, c.code) << c.key;
     }
   }
+}
+
+TEST(Numbers, LittleEndianAtAnyAddress) {
+  // Records of 137 and 306 bytes sit at odd addresses in an array; their
+  // numbers must still read and write (the sanitizer build checks alignment).
+  std::vector<Product_record> products(3);
+  std::vector<Manuf_record> manufs(3);
+  products[1].price = 100000.5f;
+  products[1].manuf_code = -258;
+  manufs[1].code = 258;
+  EXPECT_EQ(static_cast<float>(products[1].price), 100000.5f);
+  EXPECT_EQ(static_cast<int32_t>(products[1].manuf_code), -258);
+  EXPECT_EQ(std::to_string(manufs[1].code), "258");
+  const unsigned char *bytes = manufs[1].code.bytes;
+  EXPECT_EQ(bytes[0], 0x02);
+  EXPECT_EQ(bytes[1], 0x01);
+  EXPECT_EQ(bytes[2] | bytes[3], 0);
+  const unsigned char *price = products[1].price.bits.bytes;
+  float expected = 100000.5f;
+  unsigned char native[4];
+  memcpy(native, &expected, 4);
+  EXPECT_EQ(memcmp(price, native, 4), 0) << "IEEE-754 single, little-endian";
 }
