@@ -151,15 +151,19 @@ bool locale_is_utf8() {
   return utf8;
 }
 
+// acsc pairs each VT100 letter with the terminal's byte for it; it is read
+// in place (it may be longer than the other strings), at most one pair per
+// letter.
 void read_acs(Term_caps *caps) {
-  Cap acsc;
   memset(caps->acs, 0, sizeof caps->acs);
-  if (!cap_string("acsc", &acsc))
+  const char *acsc = term_info_string("acsc");
+  if (!acsc)
     return;
-  for (size_t i = 0; acsc.text[i] && acsc.text[i + 1]; i += 2) {
-    unsigned char letter = static_cast<unsigned char>(acsc.text[i]);
-    if (letter < 128)
-      caps->acs[letter] = acsc.text[i + 1];
+  for (size_t i = 0; i < 2 * 128 && acsc[i] && acsc[i + 1]; i += 2) {
+    unsigned char letter = static_cast<unsigned char>(acsc[i]);
+    unsigned char byte = static_cast<unsigned char>(acsc[i + 1]);
+    if (letter < 128 && byte >= 0x20 && byte < 0x7F)
+      caps->acs[letter] = static_cast<char>(byte);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/term_keys.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -29,55 +30,56 @@ enum : uint8_t { MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4 };
 // Ctrl over Shift, as on the PC). The keypad digits are what the keypad sends
 // with Num Lock on; the BIOS has no Ctrl or Alt form of them.
 struct Key_codes {
+  const char *name;
   uint16_t plain, shift, ctrl, alt;
 };
 
 constexpr Key_codes key_codes[KEY_COUNT] = {
-    {0, 0, 0, 0},                          // KEY_NONE
-    {0x011B, 0x011B, 0x011B, 0x0100},      // KEY_ESC
-    {0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},      // KEY_ENTER
-    {0x0E08, 0x0E08, 0x0E7F, 0x0E00},      // KEY_BACKSPACE
-    {0x0F09, 0x0F00, 0x9400, 0xA500},      // KEY_TAB
-    {0x0F00, 0x0F00, 0x9400, 0xA500},      // KEY_BACKTAB (Shift+Tab)
-    {0x4800, 0x4800, 0x8D00, 0x9800},      // KEY_UP
-    {0x5000, 0x5000, 0x9100, 0xA000},      // KEY_DOWN
-    {0x4D00, 0x4D00, 0x7400, 0x9D00},      // KEY_RIGHT
-    {0x4B00, 0x4B00, 0x7300, 0x9B00},      // KEY_LEFT
-    {0x4700, 0x4700, 0x7700, 0x9700},      // KEY_HOME
-    {0x4F00, 0x4F00, 0x7500, 0x9F00},      // KEY_END
-    {0x4900, 0x4900, 0x8400, 0x9900},      // KEY_PGUP
-    {0x5100, 0x5100, 0x7600, 0xA100},      // KEY_PGDN
-    {0x5200, 0x5200, 0x9200, 0xA200},      // KEY_INS
-    {0x5300, 0x5300, 0x9300, 0xA300},      // KEY_DEL
-    {0x4C00, 0x4C00, 0x8F00, 0x4C00},      // KEY_CENTER (keypad 5)
-    {0x3B00, 0x5400, 0x5E00, 0x6800},      // KEY_F1
-    {0x3C00, 0x5500, 0x5F00, 0x6900},      // KEY_F2
-    {0x3D00, 0x5600, 0x6000, 0x6A00},      // KEY_F3
-    {0x3E00, 0x5700, 0x6100, 0x6B00},      // KEY_F4
-    {0x3F00, 0x5800, 0x6200, 0x6C00},      // KEY_F5
-    {0x4000, 0x5900, 0x6300, 0x6D00},      // KEY_F6
-    {0x4100, 0x5A00, 0x6400, 0x6E00},      // KEY_F7
-    {0x4200, 0x5B00, 0x6500, 0x6F00},      // KEY_F8
-    {0x4300, 0x5C00, 0x6600, 0x7000},      // KEY_F9
-    {0x4400, 0x5D00, 0x6700, 0x7100},      // KEY_F10
-    {0x8500, 0x8700, 0x8900, 0x8B00},      // KEY_F11
-    {0x8600, 0x8800, 0x8A00, 0x8C00},      // KEY_F12
-    {0x4E2B, 0x4E2B, 0x9000, 0x4E00},      // KEY_KP_PLUS
-    {0x4A2D, 0x4A2D, 0x8E00, 0x4A00},      // KEY_KP_MINUS
-    {0x372A, 0x372A, 0x9600, 0x3700},      // KEY_KP_STAR
-    {0x352F, 0x352F, 0x9500, 0xA400},      // KEY_KP_SLASH
-    {0x1C0D, 0x1C0D, 0x1C0A, 0xA600},      // KEY_KP_ENTER
-    {0x532E, 0x532E, 0x532E, 0x532E},      // KEY_KP_DOT
-    {0x5230, 0x5230, 0x5230, 0x5230},      // KEY_KP_0
-    {0x4F31, 0x4F31, 0x4F31, 0x4F31},      // KEY_KP_1
-    {0x5032, 0x5032, 0x5032, 0x5032},      // KEY_KP_2
-    {0x5133, 0x5133, 0x5133, 0x5133},      // KEY_KP_3
-    {0x4B34, 0x4B34, 0x4B34, 0x4B34},      // KEY_KP_4
-    {0x4C35, 0x4C35, 0x4C35, 0x4C35},      // KEY_KP_5
-    {0x4D36, 0x4D36, 0x4D36, 0x4D36},      // KEY_KP_6
-    {0x4737, 0x4737, 0x4737, 0x4737},      // KEY_KP_7
-    {0x4838, 0x4838, 0x4838, 0x4838},      // KEY_KP_8
-    {0x4939, 0x4939, 0x4939, 0x4939},      // KEY_KP_9
+    {"", 0, 0, 0, 0}, // KEY_NONE
+    {"Esc", 0x011B, 0x011B, 0x011B, 0x0100}, // KEY_ESC
+    {"Enter", 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00}, // KEY_ENTER
+    {"Backspace", 0x0E08, 0x0E08, 0x0E7F, 0x0E00}, // KEY_BACKSPACE
+    {"Tab", 0x0F09, 0x0F00, 0x9400, 0xA500}, // KEY_TAB
+    {"Shift+Tab", 0x0F00, 0x0F00, 0x9400, 0xA500}, // KEY_BACKTAB (Shift+Tab)
+    {"Up", 0x4800, 0x4800, 0x8D00, 0x9800}, // KEY_UP
+    {"Down", 0x5000, 0x5000, 0x9100, 0xA000}, // KEY_DOWN
+    {"Right", 0x4D00, 0x4D00, 0x7400, 0x9D00}, // KEY_RIGHT
+    {"Left", 0x4B00, 0x4B00, 0x7300, 0x9B00}, // KEY_LEFT
+    {"Home", 0x4700, 0x4700, 0x7700, 0x9700}, // KEY_HOME
+    {"End", 0x4F00, 0x4F00, 0x7500, 0x9F00}, // KEY_END
+    {"PgUp", 0x4900, 0x4900, 0x8400, 0x9900}, // KEY_PGUP
+    {"PgDn", 0x5100, 0x5100, 0x7600, 0xA100}, // KEY_PGDN
+    {"Ins", 0x5200, 0x5200, 0x9200, 0xA200}, // KEY_INS
+    {"Del", 0x5300, 0x5300, 0x9300, 0xA300}, // KEY_DEL
+    {"Keypad 5", 0x4C00, 0x4C00, 0x8F00, 0x4C00}, // KEY_CENTER (keypad 5)
+    {"F1", 0x3B00, 0x5400, 0x5E00, 0x6800}, // KEY_F1
+    {"F2", 0x3C00, 0x5500, 0x5F00, 0x6900}, // KEY_F2
+    {"F3", 0x3D00, 0x5600, 0x6000, 0x6A00}, // KEY_F3
+    {"F4", 0x3E00, 0x5700, 0x6100, 0x6B00}, // KEY_F4
+    {"F5", 0x3F00, 0x5800, 0x6200, 0x6C00}, // KEY_F5
+    {"F6", 0x4000, 0x5900, 0x6300, 0x6D00}, // KEY_F6
+    {"F7", 0x4100, 0x5A00, 0x6400, 0x6E00}, // KEY_F7
+    {"F8", 0x4200, 0x5B00, 0x6500, 0x6F00}, // KEY_F8
+    {"F9", 0x4300, 0x5C00, 0x6600, 0x7000}, // KEY_F9
+    {"F10", 0x4400, 0x5D00, 0x6700, 0x7100}, // KEY_F10
+    {"F11", 0x8500, 0x8700, 0x8900, 0x8B00}, // KEY_F11
+    {"F12", 0x8600, 0x8800, 0x8A00, 0x8C00}, // KEY_F12
+    {"Keypad +", 0x4E2B, 0x4E2B, 0x9000, 0x4E00}, // KEY_KP_PLUS
+    {"Keypad -", 0x4A2D, 0x4A2D, 0x8E00, 0x4A00}, // KEY_KP_MINUS
+    {"Keypad *", 0x372A, 0x372A, 0x9600, 0x3700}, // KEY_KP_STAR
+    {"Keypad /", 0x352F, 0x352F, 0x9500, 0xA400}, // KEY_KP_SLASH
+    {"Keypad Enter", 0x1C0D, 0x1C0D, 0x1C0A, 0xA600}, // KEY_KP_ENTER
+    {"Keypad .", 0x532E, 0x532E, 0x532E, 0x532E}, // KEY_KP_DOT
+    {"Keypad 0", 0x5230, 0x5230, 0x5230, 0x5230}, // KEY_KP_0
+    {"Keypad 1", 0x4F31, 0x4F31, 0x4F31, 0x4F31}, // KEY_KP_1
+    {"Keypad 2", 0x5032, 0x5032, 0x5032, 0x5032}, // KEY_KP_2
+    {"Keypad 3", 0x5133, 0x5133, 0x5133, 0x5133}, // KEY_KP_3
+    {"Keypad 4", 0x4B34, 0x4B34, 0x4B34, 0x4B34}, // KEY_KP_4
+    {"Keypad 5", 0x4C35, 0x4C35, 0x4C35, 0x4C35}, // KEY_KP_5
+    {"Keypad 6", 0x4D36, 0x4D36, 0x4D36, 0x4D36}, // KEY_KP_6
+    {"Keypad 7", 0x4737, 0x4737, 0x4737, 0x4737}, // KEY_KP_7
+    {"Keypad 8", 0x4838, 0x4838, 0x4838, 0x4838}, // KEY_KP_8
+    {"Keypad 9", 0x4939, 0x4939, 0x4939, 0x4939}, // KEY_KP_9
 };
 
 // The keys of a US keyboard that make characters: scan code, character
@@ -475,7 +477,60 @@ bool discarded(Term_keys *keys, uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
+// The key of an extended code (scan code, no character), with the modifier
+// it was pressed with; the plain codes are looked at first, so that a code
+// two keys share gets its plainer name.
+bool extended_name(uint16_t code, char *text, size_t size) {
+  static constexpr const char *prefixes[] = {"", "Shift+", "Ctrl+", "Alt+"};
+  for (int modifier = 0; modifier < 4; ++modifier) {
+    for (int key = KEY_ESC; key < KEY_COUNT; ++key) {
+      const Key_codes &codes = key_codes[key];
+      const uint16_t by_modifier[] = {codes.plain, codes.shift, codes.ctrl, codes.alt};
+      if (by_modifier[modifier] == code) {
+        snprintf(text, size, "%s%s", prefixes[modifier], codes.name);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Alt with a character key: the BIOS reports only the scan code.
+bool alt_name(uint8_t scan, char *text, size_t size) {
+  if (scan >= 0x78 && scan <= 0x83)
+    scan = static_cast<uint8_t>(scan - 0x76); // the digit row's own Alt codes
+  for (const Us_key &key : us_keys) {
+    if (key.scan == scan && key.lower != ' ') {
+      snprintf(text, size, "Alt+%c", key.upper >= 'A' && key.upper <= 'Z' ? key.upper : key.lower);
+      return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
+
+int term_keys_name(uint16_t code, char *text, size_t size) {
+  uint8_t scan = static_cast<uint8_t>(code >> 8);
+  uint8_t character = static_cast<uint8_t>(code);
+  if (extended_name(code, text, size))
+    return 0;
+  if (character == ' ' && scan == 0x39)
+    snprintf(text, size, "Space");
+  else if (character > ' ' && character < 0x7F && term_keys_scan_code(character) == scan)
+    snprintf(text, size, "%c", character);
+  else if (character < 0x20 && character > 0 && term_keys_scan_code(character | 0x40) == scan)
+    snprintf(text, size, "Ctrl+%c", character | 0x40);
+  else if (character == 0 && scan == 0x03)
+    snprintf(text, size, "Ctrl+@");
+  else if (character >= 0x80 && scan == 0)
+    snprintf(text, size, "character %02Xh", character);
+  else if (!(character == 0 && alt_name(scan, text, size))) {
+    snprintf(text, size, "unknown");
+    return -1;
+  }
+  return 0;
+}
 
 void term_keys_init(Term_keys *keys, bool latin1) {
   memset(keys, 0, sizeof *keys);

@@ -3,7 +3,7 @@
 // Linux console, rxvt, PuTTY), TermKeys.Characters (printable, control,
 // UTF-8 and Latin-1 bytes), TermKeys.Escape (lone Esc, Esc Esc, Alt), TermKeys.Split
 // (sequences arriving in pieces and the escape delay), TermKeys.Garbage
-// (unknown and broken sequences dropped whole), TermKeys.Queue.
+// (unknown and broken sequences dropped whole), TermKeys.Queue, TermKeys.Names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -214,6 +214,29 @@ TEST(TermKeys, Queue) {
   term_keys_push(&keys, 'w', 0);
   ASSERT_EQ(term_keys_pop(&keys, 0, &code), 0);
   EXPECT_EQ(code, 0x1177);
+}
+
+TEST(TermKeys, Names) {
+  struct Name {
+    uint16_t code;
+    const char *name;
+  };
+  const Name names[] = {
+      {0x4800, "Up"},        {0x8D00, "Ctrl+Up"},    {0x9800, "Alt+Up"},     {0x5400, "Shift+F1"},
+      {0x8C00, "Alt+F12"},   {0x0F00, "Shift+Tab"},  {0x9400, "Ctrl+Tab"},   {0x4E2B, "Keypad +"},
+      {0x011B, "Esc"},       {0x1C0D, "Enter"},      {0x0E08, "Backspace"},  {0x1E61, "a"},
+      {0x314E, "N"},         {0x3920, "Space"},      {0x1E01, "Ctrl+A"},     {0x2B1C, "Ctrl+\\"},
+      {0x0300, "Ctrl+@"},    {0x1E00, "Alt+A"},      {0x7800, "Alt+1"},      {0x8300, "Alt+="},
+      {0x0082, "character 82h"},
+  };
+  char text[32];
+  for (const Name &n : names) {
+    EXPECT_EQ(term_keys_name(n.code, text, sizeof text), 0) << n.name;
+    EXPECT_STREQ(text, n.name);
+  }
+  EXPECT_EQ(term_keys_name(0x1E62, text, sizeof text), -1) << "b with the scan code of a";
+  EXPECT_STREQ(text, "unknown");
+  EXPECT_EQ(term_keys_name(0xFF00, text, sizeof text), -1);
 }
 
 } // namespace
