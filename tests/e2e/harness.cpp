@@ -1,0 +1,299 @@
+#include "tests/e2e/harness.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/term.h"
+
+namespace {
+
+long long now_ms() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void append_utf8(std::string *text, uint32_t c) {
+  if (c < 0x80) {
+    *text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    *text += static_cast<char>(0xC0 | (c >> 6));
+    *text += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *text += static_cast<char>(0xE0 | (c >> 12));
+    *text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *text += static_cast<char>(0xF0 | (c >> 18));
+    *text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+int palette_index(const VTermColor &colour, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+    return -1;
+  if (VTERM_COLOR_IS_INDEXED(&colour))
+    return colour.indexed.idx;
+  return -2; // an RGB colour: the backend never sends one
+}
+
+[[noreturn]] void run_child(const std::vector<std::string> &argv, const E2e_options &options) {
+  struct rlimit no_core = {0, 0}; // tests kill programs with SIGABRT and SIGSEGV on purpose
+  setrlimit(RLIMIT_CORE, &no_core);
+  if (options.term.empty())
+    unsetenv("TERM");
+  else
+    setenv("TERM", options.term.c_str(), 1);
+  setenv("LANG", "C.UTF-8", 1);
+  unsetenv("LC_ALL");
+  setenv(TERM_IDLE_MARKER_VARIABLE, "1", 1);
+  for (const std::string &setting : options.environment)
+    putenv(strdup(setting.c_str()));
+  std::vector<char *> args;
+  for (const std::string &arg : argv)
+    args.push_back(const_cast<char *>(arg.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
+} // namespace
+
+E2e_terminal::E2e_terminal(const std::vector<std::string> &argv, const E2e_options &options) {
+  vterm_ = vterm_new(options.rows, options.columns);
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, forward_output, this);
+  screen_ = vterm_obtain_screen(vterm_);
+  static const VTermScreenCallbacks callbacks = {
+      nullptr, nullptr, on_move_cursor, on_property, nullptr, nullptr, nullptr, nullptr,
+  };
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+
+  struct winsize size = {};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  pid_t pid = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid == 0)
+    run_child(argv, options);
+  if (pid < 0) {
+    master_ = -1;
+    return;
+  }
+  pid_ = pid;
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+E2e_terminal::~E2e_terminal() {
+  if (pid_ > 0 && !exited_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0)
+    close(master_);
+  vterm_free(vterm_);
+}
+
+void E2e_terminal::forward_output(const char *bytes, size_t length, void *user) {
+  E2e_terminal *self = static_cast<E2e_terminal *>(user);
+  if (self->capture_) {
+    self->capture_->append(bytes, length);
+    return;
+  }
+  while (length > 0 && self->master_ >= 0) {
+    ssize_t n = write(self->master_, bytes, length);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+      continue;
+    if (n <= 0)
+      return;
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+int E2e_terminal::on_move_cursor(VTermPos position, VTermPos, int visible, void *user) {
+  E2e_terminal *self = static_cast<E2e_terminal *>(user);
+  self->cursor_row_ = position.row;
+  self->cursor_column_ = position.col;
+  self->cursor_visible_ = visible;
+  return 1;
+}
+
+int E2e_terminal::on_property(VTermProp property, VTermValue *value, void *user) {
+  E2e_terminal *self = static_cast<E2e_terminal *>(user);
+  switch (property) {
+  case VTERM_PROP_CURSORVISIBLE:
+    self->cursor_visible_ = value->boolean;
+    break;
+  case VTERM_PROP_CURSORSHAPE:
+    self->cursor_shape_ = value->number;
+    break;
+  case VTERM_PROP_ALTSCREEN:
+    self->alternate_screen_ = value->boolean;
+    break;
+  default:
+    break;
+  }
+  return 1;
+}
+
+int E2e_terminal::pump(int timeout_ms) {
+  if (end_of_output_ || master_ < 0)
+    return -1;
+  struct pollfd poll_fd = {master_, POLLIN, 0};
+  if (poll(&poll_fd, 1, timeout_ms) <= 0)
+    return 0;
+  char bytes[4096];
+  ssize_t n = read(master_, bytes, sizeof bytes);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN))
+    return 0;
+  if (n <= 0) { // EIO once the program has closed its side
+    end_of_output_ = true;
+    return -1;
+  }
+  output_.append(bytes, static_cast<size_t>(n));
+  vterm_input_write(vterm_, bytes, static_cast<size_t>(n));
+  vterm_screen_flush_damage(screen_);
+  static const std::string marker = TERM_IDLE_MARKER;
+  for (size_t at; (at = output_.find(marker, scanned_)) != std::string::npos;) {
+    ++markers_;
+    scanned_ = at + marker.size();
+  }
+  if (output_.size() >= marker.size() && scanned_ < output_.size() - marker.size() + 1)
+    scanned_ = output_.size() - marker.size() + 1;
+  return 1;
+}
+
+void E2e_terminal::send(const std::string &bytes) { forward_output(bytes.data(), bytes.size(), this); }
+
+void E2e_terminal::send_key(VTermKey key, VTermModifier modifiers) {
+  vterm_keyboard_key(vterm_, key, modifiers);
+}
+
+void E2e_terminal::send_character(uint32_t character, VTermModifier modifiers) {
+  vterm_keyboard_unichar(vterm_, character, modifiers);
+}
+
+std::string E2e_terminal::key_bytes(VTermKey key, VTermModifier modifiers) {
+  std::string bytes;
+  capture_ = &bytes;
+  vterm_keyboard_key(vterm_, key, modifiers);
+  capture_ = nullptr;
+  return bytes;
+}
+
+void E2e_terminal::send_signal(int number) {
+  if (pid_ > 0 && !exited_)
+    kill(pid_, number);
+}
+
+void E2e_terminal::resize(int rows, int columns) {
+  vterm_set_size(vterm_, rows, columns);
+  struct winsize size = {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+bool E2e_terminal::wait_idle(int timeout_ms) {
+  static const std::string marker = TERM_IDLE_MARKER;
+  long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    while (markers_ <= markers_waited_) {
+      long long left = deadline - now_ms();
+      if (left <= 0 || pump(static_cast<int>(left)) < 0)
+        return false;
+    }
+    while (pump(0) > 0) {
+    }
+    markers_waited_ = markers_;
+    // Output after the last marker means the program went on painting (a
+    // second signal, say): idle is when its marker comes.
+    if (output_.size() >= marker.size() &&
+        output_.compare(output_.size() - marker.size(), marker.size(), marker) == 0)
+      return true;
+  }
+}
+
+bool E2e_terminal::wait_output(const std::string &text, size_t from, int timeout_ms) {
+  long long deadline = now_ms() + timeout_ms;
+  while (output_.size() < from || output_.find(text, from) == std::string::npos) {
+    long long left = deadline - now_ms();
+    if (left <= 0 || pump(static_cast<int>(left)) < 0)
+      return false;
+  }
+  return true;
+}
+
+bool E2e_terminal::wait_exit(int timeout_ms) {
+  long long deadline = now_ms() + timeout_ms;
+  while (!exited_) {
+    pid_t done = waitpid(pid_, &wait_status_, WNOHANG);
+    if (done == pid_) {
+      exited_ = true;
+      break;
+    }
+    long long left = deadline - now_ms();
+    if (left <= 0)
+      return false;
+    if (pump(static_cast<int>(left < 50 ? left : 50)) < 0)
+      usleep(1000); // output ended before the process was reaped
+  }
+  for (;;) { // what the program wrote before it ended
+    size_t before = output_.size();
+    if (pump(20) <= 0 || output_.size() == before)
+      break;
+  }
+  return true;
+}
+
+int E2e_terminal::exit_status() const {
+  return exited_ && WIFEXITED(wait_status_) ? WEXITSTATUS(wait_status_) : -1;
+}
+
+int E2e_terminal::exit_signal() const {
+  return exited_ && WIFSIGNALED(wait_status_) ? WTERMSIG(wait_status_) : 0;
+}
+
+std::string E2e_terminal::row_text(int row) const {
+  int rows, columns;
+  vterm_get_size(vterm_, &rows, &columns);
+  std::string text;
+  for (int column = 0; column < columns; ++column) {
+    E2e_cell c = cell(row, column);
+    text += c.text.empty() ? " " : c.text;
+  }
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+E2e_cell E2e_terminal::cell(int row, int column) const {
+  VTermScreenCell cell = {};
+  VTermPos position = {row, column};
+  vterm_screen_get_cell(screen_, position, &cell);
+  E2e_cell result;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+    append_utf8(&result.text, cell.chars[i]);
+  result.foreground = palette_index(cell.fg, true);
+  result.background = palette_index(cell.bg, false);
+  result.bold = cell.attrs.bold;
+  result.underline = cell.attrs.underline;
+  result.reverse = cell.attrs.reverse;
+  return result;
+}
+
+bool E2e_terminal::modes(struct termios *modes) const {
+  return master_ >= 0 && tcgetattr(master_, modes) == 0;
+}
