@@ -1,0 +1,349 @@
+// Key sets on the simulated PC.
+//   KeysEvent    - the entry's table driving a real edit field, two-key
+//                  sequences, the default objects of groups 2 and 3, added
+//                  groups tried first, the history.
+//   KeysFile     - saving (98-byte file, failed save removes the file),
+//                  loading empty, lying, truncated and unknown-group files.
+//   KeysInvalid  - invalid records and arguments change nothing.
+//   KeysLife     - a key set on a plain list, without windows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "lib/edit.h"
+#include "lib/keys.h"
+#include "lib/pick.h"
+#include "pane_screen.h"
+
+namespace {
+
+// The entry's eight rows: edit commands in group 4, any character typed.
+const Keys_row kEntryTable[] = {
+    {KEYS_GROUP_EDIT, EDIT_HOME, {KEY_HOME}},
+    {KEYS_GROUP_EDIT, EDIT_END, {KEY_END}},
+    {KEYS_GROUP_EDIT, EDIT_LEFT, {KEY_LEFT}},
+    {KEYS_GROUP_EDIT, EDIT_RIGHT, {KEY_RIGHT}},
+    {KEYS_GROUP_EDIT, EDIT_BACKSPACE, {KEY_BACKSPACE}},
+    {KEYS_GROUP_EDIT, EDIT_DELETE, {KEY_DELETE}},
+    {KEYS_GROUP_EDIT, EDIT_INSERT_TOGGLE, {KEY_INSERT}},
+    {KEYS_GROUP_EDIT, EDIT_TYPE, {KEYS_ANY_CHARACTER}},
+};
+constexpr int kEntryRows = static_cast<int>(std::size(kEntryTable));
+
+// What a handler was called with.
+struct Call {
+  void *object;
+  int command;
+  int character;
+};
+std::vector<Call> calls;
+
+int recorder(void *object, int command, int character) {
+  calls.push_back({object, command, character});
+  return 40 + command;
+}
+
+std::string temp_path(const char *name) {
+  return std::string(::testing::TempDir()) + "zorvik_keys_" + name;
+}
+
+std::vector<uint8_t> file_bytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void file_write(const std::string &path, const std::vector<uint8_t> &bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+int bindings_of(Keys *keys, int number) {
+  for (auto *group = static_cast<Keys_group *>(list_head(keys->groups)); group != nullptr;
+       group = static_cast<Keys_group *>(list_next(keys->groups)))
+    if (group->number == number) return group->bindings->count;
+  return -1;
+}
+
+class KeysTest : public Pane_screen {
+protected:
+  Keys *keys = nullptr;
+
+  void SetUp() override {
+    Pane_screen::SetUp();
+    window_open(1, 20);
+    keys = keys_create(windows);
+    ASSERT_NE(keys, nullptr);
+    calls.clear();
+  }
+  void TearDown() override {
+    if (keys != nullptr) keys_kill(keys);
+    Pane_screen::TearDown();
+  }
+};
+
+// KeysEvent
+
+TEST_F(KeysTest, EntryTableTypesCharactersAndIgnoresKeysWithout) {
+  Edit *field = edit_create(pane, 10);
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(keys_table_load(keys, kEntryTable, kEntryRows), 0);
+  ASSERT_EQ(keys_object(keys, KEYS_GROUP_EDIT, field), 0);
+  ASSERT_EQ(edit_open(field, 0, 0, ""), 0);
+
+  EXPECT_EQ(keys_event(keys, 0x1E61), 0);  // the letter a
+  EXPECT_EQ(keys_event(keys, 0x3B00), -1); // F1 has no character and no binding
+  EXPECT_EQ(keys_event(keys, 0x3062), 0);  // b
+  EXPECT_EQ(keys_event(keys, KEY_HOME), 0);
+  EXPECT_EQ(keys_event(keys, KEY_DELETE), 0);
+  EXPECT_EQ(field->cursor, 0);
+  EXPECT_EQ(text(0, 0, 3), "b  ");
+
+  char out[11];
+  EXPECT_EQ(edit_close(field, out, sizeof out), 0);
+  EXPECT_STREQ(out, "b");
+  edit_kill(field);
+}
+
+TEST_F(KeysTest, AnyCharacterPassesTheCharacterToTheHandler) {
+  ASSERT_EQ(keys_group(keys, 9, recorder), 0);
+  ASSERT_EQ(keys_object(keys, 9, this), 0);
+  ASSERT_EQ(keys_code(keys, 9, 0, KEYS_ANY_CHARACTER, 0, 0, 0, 0), 0);
+  EXPECT_EQ(keys_event(keys, 0x1E61), 40);
+  EXPECT_EQ(keys_event(keys, 0x3B00), -1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].object, this);
+  EXPECT_EQ(calls[0].command, 0);
+  EXPECT_EQ(calls[0].character, 0x61);
+}
+
+TEST_F(KeysTest, SequenceMatchesNewestKeyFirst) {
+  ASSERT_EQ(keys_group(keys, 9, recorder), 0);
+  ASSERT_EQ(keys_object(keys, 9, this), 0);
+  ASSERT_EQ(keys_code(keys, 9, 5, KEY_LEFT, KEY_UP, 0, 0, 0), 0);
+  struct Case {
+    uint16_t first, second;
+    int expected;
+  };
+  const Case cases[] = {
+      {KEY_UP, KEY_LEFT, 45},   // Up, then Left: matches
+      {KEY_LEFT, KEY_UP, -1},   // Left, then Up: does not
+      {KEY_DOWN, KEY_LEFT, -1}, // another key before Left
+  };
+  for (const Case &c : cases) {
+    keys_event(keys, c.first);
+    EXPECT_EQ(keys_event(keys, c.second), c.expected) << std::hex << c.first << " " << c.second;
+  }
+  EXPECT_EQ(keys->history[0], KEY_LEFT);
+  EXPECT_EQ(keys->history[1], KEY_DOWN);
+}
+
+TEST_F(KeysTest, CodesAfterTheFirstZeroAreDropped) {
+  ASSERT_EQ(keys_code(keys, KEYS_GROUP_EDIT, 3, KEY_LEFT, 0, KEY_UP, 0, 0), 0);
+  auto *group = static_cast<Keys_group *>(list_tail(keys->groups));
+  auto *binding = static_cast<Keys_binding *>(list_head(group->bindings));
+  EXPECT_EQ(binding->length, 1);
+  EXPECT_EQ(binding->keys[2], 0);
+}
+
+TEST_F(KeysTest, PickGroupIsSkippedWithoutARegisteredPickList) {
+  const Keys_row rows[] = {{KEYS_GROUP_PICK, PICK_DOWN, {KEY_DOWN}},
+                           {KEYS_GROUP_PICK, PICK_UP, {KEY_UP}}};
+  ASSERT_EQ(keys_table_load(keys, rows, 2), 0);
+  EXPECT_EQ(keys_event(keys, KEY_DOWN), -1);
+
+  List *items = list_create(nullptr, 0);
+  for (const char *text : {"one", "two"}) list_append(items, text, 4);
+  Pick *pick = pick_create(items, 5, 2, 1, 0, 0, 0);
+  ASSERT_EQ(pick_register(pick, pane), 0);
+  EXPECT_EQ(keys_event(keys, KEY_DOWN), 0);
+  EXPECT_EQ(pick->current, 1);
+  pick_kill(pick);
+  list_kill(items);
+}
+
+TEST_F(KeysTest, AddedGroupIsTriedFirstWithItsOwnObject) {
+  EXPECT_EQ(keys_code(keys, 7, 1, KEY_DOWN, 0, 0, 0, 0), -1);  // no group 7 yet
+  ASSERT_EQ(keys_group(keys, 7, recorder), 0);
+  ASSERT_EQ(keys_code(keys, 7, 1, KEY_DOWN, 0, 0, 0, 0), 0);
+  ASSERT_EQ(keys_group(keys, 8, recorder), 0);
+  ASSERT_EQ(keys_object(keys, 8, &calls), 0);
+  ASSERT_EQ(keys_code(keys, 8, 2, KEY_DOWN, 0, 0, 0, 0), 0);
+  // Group 2 (the pane list) also binds Down: pane command 2, cursor down.
+  ASSERT_EQ(keys_code(keys, KEYS_GROUP_PANE, 2, KEY_DOWN, 0, 0, 0, 0), 0);
+
+  EXPECT_EQ(keys_event(keys, KEY_DOWN), 42);  // group 8, added last, first
+  ASSERT_EQ(keys_object(keys, 8, nullptr), 0);
+  EXPECT_EQ(keys_event(keys, KEY_DOWN), -1);  // group 7 has no object yet
+  ASSERT_EQ(keys_object(keys, 7, this), 0);
+  EXPECT_EQ(keys_event(keys, KEY_DOWN), 41);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].object, &calls);
+  EXPECT_EQ(calls[1].object, this);
+}
+
+TEST_F(KeysTest, PaneGroupActsOnTheCurrentWindowsPanes) {
+  // A one-line pane: the cursor cannot move down (-1), but can move right.
+  ASSERT_EQ(keys_code(keys, KEYS_GROUP_PANE, 2, KEY_DOWN, 0, 0, 0, 0), 0);
+  ASSERT_EQ(keys_code(keys, KEYS_GROUP_PANE, 4, KEY_RIGHT, 0, 0, 0, 0), 0);
+  EXPECT_EQ(keys_event(keys, KEY_RIGHT), 0);
+  EXPECT_EQ(pane->cursor_column, 1);
+  EXPECT_EQ(keys_event(keys, KEY_DOWN), -1);
+}
+
+TEST_F(KeysTest, EmptyBindingMatchesEveryKey) {
+  ASSERT_EQ(keys_group(keys, 9, recorder), 0);
+  ASSERT_EQ(keys_object(keys, 9, this), 0);
+  ASSERT_EQ(keys_code(keys, 9, 3, 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(keys_event(keys, 0x3B00), 43);
+  EXPECT_EQ(calls.at(0).character, 0);
+}
+
+// KeysFile
+
+TEST_F(KeysTest, SavingTheEntryTableWrites98Bytes) {
+  ASSERT_EQ(keys_table_load(keys, kEntryTable, kEntryRows), 0);
+  const std::string path = temp_path("entry.key");
+  ASSERT_EQ(keys_file_save(keys, path.c_str()), 0);
+  const std::vector<uint8_t> bytes = file_bytes(path);
+  ASSERT_EQ(bytes.size(), 2u + 8u * KEYS_FILE_ROW);
+  EXPECT_EQ(bytes[0], 8);
+  EXPECT_EQ(bytes[1], 0);
+  // First record: group 4, Home (1), key 4700h little-endian, then zeros.
+  const std::vector<uint8_t> home = {4, 1, 0x00, 0x47, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 2, bytes.begin() + 14), home);
+  // Last record: any character, command 0.
+  EXPECT_EQ(bytes[2 + 7 * 12 + 2], 0xFF);
+  EXPECT_EQ(bytes[2 + 7 * 12 + 3], 0xFF);
+
+  Keys *copy = keys_create(windows);
+  ASSERT_EQ(keys_file_load(copy, path.c_str()), 0);
+  EXPECT_EQ(bindings_of(copy, KEYS_GROUP_EDIT), 8);
+  keys_kill(copy);
+  std::remove(path.c_str());
+}
+
+TEST_F(KeysTest, SequencesSurviveASaveAndLoad) {
+  ASSERT_EQ(keys_group(keys, 9, recorder), 0);
+  ASSERT_EQ(keys_code(keys, 9, 6, KEY_LEFT, KEY_UP, KEY_HOME, 0, 0), 0);
+  const std::string path = temp_path("sequence.key");
+  ASSERT_EQ(keys_file_save(keys, path.c_str()), 0);
+  Keys *copy = keys_create(windows);
+  ASSERT_EQ(keys_group(copy, 9, recorder), 0);
+  ASSERT_EQ(keys_object(copy, 9, this), 0);
+  ASSERT_EQ(keys_file_load(copy, path.c_str()), 0);
+  keys_event(copy, KEY_HOME);
+  keys_event(copy, KEY_UP);
+  EXPECT_EQ(keys_event(copy, KEY_LEFT), 46);
+  keys_kill(copy);
+  std::remove(path.c_str());
+}
+
+TEST_F(KeysTest, LoadingDamagedFilesFailsKeepingWhatWasRead) {
+  const std::vector<uint8_t> down = {3, 8, 0x00, 0x50, 0, 0, 0, 0, 0, 0, 0, 0};
+  auto file_of = [&](std::vector<uint8_t> head, int records) {
+    for (int i = 0; i < records; ++i) head.insert(head.end(), down.begin(), down.end());
+    return head;
+  };
+  std::vector<uint8_t> truncated = file_of({2, 0}, 2);
+  truncated.resize(2 + 12 + 5);
+  std::vector<uint8_t> unknown_group = file_of({2, 0}, 2);
+  unknown_group[2 + 12] = 6;  // the second record names group 6
+  struct Case {
+    const char *name;
+    std::vector<uint8_t> bytes;
+    int result;
+    int loaded;
+  };
+  const Case cases[] = {
+      {"empty file", {}, -1, 0},
+      {"half a count", {1}, -1, 0},
+      {"zero records", {0, 0}, 0, 0},
+      {"count 3, two records", file_of({3, 0}, 2), -1, 2},
+      {"count 1, two records", file_of({1, 0}, 2), 0, 1},
+      {"truncated record", truncated, -1, 1},
+      {"unknown group", unknown_group, -1, 1},
+      {"count 65535, one record", file_of({0xFF, 0xFF}, 1), -1, 1},
+  };
+  const std::string path = temp_path("damaged.key");
+  for (const Case &c : cases) {
+    file_write(path, c.bytes);
+    Keys *loaded = keys_create(windows);
+    EXPECT_EQ(keys_file_load(loaded, path.c_str()), c.result) << c.name;
+    EXPECT_EQ(bindings_of(loaded, KEYS_GROUP_PICK), c.loaded) << c.name;
+    keys_kill(loaded);
+  }
+  std::remove(path.c_str());
+}
+
+TEST_F(KeysTest, LoadingAppendsToExistingBindings) {
+  ASSERT_EQ(keys_table_load(keys, kEntryTable, 3), 0);
+  const std::string path = temp_path("append.key");
+  ASSERT_EQ(keys_file_save(keys, path.c_str()), 0);
+  ASSERT_EQ(keys_file_load(keys, path.c_str()), 0);
+  EXPECT_EQ(bindings_of(keys, KEYS_GROUP_EDIT), 6);
+  std::remove(path.c_str());
+}
+
+TEST_F(KeysTest, FailedSaveLeavesNoFile) {
+  // /dev/full accepts the open and refuses every byte at the flush.
+  std::FILE *full = std::fopen("/dev/full", "wb");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+  std::fclose(full);
+  ASSERT_EQ(keys_table_load(keys, kEntryTable, kEntryRows), 0);
+  EXPECT_EQ(keys_file_save(keys, "/dev/full"), -1);
+
+  const std::string missing = temp_path("no/such/dir.key");
+  EXPECT_EQ(keys_file_save(keys, missing.c_str()), -1);
+  EXPECT_EQ(keys_file_load(keys, missing.c_str()), -1);
+  EXPECT_EQ(bindings_of(keys, KEYS_GROUP_EDIT), kEntryRows);
+}
+
+// KeysInvalid
+
+TEST_F(KeysTest, InvalidRecordsAndArgumentsChangeNothing) {
+  Keys forged{};
+  EXPECT_EQ(keys_create(nullptr), nullptr);
+  EXPECT_EQ(keys_validate(nullptr), -1);
+  EXPECT_EQ(keys_validate(&forged), -1);
+  EXPECT_EQ(keys_kill(&forged), -1);
+  EXPECT_EQ(keys_group(&forged, 9, recorder), -1);
+  EXPECT_EQ(keys_code(&forged, 1, 1, KEY_UP, 0, 0, 0, 0), -1);
+  EXPECT_EQ(keys_object(&forged, 1, this), -1);
+  EXPECT_EQ(keys_table_load(&forged, kEntryTable, 1), -1);
+  EXPECT_EQ(keys_event(&forged, KEY_UP), -1);
+  EXPECT_EQ(keys_file_save(&forged, "unused"), -1);
+  EXPECT_EQ(keys_file_load(&forged, "unused"), -1);
+
+  EXPECT_EQ(keys_group(keys, 9, nullptr), -1);
+  EXPECT_EQ(keys_group(keys, 256, recorder), -1);
+  EXPECT_EQ(keys_object(keys, 9, this), -1);
+  EXPECT_EQ(keys_file_save(keys, nullptr), -1);
+  EXPECT_EQ(keys_table_load(keys, nullptr, 1), -1);
+
+  // A table that fails part way keeps the rows before the failing one.
+  const Keys_row rows[] = {{KEYS_GROUP_EDIT, 1, {KEY_HOME}},
+                           {12, 1, {KEY_HOME}},
+                           {KEYS_GROUP_EDIT, 2, {KEY_END}}};
+  EXPECT_EQ(keys_table_load(keys, rows, 3), -1);
+  EXPECT_EQ(bindings_of(keys, KEYS_GROUP_EDIT), 1);
+  EXPECT_EQ(keys->history[0], 0);
+}
+
+TEST(KeysLife, WorksOnAListWithoutWindows) {
+  List *windows = list_create(nullptr, 0);
+  Keys *keys = keys_create(windows);
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(bindings_of(keys, KEYS_GROUP_WINDOW), 0);
+  EXPECT_EQ(bindings_of(keys, KEYS_GROUP_EDIT), 0);
+  // Without a window header, groups 2 and 3 have no object; nothing matches.
+  ASSERT_EQ(keys_code(keys, KEYS_GROUP_PICK, 8, KEY_DOWN, 0, 0, 0, 0), 0);
+  EXPECT_EQ(keys_event(keys, KEY_DOWN), -1);
+  EXPECT_EQ(keys_kill(keys), 0);
+  list_kill(windows);
+}
+
+}  // namespace
