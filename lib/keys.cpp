@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "lib/edit.h"
 #include "lib/list.h"
 #include "lib/pane.h"
@@ -230,16 +232,24 @@ static int records_write(Keys *keys, std::FILE *file, unsigned *count) {
   return 0;
 }
 
+// Only a regular file is ours to delete after a failed save: a path naming a
+// device or a pipe must survive a write that failed on it.
+static bool regular_file(std::FILE *file) {
+  struct stat status;
+  return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 int keys_file_save(Keys *keys, const char *path) {
   if (keys_validate(keys) != 0 || path == nullptr) return -1;
   std::FILE *file = std::fopen(path, "wb");
   if (file == nullptr) return -1;
+  const bool removable = regular_file(file);
   unsigned count = 0;
   int result = records_write(keys, file, &count);
   if (result == 0)
     result = std::fseek(file, 0, SEEK_SET) == 0 ? count_write(file, count) : -1;
   if (std::fclose(file) != 0) result = -1;
-  if (result != 0) std::remove(path);
+  if (result != 0 && removable) std::remove(path);
   return result;
 }
 

@@ -2,17 +2,22 @@
 //   KeysEvent    - the entry's table driving a real edit field, two-key
 //                  sequences, the default objects of groups 2 and 3, added
 //                  groups tried first, the history.
-//   KeysFile     - saving (98-byte file, failed save removes the file),
+//   KeysFile     - saving (98-byte file, a failed save removes the file but
+//                  never a device),
 //                  loading empty, lying, truncated and unknown-group files.
 //   KeysInvalid  - invalid records and arguments change nothing.
 //   KeysLife     - a key set on a plain list, without windows.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "lib/edit.h"
 #include "lib/keys.h"
@@ -288,18 +293,51 @@ TEST_F(KeysTest, LoadingAppendsToExistingBindings) {
   std::remove(path.c_str());
 }
 
+// Files may grow to `bytes` while alive; a write past that fails (EFBIG)
+// instead of raising SIGXFSZ.
+class File_size_limit {
+public:
+  explicit File_size_limit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~File_size_limit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+private:
+  rlimit saved_{};
+  void (*old_handler_)(int);
+};
+
 TEST_F(KeysTest, FailedSaveLeavesNoFile) {
-  // /dev/full accepts the open and refuses every byte at the flush.
-  std::FILE *full = std::fopen("/dev/full", "wb");
-  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
-  std::fclose(full);
   ASSERT_EQ(keys_table_load(keys, kEntryTable, kEntryRows), 0);
-  EXPECT_EQ(keys_file_save(keys, "/dev/full"), -1);
+  const std::string path = temp_path("partial.key");
+  {
+    File_size_limit limit(50);  // room for four of the eight records
+    EXPECT_EQ(keys_file_save(keys, path.c_str()), -1);
+  }
+  EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
 
   const std::string missing = temp_path("no/such/dir.key");
   EXPECT_EQ(keys_file_save(keys, missing.c_str()), -1);
   EXPECT_EQ(keys_file_load(keys, missing.c_str()), -1);
   EXPECT_EQ(bindings_of(keys, KEYS_GROUP_EDIT), kEntryRows);
+}
+
+TEST_F(KeysTest, FailedSaveOnADeviceKeepsTheDevice) {
+  std::FILE *probe = std::fopen("/dev/full", "rb");
+  if (probe == nullptr) GTEST_SKIP() << "no /dev/full";
+  std::fclose(probe);
+  ASSERT_EQ(keys_table_load(keys, kEntryTable, kEntryRows), 0);
+  EXPECT_EQ(keys_file_save(keys, "/dev/full"), -1);  // every write fails there
+  struct stat status;
+  ASSERT_EQ(stat("/dev/full", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
 }
 
 // KeysInvalid

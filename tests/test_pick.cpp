@@ -29,6 +29,11 @@ std::string number_text(int i) {
   return text;
 }
 
+std::string padded(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
 // The texts of the item List, in order.
 std::vector<std::string> list_texts(List *items) {
   std::vector<std::string> texts;
@@ -106,11 +111,11 @@ TEST_F(PickTest, SevenItemsInThreeColumnsInBothOrders) {
     }
     pick_goto(pick, 0, 0);
     if (flags == 0) {
-      EXPECT_EQ(line_text(0), " Item 00  Item 01  Item 02   ");
-      EXPECT_EQ(line_text(2), " Item 06                     ");
+      EXPECT_EQ(line_text(0), padded(" Item 00  Item 01  Item 02", 30));
+      EXPECT_EQ(line_text(2), padded(" Item 06", 30));
     } else {
-      EXPECT_EQ(line_text(0), " Item 00  Item 03  Item 05   ");
-      EXPECT_EQ(line_text(2), " Item 02                     ");
+      EXPECT_EQ(line_text(0), padded(" Item 00  Item 03  Item 05", 30));
+      EXPECT_EQ(line_text(2), padded(" Item 02", 30));
     }
     wind_remove(window);
     list_kill(items);
@@ -211,7 +216,7 @@ TEST_F(PickTest, DownOnTheLastLineBringsTheShortRowIntoView) {
   EXPECT_EQ(pick->current, 5);
   EXPECT_EQ(pick->line, 0);
   EXPECT_EQ(top(), 1);
-  EXPECT_EQ(line_text(1), " Item 06                     ");
+  EXPECT_EQ(line_text(1), padded(" Item 06", 30));
   EXPECT_EQ(attribute(0, 18), kCursor);
 }
 
@@ -387,7 +392,9 @@ TEST_F(PickTest, MarkedRangeSurvivesAFullRepaint) {
   EXPECT_EQ(pick->mark_start, 0);
   EXPECT_EQ(pick->mark_end, 10);
   EXPECT_EQ(attribute(0, 0), kCursorMarked);
+  command(PICK_MARK_STOP);
   command(PICK_PAGE_UP);
+  EXPECT_EQ(attribute(0, 0), kCursorMarked);
   for (int line = 1; line < 10; ++line) EXPECT_EQ(attribute(line, 0), kMarked) << line;
 }
 
