@@ -645,9 +645,9 @@ int pane_frames_show(List *list, int show) {
       if (owns_bottom(pane)) paint_line(pane->bottom_line, 0);
     }
     place_in_image(pane);
+    set_flag(pane->flags, PANE_FRAMES_SHOWN, show);  // before the hook, which may ask
     draw_contents(pane);
     if (owned) pane_cursor_view(pane, 1);
-    set_flag(pane->flags, PANE_FRAMES_SHOWN, show);
   }
   return 0;
 }
