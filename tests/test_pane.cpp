@@ -23,25 +23,12 @@
 #include "lib/view.h"
 #include "lib/wind.h"
 #include "platform/simpc.h"
+#include "tests/window_fixture.h"
 
 namespace {
 
-class Panes : public ::testing::Test {
+class Panes : public Window_fixture {
  protected:
-  void SetUp() override {
-    simpc_install();
-    view = view_enter();
-    ASSERT_NE(view, nullptr);
-    view_backdrop_select(view, 0xB1, 7, 1);
-    list = wind_list_create(view);
-    ASSERT_NE(list, nullptr);
-  }
-  void TearDown() override {
-    wind_list_kill(list);
-    view_exit(view);
-    simpc_reset();
-  }
-
   // A shown window at the top-left corner holding one pane.
   Pane *pane_in_window(int height, int width, uint16_t options = 0) {
     Pane *pane = nullptr;
@@ -57,13 +44,6 @@ class Panes : public ::testing::Test {
     ASSERT_EQ(wind_show(other, nullptr, 24, 79, 0, 0x122), 0);
   }
 
-  uint8_t ch(int row, int column) { return simpc_cell(row, column).character; }
-  uint8_t attr(int row, int column) { return simpc_cell(row, column).attribute; }
-  std::string text(int row, int column, int count) {
-    std::string s;
-    for (int i = 0; i < count; ++i) s += static_cast<char>(ch(row, column + i));
-    return s;
-  }
   std::string image_text(const Pane *pane, int row, int column, int count) {
     std::string s;
     for (int i = 0; i < count; ++i)
@@ -71,8 +51,6 @@ class Panes : public ::testing::Test {
     return s;
   }
 
-  View *view = nullptr;
-  List *list = nullptr;
   Window *window = nullptr;
 };
 

@@ -20,28 +20,12 @@
 #include "lib/view.h"
 #include "lib/wind.h"
 #include "platform/simpc.h"
+#include "tests/window_fixture.h"
 
 namespace {
 
-constexpr uint8_t BACKDROP = 0xB1;
-constexpr uint8_t BACKDROP_ATTRIBUTE = 0x17;
-
-class Screen : public ::testing::Test {
+class Screen : public Window_fixture {
  protected:
-  void SetUp() override {
-    simpc_install();
-    view = view_enter();
-    ASSERT_NE(view, nullptr);
-    view_backdrop_select(view, BACKDROP, 7, 1);
-    list = wind_list_create(view);
-    ASSERT_NE(list, nullptr);
-  }
-  void TearDown() override {
-    wind_list_kill(list);
-    view_exit(view);
-    simpc_reset();
-  }
-
   Window *add(int height, int width, uint16_t options, Pane **pane, int fg, int bg) {
     Window *window = wind_add(list, pane, nullptr, height, width, fg, bg, options);
     EXPECT_NE(window, nullptr);
@@ -52,24 +36,14 @@ class Screen : public ::testing::Test {
     return window;
   }
 
-  uint8_t ch(int row, int column) { return simpc_cell(row, column).character; }
-  uint8_t attr(int row, int column) { return simpc_cell(row, column).attribute; }
   uint8_t char_owner(int row, int column) {
     return view->owners[(row * view->current.columns + column) * 2];
   }
   uint8_t attr_owner(int row, int column) {
     return view->owners[(row * view->current.columns + column) * 2 + 1];
   }
-  std::string text(int row, int column, int count) {
-    std::string s;
-    for (int i = 0; i < count; ++i) s += static_cast<char>(ch(row, column + i));
-    return s;
-  }
   Wind_header *header() { return static_cast<Wind_header *>(list_extra(list)); }
   int level(const Window *window) { return header()->levels[window->body->owner]; }
-
-  View *view = nullptr;
-  List *list = nullptr;
 };
 
 // ---- WindAdd -----------------------------------------------------------------
