@@ -291,6 +291,27 @@ TEST_F(EditTest, CloseOptionsTreatTheBuffer) {
   EXPECT_EQ(field->cursor, 0);
 }
 
+TEST_F(EditTest, ScrollOptionChoosesWhatOpeningDraws) {
+  make(10);
+  struct Case {
+    int option;
+    const char *shown;
+  };
+  const Case cases[] = {
+      {1, "ab        xx"},  // the whole width
+      {2, "abxxxxxxxxxx"},  // a short text: only its cells
+      {0, "xxxxxxxxxxxx"},  // nothing asked: the cursor did not move the view
+  };
+  for (const Case &c : cases) {
+    pane_block_fill(pane, 0, 0, 1, 12, 'x', -1, -1);
+    edit_option_set(field, EDIT_OPTION_SCROLL, c.option);
+    edit_option_set(field, EDIT_OPTION_CURSOR, 1);
+    ASSERT_EQ(edit_open(field, 0, 0, "ab"), 0);
+    EXPECT_EQ(text(0, 0, 12), c.shown) << c.option;
+    closed_text();
+  }
+}
+
 TEST_F(EditTest, CloseCutsTheTextToTheBuffer) {
   make(10);
   edit_open(field, 0, 0, "abcdef");

@@ -5,11 +5,15 @@
 //   PickMoves    - the movement commands on tall and short columns, pages,
 //                  wrap-around, pick_goto past the end.
 //   PickMarks    - marking a range with commands 19, 20 and 21 and its colours.
-//   PickBars     - the vertical scroll bar's rail hidden by flag bit 2.
+//   PickBars     - the scroll bars' rails hidden by flag bits 2 and 3, the
+//                  arrows following the view.
 //   PickCutPaste - cut and paste in one column and several, with hooks.
+//   PickPainters - the painter slots get the visible part of each cell.
 //   PickInvalid  - invalid records and arguments, empty lists, unregistering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -419,7 +423,33 @@ TEST_F(PickTest, VerticalBarHiddenWhileEverythingFits) {
     if (c.count == 100) {
       command(PICK_LAST_ITEM);
       EXPECT_NE(bar->header.rail->flags & RAIL_SHOWN, 0);
+      // On the frame line right of the pane: more above, nothing below.
+      EXPECT_EQ(simpc_cell(screen_row(0), screen_column(pane->width)).character, 0x18);
+      EXPECT_EQ(simpc_cell(screen_row(19), screen_column(pane->width)).character, ' ');
+      command(PICK_FIRST_ITEM);
+      EXPECT_EQ(simpc_cell(screen_row(0), screen_column(pane->width)).character, ' ');
+      EXPECT_EQ(simpc_cell(screen_row(19), screen_column(pane->width)).character, 0x19);
     }
+    wind_remove(window);
+    list_kill(items);
+    items = list_create(nullptr, 0);
+  }
+}
+
+TEST_F(PickTest, HorizontalBarHiddenWhileAllColumnsFit) {
+  struct Case {
+    int columns;
+    bool shown;
+  };
+  for (const Case &c : {Case{2, false}, Case{3, true}}) {
+    window_open(4, 20, WIND_BORDER_2 | WIND_FRAME_1);
+    Scar *bar = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_BOTTOM, 0x1A);
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < 6; ++i) items_add({number_text(i)});
+    pick = pick_create(items, 7, 6, c.columns, 1, 1, PICK_HIDE_HORIZONTAL);
+    pick_register(pick, pane);
+    pick_show(pick);
+    EXPECT_EQ((bar->header.rail->flags & RAIL_SHOWN) != 0, c.shown) << c.columns;
     wind_remove(window);
     list_kill(items);
     items = list_create(nullptr, 0);
@@ -543,6 +573,53 @@ TEST_F(PickTest, HooksDecideCutAndPaste) {
   EXPECT_EQ(pick->cut_buffer, nullptr);  // hooks own the data: no paste
   command(PICK_PASTE);
   EXPECT_EQ(pick->count, 2);
+}
+
+struct Painted {
+  int index, line, column, width, on;
+  std::string text;
+};
+std::vector<Painted> painted;
+int text_painter(Pane *pane, int index, int line, int column, int width, int foreground,
+                 int background, int, const char *text) {
+  painted.push_back({index, line, column, width, -1, text});
+  pane_message(pane, line, column, text, width, foreground, background, 0);
+  return 0;
+}
+int cursor_painter(Pane *, int index, int line, int column, int width, int, int, int, int on) {
+  painted.push_back({index, line, column, width, on, ""});
+  return 0;
+}
+
+TEST_F(PickTest, PaintersReceiveTheVisiblePartOfEachCell) {
+  for (int i = 0; i < 6; ++i) items_add({number_text(i)});
+  window_open(2, 20);
+  pick = pick_create(items, 7, 6, 3, 1, 1, 0);
+  ASSERT_EQ(pick_function_set(pick, text_painter, PICK_SLOT_ITEM_PAINTER), 0);
+  ASSERT_EQ(pick_function_set(pick, cursor_painter, PICK_SLOT_CURSOR_PAINTER), 0);
+  pick_register(pick, pane);
+  painted.clear();
+  pick_show(pick);
+  ASSERT_EQ(painted.size(), 7u);  // six texts, then the cursor
+  EXPECT_EQ(painted[2].text, "Item 02");
+  EXPECT_EQ(painted[2].column, 19);
+  EXPECT_EQ(painted[2].width, 1);  // clipped at the pane's edge
+  EXPECT_EQ(painted[6].on, 1);
+  EXPECT_EQ(painted[6].width, 9);
+  EXPECT_EQ(text(0, 19, 1), "I");
+
+  painted.clear();
+  command(PICK_LAST_COLUMN);  // offset 7: the first cell is entered part way
+  ASSERT_FALSE(painted.empty());
+  EXPECT_EQ(painted[0].on, 0);  // the old cursor comes off first
+  const auto first_text = std::find_if(painted.begin(), painted.end(),
+                                       [](const Painted &p) { return p.on == -1; });
+  ASSERT_NE(first_text, painted.end());
+  EXPECT_EQ(first_text->text, "0");
+  EXPECT_EQ(first_text->column, 0);
+  EXPECT_EQ(painted.back().on, 1);
+  EXPECT_EQ(painted.back().index, 2);
+  EXPECT_EQ(painted.back().column, 11);
 }
 
 // PickInvalid
