@@ -1,0 +1,34 @@
+// The catalogue the program browses: the three data files and six indexes,
+// opened together at start-up and held until the program ends.
+//
+// The application object owns one Database and hands references to its
+// members to the two browse screens (manufacturers read manuf1, prod1 and
+// phone1; products read prod2 and manuf3). Members are declared in opening
+// order, so they are destroyed the other way round: the indexes from phone1
+// back to manuf1, then the phone, product and manufacturer files.
+#pragma once
+
+#include <cstdint>
+
+#include "db/base.h"
+#include "db/dfile.h"
+#include "db/index.h"
+
+class Database : public Base_object {
+public:
+  Dfile manufacturers;  // manuf.dat, 306-byte records
+  Dfile products;       // products.dat, 137-byte records
+  Dfile phones;         // phones.dat, 46-byte records
+  Index manuf1;         // manufacturers by name
+  Index manuf2;         // opened only: no operation reads it
+  Index manuf3;         // manufacturers by code
+  Index prod1;          // products by manufacturer code
+  Index prod2;          // products by name
+  Index phone1;         // further phones by manufacturer code
+
+  // Opening
+  // The nine files in a fixed order from the program's directory, stopping
+  // at the first that fails: 0, or -1 after a warning naming it (what was
+  // opened before stays open).
+  int16_t open_files();
+};

@@ -1,0 +1,102 @@
+// What the lists of the browse screens show, and how a list follows the
+// name being typed into it.
+//
+// Each pick list of a browse screen asks for the text of item i whenever it
+// draws it: the manufacturer and product lists (in index order, or the record
+// numbers a search found), a manufacturer's product lines and the lines of
+// further phones. The item texts read their record through the screen's
+// Listing, which names the files and says which of the two orders is shown.
+// Every line is built in a caller's buffer of LIST_LINE_SIZE bytes (phone
+// lines PHONE_LINE_SIZE) and never outgrows it.
+//
+// Type-ahead keeps the typed prefix of a list: each accepted character moves
+// the list to the first name that begins with the whole prefix; a character
+// that no name continues with is refused and leaves everything as it was.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "db/dfile.h"
+#include "db/index.h"
+#include "db/records.h"
+
+constexpr int LIST_LINE_SIZE = 80;   // a list line: at most 79 characters
+constexpr int PHONE_LINE_SIZE = 50;  // a phone line
+constexpr int PRICE_TEXT_MAX = 11;   // widest price shown (99999999.99); a
+                                     // wider one shows as PRICE_OVERFLOW
+constexpr const char *PRICE_OVERFLOW = "********";
+constexpr int TYPE_AHEAD_MAX = 64;   // longest typed prefix
+
+// Lines
+// A price with two decimals, right-aligned in width columns (printf's
+// "%*.2lf"), into text (size bytes, at least PRICE_TEXT_MAX + 1).
+void price_text(double price, int width, char *text, size_t size);
+// The manufacturer list: name, first phone of 800 and Reg, last address line.
+void manuf_list_line(const Manuf_record &record, char *line);
+// A product in the product window of the manufacturer screen.
+void manuf_product_line(const Product_record &record, char *line);
+// The product list: name, platform, manufacturer's name, type, price.
+void product_list_line(const Product_record &record, const char *manufacturer, char *line);
+// A further phone: label and number (PHONE_LINE_SIZE bytes).
+void phone_list_line(const Phone_record &record, char *line);
+
+// Item texts
+// Which records a list shows: a search's results, or an index's order.
+enum List_modes : int16_t {
+  list_search_results = 0,
+  list_index_order = 1,
+};
+
+struct Listing {
+  Dfile *records;            // the file whose records the list shows
+  Index *order;              // manuf1 or prod2: the order in index mode
+  Dfile *manufacturers;      // products: where their manufacturer is read
+  Index *manuf3;             // products: where it is looked up
+  int16_t mode;              // List_modes; anything else is refused
+  const int32_t *results;    // record numbers a search found, or null
+  int32_t result_capacity;   // how many results fits
+  Product_record product;    // the product item's own buffers
+  Manuf_record manufacturer;
+  char line[LIST_LINE_SIZE]; // the text returned, valid until the next call
+};
+
+// The record number of item index: from the results or the index; -1 when
+// there is none.
+int32_t listing_record(Listing &listing, int index);
+// Text of item index of the manufacturer list: its line, "Error" for an
+// unreadable record, "Unonwn list mode" for a bad mode.
+const char *manuf_item_text(Listing &listing, int index);
+// Text of item index of the product list: its line, " *** Error ***" for
+// an unreadable product (and in place of a manufacturer that is missing or
+// unreadable), "Unonwn list mode" for a bad mode.
+const char *product_item_text(Listing &listing, int index);
+
+// Where a list moves to
+// Stands index on the first entry that is not below text (taken as it is:
+// upper case, trailing blanks count), even inside a run of equal keys; on
+// the last entry when all are below. Its position, or -1 for an empty index.
+int32_t index_first_from(Index &index, const char *text);
+// The pane line for pick_goto when the list opens on entry position of
+// count: the top while near the start, line 30 (the bottom) near the end,
+// else -1 (the line is kept).
+int list_open_line(int32_t position, int32_t count);
+
+// Type-ahead
+struct Type_ahead {
+  char text[TYPE_AHEAD_MAX + 1];  // the typed prefix, upper case
+  int16_t length;
+};
+
+// The character a type-ahead key types (letters with their plain key codes,
+// the space bar, and with digits set the main keyboard's digits), upper
+// case, or 0 for any other key.
+char type_ahead_character(uint16_t key, bool digits);
+// Appends typed and stands index on the first entry that begins with the
+// prefix: its position, or -1 with the character refused (prefix as before;
+// also when the prefix is full).
+int32_t type_ahead_add(Type_ahead &prefix, Index &index, char typed);
+// Backspace: drops the last character and stands index on the first entry
+// with what is left: its position, or -1 when the prefix is now empty.
+int32_t type_ahead_back(Type_ahead &prefix, Index &index);
+void type_ahead_clear(Type_ahead &prefix);

@@ -1,0 +1,88 @@
+// A small catalogue for the application's tests, built by zorvik-mkdb from
+// CSV text into a fresh folder, and helpers to damage or inspect its files.
+//
+// The names are chosen for the cases the browse screens must get right: three
+// names beginning with AC, two manufacturers and two products sharing a name,
+// a type that merely contains SD, a number only in a BBS field, one address
+// word on three different address lines, a product name beginning with a
+// digit, a six-figure price and a manufacturer with three further phones.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "db/dfile.h"
+#include "tests/helpers.h"
+
+// Manufacturers in name order (record numbers in brackets):
+//   Abelard Tools [1], Achterberg Devices [2], Acquila Labs [3],
+//   Acton Widgetry [4], Bramble Systems [5], Quill Data [6],
+//   Twin Oaks Software [7] (code 30), Twin Oaks Software [8] (code 31),
+//   Zephyr Cables [9]
+inline const char fixture_manufacturers[] =
+    "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,phone_bbs,"
+    "phone_sup,company_type,comments\n"
+    "7,Abelard Tools,1 Pellory Road,,,(800) 555-0101,(503) 555-0102,(503) 555-0103,,,SD,First "
+    "in line\n"
+    "12,Achterberg Devices,22 Dune Street,Unit 4,\"Marrowdale, OR 97901\",,(503) 555-0122,,,"
+    "(503) 555-0124,MA,Cables and boards\n"
+    "15,Acquila Labs,3 Quarry Lane,Pellory Park,,,(206) 555-0131,,,,LA,Testing\n"
+    "16,Acton Widgetry,9 Lark Row,,\"Pellory, CA 95991\",,,,,,MA,\n"
+    "20,Bramble Systems,40 Hedge Way,,,(800) 555-0140,,,(206) 555-0199,,MSD,Has more phones\n"
+    "40,Quill Data,5 Ink Court,,,,(617) 555-0150,,,,DI,Distributes everything\n"
+    "30,Twin Oaks Software,7 Oak Avenue,,,,(617) 555-0160,,,,SD,The elder twin\n"
+    "31,Twin Oaks Software,8 Oak Avenue,,,,(617) 555-0170,,,,SV,The younger twin\n"
+    "50,Zephyr Cables,10 Wind Street,,,,(617) 555-0180,,,,CA,Last in line\n";
+
+// Products in name order: 3D Planner [6], Bramble Draw [4], Bramble Paint
+// [5], Quill Ledger [7], Twin Ledger [2] (maker 30), Twin Ledger [3] (maker
+// 31), Zephyr Cable Kit [1]
+inline const char fixture_products[] =
+    "manuf_code,name,platform,type,price,notes\n"
+    "50,Zephyr Cable Kit,DOS,Cables,19.95,Ten feet\n"
+    "30,Twin Ledger,DOS,Accounting,99.00,The elder ledger\n"
+    "31,Twin Ledger,WIN,Accounting,149.00,The younger ledger\n"
+    "20,Bramble Draw,DOS,Graphics,123456.78,A six-figure price\n"
+    "20,Bramble Paint,WIN,Graphics,59.50,\n"
+    "7,3D Planner,DOS,CAD,250.00,Starts with a digit\n"
+    "40,Quill Ledger,OS/2,Accounting,75.25,\n";
+
+inline const char fixture_phones[] =
+    "manuf_code,label,number\n"
+    "20,Sales,(206) 555-0141\n"
+    "20,Europe,+1 (206) 555-0142\n"
+    "20,Dealers,(206) 555-0143\n";
+
+// Builds the fixture catalogue into a new folder (ending with '/'), with
+// manufacturers, products and phones replaced when given.
+inline std::string fixture_catalogue(const std::string &manufacturers = fixture_manufacturers,
+                                     const std::string &products = fixture_products,
+                                     const std::string &phones = fixture_phones) {
+  std::string folder = test_folder();
+  std::string sources = folder + "csv/";
+  EXPECT_EQ(system(("mkdir -p '" + sources + "'").c_str()), 0);
+  write_bytes(sources + "manufacturers.csv", manufacturers);
+  write_bytes(sources + "products.csv", products);
+  write_bytes(sources + "phones.csv", phones);
+  std::string command = std::string(ZORVIK_BIN_DIR) + "/zorvik-mkdb build '" + sources +
+                        "' '" + folder + "' >/dev/null 2>&1";
+  EXPECT_EQ(system(command.c_str()), 0) << command;
+  return folder;
+}
+
+// Overwrites bytes of a file at offset.
+inline void patch_bytes(const std::string &path, long offset, const std::string &bytes) {
+  FILE *file = fopen(path.c_str(), "r+b");
+  ASSERT_NE(file, nullptr) << path;
+  fseek(file, offset, SEEK_SET);
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+}
+
+// Makes folder the program's directory for the openers.
+inline void use_catalogue(const std::string &folder) {
+  ASSERT_EQ(data_directory_set(folder.c_str()), 0);
+}

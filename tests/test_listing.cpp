@@ -1,0 +1,299 @@
+// List lines, item texts and type-ahead of the browse screens.
+// Groups: Price (widths, overflow), Lines (the four line kinds, their
+// widths), ItemText (both list modes, bad mode, unreadable and orphan
+// records), FirstFrom (runs of equal keys, trailing blanks, keys without a
+// NUL), TypeAhead (keys, prefixes accepted and refused, Backspace, limit),
+// OpenLine.
+#include "app/listing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/links.h"
+#include "tests/catalogue_fixture.h"
+
+TEST(Price, WidthsAndOverflow) {
+  struct Case { double price; int width; const char *text; };
+  const Case cases[] = {
+      {19.95, 8, "   19.95"},       {0, 8, "    0.00"},          {-5, 8, "   -5.00"},
+      {123456.78, 8, "123456.78"},  {99999999.0, 8, "99999999.00"}, {100000000.0, 8, "********"},
+      {1e38, 8, "********"},        {1e38, 10, "  ********"},     {NAN, 8, "     nan"},
+      {249.5, 10, "    249.50"},
+  };
+  for (const Case &c : cases) {
+    char text[PRICE_TEXT_MAX + 1];
+    price_text(c.price, c.width, text, sizeof text);
+    EXPECT_STREQ(text, c.text) << c.price;
+  }
+}
+
+// Copies text into a record field, as many bytes as fit (no NUL needed).
+template <size_t N> void put(char (&field)[N], const char *text) {
+  memcpy(field, text, std::min(N, strlen(text)));
+}
+
+static Manuf_record manufacturer(const char *name, const char *a1, const char *a2, const char *a3,
+                                 const char *p800, const char *reg) {
+  Manuf_record record{};
+  put(record.name, name);
+  put(record.address1, a1);
+  put(record.address2, a2);
+  put(record.address3, a3);
+  put(record.phone_800, p800);
+  put(record.phone_reg, reg);
+  return record;
+}
+
+static Product_record product(const char *name, const char *platform, const char *type, float price) {
+  Product_record record{};
+  put(record.name, name);
+  put(record.platform, platform);
+  put(record.type, type);
+  record.price = price;
+  return record;
+}
+
+TEST(Lines, ManufacturerList) {
+  struct Case { Manuf_record record; std::string line; };
+  const Case cases[] = {
+      {manufacturer("  Abelard Tools ", "1 Road", "", "", " 800-1 ", "reg"),
+       "Abelard Tools                 \xB3" "800-1        \xB3" "1 Road                     "},
+      {manufacturer("N", "a1", "a2", "  ", "", " reg-2"),
+       "N                             \xB3reg-2        \xB3" "a2                         "},
+      {manufacturer(std::string(50, 'x').c_str(), "", "", std::string(30, 'y').c_str(),
+                    "123456789012345", ""),
+       std::string(29, 'x') + " \xB3" "1234567890123\xB3" + std::string(30, 'y')},
+  };
+  for (const Case &c : cases) {
+    char line[LIST_LINE_SIZE];
+    manuf_list_line(c.record, line);
+    EXPECT_EQ(std::string(line), c.line);
+  }
+  // A name area of 51 bytes without a NUL still shows only what fits.
+  Manuf_record full;
+  memset(&full, 'z', sizeof full);
+  char line[LIST_LINE_SIZE];
+  manuf_list_line(full, line);
+  EXPECT_EQ(std::string(line).substr(0, 30), std::string(29, 'z') + " ");
+}
+
+TEST(Lines, ManufacturerProducts) {
+  struct Case { Product_record record; std::string line; };
+  const Case cases[] = {
+      {product("Twin Ledger", "DOS", "Accounting", 99),
+       "Twin Ledger                                \xB3   99.00\xB3" "DOS  \xB3" "Accounting     "},
+      {product(std::string(45, 'n').c_str(), "WIN", std::string(15, 't').c_str(), 123456.78f),
+       std::string(45, 'n') + "\xB3" "123456.78\xB3WIN  \xB3" + std::string(15, 't')},
+      {product("Huge", "OS/2", "", 1e30f),
+       "Huge                                       \xB3********\xB3OS/2 \xB3               "},
+  };
+  for (const Case &c : cases) {
+    char line[LIST_LINE_SIZE];
+    manuf_product_line(c.record, line);
+    EXPECT_EQ(std::string(line), c.line);
+  }
+  EXPECT_EQ(strlen(std::string(cases[1].line).c_str()), 77u);
+}
+
+TEST(Lines, ProductListAndPhones) {
+  char line[LIST_LINE_SIZE];
+  product_list_line(product(std::string(45, 'n').c_str(), "DOS", "Word Processor", 105.5f),
+                    "Quillfeather Software", line);
+  EXPECT_EQ(std::string(line), std::string(30, 'n') + "\xB3" "DOS  \xB3Quillfeather So\xB3Word Proce\xB3  105.50");
+  EXPECT_EQ(strlen(line), 72u);
+  product_list_line(product("P", "WIN", "CAD", 3e20f), " *** Error ***", line);
+  EXPECT_EQ(std::string(line), "P                             \xB3WIN  \xB3 *** Error *** \xB3" "CAD       \xB3********");
+
+  Phone_record phone;
+  memset(&phone, '9', sizeof phone);
+  memcpy(phone.label, "Sales", 6);
+  char phone_line[PHONE_LINE_SIZE];
+  phone_list_line(phone, phone_line);
+  EXPECT_EQ(std::string(phone_line), "Sales        \xB3" + std::string(25, '9'));
+}
+
+class ItemText : public testing::Test {
+protected:
+  Dfile manufacturers, products;
+  Index manuf1, manuf3, prod2;
+  std::string folder;
+  Listing listing{};
+
+  void SetUp() override {
+    folder = fixture_catalogue();
+    // Product 1 (Zephyr Cable Kit) names a manufacturer that manuf3 lacks.
+    patch_bytes(folder + "products.dat", 0, le32(99));
+    ASSERT_EQ(manufacturers.open_path((folder + "manuf.dat").c_str(), 306), 0);
+    ASSERT_EQ(products.open_path((folder + "products.dat").c_str(), 137), 0);
+    ASSERT_EQ(manuf1.open_path((folder + "manuf1.idx").c_str()), 0);
+    ASSERT_EQ(manuf3.open_path((folder + "manuf3.idx").c_str()), 0);
+    ASSERT_EQ(prod2.open_path((folder + "prod2.idx").c_str()), 0);
+  }
+  void manufacturer_listing(int16_t mode, const int32_t *results, int32_t capacity) {
+    listing = Listing{};
+    listing.records = &manufacturers;
+    listing.order = &manuf1;
+    listing.mode = mode;
+    listing.results = results;
+    listing.result_capacity = capacity;
+  }
+  void product_listing(int16_t mode, const int32_t *results, int32_t capacity) {
+    manufacturer_listing(mode, results, capacity);
+    listing.records = &products;
+    listing.order = &prod2;
+    listing.manufacturers = &manufacturers;
+    listing.manuf3 = &manuf3;
+  }
+};
+
+TEST_F(ItemText, Manufacturers) {
+  const int32_t results[] = {9, 0, 77};
+  struct Case { int16_t mode; int index; std::string begins; };
+  const Case cases[] = {
+      {list_index_order, 0, "Abelard Tools "}, {list_index_order, 8, "Zephyr Cables "},
+      {list_index_order, 6, "Twin Oaks Software"},
+      {list_search_results, 0, "Zephyr Cables "}, {list_search_results, 1, "Error"},
+      {list_search_results, 2, "Error"}, {list_search_results, 3, "Error"},
+      {2, 0, "Unonwn list mode"}, {-1, 0, "Unonwn list mode"},
+  };
+  for (const Case &c : cases) {
+    manufacturer_listing(c.mode, results, 3);
+    std::string text = manuf_item_text(listing, c.index);
+    EXPECT_EQ(text.substr(0, c.begins.size()), c.begins) << c.mode << " " << c.index;
+  }
+}
+
+TEST_F(ItemText, Products) {
+  const int32_t results[] = {2, 1, 50};
+  struct Case { int16_t mode; int index; std::string text; };
+  const Case cases[] = {
+      {list_index_order, 0,
+       "3D Planner                    \xB3" "DOS  \xB3" "Abelard Tools  \xB3" "CAD       \xB3  250.00"},
+      {list_search_results, 0,
+       "Twin Ledger                   \xB3" "DOS  \xB3Twin Oaks Softw\xB3" "Accounting\xB3   99.00"},
+      {list_search_results, 1,
+       "Zephyr Cable Kit              \xB3" "DOS  \xB3 *** Error *** \xB3" "Cables    \xB3   19.95"},
+      {list_search_results, 2, " *** Error ***"},
+      {5, 0, "Unonwn list mode"},
+  };
+  for (const Case &c : cases) {
+    product_listing(c.mode, results, 3);
+    EXPECT_EQ(std::string(product_item_text(listing, c.index)), c.text) << c.index;
+  }
+}
+
+TEST_F(ItemText, ManufacturerRecordUnreadable) {
+  // Manufacturer 9 (Zephyr, code 50) is cut off the end of manuf.dat.
+  ASSERT_EQ(truncate((folder + "manuf.dat").c_str(), 8 * 306 + 100), 0);
+  Dfile cut;
+  ASSERT_EQ(cut.open_path((folder + "manuf.dat").c_str(), 306), 0);
+  const int32_t results[] = {1};
+  product_listing(list_search_results, results, 1);
+  patch_bytes(folder + "products.dat", 0, le32(50));
+  listing.manufacturers = &cut;
+  std::string text = product_item_text(listing, 0);
+  EXPECT_EQ(text.substr(31, 21), "DOS  \xB3 *** Error *** ");
+}
+
+// An index of text keys written by hand: key size and keys in file order.
+static std::string hand_index(int32_t key_size, const std::vector<std::string> &keys) {
+  std::string folder = test_folder();
+  write_bytes(folder + "hand.idx", index_bytes(key_size, text_entries(keys)));
+  return folder + "hand.idx";
+}
+
+TEST(FirstFrom, RunsTrailingBlanksAndFullKeys) {
+  std::vector<std::string> keys = {"AB"};
+  for (int i = 0; i < 150; i++)
+    keys.push_back("ACE");
+  keys.push_back("AC B");
+  std::sort(keys.begin(), keys.end());  // "AB", "AC B", "ACE" x 150
+  Index index;
+  ASSERT_EQ(index.open_path(hand_index(4, keys).c_str()), 0);
+  struct Case { const char *text; int32_t position; };
+  const Case cases[] = {
+      {"ACE", 2}, {"AC", 1}, {"AC ", 1}, {"AB", 0}, {"A", 0}, {"ZZ", 151}, {"ACEX", 151},
+  };
+  for (const Case &c : cases) {
+    index.pos_set(100);
+    EXPECT_EQ(index_first_from(index, c.text), c.position) << c.text;
+  }
+  Index empty;
+  EXPECT_EQ(index_first_from(empty, "A"), -1);
+}
+
+TEST(TypeAhead, Keys) {
+  struct Case { uint16_t key; bool digits; char typed; };
+  const Case cases[] = {
+      {0x1E41, false, 'A'}, {0x1E61, false, 'A'}, {0x2C7A, false, 'Z'}, {0x1071, false, 'Q'},
+      {0x3920, false, ' '}, {0x3920, true, ' '},  {0x1E01, false, 0},   {0x1E00, false, 0},
+      {0x3041, false, 0},   {0x0231, false, 0},   {0x0231, true, '1'},  {0x0A39, true, '9'},
+      {0x0B30, true, '0'},  {0x4F31, true, 0},    {0x0E08, true, 0},    {0x1C0D, false, 0},
+      {0x4800, false, 0},   {0x3245, false, 0},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(type_ahead_character(c.key, c.digits), c.typed) << std::hex << c.key;
+}
+
+TEST(TypeAhead, PrefixesAcceptedRefusedAndShortened) {
+  std::string folder = fixture_catalogue();
+  Index manuf1;
+  ASSERT_EQ(manuf1.open_path((folder + "manuf1.idx").c_str()), 0);
+  Type_ahead prefix{};
+  // Each step: a character typed (0 for Backspace), the position shown or -1.
+  struct Step { char typed; int32_t position; const char *prefix; };
+  const Step steps[] = {
+      {'A', 0, "A"},  {'C', 1, "AC"},   {'Q', 2, "ACQ"}, {'X', -1, "ACQ"}, {0, 1, "AC"},
+      {'T', 3, "ACT"}, {0, 1, "AC"},    {0, 0, "A"},     {0, -1, ""},      {'t', 6, "T"},    {'W', 6, "TW"},
+      {'I', 6, "TWI"}, {'z', -1, "TWI"}, {0, 6, "TW"},   {0, 6, "T"},      {0, -1, ""},     {'Y', -1, ""},
+      {'z', 8, "Z"},   {'E', 8, "ZE"},   {' ', -1, "ZE"},
+  };
+  for (const Step &s : steps) {
+    int32_t position = s.typed != 0 ? type_ahead_add(prefix, manuf1, s.typed)
+                                    : type_ahead_back(prefix, manuf1);
+    EXPECT_EQ(position, s.position) << s.prefix;
+    EXPECT_STREQ(prefix.text, s.prefix);
+    EXPECT_EQ(prefix.length, static_cast<int16_t>(strlen(s.prefix)));
+  }
+}
+
+TEST(TypeAhead, SpaceAfterAShorterName) {
+  Index index;
+  ASSERT_EQ(index.open_path(hand_index(10, {"AC", "AC B", "ACE"}).c_str()), 0);
+  Type_ahead prefix{};
+  EXPECT_EQ(type_ahead_add(prefix, index, 'A'), 0);
+  EXPECT_EQ(type_ahead_add(prefix, index, 'C'), 0);
+  EXPECT_EQ(type_ahead_add(prefix, index, ' '), 1);
+  EXPECT_EQ(type_ahead_add(prefix, index, 'B'), 1);
+  EXPECT_EQ(type_ahead_add(prefix, index, 'B'), -1);
+}
+
+TEST(TypeAhead, KeysWithoutNulAndTheLimit) {
+  Index tiny;  // key size 3, every byte used
+  ASSERT_EQ(tiny.open_path(hand_index(3, {"ABC", "ABD", "XYZ"}).c_str()), 0);
+  Type_ahead prefix{};
+  for (char c : std::string("ABD"))
+    EXPECT_NE(type_ahead_add(prefix, tiny, c), -1);
+  EXPECT_EQ(tiny.position, 1);
+  EXPECT_EQ(type_ahead_add(prefix, tiny, 'A'), -1);  // longer than any key
+
+  Index wide;
+  ASSERT_EQ(wide.open_path(hand_index(100, {std::string(100, 'A')}).c_str()), 0);
+  type_ahead_clear(prefix);
+  for (int i = 0; i < TYPE_AHEAD_MAX; i++)
+    ASSERT_EQ(type_ahead_add(prefix, wide, 'a'), 0) << i;
+  EXPECT_EQ(type_ahead_add(prefix, wide, 'a'), -1);
+  EXPECT_EQ(prefix.length, TYPE_AHEAD_MAX);
+}
+
+TEST(OpenLine, TopBottomOrKept) {
+  struct Case { int32_t position, count; int line; };
+  const Case cases[] = {{0, 300, 0}, {29, 300, 0}, {30, 300, -1}, {270, 300, -1},
+                        {271, 300, 30}, {299, 300, 30}, {20, 40, 0}, {35, 40, 30}};
+  for (const Case &c : cases)
+    EXPECT_EQ(list_open_line(c.position, c.count), c.line) << c.position;
+}
