@@ -383,3 +383,37 @@ TEST_F(Indexes, FileCutAfterOpening) {
   EXPECT_EQ(index.find(1990), 0) << "probes that stay in the file still work";
   EXPECT_EQ(index.position, 199);
 }
+
+// Seeded random damage to a good fixture, read from memory: whatever the
+// bytes, every answer stays inside the index (the sanitizer build watches
+// the reads). fuzz/index drives the same reader with arbitrary bytes.
+TEST_F(Indexes, RandomPatchesStayBounded) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 130; i++)
+    keys.push_back("K" + std::to_string(1000 + i));
+  const std::string good = texts(keys);
+  uint32_t seed = 2026;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int round = 0; round < 300; round++) {
+    std::string bytes = good;
+    for (int patch = 0, patches = 1 + next() % 8; patch < patches; patch++)
+      bytes[next() % bytes.size()] = static_cast<char>(next());
+    bytes.resize(next() % 4 == 0 ? next() % bytes.size() : bytes.size());
+    if (bytes.empty())
+      continue;
+    FILE *stream = fmemopen(bytes.data(), bytes.size(), "rb");
+    ASSERT_NE(stream, nullptr);
+    Index index;
+    if (index.open_stream(stream) != 0)
+      continue;
+    for (const char *sought : {"K1064", "K0", "ZZ", ""}) {
+      index.find(sought);
+      ASSERT_TRUE(index.count == 0 || (index.position >= 0 && index.position < index.count))
+          << "round " << round;
+    }
+    index.find(static_cast<int32_t>(next()));
+    index.get(INDEX_LAST, 1);
+    index.get(INDEX_PREVIOUS, 0);
+    ASSERT_TRUE(index.count == 0 || index.position < index.count) << "round " << round;
+  }
+}
