@@ -12,37 +12,18 @@
 
 #include "platform/term_cp437.h"
 #include "platform/term_output.h"
+#include "tests/term_caps.h"
 
 namespace {
 
 constexpr uint16_t ROWS = 3;
 constexpr uint16_t COLUMNS = 8;
 
-Term_caps xterm_caps(uint8_t colors) {
-  Term_caps caps = {};
-  caps.colors = colors;
-  caps.utf8 = true;
-  caps.acs_on = caps.acs_off = "";
-  caps.cursor_show = "\x1b[?25h";
-  caps.cursor_hide = "\x1b[?25l";
-  caps.cursor_shape[TERM_CURSOR_HIDDEN] = "";
-  caps.cursor_shape[TERM_CURSOR_UNDERLINE] = "\x1b[3 q";
-  caps.cursor_shape[TERM_CURSOR_HALF] = "\x1b[5 q";
-  caps.cursor_shape[TERM_CURSOR_BLOCK] = "\x1b[1 q";
-  return caps;
-}
+Term_caps xterm_caps(uint8_t colors) { return term_caps_xterm(colors, true); }
 
 // A VT100-style terminal in a non-UTF-8 locale: line drawing through the
 // alternate character set, but without the shade letter 'a'.
-Term_caps vt100_caps() {
-  Term_caps caps = xterm_caps(8);
-  caps.utf8 = false;
-  for (char letter : std::string("jklmnqtuvwx0`f"))
-    caps.acs[static_cast<int>(letter)] = letter;
-  caps.acs_on = "\x1b(0";
-  caps.acs_off = "\x1b(B";
-  return caps;
-}
+Term_caps vt100_caps() { return term_caps_xterm(8, false, "jklmnqtuvwx0`f"); }
 
 // A screen of spaces in 07h, painted once, so that each test sees only the
 // bytes of its own change.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/term_output.h"
+#include "tests/term_caps.h"
 
 namespace {
 
@@ -15,20 +16,7 @@ constexpr uint16_t ROWS = 25;
 constexpr uint16_t COLUMNS = 80;
 
 Term_caps caps_of(uint8_t colors, bool utf8) {
-  Term_caps caps = {};
-  caps.colors = colors;
-  caps.utf8 = utf8;
-  for (char letter : {'j', 'k', 'l', 'm', 'n', 'q', 't', 'u', 'v', 'w', 'x', 'a', '0'})
-    caps.acs[static_cast<int>(letter)] = letter;
-  caps.acs_on = utf8 ? "" : "\x1b(0";
-  caps.acs_off = utf8 ? "" : "\x1b(B";
-  caps.cursor_show = "\x1b[?25h";
-  caps.cursor_hide = "\x1b[?25l";
-  caps.cursor_shape[TERM_CURSOR_HIDDEN] = "";
-  caps.cursor_shape[TERM_CURSOR_UNDERLINE] = "\x1b[3 q";
-  caps.cursor_shape[TERM_CURSOR_HALF] = "\x1b[5 q";
-  caps.cursor_shape[TERM_CURSOR_BLOCK] = "\x1b[1 q";
-  return caps;
+  return term_caps_xterm(colors, utf8, utf8 ? "" : "jklmnqtuvwxa0");
 }
 
 class Screen {
