@@ -764,6 +764,25 @@ static void reflow_follow(Pick *pick, Move &move, int item) {
   ask_full(move);
 }
 
+// Marks follow their items when an item is taken out at `item` (by -1) or
+// put in before it (by +1): the rows that scroll keep their colours, so the
+// stored range must keep naming the same items. An emptied range is none.
+static void marks_shift(Pick *pick, int item, int by) {
+  auto shifted = [&](int index) { return index > item || (by > 0 && index == item) ? index + by : index; };
+  if (pick->anchor >= 0)
+    pick->anchor = static_cast<int16_t>(std::clamp(shifted(pick->anchor), 0, std::max(0, pick->count - 1)));
+  if (pick->mark_start < 0 || pick->mark_end < 0) return;
+  int first = std::min(pick->mark_start, pick->mark_end), last = std::max(pick->mark_start, pick->mark_end);
+  if (by < 0 && first == item && last == item) {
+    pick->mark_start = pick->mark_end = -1;
+    return;
+  }
+  first = shifted(first);
+  last = by < 0 && last == item ? last - 1 : shifted(last);
+  pick->mark_start = static_cast<int16_t>(first);
+  pick->mark_end = static_cast<int16_t>(last);
+}
+
 static void cut(Pick *pick, Move &move) {
   if (pick->count == 0) return;
   const int item = pick->current;
@@ -774,6 +793,7 @@ static void cut(Pick *pick, Move &move) {
   const int old_line = move.line;
   --pick->count;
   layout_update(pick);
+  marks_shift(pick, item, -1);
   if (pick->count == 0) {
     move.row = move.column = move.line = 0;
     ask_full(move);
@@ -818,6 +838,7 @@ static void paste(Pick *pick, Move &move) {
     return;
   ++pick->count;
   layout_update(pick);
+  marks_shift(pick, item, +1);
   const int height = pane_lines(pick), last = pick->columns - 1;
   if (was_empty) {
     move.row = move.column = move.line = 0;

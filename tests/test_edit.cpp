@@ -7,10 +7,13 @@
 //   EditOpenClose- trailing blanks and TAB on open and close, the close
 //                  options, delayed output kept, a small output buffer.
 //   EditMarking  - toggled and word marks and their colours.
+//   EditConsistency - random commands keep the field's bounds and the screen
+//                  in step with its cells.
 //   EditInvalid  - invalid records, commands, options; a field of size 1.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "lib/edit.h"
@@ -373,6 +376,52 @@ TEST_F(EditTest, WordMark) {
     EXPECT_NE(field->state & EDIT_MARKING, 0);
     edit_buffer_clear(field, 1, 7, 1);
     EXPECT_EQ(field->state & EDIT_MARKING, 0);
+  }
+}
+
+// EditConsistency
+
+TEST_F(EditTest, RandomCommandsKeepTheFieldAndTheScreenInStep) {
+  struct Layout {
+    int size, width, limit;
+    bool fill;
+  };
+  const Layout layouts[] = {{20, 5, 20, true}, {20, 5, 12, false}, {1, 1, 1, true},
+                            {1, 1, 1, false}, {12, 12, 12, true}, {40, 20, 40, false}};
+  const char alphabet[] = "ab_9 Z\t\x01";
+  std::mt19937 random(1222);
+  window_open(1, 20);
+  for (const Layout &layout : layouts) {
+    field = edit_create(pane, layout.size);
+    ASSERT_NE(field, nullptr);
+    edit_attribute(field, EDIT_PAIR_MARKED, kMarked & 0x0F, kMarked >> 4);
+    edit_field_set(field, layout.width, layout.limit, 2);
+    edit_option_set(field, EDIT_OPTION_FILL, layout.fill);
+    ASSERT_EQ(edit_open(field, 0, 0, "seed text"), 0);
+    for (int step = 0; step < 600; ++step) {
+      const int command = std::uniform_int_distribution<int>(EDIT_TYPE, EDIT_INSERT_TOGGLE)(random);
+      const int pick = std::uniform_int_distribution<int>(0, sizeof alphabet - 2)(random);
+      ASSERT_EQ(edit_command(field, command, static_cast<uint8_t>(alphabet[pick])), 0);
+      const std::string where = "size " + std::to_string(layout.size) + " step " +
+                                std::to_string(step) + " command " + std::to_string(command);
+      ASSERT_LE(field->length, field->limit) << where;
+      ASSERT_GE(field->cursor, 0) << where;
+      ASSERT_LE(field->cursor, field->limit) << where;
+      ASSERT_GE(field->offset, 0) << where;
+      ASSERT_LE(field->offset, field->cursor) << where;
+      ASSERT_LT(field->cursor - field->offset, field->width + 1) << where;
+      for (int i = field->length; i < field->size; ++i)
+        ASSERT_EQ(field->cells[2 * i], ' ') << where << " cell " << i;
+      const int shown = std::min<int>(field->width, field->size - field->offset);
+      for (int i = 0; i < shown; ++i) {
+        const uint8_t *cell = field->cells + 2 * (field->offset + i);
+        ASSERT_EQ(text(0, i, 1)[0], static_cast<char>(cell[0])) << where << " column " << i;
+        ASSERT_EQ(attribute(0, i), cell[1]) << where << " column " << i;
+      }
+    }
+    closed_text();
+    edit_kill(field);
+    field = nullptr;
   }
 }
 

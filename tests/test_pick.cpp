@@ -9,12 +9,15 @@
 //                  arrows following the view.
 //   PickCutPaste - cut and paste in one column and several, with hooks.
 //   PickPainters - the painter slots get the visible part of each cell.
+//   PickConsistency - random commands on many layouts keep the state valid
+//                  and draw exactly what a full repaint draws.
 //   PickInvalid  - invalid records and arguments, empty lists, unregistering.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,17 @@ protected:
   void command(int code) { ASSERT_EQ(pick_command(pick, code), 0) << "command " << code; }
 
   int top() const { return pick->row - pick->line; }
+
+  // Everything the pane shows: characters and attributes, line after line.
+  std::string snapshot() const {
+    std::string shown;
+    for (int line = 0; line < pane->height; ++line) {
+      shown += line_text(line);
+      for (int column = 0; column < pane->width; ++column)
+        shown += static_cast<char>(attribute(line, column));
+    }
+    return shown;
+  }
 };
 
 // PickLayout
@@ -620,6 +634,50 @@ TEST_F(PickTest, PaintersReceiveTheVisiblePartOfEachCell) {
   EXPECT_EQ(painted.back().on, 1);
   EXPECT_EQ(painted.back().index, 2);
   EXPECT_EQ(painted.back().column, 11);
+}
+
+// PickConsistency
+
+TEST_F(PickTest, RandomCommandsDrawWhatAFullRepaintDraws) {
+  struct Layout {
+    int count, columns;
+    uint16_t flags;
+    int height, width;
+  };
+  const Layout layouts[] = {
+      {100, 1, 0, 20, 12}, {7, 3, 0, 2, 30}, {7, 3, PICK_COLUMN_MAJOR, 2, 30},
+      {23, 3, 0, 4, 20},   {23, 4, PICK_COLUMN_MAJOR, 3, 20}, {2, 3, PICK_COLUMN_MAJOR, 2, 30},
+      {5, 1, PICK_CURSOR_TEXT, 1, 5}, {40, 2, 0, 5, 7}, {1, 1, 0, 3, 9}, {0, 2, 0, 3, 9},
+  };
+  std::mt19937 random(20261222);
+  for (const Layout &layout : layouts) {
+    open(layout.count, layout.columns, layout.flags, layout.height, layout.width);
+    pick->step = 3;
+    for (int step = 0; step < 400; ++step) {
+      const int code = std::uniform_int_distribution<int>(PICK_SCROLL_FORWARD, PICK_PASTE)(random);
+      ASSERT_EQ(pick_command(pick, code), 0);
+      const std::string where = "layout " + std::to_string(layout.count) + "x" +
+                                std::to_string(layout.columns) + " step " +
+                                std::to_string(step) + " command " + std::to_string(code);
+      const int grid = pick->columns * pick->cell_width;
+      ASSERT_GE(pick->offset, 0) << where;
+      ASSERT_LE(pick->offset, std::max(0, grid - pane->width)) << where;
+      if (pick->count == 0) {
+        ASSERT_EQ(pick->current, -1) << where;
+      } else {
+        ASSERT_GE(pick->current, 0) << where;
+        ASSERT_LT(pick->current, pick->count) << where;
+        ASSERT_LT(pick->row, pick->rows) << where;
+        ASSERT_LE(pick->line, std::min<int>(pick->row, pane->height - 1)) << where;
+      }
+      const std::string drawn = snapshot();
+      pick_show(pick);
+      ASSERT_EQ(drawn, snapshot()) << where;
+    }
+    wind_remove(window);
+    list_kill(items);
+    items = list_create(nullptr, 0);
+  }
 }
 
 // PickInvalid
