@@ -307,6 +307,34 @@ int add_first_pane(Window *window, Pane **first_pane, Pane_redraw redraw, int fr
   return pane_frame_paint(pane, 0, 15);
 }
 
+// A delayed pane's image area is always its truth (going delayed on top saves
+// it first, and its output goes there only): reading the screen over it would
+// lose output not yet shown, so saving keeps those areas.
+bool keeps_image(const Pane *pane) { return pane->flags & PANE_DELAYED; }
+
+uint8_t *copy_if_delayed(Window *window) {
+  bool any = false;
+  for (auto *pane = static_cast<Pane *>(list_head(window->panes)); pane && !any;
+       pane = static_cast<Pane *>(list_next(window->panes)))
+    any = keeps_image(pane);
+  if (!any) return nullptr;
+  auto *copy = static_cast<uint8_t *>(std::malloc(window->image_size));
+  if (copy) std::memcpy(copy, window->body->image, window->image_size);
+  return copy;
+}
+
+void restore_delayed(Window *window, const uint8_t *copy) {
+  const Window_body *body = window->body;
+  for (auto *pane = static_cast<Pane *>(list_head(window->panes)); pane;
+       pane = static_cast<Pane *>(list_next(window->panes))) {
+    if (!keeps_image(pane)) continue;
+    for (int row = 0; row < pane->height; ++row) {
+      size_t offset = ((pane->row + row) * body->width + pane->column) * CELL_BYTES;
+      std::memcpy(body->image + offset, copy + offset, pane->width * CELL_BYTES);
+    }
+  }
+}
+
 int select_owner(Wind_header *header, int owner) {
   for (auto *window = static_cast<Window *>(list_head(header->shown)); window;
        window = static_cast<Window *>(list_next(header->shown)))
@@ -545,9 +573,13 @@ int wind_delayed(Window *window, int on) {
 
 int wind_save(Window *window) {
   if (wind_validate(window) != 0 || !shown(window)) return -1;
+  if (delayed(window)) return 0;  // all its output since going delayed is in the image
   Window_body *body = window->body;
+  uint8_t *kept = copy_if_delayed(window);
   view_read_buffer(body->view, body->owner, on_top(window), body->row, body->column,
                    body->height, body->width, body->image, 0);
+  if (kept) restore_delayed(window, kept);
+  std::free(kept);
   return 0;
 }
 

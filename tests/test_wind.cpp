@@ -438,6 +438,27 @@ TEST_F(Screen, WindOutputDelayedShownAgain) {
   EXPECT_EQ(text(0, 0, 6), "Hidden");
 }
 
+TEST_F(Screen, WindOutputPendingSurvivesLosingTheTop) {
+  Pane *pane = nullptr;
+  show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
+  ASSERT_EQ(pane_delayed(pane, 1), 0);
+  pane_message(pane, 0, 0, "Pending", 0, -1, -1, 0);
+  Pane *other = nullptr;
+  show_at(add(1, 1, 0, &other, 7, 0), 20, 20);  // the first window's image is saved
+  ASSERT_EQ(pane_update(pane), 0);
+  EXPECT_EQ(text(0, 0, 7), "Pending");
+}
+
+TEST_F(Screen, WindOutputDelayedTopKeepsItsImageWhenHidden) {
+  Pane *pane = nullptr;
+  Window *window = show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
+  ASSERT_EQ(wind_delayed(window, 1), 0);
+  pane_message(pane, 0, 0, "Hold", 0, -1, -1, 0);
+  ASSERT_EQ(wind_hide(window), 0);  // saving must not read the old screen over it
+  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x100), 0);
+  EXPECT_EQ(text(0, 0, 4), "Hold");
+}
+
 TEST_F(Screen, WindOutputAreaWriteIsClippedToTheWindow) {
   Pane *pane = nullptr;
   Window *window = show_at(add(3, 4, 0, &pane, 7, 0), 5, 5);
