@@ -193,6 +193,8 @@ template <typename Compare> bool Index::halve(Compare compare) {
 int32_t Index::find(const char *text) {
   if (count == 0)
     return -1;
+  if (text == nullptr)
+    text = "";
   char trimmed[INDEX_FIND_TEXT_MAX + 1];
   size_t length = strnlen(text, INDEX_FIND_TEXT_MAX);
   while (length > 0 && strchr(" \t\n\v\f\r", text[length - 1]) != nullptr)
