@@ -522,6 +522,30 @@ TEST_F(Panes, PaneGeometryFramedSplitJoinShift) {
   EXPECT_EQ(narrow->width, 2);
 }
 
+TEST_F(Panes, PaneGeometrySplitWithHiddenFrames) {
+  Pane *left = pane_in_window(5, 9, 0x111);  // the pane covers its frame cells
+  EXPECT_EQ(left->width, 11);
+  Pane *right = pane_split(left, nullptr, 0, -1, -1, 4);
+  ASSERT_NE(right, nullptr);
+  EXPECT_EQ(left->column, 0);
+  EXPECT_EQ(left->width, 6);   // its own line cells included
+  EXPECT_EQ(right->column, 6);
+  EXPECT_EQ(right->width, 5);  // the separator stays the left pane's
+  EXPECT_EQ(ch(0, 5), ' ');    // nothing drawn while hidden
+  ASSERT_EQ(pane_frames_show(window->panes, 1), 0);
+  EXPECT_EQ(left->column, 1);
+  EXPECT_EQ(left->width, 4);
+  EXPECT_EQ(right->column, 6);
+  EXPECT_EQ(right->width, 4);
+  EXPECT_EQ(right->row, 1);
+  EXPECT_EQ(right->height, 5);
+  EXPECT_EQ(ch(0, 0), 0xC9);
+  EXPECT_EQ(ch(0, 5), 0xCB);
+  EXPECT_EQ(ch(6, 5), 0xCA);
+  EXPECT_EQ(ch(0, 10), 0xBB);  // the new top line reaches the corner
+  EXPECT_EQ(ch(6, 10), 0xBC);
+}
+
 TEST_F(Panes, PaneGeometryFramedVerticalSplit) {
   Pane *lower = pane_in_window(7, 6, 0x11);
   Pane *upper = pane_split(lower, nullptr, 0, -1, -1, 1);
