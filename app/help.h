@@ -1,0 +1,33 @@
+// The help bar: the bottom row of the screen, where every interactive loop
+// says which keys do what, with the key names highlighted. A loop saves the
+// text it found (help_bar_push), shows its own, and gives the old one back
+// when it ends (help_bar_pop), so dialogs nest without knowing each other.
+//
+// Mark-up inside a text, never shown: "/H" switches to the highlight colour,
+// "/N" back to the normal one. A "/" before any other character is dropped
+// (the character after it is ordinary text and may start a mark itself), and
+// a "/" at the very end is dropped, so a "/" can never be shown. The text is
+// kept trimmed at both ends; a centred text is centred without its blanks.
+//
+// The bar's window is created on the first call and lives on the window list
+// until the screen manager destroys the list (help_bar_forget then).
+#pragma once
+
+#include <cstdint>
+
+// Makes text (cut to 199 characters; null keeps the current text) the help
+// text and shows it from column 1 when left is non-zero, centred otherwise.
+// Returns 0. Ends the program when the bar's window cannot be created.
+int16_t help_bar(const char *text, int16_t left);
+// Saves a copy of the current help text on the stack.
+void help_bar_push();
+// Restores and drops the last saved text and shows it centred. With nothing
+// saved the current text stays and is shown centred again.
+void help_bar_pop();
+
+// The screen manager calls this when it destroys the window list: the bar's
+// window is gone, and the next help_bar starts afresh (80 blanks, a new
+// window). The saved texts stay.
+void help_bar_forget();
+// Number of texts saved on the stack.
+int16_t help_bar_depth();
