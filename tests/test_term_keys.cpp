@@ -3,9 +3,11 @@
 // Linux console, rxvt, PuTTY), TermKeys.Characters (printable, control,
 // UTF-8 and Latin-1 bytes), TermKeys.Escape (lone Esc, Esc Esc, Alt), TermKeys.Split
 // (sequences arriving in pieces and the escape delay), TermKeys.Garbage
-// (unknown and broken sequences dropped whole), TermKeys.Queue, TermKeys.Names.
+// (unknown and broken sequences dropped whole), TermKeys.Queue, TermKeys.Names,
+// TermKeys.RandomBytes (seeded noise: every code handed out is a named key).
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,34 @@ TEST(TermKeys, Names) {
   EXPECT_EQ(term_keys_name(0x1E62, text, sizeof text), -1) << "b with the scan code of a";
   EXPECT_STREQ(text, "unknown");
   EXPECT_EQ(term_keys_name(0xFF00, text, sizeof text), -1);
+}
+
+// Random bytes biased towards the ones sequences are made of, with pauses
+// around the delays: every code that comes out is a key with a name, and
+// after a flush nothing is left pending.
+TEST(TermKeys, RandomBytes) {
+  std::mt19937 random(20261222);
+  const std::string alphabet = "\x1b\x1b\x1b[[O;;0123456789~ABCDHFPQRS$^@abcdjklmM\xc3\xa9\xe2\x95\x7f\r\t";
+  Term_keys keys;
+  term_keys_init(&keys, false);
+  uint64_t now = 0;
+  char name[32];
+  size_t codes = 0;
+  for (int i = 0; i < 200000; ++i) {
+    unsigned pick = random() % 100;
+    uint8_t byte = pick < 80 ? static_cast<uint8_t>(alphabet[random() % alphabet.size()])
+                             : static_cast<uint8_t>(random());
+    now += pick < 3 ? TERM_KEYS_ESC_DELAY_MS + random() % TERM_KEYS_SEQUENCE_DELAY_MS : 1;
+    term_keys_push(&keys, byte, now);
+    uint16_t code;
+    while (term_keys_pop(&keys, now, &code) == 0) {
+      ++codes;
+      ASSERT_EQ(term_keys_name(code, name, sizeof name), 0) << std::hex << code;
+    }
+  }
+  term_keys_flush(&keys);
+  EXPECT_EQ(term_keys_deadline(&keys), 0u);
+  EXPECT_GT(codes, 10000u) << "the noise makes keys, not only garbage";
 }
 
 } // namespace
