@@ -167,84 +167,105 @@ void read_acs(Term_caps *caps) {
   }
 }
 
-// Builds the capabilities and the strings sent at open and at restore.
-void read_capabilities(Terminal *t) {
-  Term_caps *caps = &t->caps;
-  int colors = term_info_number("colors");
-  caps->colors = colors >= 16 ? 16 : colors >= 8 ? 8 : 0;
-  caps->utf8 = locale_is_utf8();
-  caps->skip_last_cell = cap_flag("am") && !cap_flag("xenl");
+// A mode that terminfo switches on and off with two strings; present only
+// when it has both.
+struct Mode_pair {
+  Cap on, off;
+  bool present;
+};
 
-  bool acs = !caps->utf8 && cap_string("smacs", &t->acs_on) && cap_string("rmacs", &t->acs_off);
-  if (acs)
-    read_acs(caps);
-  else
-    t->acs_on.text[0] = t->acs_off.text[0] = 0, memset(caps->acs, 0, sizeof caps->acs);
-  cap_string("cnorm", &t->cursor_show);
-  cap_string("civis", &t->cursor_hide);
-  if (!cap_string("bel", &t->bell))
-    strcpy(t->bell.text, "\a");
+Mode_pair read_pair(const char *on, const char *off) {
+  Mode_pair pair;
+  pair.present = cap_string(on, &pair.on) && cap_string(off, &pair.off);
+  return pair;
+}
 
-  Cap ss, se, reset_shape;
-  reset_shape.text[0] = 0;
+// The cursor-shape strings, and into reset the one that gives the terminal
+// its own shape back.
+void read_cursor_shapes(Terminal *t, Cap *reset) {
+  Cap ss, se;
+  reset->text[0] = 0;
   for (Cap &shape : t->cursor_shape)
     shape.text[0] = 0;
   if (is_linux_console(t->name)) {
     strcpy(t->cursor_shape[TERM_CURSOR_UNDERLINE].text, "\x1b[?2c");
     strcpy(t->cursor_shape[TERM_CURSOR_HALF].text, "\x1b[?4c");
     strcpy(t->cursor_shape[TERM_CURSOR_BLOCK].text, "\x1b[?6c");
-    strcpy(reset_shape.text, "\x1b[?0c");
+    strcpy(reset->text, "\x1b[?0c");
   } else if (cap_string("Ss", &ss)) {
     cursor_style(ss.text, 3, &t->cursor_shape[TERM_CURSOR_UNDERLINE]);
     cursor_style(ss.text, 5, &t->cursor_shape[TERM_CURSOR_HALF]);
     cursor_style(ss.text, 1, &t->cursor_shape[TERM_CURSOR_BLOCK]);
     if (cap_string("Se", &se))
-      strcpy(reset_shape.text, se.text);
+      strcpy(reset->text, se.text);
     else
-      cursor_style(ss.text, 0, &reset_shape);
+      cursor_style(ss.text, 0, reset);
   }
+}
+
+// The writer's capabilities, pointing at the strings kept in t.
+void read_writer_caps(Terminal *t, bool *acs) {
+  Term_caps *caps = &t->caps;
+  int colors = term_info_number("colors");
+  caps->colors = colors >= 16 ? 16 : colors >= 8 ? 8 : 0;
+  caps->utf8 = locale_is_utf8();
+  caps->skip_last_cell = cap_flag("am") && !cap_flag("xenl");
+  *acs = !caps->utf8 && cap_string("smacs", &t->acs_on) && cap_string("rmacs", &t->acs_off);
+  memset(caps->acs, 0, sizeof caps->acs);
+  if (*acs)
+    read_acs(caps);
+  else
+    t->acs_on.text[0] = t->acs_off.text[0] = 0;
+  cap_string("cnorm", &t->cursor_show);
+  cap_string("civis", &t->cursor_hide);
   caps->acs_on = t->acs_on.text;
   caps->acs_off = t->acs_off.text;
   caps->cursor_show = t->cursor_show.text;
   caps->cursor_hide = t->cursor_hide.text;
   for (unsigned i = 0; i < TERM_CURSOR_SHAPES; ++i)
     caps->cursor_shape[i] = t->cursor_shape[i].text;
+}
 
-  Cap enter_screen, leave_screen, keypad_on, keypad_off, margins_off, margins_on, enable_acs,
-      reset_attributes, clear;
-  bool alternate = cap_string("smcup", &enter_screen) && cap_string("rmcup", &leave_screen);
-  bool keypad = cap_string("smkx", &keypad_on) && cap_string("rmkx", &keypad_off);
-  bool margins = cap_string("rmam", &margins_off) && cap_string("smam", &margins_on);
-  if (margins)
-    caps->skip_last_cell = false;
+// Builds the capabilities and the strings sent at open and at restore.
+void read_capabilities(Terminal *t) {
+  Cap reset_shape, enable_acs, reset_attributes, clear;
+  bool acs;
+  read_cursor_shapes(t, &reset_shape);
+  read_writer_caps(t, &acs);
+  if (!cap_string("bel", &t->bell))
+    strcpy(t->bell.text, "\a");
+  Mode_pair screen = read_pair("smcup", "rmcup");
+  Mode_pair keypad = read_pair("smkx", "rmkx");
+  Mode_pair margins_off = read_pair("rmam", "smam");
+  if (margins_off.present)
+    t->caps.skip_last_cell = false;
   if (!cap_string("sgr0", &reset_attributes))
     strcpy(reset_attributes.text, "\x1b[m");
 
   t->init_length = 0;
-  if (alternate)
-    append_sequence(t->init, &t->init_length, enter_screen.text);
+  if (screen.present)
+    append_sequence(t->init, &t->init_length, screen.on.text);
   if (acs && cap_string("enacs", &enable_acs))
     append_sequence(t->init, &t->init_length, enable_acs.text);
-  if (keypad)
-    append_sequence(t->init, &t->init_length, keypad_on.text);
-  if (margins)
-    append_sequence(t->init, &t->init_length, margins_off.text);
+  if (keypad.present)
+    append_sequence(t->init, &t->init_length, keypad.on.text);
+  if (margins_off.present)
+    append_sequence(t->init, &t->init_length, margins_off.on.text);
 
-  // Without an alternate screen our picture would stay behind: clear it.
   t->restore_length = 0;
   append_sequence(t->restore, &t->restore_length, t->acs_off.text);
   append_sequence(t->restore, &t->restore_length, reset_attributes.text);
-  if (!alternate)
+  if (!screen.present) // our picture would stay behind: clear it
     append_sequence(t->restore, &t->restore_length,
                     cap_string("clear", &clear) ? clear.text : "\x1b[H\x1b[2J");
   append_sequence(t->restore, &t->restore_length, reset_shape.text);
   append_sequence(t->restore, &t->restore_length, t->cursor_show.text);
-  if (keypad)
-    append_sequence(t->restore, &t->restore_length, keypad_off.text);
-  if (margins)
-    append_sequence(t->restore, &t->restore_length, margins_on.text);
-  if (alternate)
-    append_sequence(t->restore, &t->restore_length, leave_screen.text);
+  if (keypad.present)
+    append_sequence(t->restore, &t->restore_length, keypad.off.text);
+  if (margins_off.present)
+    append_sequence(t->restore, &t->restore_length, margins_off.off.text);
+  if (screen.present)
+    append_sequence(t->restore, &t->restore_length, screen.off.text);
 }
 
 // BIOS data area words, at 0040:offset

@@ -127,6 +127,25 @@ TEST(E2ePaint, Cursor) {
   EXPECT_EQ(term.cursor_column(), 20);
 }
 
+// The Linux console has no Ss and no alternate screen: the backend sends
+// the console's own cursor sequences and clears the screen at exit.
+TEST(E2ePaint, CursorLinuxConsole) {
+  E2e_terminal term({PAINT_PROGRAM}, with_term("linux"));
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_NE(term.output().find("\x1b[?2c"), std::string::npos) << "underline";
+  size_t before = term.output().size();
+  term.send_character('h');
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_NE(term.output().find("\x1b[?4c", before), std::string::npos) << "half";
+  term.send_character('q');
+  ASSERT_TRUE(term.wait_exit());
+  const std::string &out = term.output();
+  EXPECT_NE(out.find("\x1b[?0c", out.rfind(TERM_IDLE_MARKER)), std::string::npos)
+      << "the console's own shape back";
+  EXPECT_EQ(term.row_text(0), "") << "the picture does not stay behind";
+  EXPECT_TRUE(term.cursor_visible());
+}
+
 TEST(E2ePaint, UpdatesOneCell) {
   E2e_terminal term({PAINT_PROGRAM});
   ASSERT_TRUE(term.wait_idle());
