@@ -288,6 +288,40 @@ void write_area(Window *window, const Rect &part, const uint8_t *cells, int stri
                          part.width, fill[CELL_CHARACTER], fill[CELL_ATTRIBUTE]);
 }
 
+void take_options(Window *window, uint16_t options) {
+  window->options = options;
+  if (options & WIND_SHADOW_1) window->shadow_rows = 1, window->shadow_columns = 1;
+  else if (options & WIND_SHADOW_2) window->shadow_rows = 1, window->shadow_columns = 2;
+  const uint8_t *border = border_widths[first_bit(options, 0, 3) + 1];
+  window->border_top = border[0] & 0xF;
+  window->border_bottom = border[1] & 0xF;
+  window->border_left = border[2] & 0xF;
+  window->border_right = border[3] & 0xF;
+}
+
+// Outer size from the inner size asked for (0 or less: as large as the
+// screen allows), and the image as spaces in the window colours: 0, or -1
+// when the border leaves no room inside or memory runs out.
+int size_image(Window *window, int height, int width) {
+  Window_body *body = window->body;
+  int rows = body->view->current.rows - window->shadow_rows;
+  int columns = body->view->current.columns - window->shadow_columns;
+  int borders_down = window->border_top + window->border_bottom;
+  int borders_across = window->border_left + window->border_right;
+  int outer_height = height <= 0 || height + borders_down > rows ? rows : height + borders_down;
+  int outer_width =
+      width <= 0 || width + borders_across > columns ? columns : width + borders_across;
+  body->height = static_cast<uint16_t>(outer_height);
+  body->width = static_cast<uint16_t>(outer_width);
+  if (outer_height <= borders_down || outer_width <= borders_across) return -1;
+  window->image_size = static_cast<uint32_t>(outer_height * outer_width * CELL_BYTES);
+  body->image = static_cast<uint8_t *>(std::malloc(window->image_size));
+  if (!body->image) return -1;
+  const uint8_t blank[CELL_BYTES] = {' ', window_attribute(body)};
+  cell_put_cell(body->image, blank, static_cast<uint16_t>(outer_height * outer_width));
+  return 0;
+}
+
 // Builds the first pane and its frame for wind_add.
 int add_first_pane(Window *window, Pane **first_pane, Pane_redraw redraw, int frame_style) {
   Window_body *body = window->body;
@@ -383,14 +417,7 @@ Window *wind_add(List *list, Pane **first_pane, Pane_redraw redraw, int height, 
   if (!window) return nullptr;
   std::memcpy(window->signature, "WIND", 4);
   window->header = header;
-  window->options = options;
-  if (options & WIND_SHADOW_1) window->shadow_rows = 1, window->shadow_columns = 1;
-  else if (options & WIND_SHADOW_2) window->shadow_rows = 1, window->shadow_columns = 2;
-  const uint8_t *border = border_widths[first_bit(options, 0, 3) + 1];
-  window->border_top = border[0] & 0xF;
-  window->border_bottom = border[1] & 0xF;
-  window->border_left = border[2] & 0xF;
-  window->border_right = border[3] & 0xF;
+  take_options(window, options);
 
   Window_body *body = nullptr;
   window->panes = pane_list_create(&body);
@@ -406,26 +433,12 @@ Window *wind_add(List *list, Pane **first_pane, Pane_redraw redraw, int height, 
   body->background = background & 0xF;
   body->lines = line_list_create(window, paint_lines, body->foreground, body->background);
 
-  int rows = header->view->current.rows - window->shadow_rows;
-  int columns = header->view->current.columns - window->shadow_columns;
-  int outer_height = height + border[0] + border[1];
-  int outer_width = width + border[2] + border[3];
-  if (height <= 0 || outer_height > rows) outer_height = rows;
-  if (width <= 0 || outer_width > columns) outer_width = columns;
-  body->height = static_cast<uint16_t>(outer_height);
-  body->width = static_cast<uint16_t>(outer_width);
   if (options & WIND_START_DELAYED) body->flags |= WIND_DELAYED | WIND_PANES_DELAYED;
   if (!(options & WIND_FRAMES_HIDDEN)) body->flags |= WIND_FRAMES_SHOWN;
-
-  bool fits = outer_height > border[0] + border[1] && outer_width > border[2] + border[3];
-  window->image_size = static_cast<uint32_t>(outer_height * outer_width * CELL_BYTES);
-  body->image = fits ? static_cast<uint8_t *>(std::malloc(window->image_size)) : nullptr;
-  if (!body->lines || !body->image) {
+  if (!body->lines || size_image(window, height, width) != 0) {
     wind_remove(window);
     return nullptr;
   }
-  const uint8_t blank[CELL_BYTES] = {' ', window_attribute(body)};
-  cell_put_cell(body->image, blank, static_cast<uint16_t>(outer_height * outer_width));
   wind_border_fill(window);
   window->shadow_attribute = 0x08;
 
