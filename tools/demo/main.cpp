@@ -1,11 +1,12 @@
 // zorvik-demo: several overlapping framed, titled, shadowed windows with split
 // panes and a scroll bar, on the terminal the program runs in. The keys move
 // and restack the windows through the window commands (group 1) and divide
-// the current window through the pane commands (group 2); the key table
-// module is not used, a plain switch maps keys to commands.
+// the current window through the pane commands (group 2), both routed by a
+// key table; a few demo keys (next window, frames, scrolling) are its own.
 #include <cstdio>
 #include <cstring>
 
+#include "lib/keys.h"
 #include "lib/list.h"
 #include "lib/pane.h"
 #include "lib/rail.h"
@@ -156,38 +157,46 @@ int pane_key(int code) {
   return pane_command(header->current->panes, code, 0);
 }
 
-struct Binding {
-  uint16_t scan;       // scan code, or 0 to match the character
-  char character;
-  int group;           // 1 window command, 2 pane command
-  int code;
+// The key table: group 1 commands act on the window list, group 2 on the
+// panes of the current window (lib/keys.h routes them).
+struct Demo_key {
+  uint8_t group, command;
+  uint16_t key;
   const char *name;
 };
 
-constexpr Binding bindings[] = {
-    {0x48, 0, 1, 16, "window up"},     {0x50, 0, 1, 17, "window down"},
-    {0x4B, 0, 1, 18, "window left"},   {0x4D, 0, 1, 19, "window right"},
-    {0x47, 0, 1, 12, "to the top"},    {0x4F, 0, 1, 13, "to the bottom"},
-    {0x49, 0, 1, 14, "one level up"},  {0x51, 0, 1, 15, "one level down"},
-    {0x0F, 0, 2, 13, "next pane"},     {0, 'v', 2, 18, "split right"},
-    {0, 'h', 2, 16, "split below"},    {0, 'j', 2, 22, "join right"},
-    {0, 'k', 2, 20, "join below"},     {0, '>', 2, 30, "right edge +1"},
-    {0, '<', 2, 26, "right edge -1"},
+constexpr Demo_key demo_keys[] = {
+    {1, 16, KEY_UP, "window up"},         {1, 17, KEY_DOWN, "window down"},
+    {1, 18, KEY_LEFT, "window left"},     {1, 19, KEY_RIGHT, "window right"},
+    {1, 12, KEY_HOME, "to the top"},      {1, 13, KEY_END, "to the bottom"},
+    {1, 14, KEY_PAGE_UP, "one level up"}, {1, 15, KEY_PAGE_DOWN, "one level down"},
+    {2, 13, 0x0F09, "next pane"},         {2, 18, 0x2F76, "split right"},
+    {2, 16, 0x2368, "split below"},       {2, 22, 0x246A, "join right"},
+    {2, 20, 0x256B, "join below"},        {2, 30, 0x343E, "right edge +1"},
+    {2, 26, 0x333C, "right edge -1"},
 };
+
+Keys *build_keys() {
+  Keys *keys = keys_create(demo.windows);
+  for (const Demo_key &k : demo_keys)
+    if (keys && keys_code(keys, k.group, k.command, k.key, 0, 0, 0, 0) != 0) {
+      keys_kill(keys);
+      return nullptr;
+    }
+  return keys;
+}
 
 bool frames_on = true;
 
 // Returns false when the user asks to leave.
-bool handle(uint16_t key) {
-  uint8_t scan = pc_high(key), character = pc_low(key);
-  if (key == 0x011B || character == 'q') return false;
-  for (const Binding &b : bindings) {
-    bool match = b.scan ? scan == b.scan && (character == 0 || character == 9 || character == 0xE0)
-                        : character == b.character;
-    if (!match) continue;
-    report(b.name, b.group == 1 ? wind_command(demo.windows, b.code, 0) : pane_key(b.code));
-    return true;
-  }
+bool handle(Keys *keys, uint16_t key) {
+  uint8_t character = pc_low(key);
+  if (key == KEY_ESCAPE || character == 'q') return false;
+  for (const Demo_key &k : demo_keys)
+    if (k.key == key) {
+      report(k.name, keys_event(keys, key));
+      return true;
+    }
   switch (character) {
     case 'w': report("next window", next_window()); break;
     case 'f':
@@ -210,12 +219,15 @@ int main() {
   view_backdrop_select(view, 0xB0, 7, 1);
   demo.windows = wind_list_create(view);
   int result = demo.windows && build_windows() == 0 ? 0 : 1;
-  if (result == 0) {
+  Keys *keys = result == 0 ? build_keys() : nullptr;
+  if (!keys) result = 1;
+  if (keys) {
     report("ready", 0);
     uint16_t key = 0;
-    while (pc_key_read(&key) == 0 && handle(key)) {
+    while (pc_key_read(&key) == 0 && handle(keys, key)) {
     }
   }
+  keys_kill(keys);
   wind_list_kill(demo.windows);
   view_exit(view);
   if (result) std::fprintf(stderr, "zorvik-demo: the screen is too small for the demo\n");
