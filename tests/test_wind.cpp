@@ -276,6 +276,25 @@ TEST_F(Layers, RestackingUnderAndOver) {
     }
 }
 
+TEST_F(Layers, HidingTheMiddleWindowUnderAShadow) {
+  Pane *pc = nullptr;
+  pane_message(pa, 9, 32, "aaaa", 0, -1, -1, 0);  // under b's body
+  pane_message(pb, 1, 12, "bbbb", 0, -1, -1, 0);  // screen row 9, column 32
+  Window *c = show_at(add(3, 10, 0x400, &pc, 15, 2), 6, 30);  // bottom shadow on row 9
+  EXPECT_EQ(text(9, 32, 4), "bbbb");
+  EXPECT_EQ(attr(9, 32), 0x08);
+  ASSERT_EQ(wind_hide(b), 0);
+  // The shadow of c stays; beneath it a's characters come back.
+  EXPECT_EQ(text(9, 32, 4), "aaaa");
+  EXPECT_EQ(attr(9, 32), 0x08);
+  EXPECT_EQ(char_owner(9, 32), a->body->owner);
+  EXPECT_EQ(attr_owner(9, 32), c->body->owner);
+  EXPECT_EQ(attr(9, 42), 0x70);                  // past c's shadow: a itself
+  EXPECT_EQ(attr(7, 35), 0x2F);                  // c untouched
+  EXPECT_EQ(char_owner(7, 35), c->body->owner);
+  EXPECT_EQ(header()->top, c);
+}
+
 // ---- WindStack -----------------------------------------------------------------
 
 class Stack : public Screen {
