@@ -379,25 +379,30 @@ extern "C" void on_suspend(int) {
 extern "C" void on_continue(int) { resumed = 1; }
 extern "C" void on_resize(int) { resized = 1; }
 
+// A signal the program was started with ignored (nohup, a shell without job
+// control) stays ignored, as the user asked.
+void take_signal(int number, void (*handler)(int), int flags, struct sigaction *previous) {
+  sigaction(number, nullptr, previous);
+  if (previous->sa_handler == SIG_IGN)
+    return;
+  struct sigaction action = {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigaction(number, &action, nullptr);
+}
+
 void install_handlers() {
   stack_t stack = {};
   stack.ss_sp = alternate_stack;
   stack.ss_size = sizeof alternate_stack;
   sigaltstack(&stack, nullptr);
-
-  struct sigaction action = {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = on_fatal_signal;
-  action.sa_flags = SA_ONSTACK;
   for (size_t i = 0; i < std::size(fatal_signals); ++i)
-    sigaction(fatal_signals[i], &action, &previous_fatal[i]);
-  action.sa_flags = 0; // no SA_RESTART: a blocked poll returns to notice the flag
-  action.sa_handler = on_suspend;
-  sigaction(SIGTSTP, &action, &previous_tstp);
-  action.sa_handler = on_continue;
-  sigaction(SIGCONT, &action, &previous_cont);
-  action.sa_handler = on_resize;
-  sigaction(SIGWINCH, &action, &previous_winch);
+    take_signal(fatal_signals[i], on_fatal_signal, SA_ONSTACK, &previous_fatal[i]);
+  // No SA_RESTART: a blocked poll returns, so the key loop sees the flags.
+  take_signal(SIGTSTP, on_suspend, 0, &previous_tstp);
+  take_signal(SIGCONT, on_continue, 0, &previous_cont);
+  take_signal(SIGWINCH, on_resize, 0, &previous_winch);
 }
 
 void remove_handlers() {

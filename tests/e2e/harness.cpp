@@ -52,6 +52,8 @@ int palette_index(const VTermColor &colour, bool foreground) {
 [[noreturn]] void run_child(const std::vector<std::string> &argv, const E2e_options &options) {
   struct rlimit no_core = {0, 0}; // tests kill programs with SIGABRT and SIGSEGV on purpose
   setrlimit(RLIMIT_CORE, &no_core);
+  if (options.ignore_hangup)
+    signal(SIGHUP, SIG_IGN);
   if (options.term.empty())
     unsetenv("TERM");
   else
@@ -206,6 +208,12 @@ void E2e_terminal::resize(int rows, int columns) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void E2e_terminal::hang_up() {
+  if (master_ >= 0)
+    close(master_);
+  master_ = -1;
 }
 
 bool E2e_terminal::wait_idle(int timeout_ms) {

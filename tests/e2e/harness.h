@@ -31,6 +31,7 @@ struct E2e_options {
   int columns = 80;
   std::string term = "xterm-256color";  // TERM; empty = unset
   std::vector<std::string> environment; // further NAME=value settings
+  bool ignore_hangup = false;           // start the program with SIGHUP ignored
 };
 
 // One cell of the decoded screen.
@@ -65,6 +66,9 @@ public:
   void send_signal(int number);
   // Resizes the terminal (the program gets SIGWINCH).
   void resize(int rows, int columns);
+  // Hangs the terminal up: the harness closes its side, so the program's
+  // reads fail; the screen stays as it was last decoded.
+  void hang_up();
 
   // Waiting: true when it happened within the time limit.
   bool wait_idle(int timeout_ms = 5000); // a new idle marker came

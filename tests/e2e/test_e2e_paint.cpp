@@ -220,6 +220,19 @@ TEST(E2ePaint, RestoreAfterSignals) {
   }
 }
 
+// Started with SIGHUP ignored (nohup), a hang-up is the end of input: the
+// key read reports it and the program ends its own way, with status 1.
+TEST(E2ePaint, RestoreHangUpEndsInput) {
+  E2e_options options;
+  options.ignore_hangup = true;
+  E2e_terminal term({PAINT_PROGRAM}, options);
+  ASSERT_TRUE(term.wait_idle());
+  term.hang_up();
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_signal(), 0);
+  EXPECT_EQ(term.exit_status(), 1);
+}
+
 TEST(E2ePaint, Refused) {
   struct Case {
     const char *term;
