@@ -37,6 +37,7 @@ namespace {
 constexpr unsigned SCREEN_MAX = 255;     // rows and columns are 8-bit in the library
 constexpr uint16_t CELL_HEIGHT = 16;     // scan lines of the emulated VGA's font
 constexpr uint32_t LOW_MEMORY = 0x500;   // interrupt table and BIOS data area
+constexpr uint32_t BDA = PC_SEGMENT_BDA * 16; // linear address of 0040:0000
 constexpr uint32_t COLOR_MEMORY = 0xB8000;
 constexpr uint32_t MONO_MEMORY = 0xB0000;
 constexpr uint8_t DEFAULT_CURSOR_START = 13; // the VGA's underline in a 16-line cell
@@ -48,36 +49,36 @@ struct Cap {
   char text[TERM_CAP_MAX + 1];
 };
 
+// The one terminal the backend drives, with the PC it emulates on it.
 struct Terminal {
-  bool open;
-  int fd;
-  struct termios saved_modes;
-  struct termios raw_modes;
-  char name[64];           // TERM, for messages
+  bool open;                 // taken over: between a good open and close
+  int fd;                    // /dev/tty, -1 when closed
+  struct termios saved_modes; // the modes to give back
+  struct termios raw_modes;  // the modes we run in
+  char name[64];             // TERM, for messages
 
-  Term_caps caps;
+  Term_caps caps;            // what the writer may use; strings point below
   Cap acs_on, acs_off, cursor_show, cursor_hide, bell;
   Cap cursor_shape[TERM_CURSOR_SHAPES];
-  char init[SEQUENCE_MAX];
+  char init[SEQUENCE_MAX];   // sent when taking the terminal (again)
   size_t init_length;
-  char restore[SEQUENCE_MAX];
+  char restore[SEQUENCE_MAX]; // sent when giving it back, also by handlers
   size_t restore_length;
-  bool idle_marker;
+  bool idle_marker;          // end idle renders with TERM_IDLE_MARKER
 
-  // The emulated PC
-  uint16_t rows, columns;
-  uint16_t visible_rows, visible_columns; // the terminal's size now
+  uint16_t rows, columns;    // the emulated screen: the size at open, capped
+  uint16_t visible_rows, visible_columns;   // the terminal's size now
   uint16_t terminfo_rows, terminfo_columns; // its size when the tty has none
-  uint8_t low_memory[LOW_MEMORY];
-  uint8_t *video;              // rows * columns cells
-  uint8_t mode;
+  uint8_t low_memory[LOW_MEMORY]; // 0000:0000 to 0050:0000, the BIOS data area
+  uint8_t *video;            // rows * columns cells at B800h (B000h in mode 7)
+  uint8_t mode;              // 3, or 7 on a monochrome terminal
   uint8_t cursor_row, cursor_column;
   uint8_t cursor_start, cursor_end; // CH and CL of service 01h
 
-  Term_display display;
-  Term_buffer out;
-  Term_keys keys;
-  bool ended;                  // end of input or hang-up seen
+  Term_display display;      // what the terminal shows
+  Term_buffer out;           // one render's bytes
+  Term_keys keys;            // the decoder
+  bool ended;                // end of input or hang-up seen
 };
 
 Terminal terminal = {};
@@ -270,12 +271,12 @@ void read_capabilities(Terminal *t) {
 
 // BIOS data area words, at 0040:offset
 void poke_word(Terminal *t, uint16_t offset, uint16_t value) {
-  t->low_memory[0x400 + offset] = static_cast<uint8_t>(value);
-  t->low_memory[0x400 + offset + 1] = static_cast<uint8_t>(value >> 8);
+  t->low_memory[BDA + offset] = static_cast<uint8_t>(value);
+  t->low_memory[BDA + offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
 unsigned peek_word(const Terminal *t, uint16_t offset) {
-  return t->low_memory[0x400 + offset] | (t->low_memory[0x400 + offset + 1] << 8);
+  return t->low_memory[BDA + offset] | (t->low_memory[BDA + offset + 1] << 8);
 }
 
 // Output
@@ -318,7 +319,7 @@ uint8_t cursor_shape(const Terminal *t) {
   unsigned height = peek_word(t, PC_BDA_CHAR_HEIGHT);
   unsigned start = t->cursor_start & 0x1F;
   unsigned end = t->cursor_end & 0x1F;
-  bool emulated = !(t->low_memory[0x400 + PC_BDA_VIDEO_CONTROL] & 1) && start < 8 && end < 8;
+  bool emulated = !(t->low_memory[BDA + PC_BDA_VIDEO_CONTROL] & 1) && start < 8 && end < 8;
   if (emulated || height == 0)
     height = emulated ? 8 : CELL_HEIGHT;
   if (end >= height)
@@ -450,11 +451,11 @@ void clear_video(Terminal *t) {
 void set_mode(Terminal *t, uint8_t mode, bool clear) {
   t->mode = mode;
   size_t page = video_size(t);
-  t->low_memory[0x449] = mode;
-  poke_word(t, 0x4A, t->columns);
+  t->low_memory[BDA + 0x49] = mode; // current mode byte
+  poke_word(t, 0x4A, t->columns); // columns word
   poke_word(t, PC_BDA_PAGE_LENGTH, page > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(page));
   poke_word(t, PC_BDA_CRT_PORT, mode == 7 ? 0x3B4 : 0x3D4);
-  t->low_memory[0x400 + PC_BDA_ROWS_MINUS_ONE] = static_cast<uint8_t>(t->rows - 1);
+  t->low_memory[BDA + PC_BDA_ROWS_MINUS_ONE] = static_cast<uint8_t>(t->rows - 1);
   poke_word(t, PC_BDA_CHAR_HEIGHT, CELL_HEIGHT);
   t->cursor_row = t->cursor_column = 0;
   t->cursor_start = DEFAULT_CURSOR_START;
@@ -713,7 +714,7 @@ int open_terminal() {
   t->display.rows = t->rows;
   t->display.columns = t->columns;
   memset(t->low_memory, 0, sizeof t->low_memory);
-  t->low_memory[0x400 + PC_BDA_VIDEO_CONTROL] = 0x60; // a VGA's usual value
+  t->low_memory[BDA + PC_BDA_VIDEO_CONTROL] = 0x60; // a VGA's usual value
   set_mode(t, monochrome(t) ? 7 : 3, true);
   term_keys_init(&t->keys, !t->caps.utf8);
   t->ended = false;
