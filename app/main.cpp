@@ -111,6 +111,10 @@ int app_main(int argc, char **argv) {
   if (program_directory_find(argc > 0 ? argv[0] : nullptr, directory, sizeof directory) == -1 ||
       data_directory_set(directory) == -1)
     error.fatal("main: Unable to find the program's directory");
+  return app_run(argc, argv);
+}
+
+int app_run(int argc, char **argv) {
   if (options_read(argc, argv, &program_options) == -1)
     show_usage();
   return 0;

@@ -15,9 +15,13 @@
 #include "app/modes.h"
 
 // Entry
-// Reads the options (the usage text and exit status 1 for a bad one),
-// records the program's directory; the exit status.
+// Records the program's directory, then app_run: the exit status.
 int app_main(int argc, char **argv);
+// The program once its directory is recorded: reads the options (the usage
+// text and exit status 1 for a bad one), starts up, runs the main menu until
+// Quit and tears down; the exit status. Tests run it with a catalogue of
+// their own.
+int app_run(int argc, char **argv);
 // Ends the program with status through the exit routines. Does not return.
 [[noreturn]] void program_exit(int status);
 

@@ -1,0 +1,226 @@
+// Runs the whole program on the simulated PC with scripted keys, in a child
+// process, and hands back what the user would have seen.
+//
+// The child starts from the parent's untouched globals, takes the catalogue
+// from a given folder, runs the real start-up, menus and screens through
+// app_run, and ends as the program ends (Quit, a fatal error, the usage
+// text, or the keys running out), so exit statuses and fatal paths can be
+// asserted. Each time the program waits for a key, the child records the
+// whole screen first: screen i is what the user saw before key i was
+// pressed; one more is recorded when the script is used up, and a last one
+// after the exit routines have given the screen back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/main.h"
+#include "db/dfile.h"
+#include "platform/simpc.h"
+#include "tests/helpers.h"
+
+struct Screen {
+  std::vector<std::string> rows;        // characters, code page 437
+  std::vector<std::string> attributes;  // one attribute byte per cell
+
+  // Row r, or "" outside the screen.
+  std::string row(size_t r) const { return r < rows.size() ? rows[r] : ""; }
+  // The characters from row r, column c, count of them.
+  std::string text(size_t r, size_t c, size_t count) const { return row(r).substr(c, count); }
+  uint8_t attribute(size_t r, size_t c) const {
+    return static_cast<uint8_t>(r < attributes.size() && c < attributes[r].size() ? attributes[r][c] : 0);
+  }
+  // Whether text appears anywhere on the screen.
+  bool shows(const std::string &wanted) const {
+    for (const std::string &r : rows)
+      if (r.find(wanted) != std::string::npos)
+        return true;
+    return false;
+  }
+  // The first row showing text, or -1.
+  int row_of(const std::string &wanted) const {
+    for (size_t r = 0; r < rows.size(); r++)
+      if (rows[r].find(wanted) != std::string::npos)
+        return static_cast<int>(r);
+    return -1;
+  }
+  // Every row, one line each, for failure messages.
+  std::string dump() const {
+    std::string all;
+    for (const std::string &r : rows)
+      all += "|" + r + "|\n";
+    return all;
+  }
+};
+
+struct App_run {
+  int status = -1;              // exit status; -1 when the child did not exit
+  std::vector<Screen> screens;  // before each key, at the script's end, after exit
+  std::string output;           // what it wrote on standard output
+  std::string errors;           // and on the standard error stream
+
+  // The screen before key i (the last recorded one past the script).
+  const Screen &before(size_t i) const { return screens.at(std::min(i, screens.size() - 1)); }
+  // The screen when the script was used up.
+  const Screen &at_end() const { return screens.at(screens.size() - 2); }
+  const Screen &after_exit() const { return screens.back(); }
+};
+
+namespace app_harness {
+
+inline int snapshot_fd = -1;
+inline const Pc_backend *machine = nullptr;
+
+inline void snapshot() {
+  unsigned rows = simpc_rows(), columns = simpc_columns();
+  std::string cells;
+  for (unsigned r = 0; r < rows; r++)
+    for (unsigned c = 0; c < columns; c++) {
+      Simpc_cell cell = simpc_cell(r, c);
+      cells += static_cast<char>(cell.character);
+      cells += static_cast<char>(cell.attribute);
+    }
+  unsigned char header[2] = {static_cast<unsigned char>(rows), static_cast<unsigned char>(columns)};
+  if (write(snapshot_fd, header, 2) != 2 ||
+      write(snapshot_fd, cells.data(), cells.size()) != static_cast<ssize_t>(cells.size()))
+    _exit(99);
+}
+
+inline int key_read(uint16_t *code) {
+  snapshot();
+  return machine->key_read(code);
+}
+
+inline std::string read_all(const std::string &path) {
+  std::string bytes;
+  FILE *file = fopen(path.c_str(), "rb");
+  if (file == nullptr)
+    return bytes;
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+    bytes.append(buffer, got);
+  fclose(file);
+  return bytes;
+}
+
+inline std::vector<Screen> screens_from(const std::string &bytes) {
+  std::vector<Screen> screens;
+  size_t at = 0;
+  while (at + 2 <= bytes.size()) {
+    unsigned rows = static_cast<unsigned char>(bytes[at]);
+    unsigned columns = static_cast<unsigned char>(bytes[at + 1]);
+    at += 2;
+    if (at + rows * columns * 2 > bytes.size())
+      break;
+    Screen screen;
+    for (unsigned r = 0; r < rows; r++) {
+      std::string characters, attributes;
+      for (unsigned c = 0; c < columns; c++, at += 2) {
+        characters += bytes[at];
+        attributes += bytes[at + 1];
+      }
+      screen.rows.push_back(characters);
+      screen.attributes.push_back(attributes);
+    }
+    screens.push_back(screen);
+  }
+  return screens;
+}
+
+}  // namespace app_harness
+
+// Runs the program with the catalogue of folder, the options and the keys.
+inline App_run run_app(const std::string &folder, const std::vector<std::string> &options,
+                       const std::vector<uint16_t> &keys, const Simpc_config &config = Simpc_config()) {
+  std::string files = test_folder();
+  std::string snapshots = files + "screens", output = files + "stdout", errors = files + "stderr";
+  fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    app_harness::snapshot_fd = open(snapshots.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || app_harness::snapshot_fd < 0)
+      _exit(98);
+    dup2(out, 1);
+    dup2(err, 2);
+    simpc_install(config);
+    for (uint16_t key : keys)
+      simpc_keys_push(key);
+    static Pc_backend recording;
+    app_harness::machine = pc_backend();
+    recording = *app_harness::machine;
+    recording.key_read = app_harness::key_read;
+    pc_backend_install(&recording);
+    atexit(app_harness::snapshot);  // runs after the program's own exit routines
+    if (data_directory_set(folder.c_str()) == -1)
+      _exit(97);
+    std::vector<std::string> arguments = {"zorvik"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+      argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    program_exit(app_run(static_cast<int>(arguments.size()), argv.data()));
+  }
+  App_run run;
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.screens = app_harness::screens_from(app_harness::read_all(snapshots));
+  run.output = app_harness::read_all(output);
+  run.errors = app_harness::read_all(errors);
+  return run;
+}
+
+// Key codes the scripts use.
+namespace keys {
+constexpr uint16_t Esc = 0x011B, Enter = 0x1C0D, Backspace = 0x0E08, Space = 0x3920;
+constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
+constexpr uint16_t PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700, End = 0x4F00;
+constexpr uint16_t Plus = 0x0D2B, KeypadPlus = 0x4E2B;
+// The plain key code of a letter, digit or space as the keyboard gives it.
+inline uint16_t of(char c) {
+  static const char rows[] = "QWERTYUIOP\0ASDFGHJKL\0ZXCVBNM";
+  static const uint8_t firsts[] = {0x10, 0x1E, 0x2C};
+  if (c == ' ')
+    return Space;
+  if (c >= '1' && c <= '9')
+    return static_cast<uint16_t>((c - '1' + 2) << 8 | c);
+  if (c == '0')
+    return 0x0B30;
+  char capital = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  const char *row = rows;
+  for (uint8_t first : firsts) {
+    const char *at = strchr(row, capital);
+    if (at != nullptr && capital != '\0')
+      return static_cast<uint16_t>((first + (at - row)) << 8 | static_cast<unsigned char>(c));
+    row += strlen(row) + 1;
+  }
+  return static_cast<uint16_t>(static_cast<unsigned char>(c));
+}
+// The keys that type text.
+inline std::vector<uint16_t> typed(const std::string &text) {
+  std::vector<uint16_t> codes;
+  for (char c : text)
+    codes.push_back(of(c));
+  return codes;
+}
+}  // namespace keys
+
+// Joins key scripts: script({keys::of('M')}, keys::typed("ac"), {keys::Enter}).
+inline std::vector<uint16_t> script(std::initializer_list<std::vector<uint16_t>> parts) {
+  std::vector<uint16_t> all;
+  for (const std::vector<uint16_t> &part : parts)
+    all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
