@@ -155,6 +155,15 @@ int32_t index_first_from(Index &index, const char *text) {
   return index.position;
 }
 
+int32_t index_find_first(Index &index, const char *text) {
+  char sought[INDEX_FIND_TEXT_MAX + 1];
+  snprintf(sought, sizeof sought, "%s", text);
+  strrtrim(sought);
+  for (char *c = sought; *c != '\0'; c++)
+    *c = upper(*c);
+  return index_first_from(index, sought);
+}
+
 int list_open_line(int32_t position, int32_t count) {
   if (position < 30)
     return 0;

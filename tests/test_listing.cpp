@@ -222,6 +222,10 @@ TEST(FirstFrom, RunsTrailingBlanksAndFullKeys) {
     index.pos_set(100);
     EXPECT_EQ(index_first_from(index, c.text), c.position) << c.text;
   }
+  index.pos_set(100);
+  EXPECT_EQ(index_find_first(index, "ace \t "), 2) << "typed text: trimmed, upper-cased";
+  index.pos_set(100);
+  EXPECT_EQ(index_find_first(index, "ac b"), 1);
   Index empty;
   EXPECT_EQ(index_first_from(empty, "A"), -1);
 }
