@@ -49,11 +49,7 @@ int palette_index(const VTermColor &colour, bool foreground) {
   return -2; // an RGB colour: the backend never sends one
 }
 
-[[noreturn]] void run_child(const std::vector<std::string> &argv, const E2e_options &options) {
-  struct rlimit no_core = {0, 0}; // tests kill programs with SIGABRT and SIGSEGV on purpose
-  setrlimit(RLIMIT_CORE, &no_core);
-  if (options.ignore_hangup)
-    signal(SIGHUP, SIG_IGN);
+[[noreturn]] void run_program(const std::vector<std::string> &argv, const E2e_options &options) {
   if (options.term.empty())
     unsetenv("TERM");
   else
@@ -69,6 +65,51 @@ int palette_index(const VTermColor &colour, bool foreground) {
   args.push_back(nullptr);
   execv(args[0], args.data());
   _exit(127);
+}
+
+// Makes the calling process's group the terminal's foreground group, as a
+// shell does for a job (SIGTTOU held off while it does).
+void take_foreground(pid_t group) {
+  signal(SIGTTOU, SIG_IGN);
+  tcsetpgrp(STDIN_FILENO, group);
+  signal(SIGTTOU, SIG_DFL);
+}
+
+// A shell of one job: starts the program in its own process group in the
+// foreground, tells the harness its pid, waits through its stops and ends
+// the way it ended.
+[[noreturn]] void run_shell(const std::vector<std::string> &argv, const E2e_options &options,
+                            int report) {
+  pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    take_foreground(getpid());
+    run_program(argv, options);
+  }
+  setpgid(job, job);
+  take_foreground(job);
+  ssize_t written = write(report, &job, sizeof job);
+  (void)written;
+  close(report);
+  int status = 0;
+  while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
+  }
+  if (WIFSIGNALED(status)) {
+    signal(WTERMSIG(status), SIG_DFL);
+    raise(WTERMSIG(status));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
+
+[[noreturn]] void run_child(const std::vector<std::string> &argv, const E2e_options &options,
+                            int report) {
+  struct rlimit no_core = {0, 0}; // tests kill programs with SIGABRT and SIGSEGV on purpose
+  setrlimit(RLIMIT_CORE, &no_core);
+  if (options.ignore_hangup)
+    signal(SIGHUP, SIG_IGN);
+  if (options.job_control)
+    run_shell(argv, options, report);
+  run_program(argv, options);
 }
 
 } // namespace
@@ -88,19 +129,32 @@ E2e_terminal::E2e_terminal(const std::vector<std::string> &argv, const E2e_optio
   struct winsize size = {};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
+  int report[2] = {-1, -1};
+  if (options.job_control && pipe2(report, O_CLOEXEC) != 0)
+    return;
   pid_t pid = forkpty(&master_, nullptr, nullptr, &size);
   if (pid == 0)
-    run_child(argv, options);
+    run_child(argv, options, report[1]);
+  if (report[1] >= 0)
+    close(report[1]);
   if (pid < 0) {
     master_ = -1;
     return;
   }
   pid_ = pid;
+  if (report[0] >= 0) {
+    struct pollfd poll_fd = {report[0], POLLIN, 0};
+    if (poll(&poll_fd, 1, 5000) == 1 && read(report[0], &job_, sizeof job_) != sizeof job_)
+      job_ = -1;
+    close(report[0]);
+  }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
 E2e_terminal::~E2e_terminal() {
   if (pid_ > 0 && !exited_) {
+    if (job_ > 0)
+      kill(job_, SIGKILL);
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
@@ -199,7 +253,7 @@ std::string E2e_terminal::key_bytes(VTermKey key, VTermModifier modifiers) {
 
 void E2e_terminal::send_signal(int number) {
   if (pid_ > 0 && !exited_)
-    kill(pid_, number);
+    kill(pid(), number);
 }
 
 void E2e_terminal::resize(int rows, int columns) {

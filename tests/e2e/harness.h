@@ -32,6 +32,9 @@ struct E2e_options {
   std::string term = "xterm-256color";  // TERM; empty = unset
   std::vector<std::string> environment; // further NAME=value settings
   bool ignore_hangup = false;           // start the program with SIGHUP ignored
+  bool job_control = false;             // run it as a shell's foreground job, in
+                                        // its own process group, so that Ctrl-Z
+                                        // really stops it
 };
 
 // One cell of the decoded screen.
@@ -54,7 +57,7 @@ public:
   E2e_terminal &operator=(const E2e_terminal &) = delete;
 
   bool started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return job_ > 0 ? job_ : pid_; } // the program's process
 
   // Input: raw bytes, or a key / character as libvterm's keyboard sends it
   // in the modes the program has set (application cursor keys, keypad).
@@ -99,7 +102,8 @@ private:
   static int on_move_cursor(VTermPos position, VTermPos old, int visible, void *user);
   static int on_property(VTermProp property, VTermValue *value, void *user);
 
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;   // the process in the pty: the program, or its shell
+  pid_t job_ = -1;   // with job_control: the program under that shell
   int master_ = -1;
   VTerm *vterm_ = nullptr;
   VTermScreen *screen_ = nullptr;
