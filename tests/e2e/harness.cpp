@@ -206,6 +206,18 @@ int E2e_terminal::on_property(VTermProp property, VTermValue *value, void *user)
   return 1;
 }
 
+// Bytes at the end of text that begin a UTF-8 sequence not yet complete.
+static size_t utf8_incomplete_tail(const std::string &text) {
+  for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) != 0x80) {  // a lead byte or plain ASCII ends the search
+      const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      return length > back ? back : 0;
+    }
+  }
+  return 0;
+}
+
 int E2e_terminal::pump(int timeout_ms) {
   if (end_of_output_ || master_ < 0)
     return -1;
@@ -221,7 +233,13 @@ int E2e_terminal::pump(int timeout_ms) {
     return -1;
   }
   output_.append(bytes, static_cast<size_t>(n));
-  vterm_input_write(vterm_, bytes, static_cast<size_t>(n));
+  // libvterm shows a character whose UTF-8 bytes arrive in two writes as
+  // U+FFFD (and a wide blank), so an incomplete sequence at the end of a read
+  // waits for the rest.
+  held_.append(bytes, static_cast<size_t>(n));
+  const size_t ready = held_.size() - utf8_incomplete_tail(held_);
+  vterm_input_write(vterm_, held_.data(), ready);
+  held_.erase(0, ready);
   vterm_screen_flush_damage(screen_);
   static const std::string marker = TERM_IDLE_MARKER;
   for (size_t at; (at = output_.find(marker, scanned_)) != std::string::npos;) {

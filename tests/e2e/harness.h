@@ -108,6 +108,7 @@ private:
   VTerm *vterm_ = nullptr;
   VTermScreen *screen_ = nullptr;
   std::string output_;
+  std::string held_;               // read but not yet given to libvterm
   std::string *capture_ = nullptr; // key_bytes collects here instead
   size_t markers_ = 0;             // idle markers seen
   size_t markers_waited_ = 0;      // of them, those wait_idle returned for
