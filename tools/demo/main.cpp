@@ -3,12 +3,19 @@
 // and restack the windows through the window commands (group 1) and divide
 // the current window through the pane commands (group 2), both routed by a
 // key table; a few demo keys (next window, frames, scrolling) are its own.
+// A pick list of parts in a scrolling pane and a find field take their keys
+// through the same key set: group 3 reaches the list only while its pane is
+// current, group 4 the field only while its window is.
 #include <cstdio>
 #include <cstring>
 
+#include <strings.h>
+
+#include "lib/edit.h"
 #include "lib/keys.h"
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pick.h"
 #include "lib/rail.h"
 #include "lib/scar.h"
 #include "lib/view.h"
@@ -29,6 +36,16 @@ const char *const products[] = {
     "Seabright Monitor 14",     "Bramble Hard Card 40",    "Cinderfell Plotter A3",
 };
 constexpr int product_count = sizeof products / sizeof products[0];
+
+const char *const parts[] = {
+    "Amberline Fan 80mm",     "Birchwood Cable Kit",    "Cobalt Drive Rails",
+    "Driftwood Bezel 5.25",   "Elmstead Jumper Set",    "Fernhill Screw Pack",
+    "Gullwing Ribbon Cable",  "Hazelmere Heat Sink",    "Inkberry Printer Cable",
+    "Juniper Power Splitter", "Kestrel Mounting Bracket", "Larkspur Key Caps",
+    "Moorland Slot Cover",    "Nettlebed Battery 3.6V", "Orchard Terminator",
+    "Pinecrest Gender Changer", "Quarry Null Modem",    "Rowan Dust Filter",
+};
+constexpr int part_count = sizeof parts / sizeof parts[0];
 
 const char *const detail_lines[] = {
     "Manufacturer: Blue Heron Systems",
@@ -58,8 +75,10 @@ const char *const key_lines[] = {
     "< / >    move the right edge",
     "f        frames on / off",
     "[ / ]    scroll the list",
+    "p / e    parts list / find",
     "q, Esc   quit",
 };
+constexpr int key_line_count = sizeof key_lines / sizeof key_lines[0];
 
 struct Demo {
   List *windows = nullptr;
@@ -67,6 +86,11 @@ struct Demo {
   Scar *bar = nullptr;
   int first_item = 0;
   Pane *status = nullptr;
+  Window *products = nullptr;
+  Window *parts = nullptr;
+  Window *finder = nullptr;
+  Pick *pick = nullptr;
+  Edit *field = nullptr;
 };
 
 Demo demo;
@@ -95,7 +119,11 @@ int draw_products(Pane *pane) {
 
 int draw_details(Pane *pane) { return draw_lines(pane, detail_lines, 6); }
 int draw_notes(Pane *pane) { return draw_lines(pane, note_lines, 5); }
-int draw_keys(Pane *pane) { return draw_lines(pane, key_lines, 11); }
+int draw_keys(Pane *pane) { return draw_lines(pane, key_lines, key_line_count); }
+
+const char *part_text(void *, int index) {
+  return index >= 0 && index < part_count ? parts[index] : nullptr;
+}
 
 Window *framed_window(Pane **pane, Pane_redraw redraw, int height, int width, int fg, int bg,
                       uint16_t options, const char *title, int row, int column) {
@@ -106,20 +134,47 @@ Window *framed_window(Pane **pane, Pane_redraw redraw, int height, int width, in
   return window;
 }
 
+// The parts list (rows 17-22) and, below it, the one-line find field.
+int build_parts() {
+  Pane *pane = nullptr;
+  demo.parts = framed_window(&pane, nullptr, 4, 24, 15, 1, 0x12, " Parts ", 17, 1);
+  if (!demo.parts) return -1;
+  pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, 2, 0x1A);
+  demo.pick = pick_create(nullptr, 22, part_count, 1, 1, 1, 0);
+  if (!demo.pick) return -1;
+  pick_function_set(demo.pick, part_text, PICK_SLOT_TEXT);
+  pick_attribute(demo.pick, PICK_PAIR_CURSOR, 15, 4);
+  pick_register(demo.pick, pane);
+  pick_show(demo.pick);
+
+  demo.finder = wind_add(demo.windows, &pane, nullptr, 1, 28, 0, 7, 0);
+  if (!demo.finder) return -1;
+  Pane *label = pane_split(pane, nullptr, 6, -1, -1, 3);
+  if (!label) return -1;
+  pane_message(label, 0, 0, " Find:", 0, -1, -1, 0);
+  demo.field = edit_create(pane, 20);
+  if (!demo.field || wind_show(demo.finder, nullptr, 23, 1, 0, 0x122) != 0) return -1;
+  edit_attribute(demo.field, EDIT_PAIR_TEXT, 15, 0);
+  return edit_open(demo.field, 0, 1, "");
+}
+
 int build_windows() {
   Pane *pane = nullptr;
-  if (!framed_window(&pane, draw_products, 12, 44, 0, 3, 0x412, " Products List ", 2, 4))
-    return -1;
+  demo.products =
+      framed_window(&pane, draw_products, 12, 44, 0, 3, 0x412, " Products List ", 2, 4);
+  if (!demo.products) return -1;
   demo.list_pane = pane;
   demo.bar = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, 2, 0x1A);
   if (!pane_split(pane, draw_details, 20, -1, -1, 4)) return -1;
   draw_products(pane);
   if (!framed_window(&pane, draw_notes, 10, 32, 0, 7, 0x212, " Notes ", 9, 40)) return -1;
   if (!pane_split(pane, draw_notes, 4, 1, 7, 2)) return -1;
-  if (!framed_window(&pane, draw_keys, 11, 30, 15, 4, 0x40A, " Keys ", 5, 46)) return -1;
+  if (!framed_window(&pane, draw_keys, key_line_count, 30, 15, 4, 0x40A, " Keys ", 5, 46))
+    return -1;
   Window *status = wind_add(demo.windows, &demo.status, nullptr, 1, 0, 0, 7, 0);
-  if (!status) return -1;
-  return wind_show(status, nullptr, 0, 0, 0, 0x242);
+  if (!status || wind_show(status, nullptr, 0, 0, 0, 0x242) != 0 || build_parts() != 0)
+    return -1;
+  return wind_select(demo.products);  // the open find field had taken the keys
 }
 
 void report(const char *what, int result) {
@@ -137,6 +192,12 @@ void scroll_list(int by) {
   draw_products(demo.list_pane);
 }
 
+// The chosen window on top, taking the keys.
+int window_take(Window *window) {
+  wind_select(window);
+  return wind_command(demo.windows, 12, 0);
+}
+
 // The lowest shown window other than the current one and the status bar
 // comes to the top and becomes current.
 int next_window() {
@@ -145,10 +206,51 @@ int next_window() {
   for (auto *window = static_cast<Window *>(list_head(header->shown)); window;
        window = static_cast<Window *>(list_next(header->shown))) {
     if (window == status || window == header->current) continue;
-    wind_select(window);
-    return wind_command(demo.windows, 12, 0);
+    return window_take(window);
   }
   return -1;
+}
+
+Window *current_window() {
+  return static_cast<Wind_header *>(list_extra(demo.windows))->current;
+}
+
+void report_part() {
+  char line[80];
+  std::snprintf(line, sizeof line, " part %d: %s", demo.pick->current + 1,
+                part_text(nullptr, demo.pick->current));
+  pane_message(demo.status, 0, 0, line, demo.status->width, -1, -1, 0);
+}
+
+// Enter: the first part whose name starts with the typed text (any case)
+// becomes the list's current item; the field keeps the text.
+void part_find() {
+  char typed[21];
+  edit_close(demo.field, typed, sizeof typed);
+  edit_open(demo.field, 0, 1, typed);
+  const size_t length = std::strlen(typed);
+  for (int i = 0; i < part_count; ++i) {
+    if (length > 0 && strncasecmp(parts[i], typed, length) == 0) {
+      pick_goto(demo.pick, i, -1);
+      report_part();
+      return;
+    }
+  }
+  report("find", -1);
+}
+
+// Keys for the find field: Enter finds, Tab moves on to the next window,
+// everything else edits through group 4.
+void field_key(Keys *keys, uint16_t key) {
+  if (key == KEY_ENTER) {
+    part_find();
+  } else if (pc_low(key) == '\t') {
+    report("next window", next_window());
+  } else {
+    keys_object(keys, KEYS_GROUP_EDIT, demo.field);
+    keys_event(keys, key);
+    keys_object(keys, KEYS_GROUP_EDIT, nullptr);
+  }
 }
 
 int pane_key(int code) {
@@ -176,6 +278,32 @@ constexpr Demo_key demo_keys[] = {
     {2, 26, 0x333C, "right edge -1"},
 };
 
+// Group 3 moves the parts list (tried before the window commands on the same
+// keys, but only while the list's pane is current), group 4 edits the field.
+const Keys_row part_keys[] = {
+    {KEYS_GROUP_PICK, PICK_UP, {KEY_UP}},
+    {KEYS_GROUP_PICK, PICK_DOWN, {KEY_DOWN}},
+    {KEYS_GROUP_PICK, PICK_PAGE_UP, {KEY_PAGE_UP}},
+    {KEYS_GROUP_PICK, PICK_PAGE_DOWN, {KEY_PAGE_DOWN}},
+    {KEYS_GROUP_PICK, PICK_FIRST_ITEM, {KEY_HOME}},
+    {KEYS_GROUP_PICK, PICK_LAST_ITEM, {KEY_END}},
+    {KEYS_GROUP_EDIT, EDIT_HOME, {KEY_HOME}},
+    {KEYS_GROUP_EDIT, EDIT_END, {KEY_END}},
+    {KEYS_GROUP_EDIT, EDIT_LEFT, {KEY_LEFT}},
+    {KEYS_GROUP_EDIT, EDIT_RIGHT, {KEY_RIGHT}},
+    {KEYS_GROUP_EDIT, EDIT_BACKSPACE, {KEY_BACKSPACE}},
+    {KEYS_GROUP_EDIT, EDIT_DELETE, {KEY_DELETE}},
+    {KEYS_GROUP_EDIT, EDIT_INSERT_TOGGLE, {KEY_INSERT}},
+    {KEYS_GROUP_EDIT, EDIT_TYPE, {KEYS_ANY_CHARACTER}},
+};
+constexpr int part_key_count = sizeof part_keys / sizeof part_keys[0];
+
+bool list_key(uint16_t key) {
+  for (const Keys_row &row : part_keys)
+    if (row.group == KEYS_GROUP_PICK && row.keys[0] == key) return true;
+  return false;
+}
+
 Keys *build_keys() {
   Keys *keys = keys_create(demo.windows);
   for (const Demo_key &k : demo_keys)
@@ -183,6 +311,10 @@ Keys *build_keys() {
       keys_kill(keys);
       return nullptr;
     }
+  if (keys && keys_table_load(keys, part_keys, part_key_count) != 0) {
+    keys_kill(keys);
+    return nullptr;
+  }
   return keys;
 }
 
@@ -191,7 +323,17 @@ bool frames_on = true;
 // Returns false when the user asks to leave.
 bool handle(Keys *keys, uint16_t key) {
   uint8_t character = pc_low(key);
-  if (key == KEY_ESCAPE || character == 'q') return false;
+  if (key == KEY_ESCAPE) return false;
+  if (current_window() == demo.finder) {
+    field_key(keys, key);
+    return true;
+  }
+  if (character == 'q') return false;
+  if (current_window() == demo.parts && list_key(key)) {
+    keys_event(keys, key);
+    report_part();
+    return true;
+  }
   for (const Demo_key &k : demo_keys)
     if (k.key == key) {
       report(k.name, keys_event(keys, key));
@@ -203,6 +345,8 @@ bool handle(Keys *keys, uint16_t key) {
       frames_on = !frames_on;
       report("frames", pane_key(frames_on ? 31 : 32));
       break;
+    case 'p': report("parts list", window_take(demo.parts)); break;
+    case 'e': report("find", window_take(demo.finder)); break;
     case '[': scroll_list(-1); break;
     case ']': scroll_list(1); break;
     default: break;
@@ -228,7 +372,8 @@ int main() {
     }
   }
   keys_kill(keys);
-  wind_list_kill(demo.windows);
+  edit_kill(demo.field);
+  wind_list_kill(demo.windows);  // the parts pane takes its pick list along
   view_exit(view);
   if (result) std::fprintf(stderr, "zorvik-demo: the screen is too small for the demo\n");
   return result;
