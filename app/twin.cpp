@@ -42,15 +42,6 @@ void report_in_window(const char *report) {
     fprintf(stderr, "%s\n", report);
 }
 
-// Top and left lines lit, bottom and right in shade: the frame stands out.
-void raise_frame(Pane *pane) {
-  line_attribute(pane->top_line, 15, -1);
-  line_attribute(pane->left_line, 15, -1);
-  line_attribute(pane->bottom_line, 8, -1);
-  line_attribute(pane->right_line, 8, -1);
-  pane_frame_paint(pane, 0, 15);
-}
-
 } // namespace
 
 Twin::Twin(Color_modes color_mode, Special_modes special_mode) {
@@ -91,6 +82,16 @@ Twin::Twin(Color_modes color_mode, Special_modes special_mode) {
     error.warn("Twin::Twin: Unkonw monitor mode");
     error.status = -1;
   }
+}
+
+void Twin::raise_frame(Pane *pane) {
+  if (pane_validate(pane) != 0)
+    return;
+  line_attribute(pane->top_line, 15, -1);
+  line_attribute(pane->left_line, 15, -1);
+  line_attribute(pane->bottom_line, 8, -1);
+  line_attribute(pane->right_line, 8, -1);
+  pane_frame_paint(pane, 0, 15);
 }
 
 Twin::~Twin() {

@@ -48,6 +48,11 @@ public:
   int16_t calc_win_size(const char *text, int16_t &rows, int16_t &columns);
   // Clears the pane and writes text into it line by line, centred; 0.
   int16_t put_in_pane(const char *text, Pane *pane);
+
+  // The three-dimensional frame of the colour scheme's message windows,
+  // menus and about box: top and left lines lit (15), bottom and right in
+  // shade (8), backgrounds kept; repainted at once.
+  static void raise_frame(Pane *pane);
 };
 
 extern Twin *twin;
