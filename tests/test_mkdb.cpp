@@ -10,6 +10,8 @@
 //   Check    - a good catalogue passes; damaged copies give their problem
 //   Sample   - the bundled sample builds strictly and shows every feature;
 //              the program's own readers find every link in it
+//   Synthetic - invented catalogues: consistent, counted, the same every
+//              time, varied, and capped at the largest six-digit code
 //   Command  - exit statuses of the program itself
 #include <gtest/gtest.h>
 
@@ -676,13 +678,9 @@ TEST(Sample, BuildsStrictlyAndShowsEveryFeature) {
   EXPECT_GE(shared, 15u);
 }
 
-// The sample built, then walked with the program's readers: every link the
-// screens follow lands where the sources say it should.
-TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfTheSample) {
-  Catalogue c;
-  Diagnostics d;
-  ASSERT_EQ(source_read(ZORVIK_SOURCE_DIR "/data/sample", true, &c, &d), 0) << all_messages(d);
-  ASSERT_EQ(catalogue_write(c, out.string(), &d), 0) << all_messages(d);
+// Walks catalogue c, already written to out, with the program's readers:
+// every link the screens follow lands where the records say it should.
+void expect_readers_find_every_link(const Catalogue &c, const fs::path &out) {
   Index manuf1, manuf3, prod1, prod2, phone1;
   for (auto [index, file] : {std::pair{&manuf1, "manuf1.idx"}, {&manuf3, "manuf3.idx"},
                              {&prod1, "prod1.idx"}, {&prod2, "prod2.idx"},
@@ -708,6 +706,85 @@ TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfTheSample) {
   for (size_t r = 0; r < c.products.size(); r++)
     EXPECT_EQ(link_locate(prod2, c.products[r].name, static_cast<int32_t>(r + 1)), 0)
         << c.products[r].name;
+}
+
+TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfTheSample) {
+  Catalogue c;
+  Diagnostics d;
+  ASSERT_EQ(source_read(ZORVIK_SOURCE_DIR "/data/sample", true, &c, &d), 0) << all_messages(d);
+  ASSERT_EQ(catalogue_write(c, out.string(), &d), 0) << all_messages(d);
+  expect_readers_find_every_link(c, out);
+}
+
+// ---------------------------------------------------------------- Synthetic
+
+TEST_F(Mkdb, SyntheticCataloguesPassCheckWithTheirCounts) {
+  for (long n : {0L, 1L, 1000L}) {
+    Catalogue c;
+    Diagnostics d;
+    ASSERT_EQ(synthetic_make(n, &c), 0) << n;
+    fs::path dir = root / std::to_string(n);
+    ASSERT_EQ(catalogue_write(c, dir.string(), &d), 0) << all_messages(d);
+    std::string summary;
+    EXPECT_EQ(catalogue_check(dir.string(), 10, &summary, &d), 0) << all_messages(d);
+    ASSERT_EQ(c.manufs.size(), static_cast<size_t>(n));
+    for (size_t r = 0; r < c.manufs.size(); r++)
+      EXPECT_EQ(int32_t{c.manufs[r].code}, static_cast<int32_t>(r + 1));
+    if (n == 1000) {  // about 5 products and 1 phone each
+      EXPECT_GT(c.products.size(), 4500u);
+      EXPECT_LT(c.products.size(), 5500u);
+      EXPECT_GT(c.phones.size(), 900u);
+      EXPECT_LT(c.phones.size(), 1100u);
+    }
+  }
+}
+
+TEST_F(Mkdb, SyntheticCataloguesAreTheSameEveryTimeAndGrowByAppending) {
+  Catalogue a, b, bigger;
+  ASSERT_EQ(synthetic_make(300, &a), 0);
+  ASSERT_EQ(synthetic_make(300, &b), 0);
+  ASSERT_EQ(synthetic_make(400, &bigger), 0);
+  Diagnostics d;
+  ASSERT_EQ(catalogue_write(a, (root / "a").string(), &d), 0) << all_messages(d);
+  ASSERT_EQ(catalogue_write(b, (root / "b").string(), &d), 0) << all_messages(d);
+  EXPECT_EQ(catalogue_bytes(root / "a"), catalogue_bytes(root / "b"));
+  // The first 300 manufacturers of a larger catalogue are these 300.
+  ASSERT_GE(bigger.products.size(), a.products.size());
+  EXPECT_EQ(memcmp(a.manufs.data(), bigger.manufs.data(), a.manufs.size() * sizeof(Manuf_record)), 0);
+  EXPECT_EQ(memcmp(a.products.data(), bigger.products.data(),
+                   a.products.size() * sizeof(Product_record)), 0);
+}
+
+TEST_F(Mkdb, SyntheticNamesAndTypesVary) {
+  Catalogue c;
+  ASSERT_EQ(synthetic_make(1000, &c), 0);
+  std::set<std::string> types;
+  std::set<char> initials;
+  size_t shortest = 50, longest = 0;
+  for (const Manuf_record &m : c.manufs) {
+    types.insert(m.company_type);
+    initials.insert(static_cast<char>(toupper(static_cast<unsigned char>(m.name[0]))));
+    shortest = std::min(shortest, strlen(m.name));
+    longest = std::max(longest, strlen(m.name));
+  }
+  EXPECT_EQ(types, (std::set<std::string>{"CA", "DI", "LA", "MA", "SD", "SV"}));
+  EXPECT_GE(initials.size(), 20u);
+  EXPECT_LE(shortest, 5u);
+  EXPECT_EQ(longest, 50u);  // a name cut to the whole field
+}
+
+TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfASyntheticCatalogue) {
+  Catalogue c;
+  Diagnostics d;
+  ASSERT_EQ(synthetic_make(400, &c), 0);
+  ASSERT_EQ(catalogue_write(c, out.string(), &d), 0) << all_messages(d);
+  expect_readers_find_every_link(c, out);
+}
+
+TEST_F(Mkdb, SyntheticStopsAtTheLargestSixDigitCode) {
+  Catalogue c;
+  EXPECT_EQ(synthetic_make(MANUF_CODE_MAX + 1, &c), -1);
+  EXPECT_EQ(synthetic_make(-1, &c), -1);
 }
 
 // ---------------------------------------------------------------- Command
@@ -743,6 +820,11 @@ TEST_F(Mkdb, CommandLineExitStatuses) {
       {"check " + o, 0},
       {"dump " + o + " " + (root / "dump").string(), 0},
       {"check " ZORVIK_BIN_DIR, 0},  // the sample catalogue the build made
+      {"synthetic 1000000 " + o, 2},
+      {"synthetic 12x " + o, 2},
+      {"synthetic 20", 2},
+      {"synthetic 20 " + o, 0},
+      {"check " + o, 0},
   };
   for (const Case &c : cases)
     EXPECT_EQ(run(c.arguments), c.status) << c.arguments;

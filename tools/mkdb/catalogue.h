@@ -20,6 +20,10 @@
 
 #include "db/records.h"
 
+// Codes go into prod1 keys printed "%6ld": more digits would not fit, and a
+// seven-digit code cut to its first six would read as another manufacturer.
+constexpr long MANUF_CODE_MAX = 999999;
+
 struct Diagnostics {
   std::vector<std::string> messages;  // in the order they arose
   int errors = 0;
@@ -61,3 +65,9 @@ int catalogue_load(const std::string &dir, Catalogue *catalogue,
 // (the first max_problems of them, then their count).
 int catalogue_check(const std::string &dir, int max_problems,
                     std::string *summary, Diagnostics *diagnostics);
+
+// Synthetic catalogues (synthetic.cpp)
+// A fake catalogue of count manufacturers (0 to MANUF_CODE_MAX, codes 1 to
+// count), about 5 products and 1 further phone each, the same for the same
+// count on every machine. 0, or -1 when count is out of range.
+int synthetic_make(long count, Catalogue *catalogue);

@@ -1,7 +1,9 @@
 // zorvik-mkdb: makes the nine catalogue files from three CSV files, checks a
-// catalogue, and dumps one back to CSV. Exit status 0 on success, 1 when the
-// work found errors, 2 for a command line it cannot understand.
+// catalogue, dumps one back to CSV, and invents one of any size. Exit status
+// 0 on success, 1 when the work found errors, 2 for a command line it cannot
+// understand.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@ static const char usage_text[] =
     "usage: zorvik-mkdb [--strict] build SRC_DIR OUT_DIR\n"
     "       zorvik-mkdb check DIR\n"
     "       zorvik-mkdb dump DIR OUT_DIR\n"
+    "       zorvik-mkdb synthetic N OUT_DIR\n"
     "       zorvik-mkdb --help\n";
 
 static const char help_text[] =
@@ -24,6 +27,9 @@ static const char help_text[] =
     "       first problems.\n"
     "dump   writes the catalogue of DIR back as the three CSV files into\n"
     "       OUT_DIR; building them gives the same catalogue.\n"
+    "synthetic  writes an invented catalogue of N manufacturers into OUT_DIR,\n"
+    "       about 5 products and 1 further phone each; the same N always gives\n"
+    "       the same files. N is 0 to 999999: codes have at most six digits.\n"
     "\n"
     "Exit status: 0 done, 1 errors in the sources or the catalogue, 2 a command\n"
     "line that is not understood.\n";
@@ -66,6 +72,28 @@ static int check(const std::string &dir) {
   return finish(result, diagnostics);
 }
 
+static int synthetic(const std::string &count_text, const std::string &out) {
+  long count = -1;
+  if (!count_text.empty() && count_text.size() <= 7 &&
+      count_text.find_first_not_of("0123456789") == std::string::npos)
+    count = strtol(count_text.c_str(), nullptr, 10);
+  if (count < 0 || count > MANUF_CODE_MAX)
+    return usage_error(("N must be a whole number from 0 to " + std::to_string(MANUF_CODE_MAX) +
+                        " (manufacturer codes have at most six digits), not " + count_text)
+                           .c_str());
+  Diagnostics diagnostics;
+  Catalogue catalogue;
+  int result = synthetic_make(count, &catalogue);
+  if (result == 0)
+    result = catalogue_write(catalogue, out, &diagnostics);
+  if (result == 0)
+    printf("%s: %zu manufacturers, %zu products, %zu phones\n", out.c_str(),
+           catalogue.manufs.size(), catalogue.products.size(), catalogue.phones.size());
+  else
+    diagnostics.messages.push_back("zorvik-mkdb: nothing written to " + out);
+  return finish(result, diagnostics);
+}
+
 static int dump(const std::string &dir, const std::string &out) {
   Diagnostics diagnostics;
   Catalogue catalogue;
@@ -103,7 +131,9 @@ int main(int argc, char **argv) {
     return check(words[1]);
   if (command == "dump" && operands == 2)
     return dump(words[1], words[2]);
-  if (command == "build" || command == "check" || command == "dump")
+  if (command == "synthetic" && operands == 2)
+    return synthetic(words[1], words[2]);
+  if (command == "build" || command == "check" || command == "dump" || command == "synthetic")
     return usage_error(("wrong number of arguments for " + command).c_str());
   return usage_error(("unknown command " + command).c_str());
 }

@@ -37,9 +37,6 @@ void phone_set_manuf_code(Phone_record &phone, int32_t code) {
 
 namespace {
 
-// Codes go into prod1 keys printed "%6ld": more digits would not fit.
-constexpr long MANUF_CODE_MAX = 999999;
-
 enum class Kind {
   code,        // the manufacturer's own code: unique, 1 to MANUF_CODE_MAX
   manuf_link,  // the code of a manufacturer listed before
