@@ -168,6 +168,8 @@ void scroll_screen(Pane *pane, int first, int count, int direction) {
 
 // Clips a block to the pane; false when it does not reach into it.
 bool clip_block(const Pane *pane, int &row, int &column, int &height, int &width) {
+  row = wind_bound(row), column = wind_bound(column);
+  height = wind_bound(height), width = wind_bound(width);
   if (row + height <= 0 || row >= pane->height) return false;
   if (column + width <= 0 || column >= pane->width) return false;
   if (row < 0) height += row, row = 0;
@@ -323,6 +325,7 @@ int pane_restore(Pane *pane) {
 const void *pane_message(Pane *pane, int row, int column, const void *text, int length,
                          int foreground, int background, uint16_t options) {
   if (pane_validate(pane) != 0 || !text) return text;
+  row = wind_bound(row), column = wind_bound(column);
   bool cells = options & PANE_CELLS;
   int count = 0, trailing = 0;
   if (cells) {

@@ -2,6 +2,7 @@
 // layered redraw that rebuilds any part of the screen from the window images.
 #include "lib/wind.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -475,6 +476,7 @@ int wind_show(Window *window, Window *other, int row, int column, int level,
   if (needs_other && (wind_validate(other) != 0 || other->header != window->header))
     return -1;
   if (!needs_other) other = nullptr;
+  row = wind_bound(row), column = wind_bound(column);
   Wind_header *header = window->header;
   Window_body *body = window->body;
   bool was_shown = shown(window);
@@ -643,7 +645,8 @@ int wind_border_fill(Window *window) {
 int wind_area_fill(Window *window, int row, int column, int height, int width,
                    int character) {
   if (wind_validate(window) != 0) return -1;
-  Rect part = clip_to_window(window, row, column, height, width);
+  Rect part = clip_to_window(window, wind_bound(row), wind_bound(column), wind_bound(height),
+                             wind_bound(width));
   if (part.empty()) return 0;
   const uint8_t fill[CELL_BYTES] = {static_cast<uint8_t>(character),
                                     window_attribute(window->body)};
@@ -656,9 +659,11 @@ int wind_area_write(Window *window, int row, int column, int height, int width,
   if (wind_validate(window) != 0 || !cells) return -1;
   if (height < 1) height = 1;
   if (width < 1) width = 1;
+  if (width > WIND_COORDINATE_LIMIT) return -1;  // the stride of no real buffer
+  row = wind_bound(row), column = wind_bound(column), height = wind_bound(height);
   Rect part = clip_to_window(window, row, column, height, width);
   if (part.empty()) return 0;
-  cells += ((part.row - row) * width + (part.column - column)) * CELL_BYTES;
+  cells += (static_cast<ptrdiff_t>(part.row - row) * width + (part.column - column)) * CELL_BYTES;
   write_area(window, part, cells, width, nullptr);
   return 0;
 }
@@ -667,6 +672,7 @@ int wind_layered_redraw(List *list, int owner, int level, int row, int column, i
                         int width) {
   Wind_header *header = header_of(list);
   if (!header || owner < 0 || owner >= WIND_OWNERS) return -1;
-  redraw(header, owner, level, {row, column, height, width});
+  redraw(header, owner, level,
+         {wind_bound(row), wind_bound(column), wind_bound(height), wind_bound(width)});
   return 0;
 }

@@ -35,6 +35,16 @@ typedef int (*Pane_redraw)(Pane *pane);       // draws a pane's contents anew
 inline constexpr int WIND_MAX_SHOWN = 127;    // levels are signed 8-bit
 inline constexpr int WIND_OWNERS = 256;       // owner 0 is the backdrop
 
+// Positions and sizes given to the window and pane operations are cut to
+// this range first: far past any screen (at most 255 x 255), yet sums of a
+// few of them cannot overflow an int.
+inline constexpr int WIND_COORDINATE_LIMIT = 0x10000;
+inline int wind_bound(int value) {
+  return value < -WIND_COORDINATE_LIMIT  ? -WIND_COORDINATE_LIMIT
+         : value > WIND_COORDINATE_LIMIT ? WIND_COORDINATE_LIMIT
+                                         : value;
+}
+
 // The window list's extra area.
 struct Wind_header {
   List *shown;             // the shown windows (node data = Window *), lowest first

@@ -700,11 +700,22 @@ TEST_F(Panes, PaneBadInput) {
   EXPECT_EQ(pane_add(nullptr, nullptr, 0, 0, 1, 1, -1, -1), nullptr);
   Pane *pane = pane_in_window(2, 4);
   EXPECT_EQ(pane_message(pane, 0, 0, nullptr, 0, -1, -1, 0), nullptr);
+  // Extreme coordinates are refused or cut, never overflowed.
+  EXPECT_EQ(pane_message(pane, INT32_MAX, INT32_MAX, text_in, 0, -1, -1, 0x46), text_in);
+  EXPECT_EQ(pane_message(pane, INT32_MIN, 0, text_in, 0, -1, -1, 0x30), text_in);
+  EXPECT_EQ(pane_message(pane, 0, 0, text_in, INT32_MAX, -1, -1, 0), nullptr);
+  EXPECT_EQ(pane_block_fill(pane, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, '#', -1, -1), -1);
+  EXPECT_EQ(pane_block_fill(pane, -5, -3, INT32_MAX, INT32_MAX, '#', -1, -1), 0);
+  EXPECT_EQ(text(1, 0, 4), "####");
+  EXPECT_EQ(pane_block_attribute(pane, INT32_MAX, 0, INT32_MAX, 1, 1, 1, 2), -1);
+  EXPECT_EQ(pane_cursor_move(pane, INT32_MIN, INT32_MAX), -1);
+  EXPECT_EQ(pane_scroll(pane, INT32_MIN, INT32_MAX, 1), 0);
   EXPECT_EQ(pane_frame_paint(pane, 2, 15), -1);
   wind_hide(window);
   EXPECT_EQ(pane_save(pane), -1);     // hidden window: nothing to read
   EXPECT_EQ(pane_restore(pane), -1);
   EXPECT_EQ(ch(0, 0), 0xB1);
+  EXPECT_EQ(ch(1, 0), 0xB1);
 }
 
 }  // namespace

@@ -488,6 +488,14 @@ TEST_F(Screen, WindOutputAreaWriteIsClippedToTheWindow) {
   EXPECT_EQ(text(5, 5, 2), "ef");
   EXPECT_EQ(text(6, 5, 2), "hi");
   EXPECT_EQ(ch(4, 4), BACKDROP);
+  // Extreme coordinates are cut before any arithmetic.
+  ASSERT_EQ(wind_area_write(window, INT32_MIN, INT32_MAX, INT32_MAX, 3, cells), 0);
+  ASSERT_EQ(wind_area_fill(window, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, '#'), 0);
+  EXPECT_EQ(wind_area_write(window, 0, 0, 1, INT32_MAX, cells), -1);
+  ASSERT_EQ(wind_show(window, nullptr, INT32_MAX, INT32_MIN, 0, 0x111), 0);
+  EXPECT_EQ(window->body->row, 22);
+  EXPECT_EQ(window->body->column, 0);
+  ASSERT_EQ(wind_show(window, nullptr, 5, 5, 0, 0x122), 0);
   // Entirely outside: nothing.
   ASSERT_EQ(wind_area_write(window, 3, 0, 3, 3, cells), 0);
   ASSERT_EQ(wind_area_write(window, 0, 10, 3, 3, cells), 0);
