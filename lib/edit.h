@@ -10,9 +10,10 @@
 // say otherwise, and is killed by its owner. The pane belongs to the caller
 // and must outlive the field.
 //
-// Invariant: 0 <= length <= limit <= size, 0 <= cursor <= limit (limit only
-// when End meets a full field without EDIT_OPTION_FILL), every cell past
-// length is a space, and offset <= cursor.
+// Invariant: 0 <= cursor <= limit <= size (cursor = limit only when End meets
+// a full field without EDIT_OPTION_FILL), offset <= cursor, and every cell
+// past length is a space; length <= limit from the next open on (a limit
+// lowered under a loaded text cuts it only then).
 #pragma once
 
 #include <cstddef>
