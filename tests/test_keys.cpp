@@ -12,7 +12,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -279,6 +281,32 @@ TEST_F(KeysTest, LoadingDamagedFilesFailsKeepingWhatWasRead) {
     Keys *loaded = keys_create(windows);
     EXPECT_EQ(keys_file_load(loaded, path.c_str()), c.result) << c.name;
     EXPECT_EQ(bindings_of(loaded, KEYS_GROUP_PICK), c.loaded) << c.name;
+    keys_kill(loaded);
+  }
+  std::remove(path.c_str());
+}
+
+TEST_F(KeysTest, RandomFilesLoadWhatTheyHoldAndNoMore) {
+  std::mt19937 random(511);
+  const std::string path = temp_path("random.key");
+  for (int round = 0; round < 200; ++round) {
+    std::vector<uint8_t> bytes(std::uniform_int_distribution<size_t>(0, 80)(random));
+    for (uint8_t &byte : bytes) byte = static_cast<uint8_t>(random());
+    // Most records name a real group, so that loading gets past the first.
+    for (size_t at = 2; at < bytes.size(); at += KEYS_FILE_ROW)
+      if (random() % 4 != 0) bytes[at] = static_cast<uint8_t>(1 + random() % 4);
+    file_write(path, bytes);
+    Keys *loaded = keys_create(windows);
+    const int result = keys_file_load(loaded, path.c_str());
+    int added = 0;
+    for (int group = KEYS_GROUP_WINDOW; group <= KEYS_GROUP_EDIT; ++group)
+      added += bindings_of(loaded, group);
+    const size_t count = bytes.size() >= 2 ? bytes[0] | bytes[1] << 8 : 0;
+    const size_t whole = bytes.size() >= 2 ? (bytes.size() - 2) / KEYS_FILE_ROW : 0;
+    EXPECT_LE(static_cast<size_t>(added), std::min(count, whole)) << round;
+    if (result == 0) {
+      EXPECT_EQ(static_cast<size_t>(added), count) << round;
+    }
     keys_kill(loaded);
   }
   std::remove(path.c_str());
