@@ -80,21 +80,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   return 0;
 }
 
-#ifdef ZORVIK_FUZZ_REPLAY
-int main(int argc, char **argv) {
-  for (int i = 1; i < argc; i++) {
-    FILE *file = fopen(argv[i], "rb");
-    if (file == nullptr) {
-      perror(argv[i]);
-      return 1;
-    }
-    std::vector<uint8_t> bytes;
-    for (int c; (c = fgetc(file)) != EOF;)
-      bytes.push_back(static_cast<uint8_t>(c));
-    fclose(file);
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-    printf("%s: ok\n", argv[i]);
-  }
-  return 0;
-}
-#endif
+#include "fuzz/replay.h"
