@@ -4,6 +4,8 @@
 //                  pick_calculate.
 //   PickMoves    - the movement commands on tall and short columns, pages,
 //                  wrap-around, pick_goto past the end.
+//   PickCost     - single moves ask for one text, pages for a paneful; a
+//                  full repaint reaches the screen in a few writes.
 //   PickMarks    - marking a range with commands 19, 20 and 21 and its colours.
 //   PickBars     - the scroll bars' rails hidden by flag bits 2 and 3, the
 //                  arrows following the view.
@@ -300,6 +302,47 @@ TEST_F(PickTest, SingleLineMovesScrollThePane) {
   EXPECT_EQ(top(), 0);
   EXPECT_EQ(pick->current, 1);
   EXPECT_EQ(text(0, 1, 7), "Item 00");
+}
+
+int texts_asked = 0;
+const char *counted_text(void *items, int index) {
+  ++texts_asked;
+  return static_cast<const char *>(list_seek(static_cast<List *>(items), static_cast<int16_t>(index)));
+}
+
+TEST_F(PickTest, SingleMovesRepaintOneLinePagesTheWholePane) {
+  open(100, 1, 0, 20, 12);
+  ASSERT_EQ(pick_function_set(pick, counted_text, PICK_SLOT_TEXT), 0);
+  struct Case {
+    int from_item, from_line, command, texts;
+  };
+  const Case cases[] = {
+      {19, 19, PICK_DOWN, 1},            // scroll up, the new last line
+      {20, 0, PICK_UP, 1},               // scroll down, the new first line
+      {10, 5, PICK_DOWN, 0},             // the cursor moves, nothing scrolls
+      {10, 5, PICK_SCROLL_FORWARD, 1},
+      {10, 5, PICK_PAGE_DOWN, 20},       // a full repaint
+      {99, 19, PICK_NEXT_ITEM, 20},      // wrap to the top
+  };
+  for (const Case &c : cases) {
+    pick_goto(pick, c.from_item, c.from_line);
+    texts_asked = 0;
+    command(c.command);
+    EXPECT_EQ(texts_asked, c.texts) << "command " << c.command << " from " << c.from_item;
+  }
+}
+
+int screen_writes = 0;
+void counting_driver(View *, uint16_t, uint16_t, uint16_t, uint16_t) { ++screen_writes; }
+
+TEST_F(PickTest, FullRepaintReachesTheScreenInAFewWrites) {
+  open(100, 1, 0, 20, 12);
+  ASSERT_EQ(view_driver_install(view, counting_driver), 0);
+  screen_writes = 0;
+  command(PICK_PAGE_DOWN);  // 60 runs of gaps and texts, drawn into the image first
+  EXPECT_LE(screen_writes, 3);  // the pane's update and the delayed mode's end
+  EXPECT_EQ(pick->current, 20);
+  view_driver_install(view, nullptr);
 }
 
 TEST_F(PickTest, GotoPastTheEndKeepsTheCursorLine) {
