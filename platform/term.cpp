@@ -78,6 +78,7 @@ struct Terminal {
   Term_display display;      // what the terminal shows
   Term_buffer out;           // one render's bytes
   Term_keys keys;            // the decoder
+  unsigned drops_reported;   // keys.dropped_count the hook has seen
   bool ended;                // end of input or hang-up seen
 };
 
@@ -599,13 +600,25 @@ bool wait_for_input(Terminal *t, int timeout_ms) {
   return true;
 }
 
+void (*dropped_hook)(const uint8_t *bytes, size_t length);
+
+void report_drops(Terminal *t) {
+  if (t->keys.dropped_count == t->drops_reported)
+    return;
+  t->drops_reported = t->keys.dropped_count;
+  if (dropped_hook)
+    dropped_hook(t->keys.dropped, t->keys.dropped_length);
+}
+
 int key_read(uint16_t *code) {
   Terminal *t = &terminal;
   if (!t->open)
     return -1;
   while (!t->ended) {
     uint64_t now = now_ms();
-    if (term_keys_pop(&t->keys, now, code) == 0)
+    int popped = term_keys_pop(&t->keys, now, code);
+    report_drops(t);
+    if (popped == 0)
       return 0;
     take_signals(t);
     uint64_t deadline = term_keys_deadline(&t->keys);
@@ -717,6 +730,7 @@ int open_terminal() {
   t->low_memory[BDA + PC_BDA_VIDEO_CONTROL] = 0x60; // a VGA's usual value
   set_mode(t, monochrome(t) ? 7 : 3, true);
   term_keys_init(&t->keys, !t->caps.utf8);
+  t->drops_reported = 0;
   t->ended = false;
   t->idle_marker = getenv(TERM_IDLE_MARKER_VARIABLE) != nullptr;
   set_raw_modes(t);
@@ -755,3 +769,5 @@ constexpr Pc_backend backend = {
 } // namespace
 
 const Pc_backend *term_backend(void) { return &backend; }
+
+void term_dropped_hook(void (*hook)(const uint8_t *bytes, size_t length)) { dropped_hook = hook; }

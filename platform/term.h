@@ -26,6 +26,11 @@
 // The backend, to install with pc_backend_install.
 const Pc_backend *term_backend(void);
 
+// Calls hook, during a key read, with the bytes of each sequence the key
+// decoder dropped as not understood (zorvik-keys shows them; what the hook
+// paints is rendered before the read waits again). Null removes it.
+void term_dropped_hook(void (*hook)(const uint8_t *bytes, size_t length));
+
 // With this environment variable set (to anything), each render that leaves
 // the program waiting for a key ends with TERM_IDLE_MARKER, a device control
 // string terminals ignore, so that tests know when the screen is complete

@@ -443,6 +443,12 @@ void enqueue(Term_keys *keys, uint16_t code) {
   ++keys->queue_length;
 }
 
+void note_dropped(Term_keys *keys, size_t length) {
+  memcpy(keys->dropped, keys->pending, length);
+  keys->dropped_length = length;
+  ++keys->dropped_count;
+}
+
 void consume(Term_keys *keys, size_t length) {
   keys->pending_length -= length;
   memmove(keys->pending, keys->pending + length, keys->pending_length);
@@ -452,12 +458,16 @@ void decode(Term_keys *keys, bool at_end) {
   while (keys->pending_length > 0) {
     Match m = classify(keys->pending, keys->pending_length, keys->latin1, at_end);
     if (m.status == NEED_MORE) {
-      if (at_end)
+      if (at_end) {
+        note_dropped(keys, keys->pending_length);
         keys->pending_length = 0;
+      }
       return;
     }
     if (m.status == FOUND)
       enqueue(keys, m.code);
+    else
+      note_dropped(keys, m.length);
     consume(keys, m.length);
   }
 }
@@ -546,6 +556,7 @@ void term_keys_push(Term_keys *keys, uint8_t byte, uint64_t now_ms) {
   keys->last_byte_ms = now_ms;
   decode(keys, false);
   if (keys->pending_length == TERM_KEYS_PENDING_MAX) {
+    note_dropped(keys, keys->pending_length);
     keys->pending_length = 0;
     keys->discarding = true;
   }

@@ -59,6 +59,10 @@ struct Term_keys {
   uint16_t queue[TERM_KEYS_QUEUE_MAX];    // ring of decoded codes
   size_t queue_head;                      // index of the oldest code
   size_t queue_length;
+  uint8_t dropped[TERM_KEYS_PENDING_MAX]; // the bytes last dropped as not
+  size_t dropped_length;                  // understood (the first ones of an
+                                          // over-long sequence)
+  unsigned dropped_count;                 // drops so far, to notice new ones
 };
 
 // Setting up

@@ -195,6 +195,20 @@ TEST(TermKeys, Garbage) {
       {"\x1b[2;3;4;5;6~", {}},                  // too many parameters
       {"\x1b[20000000000~", {}},                // a huge number
   });
+  // What was dropped last is kept, for zorvik-keys to show.
+  Term_keys keys;
+  term_keys_init(&keys, false);
+  for (unsigned char byte : std::string("a\x1b[99~b"))
+    term_keys_push(&keys, byte, 0);
+  EXPECT_EQ(keys.dropped_count, 1u);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(keys.dropped), keys.dropped_length), "\x1b[99~");
+  term_keys_push(&keys, 0x1b, 0);
+  term_keys_push(&keys, 'O', 0);
+  uint16_t code;
+  while (term_keys_pop(&keys, TERM_KEYS_SEQUENCE_DELAY_MS, &code) == 0) {
+  }
+  EXPECT_EQ(keys.dropped_count, 2u) << "a sequence whose rest never came";
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(keys.dropped), keys.dropped_length), "\x1bO");
   // An endless sequence is dropped up to its final byte, and what follows
   // still decodes.
   std::string endless = "\x1b[" + std::string(200, '1') + "~z";

@@ -1,6 +1,7 @@
 // zorvik-keys in a terminal: the keys libvterm sends, as the tool shows them.
 // Groups: E2eKeys.Decoded (every key of the table, in one run), E2eKeys.Ends
-// (Esc twice ends with status 0, after a single Esc that did not).
+// (Esc twice ends with status 0, after a single Esc that did not),
+// E2eKeys.NotUnderstood (a sequence the decoder drops is shown as bytes).
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness.h"
@@ -85,6 +86,22 @@ TEST(E2eKeys, Decoded) {
   }
   EXPECT_EQ(term.row_text(4), "1E01  Ctrl+A") << "the history holds the keys before the last";
   EXPECT_EQ(term.row_text(5), "2D00  Alt+X");
+}
+
+TEST(E2eKeys, NotUnderstood) {
+  E2e_terminal term({KEYS_PROGRAM});
+  ASSERT_TRUE(term.wait_idle());
+  term.send("\x1b[99~");
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_EQ(term.row_text(LAST_ROW), "Last key:  not understood: Esc [ 9 9 ~");
+  term.send("\xe2\x82\xac"); // the euro sign: no CP437 byte
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_EQ(term.row_text(LAST_ROW), "Last key:  not understood: E2 82 AC");
+  term.send_key(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(term.wait_idle());
+  term.send_key(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
 }
 
 TEST(E2eKeys, Ends) {

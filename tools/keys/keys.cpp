@@ -4,7 +4,9 @@
 // the same terminal backend Zorvik uses, so what it shows is what Zorvik gets.
 //
 // Screen: the title on row 0, the last key on row 2 (code and name), the
-// keys before it from row 4 down, newest first.
+// keys before it from row 4 down, newest first. A sequence the decoder does
+// not understand (and drops) takes a key's place as "not understood:" and
+// its bytes, which is what a report of a missing key needs.
 #include <cstdio>
 #include <cstring>
 
@@ -67,6 +69,17 @@ void describe(uint16_t code, char *line, size_t size) {
   snprintf(line, size, "%04X  %s", code, name);
 }
 
+// Bytes as a person reads them: Esc, printable characters, hex for the rest.
+void describe_bytes(const uint8_t *bytes, size_t length, char *line, size_t size) {
+  size_t used = static_cast<size_t>(snprintf(line, size, "not understood:"));
+  for (size_t i = 0; i < length && used < size; ++i) {
+    int n = bytes[i] == 0x1B                      ? snprintf(line + used, size - used, " Esc")
+            : bytes[i] > 0x20 && bytes[i] < 0x7F ? snprintf(line + used, size - used, " %c", bytes[i])
+                                                  : snprintf(line + used, size - used, " %02X", bytes[i]);
+    used += static_cast<size_t>(n);
+  }
+}
+
 // The history moves down one row; the key that was last goes on top of it.
 void push_history(const Screen &screen, const char *line) {
   for (int row = screen.rows - 1; row > HISTORY_ROW; --row) {
@@ -86,6 +99,31 @@ void draw_frame(const Screen &screen) {
   hide_cursor();
 }
 
+// What the screen shows between keys.
+struct Shown {
+  Screen screen;
+  char last[80];     // the last key's line, "" before the first
+  uint16_t previous; // the last key's code, 0 after a dropped sequence
+};
+
+Shown shown;
+
+void show(const char *line) {
+  if (shown.last[0])
+    push_history(shown.screen, shown.last);
+  snprintf(shown.last, sizeof shown.last, "%s", line);
+  char row[96];
+  snprintf(row, sizeof row, "Last key:  %s", line);
+  put_row(shown.screen, LAST_ROW, row, LAST_ATTRIBUTE);
+}
+
+void show_dropped(const uint8_t *bytes, size_t length) {
+  char line[80];
+  describe_bytes(bytes, length, line, sizeof line);
+  show(line);
+  shown.previous = 0;
+}
+
 } // namespace
 
 int main(int argc, char **) {
@@ -96,10 +134,9 @@ int main(int argc, char **) {
   pc_backend_install(term_backend());
   if (pc_open() != 0)
     return 1;
-  Screen screen = screen_of_bios();
-  draw_frame(screen);
-  uint16_t previous = 0;
-  char last[80] = "";
+  shown.screen = screen_of_bios();
+  draw_frame(shown.screen);
+  term_dropped_hook(show_dropped);
   int status = 0;
   for (;;) {
     uint16_t code;
@@ -107,15 +144,12 @@ int main(int argc, char **) {
       status = 1; // end of input or hang-up
       break;
     }
-    if (code == ESC_KEY && previous == ESC_KEY)
+    if (code == ESC_KEY && shown.previous == ESC_KEY)
       break;
-    if (last[0])
-      push_history(screen, last);
-    describe(code, last, sizeof last);
-    char line[96];
-    snprintf(line, sizeof line, "Last key:  %s", last);
-    put_row(screen, LAST_ROW, line, LAST_ATTRIBUTE);
-    previous = code;
+    char line[80];
+    describe(code, line, sizeof line);
+    show(line);
+    shown.previous = code;
   }
   pc_close();
   return status;
