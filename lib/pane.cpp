@@ -811,6 +811,17 @@ void replace_line(List *list, const Line *old_line, Line *new_line) {
       if (*line == old_line) *line = new_line;
 }
 
+// Whether a pane other than the two named also has the line as a frame line:
+// a separator that runs on past the two panes cannot be removed by joining them.
+bool shared_beyond(List *list, const Line *line, const Pane *a, const Pane *b) {
+  for (int16_t index = 0; auto *pane = static_cast<Pane *>(list_seek(list, index)); ++index)
+    if (pane != a && pane != b &&
+        (pane->top_line == line || pane->bottom_line == line || pane->left_line == line ||
+         pane->right_line == line))
+      return true;
+  return false;
+}
+
 void remove_line(List *list, Line *line, Line *replacement) {
   if (line_validate(line) != 0) return;
   replace_line(list, line, replacement);
@@ -967,6 +978,9 @@ Pane *pane_adjacent(Pane *pane, int side) {
 int pane_join(Pane *pane, int side) {
   Pane *other = pane_adjacent(pane, side);
   if (!other) return -1;
+  Line *separator = side == 1 ? pane->top_line : side == 2 ? other->top_line
+                  : side == 3 ? other->right_line : pane->right_line;
+  if (separator && shared_beyond(list_of(pane), separator, pane, other)) return -1;
   bool owned = pane_cursor_owns(pane);
   int g = gap(pane);
   Box box = {pane->row, pane->column, pane->height, pane->width};

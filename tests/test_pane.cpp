@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
+#include "lib/line.h"
 #include "lib/list.h"
 #include "lib/pane.h"
 #include "lib/rail.h"
@@ -654,6 +656,44 @@ TEST_F(Panes, PaneGeometryCommands) {
   EXPECT_EQ(middle->width, 21);
   EXPECT_EQ(pane_command(window->panes, 33, 0), -1);
   EXPECT_EQ(pane_command(nullptr, 13, 0), -1);
+}
+
+// Long runs of random group 2 commands on windows of every frame kind keep
+// the panes inside the window, apart from each other, addressing the image
+// right and, in framed windows, framed by four live lines.
+TEST_F(Panes, PaneGeometryRandomCommandsKeepInvariants) {
+  const uint16_t options[] = {0x000, 0x011, 0x111, 0x412, 0x112};
+  for (unsigned seed = 0; seed < 60; ++seed) {
+    std::mt19937 random(seed);
+    Pane *first = pane_in_window(12 + seed % 7, 30 + seed % 11, options[seed % 5]);
+    if (seed % 3 == 0) pane_scroll_bar_add(first, 0, 0, -1, -1, 1, 2, 0x1A);
+    bool framed_window = window->options & 0xF8;
+    for (int step = 0; step < 200; ++step) {
+      int code = 1 + static_cast<int>(random() % 32);
+      pane_command(window->panes, code, 0);
+      const Window_body *body = window->body;
+      int count = window->panes->count;
+      for (int i = 0; i < count; ++i) {
+        auto *p = static_cast<Pane *>(list_seek(window->panes, static_cast<int16_t>(i)));
+        ASSERT_TRUE(p->height >= 1 && p->width >= 1 && p->row + p->height <= body->height &&
+                    p->column + p->width <= body->width)
+            << "seed " << seed << " step " << step << " code " << code;
+        ASSERT_EQ(p->origin, body->image + (p->row * body->width + p->column) * 2);
+        ASSERT_EQ(p->skip, body->width - p->width);
+        if (framed_window) {
+          for (Line *line : {p->top_line, p->bottom_line, p->left_line, p->right_line})
+            ASSERT_EQ(line_validate(line), 0) << "seed " << seed << " step " << step;
+        }
+        for (int j = i + 1; j < count; ++j) {
+          auto *q = static_cast<Pane *>(list_seek(window->panes, static_cast<int16_t>(j)));
+          bool overlap = p->row < q->row + q->height && q->row < p->row + p->height &&
+                         p->column < q->column + q->width && q->column < p->column + p->width;
+          ASSERT_FALSE(overlap) << "seed " << seed << " step " << step << " code " << code;
+        }
+      }
+    }
+    wind_remove(window);
+  }
 }
 
 // ---- PaneBadInput -------------------------------------------------------------------------
