@@ -2,7 +2,7 @@
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-sanitize bench clean
+.PHONY: all deps build run test test-sanitize fuzz bench clean
 
 all: build
 
@@ -25,8 +25,16 @@ test-sanitize: deps
 	cmake --build build-sanitize -j$(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j$(JOBS)
 
+# Each fuzzer for FUZZ_SECONDS on its seed corpus, in a clang build of its own.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZORVIK_FUZZ=ON -DZORVIK_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build build-fuzz -j$(JOBS) --target fuzzers
+	ctest --test-dir build-fuzz --output-on-failure -j$(JOBS) -R '^fuzz_'
+
 bench: build
 	cmake --build build -j$(JOBS) --target benchmarks
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

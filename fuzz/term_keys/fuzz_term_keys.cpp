@@ -1,43 +1,70 @@
-// Feeds arbitrary bytes to the key decoder as terminal input. Byte FEh
-// followed by n is not input but a pause of n x 4 ms, so the fuzzer also
-// explores bytes arriving around the escape and sequence delays. Every code
-// the decoder hands out must be a key it can name, and nothing may stay
-// pending once the input has been flushed; a broken rule aborts.
-#include <cstdint>
-#include <cstdlib>
+// The terminal key decoder on arbitrary byte streams and arrival times.
+//
+// Input: the bytes the terminal sends, then a script, then one byte giving
+// the script's length. The script says whether the locale is Latin-1, and
+// for each byte how long after the previous one it arrives and whether the
+// reader pops codes before it. Whatever arrives, the decoder keeps its
+// bounds, hands out only keys it can name and never more codes than bytes,
+// and always settles once its deadline has passed.
+#include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+
+#include "fuzz/check.h"
 #include "platform/term_keys.h"
 
-static void require(bool condition) {
-  if (!condition)
-    abort();
+namespace {
+
+void check_bounds(const Term_keys &keys) {
+  FUZZ_CHECK(keys.pending_length < TERM_KEYS_PENDING_MAX);
+  FUZZ_CHECK(keys.queue_length <= TERM_KEYS_QUEUE_MAX);
+  FUZZ_CHECK(keys.queue_head < TERM_KEYS_QUEUE_MAX);
+  FUZZ_CHECK((term_keys_deadline(&keys) == 0) == (keys.pending_length == 0));
 }
 
-static void drain(Term_keys *keys, uint64_t now) {
+// Pops every ready code: how many there were.
+size_t pop_all(Term_keys &keys, uint64_t now_ms) {
+  size_t popped = 0;
   uint16_t code;
   char name[32];
-  while (term_keys_pop(keys, now, &code) == 0)
-    require(term_keys_name(code, name, sizeof name) == 0);
-  require(keys->pending_length < TERM_KEYS_PENDING_MAX);
+  while (term_keys_pop(&keys, now_ms, &code) == 0) {
+    FUZZ_CHECK(term_keys_name(code, name, sizeof name) == 0);
+    // The queue, then what the pending bytes resolve into once it is empty.
+    FUZZ_CHECK(++popped <= TERM_KEYS_QUEUE_MAX + TERM_KEYS_PENDING_MAX);
+  }
+  check_bounds(keys);
+  return popped;
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 1)
+    return 0;
+  size_t script_size = std::min<size_t>(data[size - 1], size - 1);
+  size_t stream_size = size - 1 - script_size;
+  FuzzedDataProvider script(data + stream_size, script_size);
+
   Term_keys keys;
-  term_keys_init(&keys, size > 0 && data[0] == 0xA0); // Latin-1 now and then
-  uint64_t now = 0;
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0xFE && i + 1 < size) {
-      now += 4u * data[++i];
-    } else {
-      term_keys_push(&keys, data[i], now);
-      ++now;
-    }
-    drain(&keys, now);
+  term_keys_init(&keys, script.ConsumeBool());
+  uint64_t now = 1000;
+  size_t codes = 0;
+  for (size_t i = 0; i < stream_size; i++) {
+    now += script.ConsumeIntegralInRange<uint16_t>(0, 700);
+    if (script.ConsumeBool())
+      codes += pop_all(keys, now);
+    term_keys_push(&keys, data[i], now);
+    check_bounds(keys);
   }
+  // Silence past the deadline settles whatever is pending.
+  uint64_t deadline = term_keys_deadline(&keys);
+  codes += pop_all(keys, std::max(now, deadline));
+  FUZZ_CHECK(keys.pending_length == 0);
+  FUZZ_CHECK(codes <= stream_size);
+  // And the end of input settles it at once.
+  term_keys_push(&keys, 0x1B, now);
   term_keys_flush(&keys);
-  drain(&keys, now);
-  require(term_keys_deadline(&keys) == 0);
+  FUZZ_CHECK(keys.pending_length == 0);
+  pop_all(keys, now);
   return 0;
 }
-
-#include "fuzz/replay.h"
