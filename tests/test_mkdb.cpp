@@ -543,6 +543,21 @@ TEST_F(Mkdb, CheckPassesAGoodCatalogue) {
   EXPECT_NE(summary.find("3 manufacturers, 4 products, 3 phones"), std::string::npos) << summary;
 }
 
+TEST_F(Mkdb, ChecksAndLoadsACatalogueWithoutProductsOrPhones) {
+  Source s;
+  s.products = product_header;
+  s.phones = phone_header;
+  Diagnostics d;
+  ASSERT_EQ(build(s, &d), 0) << all_messages(d);
+  EXPECT_EQ(read_all(out / "products.dat"), "");
+  std::string summary;
+  EXPECT_EQ(catalogue_check(out.string(), 10, &summary, &d), 0) << all_messages(d);
+  Catalogue loaded;
+  ASSERT_EQ(catalogue_load(out.string(), &loaded, &d), 0) << all_messages(d);
+  EXPECT_EQ(loaded.manufs.size(), 3u);
+  EXPECT_TRUE(loaded.products.empty() && loaded.phones.empty());
+}
+
 TEST_F(Mkdb, CheckFindsEachKindOfDamage) {
   const Damage damages[] = {
       {"unsorted index", "manuf1.idx", swap_first_entries<50>,

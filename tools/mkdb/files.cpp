@@ -235,6 +235,8 @@ int parse_index(const std::string &bytes, const Index_spec &spec, const std::str
 template <class Record>
 void parse_records(const std::string &bytes, std::vector<Record> *records) {
   records->resize(bytes.size() / sizeof(Record));
+  if (records->empty())  // data() may then be null, which memcpy must not get
+    return;
   memcpy(records->data(), bytes.data(), records->size() * sizeof(Record));
   for (Record &record : *records)
     record_terminate(record);
