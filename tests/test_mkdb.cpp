@@ -379,6 +379,28 @@ TEST_F(Mkdb, ReadsPlainDecimalPrices) {
   }
 }
 
+// The builder reads plain decimals only, so a dump must never write an
+// exponent, whatever the price.
+TEST_F(Mkdb, DumpsEveryPriceAsAPlainDecimalThatReadsBack) {
+  const char *const prices[] = {"105.50", "1.005", "0.00001",
+                                "0.000000000000000000000000000000000000000000001",
+                                "340000000000000000000000000000000000000"};
+  Source s;
+  s.products = product_header;
+  for (const char *price : prices)
+    s.products += std::string("7,P") + std::to_string(s.products.size()) + ",DOS,Game," +
+                  price + ",\n";
+  Diagnostics d;
+  ASSERT_EQ(build(s, &d), 0) << all_messages(d);
+  Catalogue loaded, again;
+  ASSERT_EQ(catalogue_load(out.string(), &loaded, &d), 0) << all_messages(d);
+  ASSERT_EQ(source_write(loaded, (root / "dump").string(), &d), 0) << all_messages(d);
+  ASSERT_EQ(source_read((root / "dump").string(), true, &again, &d), 0) << all_messages(d);
+  ASSERT_EQ(again.products.size(), std::size(prices));
+  for (size_t i = 0; i < std::size(prices); i++)
+    EXPECT_EQ(float{again.products[i].price}, float{loaded.products[i].price}) << prices[i];
+}
+
 TEST_F(Mkdb, ReadsColumnsInAnyOrder) {
   Source s;
   s.phones = "number,manuf_code,label\r\n(503) 555-0199,7,Fax-back\r\n";

@@ -323,11 +323,16 @@ int read_source(Reader *in, std::vector<Record> *records) {
   return in->diagnostics->errors == errors ? 0 : -1;
 }
 
+// Two decimals, or as many more as it takes to read back as the same float:
+// a plain decimal always, since the builder reads no exponent. 60 decimals
+// reach the smallest float; the largest has 39 digits before the point.
 std::string format_price(float price) {
-  char text[64];
-  snprintf(text, sizeof text, "%.2f", static_cast<double>(price));
-  if (strtof(text, nullptr) != price)
-    snprintf(text, sizeof text, "%.9g", static_cast<double>(price));
+  char text[128];
+  for (int decimals = 2; decimals <= 60; decimals++) {
+    snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(price));
+    if (strtof(text, nullptr) == price)
+      break;
+  }
   return text;
 }
 
