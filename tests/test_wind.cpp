@@ -11,7 +11,9 @@
 //   WindBadInput- invalid records and arguments change nothing
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "lib/cell.h"
@@ -293,6 +295,80 @@ TEST_F(Layers, HidingTheMiddleWindowUnderAShadow) {
   EXPECT_EQ(attr(7, 35), 0x2F);                  // c untouched
   EXPECT_EQ(char_owner(7, 35), c->body->owner);
   EXPECT_EQ(header()->top, c);
+}
+
+// Random showing, hiding, moving, restacking and writing over five windows
+// with shadows: after every step the screen and the owner map equal what the
+// stacking says, worked out cell by cell from the window images (the top
+// window's image refreshed first, since it writes to the screen only).
+class Random_layers : public Screen {
+ protected:
+  struct Expected {
+    uint8_t character, attribute, char_owner, attr_owner;
+  };
+  Expected expected(int row, int column) {
+    Expected e = {BACKDROP, BACKDROP_ATTRIBUTE, 0, 0};
+    bool character_found = false, attribute_found = false;
+    for (auto *w = static_cast<Window *>(list_tail(header()->shown)); w;
+         w = static_cast<Window *>(list_prev(header()->shown))) {
+      const Window_body *b = w->body;
+      bool body = row >= b->row && row < b->row + b->height && column >= b->column &&
+                  column < b->column + b->width;
+      bool right = w->shadow_columns && row > b->row && row < b->row + b->height &&
+                   column >= b->column + b->width && column < b->column + b->width + w->shadow_columns;
+      bool bottom = w->shadow_rows && row == b->row + b->height && column >= b->column + 2 &&
+                    column < b->column + b->width + w->shadow_columns;
+      const uint8_t *cell = b->image + ((row - b->row) * b->width + (column - b->column)) * 2;
+      if (body && !character_found) {
+        e.character = cell[0], e.char_owner = static_cast<uint8_t>(b->owner);
+        character_found = true;
+      }
+      if ((body || right || bottom) && !attribute_found) {
+        e.attribute = body ? cell[1] : w->shadow_attribute;
+        e.attr_owner = static_cast<uint8_t>(b->owner);
+        attribute_found = true;
+      }
+      if (character_found && attribute_found) break;
+    }
+    return e;
+  }
+};
+
+TEST_F(Random_layers, ScreenFollowsTheStacking) {
+  std::mt19937 random(7);
+  Window *w[5];
+  Pane *p[5];
+  const uint16_t options[] = {0x412, 0x200, 0x000, 0x40A, 0x212};
+  for (int i = 0; i < 5; ++i)
+    w[i] = add(4 + i * 2, 12 + i * 5, options[i], &p[i], i + 9, i + 1);
+  for (int step = 0; step < 400; ++step) {
+    int i = static_cast<int>(random() % 5);
+    int what = static_cast<int>(random() % 6);
+    int row = static_cast<int>(random() % 30) - 3, column = static_cast<int>(random() % 90) - 5;
+    static const uint16_t placements[] = {0x122, 0x111, 0x200, 0x100, 0x300, 0x000, 0x133};
+    if (what <= 1) {
+      wind_show(w[i], nullptr, row % 4, column % 6, static_cast<int>(random() % 6),
+                placements[random() % 7]);
+    } else if (what == 2) {
+      wind_hide(w[i]);
+    } else if (what == 3) {
+      Window *other = w[random() % 5];
+      wind_show(w[i], other, 1, 2, 0, random() % 2 ? 0x455 : 0x511);
+    } else {
+      char text[8];
+      std::snprintf(text, sizeof text, "s%03d", step);
+      pane_message(p[i], row % p[i]->height, column % p[i]->width, text, 0, -1, -1, 0);
+    }
+    if (header()->top) wind_save(header()->top);
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c) {
+        Expected e = expected(r, c);
+        ASSERT_EQ(ch(r, c), e.character) << "step " << step << " at " << r << "," << c;
+        ASSERT_EQ(attr(r, c), e.attribute) << "step " << step << " at " << r << "," << c;
+        ASSERT_EQ(char_owner(r, c), e.char_owner) << "step " << step << " at " << r << "," << c;
+        ASSERT_EQ(attr_owner(r, c), e.attr_owner) << "step " << step << " at " << r << "," << c;
+      }
+  }
 }
 
 // ---- WindStack -----------------------------------------------------------------
