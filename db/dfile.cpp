@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <unistd.h>
+
 char program_drive[3] = "";
 char program_directory[PATH_MAX] = "";
 char data_path[PATH_MAX] = "";
@@ -47,8 +49,35 @@ File::~File() {
     fclose(stream);
 }
 
+// Reads at offset straight from the file, as much as it holds up to size
+// (a signal or a short read only makes it try again).
+static size_t read_file_at(int fd, int64_t offset, char *buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t got = pread(fd, buffer + done, size - done, static_cast<off_t>(offset) + done);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+// Readers jump about (a search visits records in name order, a find probes
+// the index by halves), so a read through the stream's buffer would fill
+// 4 KB for every record. Reading at the offset through the stream's own
+// descriptor costs one system call and copies only the bytes asked for; a
+// stream without one (in memory, for tests) is read through stdio.
 size_t File::read_at(int64_t offset, void *buffer, size_t size) {
-  if (stream == nullptr || offset < 0 || fseeko(stream, offset, SEEK_SET) != 0)
+  if (stream == nullptr || offset < 0)
+    return 0;
+  int fd = fileno(stream);
+  if (fd >= 0) {
+    reads++;
+    return read_file_at(fd, offset, static_cast<char *>(buffer), size);
+  }
+  if (fseeko(stream, offset, SEEK_SET) != 0)
     return 0;
   reads++;
   return fread(buffer, 1, size, stream);
