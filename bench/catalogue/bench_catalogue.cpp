@@ -1,0 +1,294 @@
+// What the catalogue readers cost at 1,000, 100,000 and 999,999
+// manufacturers (synthetic catalogues, about 5 products and 1 phone each):
+// browse steps, finds, the work behind one N keystroke, a whole search, and
+// the same work done by plain tools on the same files in the same run.
+//
+// The catalogues are made once by `zorvik-mkdb synthetic` into the folder
+// named by ZORVIK_BENCH_DATA (default: bench-data in the build folder) and
+// reused afterwards. Every figure is with the files in the page cache, as
+// they are after the first search of a session.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/links.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const long sizes[] = {1000, 100000, 999999};
+
+fs::path data_root() {
+  const char *root = getenv("ZORVIK_BENCH_DATA");
+  return root != nullptr ? fs::path(root) : fs::path(ZORVIK_BENCH_DATA_DIR);
+}
+
+// The catalogue of n manufacturers, opened with the program's readers, and a
+// fixed sample of its names and codes to find.
+struct Catalogue_files {
+  fs::path dir;
+  Dfile manufs, products, phones;
+  Index manuf1, manuf3, prod1, prod2, phone1;
+  std::vector<std::string> names;
+  std::vector<int32_t> codes;
+};
+
+// Makes the catalogue of n when its stamp is missing: 0 or -1.
+int make_catalogue(long n, const fs::path &dir) {
+  fs::path stamp = dir / "complete";
+  if (fs::exists(stamp))
+    return 0;
+  std::string command = std::string(ZORVIK_BIN_DIR "/zorvik-mkdb synthetic ") +
+                        std::to_string(n) + " '" + dir.string() + "' >/dev/null";
+  if (system(command.c_str()) != 0)
+    return -1;
+  std::ofstream(stamp) << n << "\n";
+  return 0;
+}
+
+// The sorted names file `look` searches: manuf1's keys, one per line.
+void write_names_file(Catalogue_files &c) {
+  fs::path path = c.dir / "names.txt";
+  if (fs::exists(path))
+    return;
+  std::string text;
+  for (int32_t r = c.manuf1.get(INDEX_FIRST, 1); r != -1; r = c.manuf1.get(INDEX_NEXT, 1))
+    text += std::string(c.manuf1.key) + "\n";
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+Catalogue_files &catalogue(long n) {
+  static std::map<long, std::unique_ptr<Catalogue_files>> opened;
+  std::unique_ptr<Catalogue_files> &slot = opened[n];
+  if (slot)
+    return *slot;
+  slot = std::make_unique<Catalogue_files>();
+  Catalogue_files &c = *slot;
+  c.dir = data_root() / std::to_string(n);
+  if (make_catalogue(n, c.dir) < 0) {
+    fprintf(stderr, "cannot make the catalogue in %s\n", c.dir.c_str());
+    exit(1);
+  }
+  auto path = [&](const char *file) { return (c.dir / file).string(); };
+  bool ok = c.manufs.open_path(path("manuf.dat").c_str(), MANUF_RECORD_SIZE) == 0 &&
+            c.products.open_path(path("products.dat").c_str(), PRODUCT_RECORD_SIZE) == 0 &&
+            c.phones.open_path(path("phones.dat").c_str(), PHONE_RECORD_SIZE) == 0 &&
+            c.manuf1.open_path(path("manuf1.idx").c_str()) == 0 &&
+            c.manuf3.open_path(path("manuf3.idx").c_str()) == 0 &&
+            c.prod1.open_path(path("prod1.idx").c_str()) == 0 &&
+            c.prod2.open_path(path("prod2.idx").c_str()) == 0 &&
+            c.phone1.open_path(path("phone1.idx").c_str()) == 0;
+  if (!ok) {
+    fprintf(stderr, "cannot open the catalogue in %s\n", c.dir.c_str());
+    exit(1);
+  }
+  write_names_file(c);
+  uint32_t x = 2463534242u;  // xorshift32: the same sample every run
+  for (int i = 0; i < 1024; i++) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    Manuf_record m;
+    if (record_read(c.manufs, static_cast<int32_t>(x % static_cast<uint32_t>(n)) + 1, m) == 0) {
+      c.names.emplace_back(m.name);
+      c.codes.push_back(m.code);
+    }
+  }
+  return c;
+}
+
+void peak_memory(benchmark::State &state) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double per_iteration(benchmark::State &state, long total) {
+  return static_cast<double>(total) / static_cast<double>(state.iterations());
+}
+
+void sizes_of(benchmark::internal::Benchmark *b) {
+  for (long n : sizes)
+    b->Arg(n);
+}
+
+// ------------------------------------------------------------ browsing
+
+void step_through(benchmark::State &state, int32_t mode, int32_t restart) {
+  Catalogue_files &c = catalogue(state.range(0));
+  c.manuf1.get(restart, 1);
+  long reads = c.manuf1.reads;
+  for (auto _ : state)
+    if (c.manuf1.get(mode, 1) == -1)
+      c.manuf1.get(restart, 1);
+  state.counters["reads_per_step"] = per_iteration(state, c.manuf1.reads - reads);
+}
+
+void BM_StepNext(benchmark::State &state) { step_through(state, INDEX_NEXT, INDEX_FIRST); }
+void BM_StepPrevious(benchmark::State &state) { step_through(state, INDEX_PREVIOUS, INDEX_LAST); }
+BENCHMARK(BM_StepNext)->Apply(sizes_of);
+BENCHMARK(BM_StepPrevious)->Apply(sizes_of);
+
+// The reading behind one N on the manufacturer screen: the next name, its
+// record, whether it has further phones, its product list and the products'
+// records (a list line shows each).
+void BM_BrowseNextManufacturer(benchmark::State &state) {
+  Catalogue_files &c = catalogue(state.range(0));
+  c.manuf1.get(INDEX_FIRST, 1);
+  long products = 0;
+  for (auto _ : state) {
+    int32_t r = c.manuf1.get(INDEX_NEXT, 1);
+    if (r == -1)
+      r = c.manuf1.get(INDEX_FIRST, 1);
+    Manuf_record m;
+    record_read(c.manufs, r, m);
+    benchmark::DoNotOptimize(link_has_phones(c.phone1, m.code));
+    for (int32_t p : link_manufacturer_products(c.prod1, m.code)) {
+      Product_record product;
+      record_read(c.products, p, product);
+      products++;
+    }
+  }
+  state.counters["products_per_step"] = per_iteration(state, products);
+  peak_memory(state);
+}
+BENCHMARK(BM_BrowseNextManufacturer)->Apply(sizes_of);
+
+// ------------------------------------------------------------ finds
+
+void BM_FindName(benchmark::State &state) {
+  Catalogue_files &c = catalogue(state.range(0));
+  size_t i = 0;
+  long reads = c.manuf1.reads;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(c.manuf1.find(c.names[i++ % c.names.size()].c_str()));
+  state.counters["reads_per_find"] = per_iteration(state, c.manuf1.reads - reads);
+}
+BENCHMARK(BM_FindName)->Apply(sizes_of);
+
+void BM_FindNumber(benchmark::State &state) {
+  Catalogue_files &c = catalogue(state.range(0));
+  size_t i = 0;
+  long reads = c.manuf3.reads;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(c.manuf3.find(c.codes[i++ % c.codes.size()]));
+  state.counters["reads_per_find"] = per_iteration(state, c.manuf3.reads - reads);
+}
+BENCHMARK(BM_FindNumber)->Apply(sizes_of);
+
+// ------------------------------------------------------------ plain tools
+
+// Runs argv with its output thrown away: the wall time in seconds, or -1.
+double run_tool(const std::vector<std::string> &arguments) {
+  std::vector<char *> argv;
+  for (const std::string &a : arguments)
+    argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  Clock::time_point start = Clock::now();
+  pid_t pid;
+  int status = -1;
+  bool ran = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+             waitpid(pid, &status, 0) == pid;
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  // grep and look answer 1 for "nothing found", which is what we ask for.
+  return ran && WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? seconds : -1;
+}
+
+// A search for a text no name holds: every manufacturer read in name order,
+// its name upper-cased and searched, as the search function does. Against
+// `grep -c` reading the same file from start to end.
+constexpr const char *NOWHERE = "QXQXQ";
+
+void BM_FullSearchVsGrep(benchmark::State &state) {
+  Catalogue_files &c = catalogue(state.range(0));
+  double ours = 0, grep = 0;
+  long matches = 0, reads = c.manufs.reads;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    for (int32_t r = c.manuf1.get(INDEX_FIRST, 1); r != -1; r = c.manuf1.get(INDEX_NEXT, 1)) {
+      Manuf_record m;
+      if (record_read(c.manufs, r, m) == -1)
+        break;
+      for (char *p = m.name; *p != '\0'; p++)
+        if (*p >= 'a' && *p <= 'z')
+          *p = static_cast<char>(*p - 'a' + 'A');
+      matches += strstr(m.name, NOWHERE) != nullptr;
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    ours += seconds;
+    grep += run_tool({"grep", "-c", NOWHERE, (c.dir / "manuf.dat").string()});
+  }
+  benchmark::DoNotOptimize(matches);
+  double n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = ours / n * 1e3;
+  state.counters["grep_ms"] = grep / n * 1e3;
+  state.counters["ratio"] = ours / grep;
+  state.counters["record_reads"] = per_iteration(state, c.manufs.reads - reads);
+  peak_memory(state);
+}
+BENCHMARK(BM_FullSearchVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same records read in file order: the sequential reads grep makes.
+void BM_RecordOrderScan(benchmark::State &state) {
+  Catalogue_files &c = catalogue(state.range(0));
+  for (auto _ : state) {
+    Manuf_record m;
+    for (int32_t r = 1; record_read(c.manufs, r, m) == 0; r++)
+      benchmark::DoNotOptimize(m.name[0]);
+  }
+}
+BENCHMARK(BM_RecordOrderScan)->Apply(sizes_of)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A find by name against `look` (binary search of the sorted names file).
+// A tool is a process of its own, so the cost of starting one (`true`) is
+// shown beside it; look_net_us is look without that cost.
+void BM_FindNameVsLook(benchmark::State &state) {
+  Catalogue_files &c = catalogue(state.range(0));
+  const int finds = 200;
+  double ours = 0, look = 0, start_up = 0;
+  std::string names = (c.dir / "names.txt").string();
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < finds; i++)
+      benchmark::DoNotOptimize(c.manuf1.find(c.names[static_cast<size_t>(i)].c_str()));
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count() / finds;
+    state.SetIterationTime(seconds);
+    ours += seconds;
+    for (int i = 0; i < 20; i++) {
+      // look is given the key as the file holds it: in capitals.
+      c.manuf1.find(c.names[static_cast<size_t>(i)].c_str());
+      look += run_tool({"look", std::string(c.manuf1.key), names}) / 20;
+      start_up += run_tool({"true"}) / 20;
+    }
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["ours_us"] = ours / n * 1e6;
+  state.counters["look_us"] = look / n * 1e6;
+  state.counters["start_us"] = start_up / n * 1e6;
+  state.counters["look_net_us"] = (look - start_up) / n * 1e6;
+  state.counters["ratio_net"] = (look - start_up) / ours;
+}
+BENCHMARK(BM_FindNameVsLook)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+
+}  // namespace
