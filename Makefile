@@ -33,8 +33,10 @@ fuzz: deps
 	cmake --build build-fuzz -j$(JOBS) --target fuzzers
 	ctest --test-dir build-fuzz --output-on-failure -j$(JOBS) -R '^fuzz_'
 
+# Builds and runs every benchmark (bench/README.md has the figures).
 bench: build
 	cmake --build build -j$(JOBS) --target benchmarks
+	for b in build/bin/bench_*; do $$b || exit 1; done
 
 clean:
 	rm -rf build build-sanitize build-fuzz
