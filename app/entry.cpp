@@ -68,17 +68,10 @@ Entry::~Entry() {
 }
 
 int16_t Entry::display(int16_t row, int16_t col, int16_t placement) {
-  if (window == nullptr)
-    return -1;
-  return static_cast<int16_t>(
-      wind_show(window, nullptr, row, col, 0, static_cast<uint16_t>(placement) | WIND_LEVEL_TOP));
+  return dialog_window_show(window, row, col, placement);
 }
 
-int16_t Entry::hide() {
-  if (window == nullptr)
-    return -1;
-  return static_cast<int16_t>(wind_hide(window));
-}
+int16_t Entry::hide() { return static_cast<int16_t>(wind_hide(window)); }
 
 char *Entry::wait(int16_t no_escape) {
   if (edit == nullptr || answer == nullptr)

@@ -82,7 +82,7 @@ int16_t Form::display(int16_t row, int16_t col, int16_t placement, int16_t frame
     auto *field = static_cast<Ifield *>(static_cast<Base_object *>(item->object));
     pane_message(pane, field->row, field->col, field->text, 0, color.value_fg, color.value_bg, 0);
   }
-  wind_show(window, nullptr, row, col, 0, static_cast<uint16_t>(placement) | WIND_LEVEL_TOP);
+  dialog_window_show(window, row, col, placement);
   return 0;
 }
 

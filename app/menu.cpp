@@ -24,7 +24,9 @@ constexpr uint16_t VERTICAL_OPTIONS = WIND_SHADOW_2 | WIND_FRAME_0 | WIND_BORDER
 constexpr uint16_t HORIZONTAL_OPTIONS = 0;
 constexpr int GAP = 1;  // blank cell before and after every item
 
-constexpr Keys_row menu_keys[] = {
+} // namespace
+
+const Keys_row pick_list_keys[PICK_LIST_KEY_COUNT] = {
     {KEYS_GROUP_PICK, PICK_UP, {KEY_UP}},
     {KEYS_GROUP_PICK, PICK_DOWN, {KEY_DOWN}},
     {KEYS_GROUP_PICK, PICK_PAGE_UP, {KEY_PAGE_UP}},
@@ -34,6 +36,8 @@ constexpr Keys_row menu_keys[] = {
     {KEYS_GROUP_PICK, PICK_PREVIOUS_COLUMN, {KEY_LEFT}},
     {KEYS_GROUP_PICK, PICK_NEXT_COLUMN, {KEY_RIGHT}},
 };
+
+namespace {
 
 // The menu's own cells of item index, found through the pick list on the
 // pane being painted, so a menu painted while another is current still
@@ -186,24 +190,17 @@ Menu::~Menu() {
 }
 
 int16_t Menu::display(int16_t row, int16_t col, int16_t placement) {
-  if (pick == nullptr)
-    return -1;
-  return static_cast<int16_t>(
-      wind_show(window, nullptr, row, col, 0, static_cast<uint16_t>(placement) | WIND_LEVEL_TOP));
+  return pick == nullptr ? -1 : dialog_window_show(window, row, col, placement);
 }
 
-int16_t Menu::hide() {
-  if (window == nullptr)
-    return -1;
-  return static_cast<int16_t>(wind_hide(window));
-}
+int16_t Menu::hide() { return static_cast<int16_t>(wind_hide(window)); }
 
 int16_t Menu::wait(int16_t no_escape) {
   if (pick == nullptr)
     return -1;
   wind_select(window);
   Keys *keys = keys_create(wind_list);
-  keys_table_load(keys, menu_keys, static_cast<int>(std::size(menu_keys)));
+  keys_table_load(keys, pick_list_keys, PICK_LIST_KEY_COUNT);
 
   char help[120];
   snprintf(help, sizeof help, "%s  /H\x11\xC4\xD9/N to select  %s",

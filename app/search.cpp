@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 #include "app/entry.h"
 #include "app/error.h"
 #include "app/help.h"
 #include "app/main.h"
+#include "app/menu.h"
 #include "app/syscolor.h"
 #include "app/twin.h"
 #include "lib/keys.h"
@@ -37,16 +37,6 @@ const char WORKING_MORE[] = "Working, please wait ...";
 const char RESULT_HELP[] = "Use /H\x18 \x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select"
                            "   /HESC/N Quit";
 
-constexpr Keys_row result_keys[] = {
-    {KEYS_GROUP_PICK, PICK_PREVIOUS_COLUMN, {KEY_LEFT}},
-    {KEYS_GROUP_PICK, PICK_NEXT_COLUMN, {KEY_RIGHT}},
-    {KEYS_GROUP_PICK, PICK_UP, {KEY_UP}},
-    {KEYS_GROUP_PICK, PICK_DOWN, {KEY_DOWN}},
-    {KEYS_GROUP_PICK, PICK_PAGE_UP, {KEY_PAGE_UP}},
-    {KEYS_GROUP_PICK, PICK_PAGE_DOWN, {KEY_PAGE_DOWN}},
-    {KEYS_GROUP_PICK, PICK_FIRST_ITEM, {KEY_HOME}},
-    {KEYS_GROUP_PICK, PICK_LAST_ITEM, {KEY_END}},
-};
 
 // Shared by every search for the rest of the run; made again only for a new
 // window list (a new screen manager).
@@ -187,7 +177,7 @@ Search::Search(const char *title, Search_function search_function, Search_item i
       error.status = -1;
       return;
     }
-    keys_table_load(result_key_set, result_keys, static_cast<int>(std::size(result_keys)));
+    keys_table_load(result_key_set, pick_list_keys, PICK_LIST_KEY_COUNT);
   }
   results = static_cast<int32_t *>(malloc(FIRST_CAPACITY * sizeof *results));
   if (results != nullptr)

@@ -84,6 +84,11 @@ Twin::Twin(Color_modes color_mode, Special_modes special_mode) {
   }
 }
 
+int16_t dialog_window_show(Window *window, int16_t row, int16_t col, int16_t placement) {
+  return static_cast<int16_t>(
+      wind_show(window, nullptr, row, col, 0, static_cast<uint16_t>(placement) | WIND_LEVEL_TOP));
+}
+
 void Twin::raise_frame(Pane *pane) {
   if (pane_validate(pane) != 0)
     return;

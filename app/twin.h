@@ -22,6 +22,7 @@
 struct List;
 struct Pane;
 struct View;
+struct Window;
 
 class Twin {
 public:
@@ -54,6 +55,10 @@ public:
   // shade (8), backgrounds kept; repainted at once.
   static void raise_frame(Pane *pane);
 };
+
+// Shows a dialog's window at (row, col) with the wind_show placement code
+// joined with "on top": wind_show's result (-1 for a window not made).
+int16_t dialog_window_show(Window *window, int16_t row, int16_t col, int16_t placement);
 
 extern Twin *twin;
 extern View *view;
