@@ -49,6 +49,17 @@ void manuf_list_line(const Manuf_record &record, char *line) {
   snprintf(line, LIST_LINE_SIZE, "%-30s%c%-13s%c%-27s", name, BAR, phone, BAR, address);
 }
 
+namespace {
+
+// A line made in a wider buffer, cut to what a list line holds.
+void line_copy(char *line, const char *wide) {
+  size_t length = strnlen(wide, LIST_LINE_SIZE - 1);
+  memcpy(line, wide, length);
+  line[length] = '\0';
+}
+
+}  // namespace
+
 void manuf_product_line(const Product_record &record, char *line) {
   Product_record shown = record;
   record_terminate(shown);
@@ -67,8 +78,10 @@ void product_list_line(const Product_record &record, const char *manufacturer, c
   cut(shown.type, 10);
   char price[PRICE_TEXT_MAX + 1];
   price_text(shown.price, 8, price, sizeof price);
-  snprintf(line, LIST_LINE_SIZE, "%-30s%c%-5s%c%-15s%c%-10s%c%s", shown.name, BAR,
-           shown.platform, BAR, maker, BAR, shown.type, BAR, price);
+  char wide[2 * LIST_LINE_SIZE];
+  snprintf(wide, sizeof wide, "%-30s%c%-5s%c%-15s%c%-10s%c%s", shown.name, BAR, shown.platform,
+           BAR, maker, BAR, shown.type, BAR, price);
+  line_copy(line, wide);
 }
 
 void phone_list_line(const Phone_record &record, char *line) {
@@ -79,8 +92,9 @@ void phone_list_line(const Phone_record &record, char *line) {
 
 int32_t listing_record(Listing &listing, int index) {
   if (listing.mode == list_search_results)
-    return listing.results != nullptr && index >= 0 && index < listing.result_capacity
-               ? listing.results[index]
+    return listing.results != nullptr && *listing.results != nullptr && index >= 0 &&
+                   index < *listing.result_count
+               ? (*listing.results)[index]
                : -1;
   return listing.order->pos_set(index);
 }

@@ -54,8 +54,9 @@ struct Listing {
   Dfile *manufacturers;      // products: where their manufacturer is read
   Index *manuf3;             // products: where it is looked up
   int16_t mode;              // List_modes; anything else is refused
-  const int32_t *results;    // record numbers a search found, or null
-  int32_t result_capacity;   // how many results fits
+  int32_t *const *results;   // the running search's record numbers (its
+  const int32_t *result_count; // area moves as it grows), or null: how many
+                               // of them may be read
   Product_record product;    // the product item's own buffers
   Manuf_record manufacturer;
   char line[LIST_LINE_SIZE]; // the text returned, valid until the next call

@@ -3,11 +3,19 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <cstring>
 #include <unistd.h>
 
 #include "app/error.h"
+#include "app/help.h"
+#include "app/menu.h"
+#include "app/syscolor.h"
+#include "app/twin.h"
+#include "app/zorvik.h"
 #include "db/dfile.h"
+#include "lib/pane.h"
+#include "lib/wind.h"
 #include "platform/pc.h"
 
 Options program_options = {color_automatic, special_none};
@@ -114,8 +122,186 @@ int app_main(int argc, char **argv) {
   return app_run(argc, argv);
 }
 
+// The about box
+
+namespace {
+
+const char *about_page_1[] = {
+    "Zorvik!",
+    "Version 2.00",
+    "",
+    "The computer trade at your fingertips",
+    "(c) Hollowmere Reference Works",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "                     PgDn for more ...",
+    nullptr,
+};
+
+const char *about_page_2[] = {
+    "Zorvik!",
+    "Version 2.00",
+    "",
+    "Hollowmere Reference Works",
+    "418 Lanternwick Road, Suite 9",
+    "Marrowdale, OR 97901",
+    "Sales:  (800) 555-0184",
+    "Voice:  (503) 555-0147",
+    "BBS:    (503) 555-0199",
+    "",
+    "                     PgDn for more ...",
+    nullptr,
+};
+
+const char *about_page_3[] = {
+    "Zorvik!",
+    "Version 2.00",
+    "",
+    "Written by Ada Fenwicke",
+    "and Tobias Quarrender",
+    "",
+    "",
+    "Windows, panes and pick lists",
+    "by the Larkspur Screen Library",
+    nullptr,
+};
+
+const char *const *about_pages[] = {about_page_1, about_page_2, about_page_3};
+
+constexpr uint16_t KEY_PAGE_DOWN_CODE = 0x5100;
+
+void about_page_write(Pane *pane, const char *const *page) {
+  pane_scroll(pane, 0, 0, 0);
+  for (int row = 0; page[row] != nullptr; row++)
+    pane_message(pane, row, 0, page[row], 0, -1, -1, 0x20a);
+}
+
+// The raised look of the colour scheme: light top and left frame lines,
+// dark bottom and right ones.
+void about_frame_raise(Pane *pane) {
+  if (color.mode != 1)
+    return;
+  Twin::raise_frame(pane);
+}
+
+}  // namespace
+
+void about_program() {
+  help_bar("Press any key to continue ... ", 0);
+  Pane *pane = nullptr;
+  Window *window = wind_add(wind_list, &pane, nullptr, 11, 40, color.message_fg, color.message_bg,
+                            0x40a);
+  if (window == nullptr) {
+    error.warn("about_program: Unable to open message window");
+    return;
+  }
+  about_frame_raise(pane);
+  about_page_write(pane, about_pages[0]);
+  wind_show(window, nullptr, 0, 0, 0, 0x133);
+  for (const char *const *page : {about_pages[1], about_pages[2]}) {
+    if (get_key() != KEY_PAGE_DOWN_CODE)
+      break;
+    about_page_write(pane, page);
+    if (page == about_pages[2])
+      get_key();
+  }
+  wind_remove(window);
+}
+
+// Start-up, the main loop, teardown
+
+namespace {
+
+const char *main_menu_labels[] = {"Manufacturers", "  Products   ", " Search Menu ",
+                                  "   About...  ", " Quit Program", nullptr};
+const char *search_menu_labels[] = {"   Manufacturers File   ", "      Products File     ",
+                                    " Return to Previous Menu", nullptr};
+
+enum Main_choices : int16_t { choose_manufacturers, choose_products, choose_search, choose_about, choose_quit };
+
+// The exit routine: the application object takes the screen manager with
+// it; without one, the screen manager alone gives the screen back.
+void exit_routine() {
+  if (the_appl != nullptr) {
+    Zorvik *application = the_appl;
+    the_appl = nullptr;
+    delete application;
+  } else if (twin != nullptr) {
+    Twin *manager = twin;
+    twin = nullptr;
+    delete manager;
+  }
+}
+
+void search_menu_run(Menu &main_menu, Menu &search_menu) {
+  search_menu.display(5, -13, 0x24);
+  int16_t choice = search_menu.wait(0);
+  if (choice == 0 || choice == 1) {
+    search_menu.hide();
+    main_menu.hide();
+    if (choice == 0)
+      the_appl->manuf_screen.search();
+    else
+      the_appl->product_screen.search();
+  } else {
+    search_menu.hide();
+  }
+}
+
+}  // namespace
+
 int app_run(int argc, char **argv) {
   if (options_read(argc, argv, &program_options) == -1)
     show_usage();
+  twin = new Twin(program_options.color_mode, program_options.special_mode);
+  // Registered after the screen was taken over, so it runs before whatever
+  // the platform registered there to give the terminal back.
+  static bool exit_routine_set = false;
+  if (!exit_routine_set && atexit(exit_routine) == 0)
+    exit_routine_set = true;
+  if (error.status == -1)
+    error.fatal("Unable to create window manager");
+  error.use_window = 1;
+  the_appl = new Zorvik;
+  if (error.status == -1)
+    error.fatal("main: Unable to create application");
+  if (the_appl->open_files() == -1)
+    error.fatal("main: Unable to open database files");
+  Menu main_menu(main_menu_labels, vertical_menu, nullptr);
+  if (error.status == -1)
+    error.fatal("main: Unable to create main menu");
+  Menu search_menu(search_menu_labels, vertical_menu, nullptr);
+  if (error.status == -1)
+    error.fatal("main: Unable to create search menu");
+  about_program();
+  help_bar("                   ", 0);
+
+  for (bool quit = false; !quit;) {
+    main_menu.display(2, -1, 0x24);
+    help_bar_push();
+    switch (main_menu.wait(1)) {
+    case choose_manufacturers:
+      main_menu.hide();
+      the_appl->manuf_screen.loop();
+      break;
+    case choose_products:
+      main_menu.hide();
+      the_appl->product_screen.loop();
+      break;
+    case choose_search:
+      search_menu_run(main_menu, search_menu);
+      break;
+    case choose_about:
+      about_program();
+      break;
+    default:
+      quit = true;
+      break;
+    }
+    help_bar_pop();
+  }
   return 0;
 }

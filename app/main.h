@@ -25,6 +25,9 @@ int app_run(int argc, char **argv);
 // Ends the program with status through the exit routines. Does not return.
 [[noreturn]] void program_exit(int status);
 
+// The about box: three pages (PgDn turns them), closed by any other key.
+void about_program();
+
 // Keyboard
 // Waits for a key: scan code in the high byte, character in the low one.
 // When no key can ever come (end of input) the program ends with status 1;

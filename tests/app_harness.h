@@ -30,6 +30,7 @@
 struct Screen {
   std::vector<std::string> rows;        // characters, code page 437
   std::vector<std::string> attributes;  // one attribute byte per cell
+  Simpc_cursor cursor{};                 // as the BIOS keeps it
 
   // Row r, or "" outside the screen.
   std::string row(size_t r) const { return r < rows.size() ? rows[r] : ""; }
@@ -45,6 +46,13 @@ struct Screen {
         return true;
     return false;
   }
+  // Whether a message window shows text, which it breaks into lines of 51.
+  bool shows_wrapped(const std::string &wanted) const {
+    for (size_t at = 0; at < wanted.size(); at += 51)
+      if (!shows(wanted.substr(at, 51)))
+        return false;
+    return true;
+  }
   // The first row showing text, or -1.
   int row_of(const std::string &wanted) const {
     for (size_t r = 0; r < rows.size(); r++)
@@ -52,6 +60,8 @@ struct Screen {
         return static_cast<int>(r);
     return -1;
   }
+  // Whether the cursor shows (the BIOS hides it with bit 5 of its start line).
+  bool cursor_shown() const { return (cursor.start & 0x20) == 0 && cursor.start <= cursor.end; }
   // Every row, one line each, for failure messages.
   std::string dump() const {
     std::string all;
@@ -76,7 +86,7 @@ struct App_run {
 
 namespace app_harness {
 
-inline int snapshot_fd = -1;
+inline int snapshot_fd = -1;  // in the child: where the screens go
 inline const Pc_backend *machine = nullptr;
 
 inline void snapshot() {
@@ -88,8 +98,10 @@ inline void snapshot() {
       cells += static_cast<char>(cell.character);
       cells += static_cast<char>(cell.attribute);
     }
-  unsigned char header[2] = {static_cast<unsigned char>(rows), static_cast<unsigned char>(columns)};
-  if (write(snapshot_fd, header, 2) != 2 ||
+  Simpc_cursor cursor = simpc_cursor();
+  unsigned char header[6] = {static_cast<unsigned char>(rows), static_cast<unsigned char>(columns),
+                             cursor.row, cursor.column, cursor.start, cursor.end};
+  if (write(snapshot_fd, header, 6) != 6 ||
       write(snapshot_fd, cells.data(), cells.size()) != static_cast<ssize_t>(cells.size()))
     _exit(99);
 }
@@ -115,13 +127,16 @@ inline std::string read_all(const std::string &path) {
 inline std::vector<Screen> screens_from(const std::string &bytes) {
   std::vector<Screen> screens;
   size_t at = 0;
-  while (at + 2 <= bytes.size()) {
+  while (at + 6 <= bytes.size()) {
     unsigned rows = static_cast<unsigned char>(bytes[at]);
     unsigned columns = static_cast<unsigned char>(bytes[at + 1]);
-    at += 2;
+    Simpc_cursor cursor = {static_cast<uint8_t>(bytes[at + 2]), static_cast<uint8_t>(bytes[at + 3]),
+                           static_cast<uint8_t>(bytes[at + 4]), static_cast<uint8_t>(bytes[at + 5])};
+    at += 6;
     if (at + rows * columns * 2 > bytes.size())
       break;
     Screen screen;
+    screen.cursor = cursor;
     for (unsigned r = 0; r < rows; r++) {
       std::string characters, attributes;
       for (unsigned c = 0; c < columns; c++, at += 2) {
@@ -141,7 +156,9 @@ inline std::vector<Screen> screens_from(const std::string &bytes) {
 // Runs the program with the catalogue of folder, the options and the keys.
 inline App_run run_app(const std::string &folder, const std::vector<std::string> &options,
                        const std::vector<uint16_t> &keys, const Simpc_config &config = Simpc_config()) {
-  std::string files = test_folder();
+  static int runs = 0;
+  std::string files = testing::TempDir() + "zorvik_run_" + std::to_string(getpid()) + "_" +
+                      std::to_string(++runs) + "_";
   std::string snapshots = files + "screens", output = files + "stdout", errors = files + "stderr";
   fflush(nullptr);
   pid_t child = fork();

@@ -122,6 +122,8 @@ protected:
   Index manuf1, manuf3, prod2;
   std::string folder;
   Listing listing{};
+  int32_t *area = nullptr;  // as a search holds its results
+  int32_t area_count = 0;
 
   void SetUp() override {
     folder = fixture_catalogue();
@@ -133,15 +135,17 @@ protected:
     ASSERT_EQ(manuf3.open_path((folder + "manuf3.idx").c_str()), 0);
     ASSERT_EQ(prod2.open_path((folder + "prod2.idx").c_str()), 0);
   }
-  void manufacturer_listing(int16_t mode, const int32_t *results, int32_t capacity) {
+  void manufacturer_listing(int16_t mode, int32_t *results, int32_t count) {
     listing = Listing{};
     listing.records = &manufacturers;
     listing.order = &manuf1;
     listing.mode = mode;
-    listing.results = results;
-    listing.result_capacity = capacity;
+    area = results;
+    area_count = count;
+    listing.results = &area;
+    listing.result_count = &area_count;
   }
-  void product_listing(int16_t mode, const int32_t *results, int32_t capacity) {
+  void product_listing(int16_t mode, int32_t *results, int32_t capacity) {
     manufacturer_listing(mode, results, capacity);
     listing.records = &products;
     listing.order = &prod2;
@@ -151,7 +155,7 @@ protected:
 };
 
 TEST_F(ItemText, Manufacturers) {
-  const int32_t results[] = {9, 0, 77};
+  int32_t results[] = {9, 0, 77};
   struct Case { int16_t mode; int index; std::string begins; };
   const Case cases[] = {
       {list_index_order, 0, "Abelard Tools "}, {list_index_order, 8, "Zephyr Cables "},
@@ -168,7 +172,7 @@ TEST_F(ItemText, Manufacturers) {
 }
 
 TEST_F(ItemText, Products) {
-  const int32_t results[] = {2, 1, 50};
+  int32_t results[] = {2, 1, 50};
   struct Case { int16_t mode; int index; std::string text; };
   const Case cases[] = {
       {list_index_order, 0,
@@ -191,7 +195,7 @@ TEST_F(ItemText, ManufacturerRecordUnreadable) {
   ASSERT_EQ(truncate((folder + "manuf.dat").c_str(), 8 * 306 + 100), 0);
   Dfile cut;
   ASSERT_EQ(cut.open_path((folder + "manuf.dat").c_str(), 306), 0);
-  const int32_t results[] = {1};
+  int32_t results[] = {1};
   product_listing(list_search_results, results, 1);
   patch_bytes(folder + "products.dat", 0, le32(50));
   listing.manufacturers = &cut;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "db/dfile.h"
+#include "platform/simpc.h"
 #include "tests/helpers.h"
 
 static int read_options(std::vector<std::string> arguments, Options *options) {
@@ -63,9 +64,11 @@ static const char usage_text[] = "Usage:  ZORVIK /M /C /S /B\n"
                                  "        /S   use CGA with snow-supression\n"
                                  "        /B   use BIOS screen I/O\n";
 
-// Runs the built program with arguments: its standard output and status.
+// Runs the built program with arguments, without a controlling terminal:
+// its standard output and status.
 static std::pair<std::string, int> run_program(const std::string &arguments) {
-  std::string command = std::string(ZORVIK_BIN_DIR) + "/zorvik " + arguments + " </dev/null";
+  std::string command =
+      "setsid -w " + std::string(ZORVIK_BIN_DIR) + "/zorvik " + arguments + " </dev/null 2>/dev/null";
   FILE *pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[256];
@@ -80,7 +83,8 @@ TEST(Usage, BuiltProgram) {
   struct Case { std::string arguments; std::string output; int status; };
   const Case cases[] = {
       {"/x", usage_text, 1}, {"/", usage_text, 1}, {"M", usage_text, 1},
-      {"/m /B", "", 0}, {"/C /s", "", 0},
+      // Good options get past the usage text to the terminal, which is missing.
+      {"/m /B", "", 1}, {"/C /s", "", 1},
   };
   for (const Case &c : cases) {
     auto [output, status] = run_program(c.arguments);
@@ -112,6 +116,8 @@ TEST(Directory, AppMainBuildsNamesBesideTheProgram) {
   ASSERT_EQ(chdir(folder.c_str()), 0);
   char program[] = "zorvik", option[] = "/M";
   char *argv[] = {program, option, nullptr};
+  simpc_install();
+  simpc_keys_push({0x1C0D, 0x1071});  // close the about box, Q: Quit
   EXPECT_EQ(app_main(2, argv), 0);
   EXPECT_EQ(program_options.color_mode, color_monochrome);
   ASSERT_EQ(chdir(saved), 0);

@@ -1,0 +1,279 @@
+#include "app/browse.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/error.h"
+#include "app/help.h"
+#include "app/main.h"
+#include "app/olist.h"
+#include "app/search.h"
+#include "app/syscolor.h"
+#include "app/twin.h"
+#include "db/links.h"
+#include "lib/keys.h"
+#include "lib/pane.h"
+#include "lib/wind.h"
+
+namespace {
+
+constexpr Keys_row list_movements[] = {
+    {KEYS_GROUP_PICK, PICK_PREVIOUS_COLUMN, {KEY_LEFT}},
+    {KEYS_GROUP_PICK, PICK_NEXT_COLUMN, {KEY_RIGHT}},
+    {KEYS_GROUP_PICK, PICK_UP, {KEY_UP}},
+    {KEYS_GROUP_PICK, PICK_DOWN, {KEY_DOWN}},
+    {KEYS_GROUP_PICK, PICK_PAGE_UP, {KEY_PAGE_UP}},
+    {KEYS_GROUP_PICK, PICK_PAGE_DOWN, {KEY_PAGE_DOWN}},
+    {KEYS_GROUP_PICK, PICK_FIRST_ITEM, {KEY_HOME}},
+    {KEYS_GROUP_PICK, PICK_LAST_ITEM, {KEY_END}},
+};
+
+constexpr int LIST_ROWS = 19, LIST_COLUMNS = 74;
+constexpr int ITEM_GAP = 1;  // blank cells on each side of an item
+
+// Moves index one entry by mode: whether it moved.
+bool step(Index &index, int32_t mode) {
+  int32_t before = index.position;
+  index.get(mode, 1);
+  return index.position != before;
+}
+
+}  // namespace
+
+Keys *browse_keys_create() {
+  Keys *keys = keys_create(wind_list);
+  if (keys != nullptr &&
+      keys_table_load(keys, list_movements, static_cast<int>(std::size(list_movements))) == -1) {
+    keys_kill(keys);
+    return nullptr;
+  }
+  return keys;
+}
+
+Browse_list browse_list_build(const char *title, int32_t count, Pick_text text,
+                              Pick_cell_painter cursor) {
+  Browse_list list = {nullptr, nullptr, nullptr};
+  list.window = wind_add(wind_list, &list.pane, nullptr, LIST_ROWS, LIST_COLUMNS, color.list_fg,
+                         color.list_bg, WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_1);
+  if (list.window == nullptr)
+    return list;
+  pane_title_add(list.pane, title, -1, -1, 1, 1, 1);
+  pane_scroll_bar_add(list.pane, 0, 0, -1, -1, 0, 2, 26);
+  pane_cursor_size(list.pane, 0, 7);
+  // The pick list counts items in 16 bits: a longer index shows its first
+  // 32767 entries.
+  int items = count < 0 ? 0 : count > INT16_MAX ? INT16_MAX : static_cast<int>(count);
+  list.pick = pick_create(nullptr, LIST_COLUMNS, items, 1, ITEM_GAP, ITEM_GAP, 0);
+  if (list.pick != nullptr) {
+    pick_attribute(list.pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
+    pick_register(list.pick, list.pane);
+    pick_function_set(list.pick, text, PICK_SLOT_TEXT);
+    pick_function_set(list.pick, cursor, PICK_SLOT_CURSOR_PAINTER);
+  }
+  return list;
+}
+
+void browse_list_remove(Browse_list &list) {
+  if (list.window != nullptr)
+    wind_remove(list.window);  // the pane takes its pick list with it
+  list = {nullptr, nullptr, nullptr};
+}
+
+int browse_cursor_paint(Pane *pane, int line, int column, int width, int foreground,
+                        int background, int prefix_length) {
+  pane_block_attribute(pane, line, column, 1, width, foreground, background, 2);
+  if (prefix_length > 0) {
+    pane_cursor_size(pane, 6, 6);
+    pane_cursor_move(pane, line, column + ITEM_GAP + prefix_length);
+  } else {
+    pane_cursor_view(pane, 0);
+  }
+  return 0;
+}
+
+void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits,
+                     const char *help) {
+  if (list.pick == nullptr)
+    return;
+  int32_t before = index.position;
+  pick_goto(list.pick, before, list_open_line(before, index.count));
+  pick_show(list.pick);
+  wind_show(list.window, nullptr, 2, 1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
+  wind_select(list.window);
+  help_bar(help, 0);
+  type_ahead_clear(prefix);
+  pane_cursor_view(list.pane, 0);
+  bool chosen = false;
+  for (;;) {
+    uint16_t key = get_key();
+    if (key == KEY_ENTER) {
+      chosen = true;
+      break;
+    }
+    if (key == KEY_ESCAPE)
+      break;
+    char typed = type_ahead_character(key, digits);
+    if (typed != 0) {
+      int32_t position = type_ahead_add(prefix, index, typed);
+      if (position != -1) {
+        pick_goto(list.pick, position, -1);
+        pane_cursor_view(list.pane, 1);
+      }
+    } else if (key == KEY_BACKSPACE) {
+      int32_t position = type_ahead_back(prefix, index);
+      if (position != -1)
+        pick_goto(list.pick, position, -1);
+      else
+        pane_cursor_view(list.pane, 0);
+    } else {
+      type_ahead_clear(prefix);
+      pane_cursor_view(list.pane, 0);
+      keys_event(keys, key);
+    }
+  }
+  index.pos_set(chosen && list.pick->current >= 0 ? list.pick->current : before);
+  type_ahead_clear(prefix);
+  pane_cursor_view(list.pane, 0);
+  wind_hide(list.window);
+}
+
+Window *browse_criteria_window(const char *title, Pane **pane, const char *caller) {
+  Window *window = wind_add(wind_list, pane, nullptr, 17, 60, color.form_fg, color.form_bg,
+                            WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_2);
+  if (window == nullptr) {
+    char warning[120];
+    snprintf(warning, sizeof warning, "%s: Unable to create criteria window", caller);
+    error.warn(warning);
+    return nullptr;
+  }
+  pane_title_add(*pane, title, -1, -1, 1, 1, 1);
+  wind_show(window, nullptr, 2, 1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
+  return window;
+}
+
+bool browse_proceed() {
+  help_bar("Do you want to proceed with the search (/HY/Nes or /HN/No)?", 0);
+  for (;;) {
+    switch (get_key()) {
+    case 0x011B: case 0x314E: case 0x316E: return false;
+    case 0x1559: case 0x1579: return true;
+    default: break;
+    }
+  }
+}
+
+Browse_keys browse_key(uint16_t key) {
+  switch (key) {
+  case 0x011B: return browse_quit;
+  case 0x314E: case 0x316E: return browse_next;
+  case 0x1950: case 0x1970: return browse_previous;
+  case 0x264C: case 0x266C: return browse_list;
+  case 0x2146: case 0x2166: return browse_find;
+  case 0x0D2B: case 0x4E2B: return browse_phones;
+  case 0x1C0D: return browse_enter;
+  default: return browse_other;
+  }
+}
+
+bool browse_step(Index &index, Browse_keys key) {
+  return step(index, key == browse_next ? INDEX_NEXT : INDEX_PREVIOUS);
+}
+
+namespace {
+
+// A running search whose results the screen's Listing shows, or null
+// after the screen's warning (error put back to 0 so the program goes on).
+class Running_search {
+public:
+  explicit Running_search(const Browse_search &search)
+      : listing(*search.listing), runner(std::make_unique<Search>(search.title, search.function,
+                                                                  search.item_text)) {
+    if (error.status == -1) {
+      error.warn(search.create_warning);
+      error.status = 0;
+      runner.reset();
+      return;
+    }
+    listing.mode = list_search_results;
+    listing.results = &runner->results;
+    listing.result_count = &runner->capacity;
+  }
+  ~Running_search() {
+    listing.results = nullptr;
+    listing.result_count = nullptr;
+  }
+  Running_search(const Running_search &) = delete;
+  Running_search &operator=(const Running_search &) = delete;
+
+  Listing &listing;
+  std::unique_ptr<Search> runner;  // null when it could not be built
+};
+
+}  // namespace
+
+void browse_search_run(const Browse_search &search, Window *criteria, Olist &conditions,
+                       const std::function<void(int32_t)> &show, const std::function<void()> &hide) {
+  if (conditions.count > 0 && browse_proceed()) {
+    Running_search running(search);
+    for (int32_t record; running.runner != nullptr && (record = running.runner->loop()) != -1;) {
+      if (criteria != nullptr) {
+        wind_remove(criteria);
+        criteria = nullptr;
+      }
+      show(record);
+      browse_wait_key("Press any key to continue...");
+      hide();
+    }
+  }
+  conditions.empty();
+  if (criteria != nullptr)
+    wind_remove(criteria);
+}
+
+int32_t browse_search_once(const Browse_search &search, Olist &conditions, char *field,
+                           const char *text) {
+  conditions.empty();
+  conditions.add(new Condition(field, text, 0));
+  Running_search running(search);
+  return running.runner != nullptr ? running.runner->loop() : -1;
+}
+
+void browse_locate(Index &index, const char *name, int32_t record, int32_t before,
+                   const char *warning) {
+  if (link_locate(index, name, record) == -1) {
+    error.warn(warning);
+    index.pos_set(before);
+  }
+}
+
+int32_t browse_search_next(Index &index, Dfile &file, bool first, void *record,
+                           int16_t (*read)(Dfile &file, int32_t n, void *record),
+                           Olist &conditions, const char *read_warning) {
+  if (index.count == 0)
+    return -1;
+  if (first)
+    index.get(INDEX_FIRST, 1);
+  else if (!step(index, INDEX_NEXT))
+    return -1;
+  for (;;) {
+    int32_t number = index.get(INDEX_CURRENT, 1);
+    if (read(file, number, record) == -1) {
+      error.warn(read_warning);
+      return -1;
+    }
+    int16_t match = search_conditions_hold(conditions);
+    if (match == -1)
+      return -1;
+    if (match == 1)
+      return number;
+    if (!step(index, INDEX_NEXT))
+      return -1;
+  }
+}
+
+void browse_wait_key(const char *help) {
+  help_bar_push();
+  help_bar(help, 0);
+  get_key();
+  help_bar_pop();
+}

@@ -1,0 +1,110 @@
+// What the manufacturer and product screens share: the list window with
+// type-ahead, the key set of list movements, the search criteria window and
+// its proceed question, the walk a search makes through an alphabetic index,
+// and the small waits between them.
+//
+// Each screen keeps its own files, Listing and prefix; these functions take
+// them as arguments, so one screen's list never reads the other's state.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "app/listing.h"
+#include "db/dfile.h"
+#include "db/index.h"
+#include "app/search.h"
+#include "lib/pick.h"
+
+class Olist;
+struct Keys;
+struct Pane;
+struct Window;
+
+// The list of all records of a screen, built when its loop starts.
+struct Browse_list {
+  Window *window;  // hidden until the list is shown
+  Pane *pane;
+  Pick *pick;
+};
+
+// Key set
+// A key set with the eight list movements (arrows, PgUp, PgDn, Home, End) for
+// the current pane's pick list, or null.
+Keys *browse_keys_create();
+
+// The list of all records
+// Adds the 19 x 74 list window titled title, with a scroll bar and a pick
+// list of count items drawn by text and cursor; all null when the window
+// cannot be made.
+Browse_list browse_list_build(const char *title, int32_t count, Pick_text text,
+                              Pick_cell_painter cursor);
+void browse_list_remove(Browse_list &list);
+// Shows the list on index's current entry and runs it until Enter or Esc
+// with type-ahead (digits too when digits is set); leaves index on the
+// chosen entry, or where it was after Esc, and hides the list.
+void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits,
+                     const char *help);
+// The cursor painter's work: the highlight, and the underline cursor just
+// after the typed prefix (hidden while nothing is typed).
+int browse_cursor_paint(Pane *pane, int line, int column, int width, int foreground,
+                        int background, int prefix_length);
+
+// Browsing keys
+enum Browse_keys : int16_t {
+  browse_quit,      // Esc
+  browse_next,      // N, n
+  browse_previous,  // P, p
+  browse_list,      // L, l
+  browse_find,      // F, f
+  browse_phones,    // + on the main keyboard or the keypad
+  browse_enter,     // Enter
+  browse_other,     // anything else: the key set's
+};
+Browse_keys browse_key(uint16_t key);
+// Moves index one entry forward (browse_next) or back: whether it moved
+// (nothing happens at either end).
+bool browse_step(Index &index, Browse_keys key);
+
+// Searching
+// The 17 x 60 criteria window titled title, shown at row 2, column 1, or
+// null after a warning naming caller.
+Window *browse_criteria_window(const char *title, Pane **pane, const char *caller);
+// Asks "Do you want to proceed ...": whether Y was answered (N and Esc say
+// no; other keys are ignored).
+bool browse_proceed();
+// A search as a screen runs it: its result list, what the pick list shows,
+// and the text of its failure.
+struct Browse_search {
+  const char *title;           // of the result list window
+  Search_function function;
+  Search_item item_text;
+  Listing *listing;            // shows the results while the search runs
+  const char *create_warning;  // "...: Unable to create search"
+};
+// After the criteria: unless no condition was given or the user declines,
+// runs the result list until Esc; each record chosen is shown with show and
+// taken away with hide. The criteria window goes when the first record is
+// shown, at the latest at the end; conditions are emptied.
+void browse_search_run(const Browse_search &search, Window *criteria, Olist &conditions,
+                       const std::function<void(int32_t)> &show, const std::function<void()> &hide);
+// One list of the records whose field contains text (the single condition
+// appended to conditions): the record chosen, or -1 (Esc, nothing found, a
+// failure after its warning).
+int32_t browse_search_once(const Browse_search &search, Olist &conditions, char *field,
+                           const char *text);
+// Stands index on record, found by its name, or back on before after
+// warning: the name of a found record is searched from the first entry of
+// that name on, so records sharing a name are all found.
+void browse_locate(Index &index, const char *name, int32_t record, int32_t before,
+                   const char *warning);
+// The search function's walk: from index's first entry (first set) or the
+// one after its current entry, the next record of file that satisfies
+// conditions, read into record (record_size bytes, terminators forced by
+// terminate); its number, or -1 at the end, for a bad condition list, or
+// after warning with read_warning.
+int32_t browse_search_next(Index &index, Dfile &file, bool first, void *record,
+                           int16_t (*read)(Dfile &file, int32_t n, void *record),
+                           Olist &conditions, const char *read_warning);
+// Shows help and waits for any key, the help bar restored afterwards.
+void browse_wait_key(const char *help);

@@ -1,0 +1,420 @@
+#include "app/manuf.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/browse.h"
+#include "app/entry.h"
+#include "app/error.h"
+#include "app/help.h"
+#include "app/listing.h"
+#include "app/main.h"
+#include "app/menu.h"
+#include "app/olist.h"
+#include "app/product.h"
+#include "app/screens.h"
+#include "app/search.h"
+#include "app/strfunc.h"
+#include "app/syscolor.h"
+#include "app/twin.h"
+#include "db/links.h"
+#include "lib/keys.h"
+#include "lib/list.h"
+#include "lib/pane.h"
+#include "lib/pick.h"
+#include "lib/wind.h"
+
+namespace {
+
+// Shared with the pick lists' functions: there is one manufacturer screen.
+Listing listing;
+Type_ahead prefix;
+Olist conditions;
+Manuf_record search_record;  // each visited record; the conditions point into it
+
+const char browse_help[] =
+    "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  /H\x11\xC4\xD9/N Product  /HESC/N Quit";
+const char list_help[] =
+    "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select   /HESC/N Quit";
+const char phone_help[] = "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move  /HESC/N to continue";
+
+const char *find_labels[] = {"Name", "Type", nullptr};
+const char *type_labels[] = {"SD", "MA", "SV", "DI", "LA", "CA", nullptr};
+
+const char *item_text(void *, int index) { return manuf_item_text(listing, index); }
+
+int cursor_paint(Pane *pane, int, int line, int column, int width, int foreground, int background,
+                 int, int) {
+  return browse_cursor_paint(pane, line, column, width, foreground, background, prefix.length);
+}
+
+int16_t read_manufacturer(Dfile &file, int32_t n, void *record) {
+  return record_read(file, n, *static_cast<Manuf_record *>(record));
+}
+
+int32_t search_func(Directions direction) {
+  return browse_search_next(*listing.order, *listing.records, direction == search_first,
+                            &search_record, read_manufacturer, conditions,
+                            "search_func: unable to the manufacturer");
+}
+
+const Browse_search type_list = {" Find Manufacturer Type List ", search_func, item_text, &listing,
+                                 "Manuf_screen::type_search: Unable to create search"};
+const Browse_search search_list = {" Manufacturer Search List ", search_func, item_text, &listing,
+                                   "Manuf_screen::search: Unable to create search"};
+
+// A phone line: its text (the list's items are their own texts).
+struct Phone_line {
+  char text[PHONE_LINE_SIZE];
+};
+
+}  // namespace
+
+Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products, Index &prod1,
+                           Dfile &phones, Index &phone1, Product_screen &product_screen)
+    : product_screen(product_screen), keys(nullptr), manufacturers(manufacturers), manuf1(manuf1),
+      products(products), prod1(prod1), phones(phones), phone1(phone1), product_window(nullptr),
+      product_pane(nullptr), product_pick(nullptr), product_list(nullptr), list_window(nullptr),
+      list_pane(nullptr), list_pick(nullptr) {
+  form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels, manuf_form_fields);
+  product_window = wind_add(wind_list, &product_pane, nullptr, 7, 72, color.list_fg, color.list_bg,
+                            WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
+  if (product_window == nullptr) {
+    error.warn("Manuf_screen::Manuf_screen: problem creating window");
+    error.status = -1;
+    return;
+  }
+  pane_title_add(product_pane, " Products List ", -1, -1, 1, 1, 1);
+  keys = browse_keys_create();
+  if (keys == nullptr) {
+    error.warn("Manuf_screen::Manuf_screen: problem creating keys");
+    error.status = -1;
+    return;
+  }
+  listing.records = &manufacturers;
+  listing.order = &manuf1;
+}
+
+Manuf_screen::~Manuf_screen() {
+  form.hide();
+  if (product_window != nullptr)
+    prod_list_hide();
+  keys_kill(keys);
+  if (product_window != nullptr)
+    wind_remove(product_window);
+}
+
+int16_t Manuf_screen::loop() {
+  if (manuf1.count == 0 || manuf1.get(INDEX_FIRST, 1) == -1) {
+    error.warn("do_manuf: Unable to get first record");
+    return -1;
+  }
+  build_list_window();
+  help_bar(browse_help, 0);
+  form_update(manuf1.get(INDEX_CURRENT, 1), 1);
+  for (;;) {
+    wind_select(product_window);
+    uint16_t key = get_key();
+    Browse_keys action = browse_key(key);
+    if (action == browse_quit)
+      break;
+    switch (action) {
+    case browse_next: case browse_previous:
+      if (browse_step(manuf1, action))
+        form_update(manuf1.get(INDEX_CURRENT, 1), 1);
+      break;
+    case browse_list:
+      help_bar_push();
+      show_list();
+      help_bar_pop();
+      break;
+    case browse_find:
+      help_bar_push();
+      find();
+      help_bar_pop();
+      break;
+    case browse_phones:
+      help_bar_push();
+      show_phones(manuf1.get(INDEX_CURRENT, 1));
+      help_bar_pop();
+      break;
+    case browse_enter:
+      enter_product();
+      break;
+    default:
+      keys_event(keys, key);
+      break;
+    }
+  }
+  Browse_list list = {list_window, list_pane, list_pick};
+  browse_list_remove(list);
+  list_window = nullptr;
+  list_pane = nullptr;
+  list_pick = nullptr;
+  form.hide();
+  prod_list_hide();
+  return 0;
+}
+
+void Manuf_screen::build_list_window() {
+  Browse_list list = browse_list_build(" Manufacturers List ", manuf1.count, item_text, cursor_paint);
+  list_window = list.window;
+  list_pane = list.pane;
+  list_pick = list.pick;
+}
+
+void Manuf_screen::enter_product() {
+  if (product_list == nullptr || product_pick == nullptr)
+    return;
+  const Product_line *line = static_cast<const Product_line *>(list_seek(product_list, product_pick->current));
+  if (line == nullptr)
+    return;
+  product_screen.form_update(line->record, 0);
+  browse_wait_key("Press any key to continue ...");
+  product_screen.form.hide();
+}
+
+void Manuf_screen::form_update(int32_t record, int16_t flag) {
+  Manuf_record shown;
+  if (record_read(manufacturers, record, shown) == -1) {
+    pane_scroll(form.pane, 0, 0, 0);
+    form.fill_field(0, "*** Deleted ***");
+    form.display(2, 1, 0x22, double_frame);
+    pane_update(product_pane);
+    return;
+  }
+  const char *fields[] = {shown.name,      shown.address1,  shown.address2,  shown.address3,
+                          shown.phone_800, shown.phone_reg, shown.phone_fax, shown.phone_bbs,
+                          shown.phone_sup, shown.company_type, shown.comments};
+  for (int16_t i = 0; i < static_cast<int16_t>(std::size(fields)); i++)
+    form.fill_field(i, fields[i]);
+  form.display(2, 1, 0x22, flag != 0 ? double_frame : single_frame);
+  int32_t code = shown.code;
+  if (link_has_phones(phone1, code)) {
+    pane_message(form.pane, 7, 37, "more phones...", 0, -1, -1, 0);
+    pane_update(form.pane);
+  }
+  if (flag == 0)
+    return;
+  // Code 0 is never looked up; the list of the manufacturer shown before
+  // must not stay under this one.
+  if (code != 0)
+    prod_list_display(code);
+  else
+    prod_list_hide();
+}
+
+void Manuf_screen::form_empty() {
+  for (int16_t i = 0; form.fill_field(i, "") == 0; i++) {
+  }
+  form.display(2, 1, 0x22, single_frame);
+}
+
+void Manuf_screen::prod_list_display(int32_t code) {
+  pane_delayed(product_pane, 1);
+  if (product_pick != nullptr) {
+    pick_kill(product_pick);
+    list_kill(product_list);
+    pane_scroll_bar_remove(product_pane, 0);
+    product_pick = nullptr;
+    product_list = nullptr;
+  }
+  pane_scroll(product_pane, 0, 0, 0);
+  if (prod1.count == 0) {
+    pane_delayed(product_pane, 0);
+    error.warn("Manuf_screen::prod_list_display: Unable to find current product");
+    return;
+  }
+  std::vector<int32_t> records = link_manufacturer_products(prod1, code);
+  if (records.empty()) {
+    pane_message(product_pane, 0, 0, "No products for this manufacturer", 0, -1, -1, 0x212);
+  } else {
+    product_list = list_create(nullptr, 0);
+    for (int32_t record : records) {
+      Product_line line{};
+      Product_record product;
+      line.record = record;
+      if (record_read(products, record, product) == -1)
+        strcpy(line.text, "*** Deleted ***");
+      else
+        manuf_product_line(product, line.text);
+      list_append(product_list, &line, sizeof line);
+    }
+    if (list_head(product_list) == nullptr) {
+      list_kill(product_list);
+      product_list = nullptr;
+      pane_delayed(product_pane, 0);
+      error.warn("Manuf_screen::prod_list_display: Unable to find any product");
+      return;
+    }
+    int lines = static_cast<int>(records.size());
+    if (product_pane->height < lines)
+      pane_scroll_bar_add(product_pane, 0, 0, -1, -1, 0, 2, 26);
+    product_pick = pick_create(product_list, 77, lines > INT16_MAX ? INT16_MAX : lines, 1, 1, 1, 0);
+    if (product_pick != nullptr) {
+      pick_attribute(product_pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
+      pick_register(product_pick, product_pane);
+      pick_show(product_pick);
+    }
+  }
+  pane_delayed(product_pane, 0);
+  wind_show(product_window, nullptr, -1, 1, 0, WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
+}
+
+int Manuf_screen::prod_list_hide() {
+  if (product_pick != nullptr) {
+    pick_kill(product_pick);
+    product_pick = nullptr;
+  }
+  if (product_list != nullptr) {
+    list_kill(product_list);
+    product_list = nullptr;
+    pane_scroll_bar_remove(product_pane, 0);
+  }
+  return wind_hide(product_window);
+}
+
+void Manuf_screen::show_list() {
+  listing.mode = list_index_order;
+  Browse_list list = {list_window, list_pane, list_pick};
+  browse_list_run(list, manuf1, prefix, keys, false, list_help);
+  form_update(manuf1.get(INDEX_CURRENT, 1), 1);
+}
+
+// Finding and searching
+
+void Manuf_screen::find() {
+  help_bar("  ", 0);
+  Menu menu(find_labels, horizontal_menu, "Find by Company: ");
+  if (error.status == -1) {
+    error.warn("Manuf_screen::find: Unable to create menu");
+    error.status = 0;
+    return;
+  }
+  menu.display(0, -3, 0x44);
+  int16_t choice = menu.wait(0);
+  menu.hide();
+  if (choice == 0)
+    find_by_name();
+  else if (choice == 1)
+    find_by_type();
+}
+
+void Manuf_screen::find_by_name() {
+  Entry entry(" Enter Company Name: ", 30);
+  if (error.status == -1) {
+    error.warn("Manuf_screen::find: Unable to create entry");
+    error.status = 0;
+    return;
+  }
+  entry.display(0, 0, 0x43);
+  char *text = entry.wait(0);
+  if (text == nullptr)
+    return;
+  entry.hide();
+  index_find_first(manuf1, text);
+  form_update(manuf1.get(INDEX_CURRENT, 1), 1);
+}
+
+void Manuf_screen::find_by_type() {
+  Menu menu(type_labels, horizontal_menu, "Find by Type: ");
+  if (error.status == -1) {
+    error.warn("Manuf_screen::find: Unable to create menu");
+    error.status = 0;
+    return;
+  }
+  menu.display(0, -3, 0x44);
+  int16_t choice = menu.wait(0);
+  menu.hide();
+  if (choice >= 0 && choice < static_cast<int16_t>(std::size(type_labels)) - 1)
+    type_search(type_labels[choice]);
+}
+
+void Manuf_screen::type_search(const char *type) {
+  int32_t before = manuf1.position;
+  int32_t record = browse_search_once(type_list, conditions, search_record.company_type, type);
+  if (record == -1) {
+    manuf1.pos_set(before);
+  } else {
+    Manuf_record found;
+    record_read(manufacturers, record, found);
+    browse_locate(manuf1, found.name, record, before,
+                  "Manuf_screen::type_search: Unable to find manufacturer in the index");
+  }
+  form_update(manuf1.get(INDEX_CURRENT, 1), 1);
+}
+
+void Manuf_screen::search() {
+  Pane *pane = nullptr;
+  Window *criteria = browse_criteria_window(" Manufacturers Search Screen ", &pane, "Manuf_screen::search");
+  if (criteria == nullptr)
+    return;
+  listing.mode = list_search_results;
+  conditions.empty();
+  help_bar("Enter search criteria ...", 0);
+  int16_t row = 1;
+  Manuf_record &r = search_record;
+  Condition::ask_for_data(pane, conditions, "Search Manufacturers so NAME will match:", row, r.name, nullptr, nullptr, nullptr);
+  Condition::ask_for_data(pane, conditions, "Search Manufacturers so ADDRESS will match:", row, r.address1, r.address2, r.address3, nullptr);
+  Condition::ask_for_data(pane, conditions, "Search Manufacturers so PHONE will match:", row, r.phone_800, r.phone_fax, r.phone_reg, r.phone_sup);
+  Condition::ask_for_data(pane, conditions, "Search Manufacturers so CATEGORY will match:", row, r.company_type, nullptr, nullptr, nullptr);
+  Condition::ask_for_data(pane, conditions, "Search Manufacturers so DESCRIPTION will match:", row, r.comments, nullptr, nullptr, nullptr);
+  browse_search_run(search_list, criteria, conditions, [this](int32_t record) { form_update(record, 1); },
+                    [this] {
+                      form.hide();
+                      prod_list_hide();
+                    });
+}
+
+void Manuf_screen::show_phones(int32_t record) {
+  Manuf_record shown;
+  if (record_read(manufacturers, record, shown) == -1) {
+    error.warn("Manuf_screen::show_phones: Unable to get current manufacturer");
+    return;
+  }
+  int32_t code = shown.code;
+  if (!link_has_phones(phone1, code))
+    return;
+  List *lines = list_create(nullptr, 0);
+  for (int32_t number : link_manufacturer_phones(phone1, code)) {
+    Phone_line line{};
+    Phone_record phone;
+    if (record_read(phones, number, phone) == -1)
+      strcpy(line.text, "*** Deleted ***");
+    else
+      phone_list_line(phone, line.text);
+    list_append(lines, &line, sizeof line);
+  }
+  int count = 0;
+  for (void *line = list_head(lines); line != nullptr && count < INT16_MAX; line = list_next(lines))
+    count++;
+  if (count == 0) {
+    error.warn("Manuf_screen::show_phones: phantom phones in file!");
+    list_kill(lines);
+    return;
+  }
+  Pane *pane = nullptr;
+  Window *window = wind_add(wind_list, &pane, nullptr, 9, 41, color.list_fg, color.list_bg,
+                            WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
+  if (window == nullptr) {
+    error.warn("Manuf_screen::show_phones: Unable to open phone window");
+    list_kill(lines);
+    return;
+  }
+  pane_title_add(pane, " Other Phones ", -1, -1, 1, 1, 1);
+  Pick *pick = pick_create(lines, 41, count, 1, 1, 1, 0);
+  if (pick != nullptr) {
+    pick_attribute(pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
+    pick_register(pick, pane);
+    if (pane->height < count)
+      pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, 2, 26);
+    pick_show(pick);
+  }
+  wind_show(window, nullptr, 3, -1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT | WIND_LEVEL_TOP);
+  help_bar(phone_help, 0);
+  wind_select(window);
+  for (uint16_t key; (key = get_key()) != 0x011B;)
+    keys_event(keys, key);
+  wind_remove(window);
+  list_kill(lines);
+}

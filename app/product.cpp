@@ -1,0 +1,262 @@
+#include "app/product.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/browse.h"
+#include "app/entry.h"
+#include "app/error.h"
+#include "app/help.h"
+#include "app/listing.h"
+#include "app/main.h"
+#include "app/manuf.h"
+#include "app/menu.h"
+#include "app/olist.h"
+#include "app/screens.h"
+#include "app/search.h"
+#include "app/syscolor.h"
+#include "db/links.h"
+#include "lib/keys.h"
+#include "lib/pane.h"
+#include "lib/wind.h"
+
+namespace {
+
+// Shared with the pick lists' functions: there is one product screen.
+Listing listing;
+Type_ahead prefix;
+Olist conditions;
+Product_record search_record;  // each visited record; the conditions point into it
+
+const char browse_help[] =
+    "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  /HESC/N Quit";
+const char list_help[] =
+    "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select   /HESC/N Quit";
+
+const char *find_labels[] = {" Name ", " Type ", "Plform", nullptr};
+
+const char *item_text(void *, int index) { return product_item_text(listing, index); }
+
+int cursor_paint(Pane *pane, int, int line, int column, int width, int foreground, int background,
+                 int, int) {
+  return browse_cursor_paint(pane, line, column, width, foreground, background, prefix.length);
+}
+
+int16_t read_product(Dfile &file, int32_t n, void *record) {
+  return record_read(file, n, *static_cast<Product_record *>(record));
+}
+
+int32_t search_func(Directions direction) {
+  return browse_search_next(*listing.order, *listing.records, direction == search_first,
+                            &search_record, read_product, conditions,
+                            "search_func: unable to the product");
+}
+
+const Browse_search specific_list = {" Product Search List ", search_func, item_text, &listing,
+                                     "Product_screen::specific_search: Unable to create search"};
+const Browse_search search_list = {" Product Search List ", search_func, item_text, &listing,
+                                   "Product_screen::search: Unable to create search"};
+
+}  // namespace
+
+Product_screen::Product_screen(Dfile &products, Index &prod2, Dfile &manufacturers, Index &manuf3,
+                               Manuf_screen &manuf_screen)
+    : manuf_screen(manuf_screen), keys(nullptr), products(products), prod2(prod2),
+      manufacturers(manufacturers), manuf3(manuf3), list_window(nullptr), list_pane(nullptr),
+      list_pick(nullptr), manufacturer(-1) {
+  form.create(PRODUCT_FORM_ROWS, PRODUCT_FORM_COLUMNS, PRODUCT_FORM_TITLE, product_form_labels, product_form_fields);
+  keys = browse_keys_create();
+  if (keys == nullptr) {
+    error.warn("Product_screen::Product_screen: problem creating keys");
+    error.status = -1;
+    return;
+  }
+  listing.records = &products;
+  listing.order = &prod2;
+  listing.manufacturers = &manufacturers;
+  listing.manuf3 = &manuf3;
+}
+
+Product_screen::~Product_screen() { keys_kill(keys); }
+
+int16_t Product_screen::loop() {
+  if (prod2.count == 0 || prod2.get(INDEX_FIRST, 1) == -1) {
+    error.warn("Product_screen::loop: Unable to get first record");
+    return -1;
+  }
+  Browse_list list = browse_list_build(" Products List ", prod2.count, item_text, cursor_paint);
+  list_window = list.window;
+  list_pane = list.pane;
+  list_pick = list.pick;
+  help_bar(browse_help, 0);
+  form_update(prod2.get(INDEX_CURRENT, 1), 1);
+  for (;;) {
+    uint16_t key = get_key();
+    Browse_keys action = browse_key(key);
+    if (action == browse_quit)
+      break;
+    switch (action) {
+    case browse_next: case browse_previous:
+      if (browse_step(prod2, action))
+        form_update(prod2.get(INDEX_CURRENT, 1), 1);
+      break;
+    case browse_list:
+      help_bar_push();
+      show_list();
+      help_bar_pop();
+      break;
+    case browse_find:
+      help_bar_push();
+      find();
+      help_bar_pop();
+      break;
+    case browse_phones:
+      // The phones of the manufacturer shown: none for a product without
+      // one (manuf3 then stands on a neighbour).
+      if (manufacturer != -1) {
+        help_bar_push();
+        manuf_screen.show_phones(manufacturer);
+        help_bar_pop();
+      }
+      break;
+    default:
+      keys_event(keys, key);
+      break;
+    }
+  }
+  browse_list_remove(list);
+  list_window = nullptr;
+  list_pane = nullptr;
+  list_pick = nullptr;
+  form.hide();
+  manuf_screen.form.hide();
+  manuf_screen.prod_list_hide();
+  return 0;
+}
+
+void Product_screen::form_update(int32_t record, int16_t flag) {
+  Product_record shown;
+  if (record_read(products, record, shown) == -1) {
+    pane_scroll(form.pane, 0, 0, 0);
+    form.fill_field(0, "*** Deleted ***");
+    form.display(2, 1, 0x22, double_frame);
+    return;
+  }
+  form.fill_field(0, shown.name);
+  form.fill_field(2, shown.type);
+  form.fill_field(3, shown.platform);
+  form.fill_field(5, shown.notes);
+  char price[40];
+  price_text(shown.price, 10, price, sizeof price);
+  form.fill_field(4, price);
+  Manuf_record maker;
+  manufacturer = link_product_manufacturer(manuf3, shown.manuf_code);
+  if (manufacturer == -1 || record_read(manufacturers, manufacturer, maker) == -1)
+    memset(&maker, 0, sizeof maker);
+  form.fill_field(1, maker.name);
+  form.display(-2, 1, 0x42, flag != 0 ? double_frame : single_frame);
+  if (flag == 0)
+    return;
+  if (manufacturer != -1)
+    manuf_screen.form_update(manufacturer, 0);
+  else
+    manuf_screen.form_empty();
+}
+
+void Product_screen::show_list() {
+  listing.mode = list_index_order;
+  help_bar("Working, please wait...", 0);
+  Browse_list list = {list_window, list_pane, list_pick};
+  browse_list_run(list, prod2, prefix, keys, true, list_help);
+  form_update(prod2.get(INDEX_CURRENT, 1), 1);
+}
+
+// Finding and searching
+
+void Product_screen::find() {
+  help_bar("  ", 0);
+  Menu menu(find_labels, horizontal_menu, "Find by Product: ");
+  if (error.status == -1) {
+    error.warn("Product_screen::find: Unalbe to create menu");
+    error.status = 0;
+    return;
+  }
+  menu.display(0, -1, 0x44);
+  int16_t choice = menu.wait(0);
+  menu.hide();
+  if (choice == 0)
+    find_by_name();
+  else if (choice == 1 || choice == 2)
+    find_by_field(choice);
+}
+
+void Product_screen::find_by_name() {
+  Entry entry(" Enter Product Name: ", 30);
+  if (error.status == -1) {
+    error.warn("Product_screen::find: Unalbe to create entry");
+    error.status = 0;
+    return;
+  }
+  entry.display(0, 0, 0x43);
+  char *text = entry.wait(0);
+  if (text == nullptr)
+    return;
+  entry.hide();
+  index_find_first(prod2, text);
+  form_update(prod2.get(INDEX_CURRENT, 1), 1);
+}
+
+void Product_screen::find_by_field(int16_t choice) {
+  Entry entry(choice == 1 ? " Enter Type: " : " Enter Plataform: ", 15);
+  if (error.status == -1) {
+    error.warn("Product_screen::find: Unalbe to create entry");
+    error.status = 0;
+    return;
+  }
+  entry.display(0, 0, 0x43);
+  char *text = entry.wait(0);
+  if (text == nullptr)
+    return;
+  entry.hide();
+  specific_search(text, choice == 1 ? by_type : by_platform);
+}
+
+void Product_screen::specific_search(char *text, Specific_search_modes mode) {
+  for (char *c = text; *c != '\0'; c++)
+    if (*c >= 'a' && *c <= 'z')
+      *c = static_cast<char>(*c - 'a' + 'A');
+  int32_t before = prod2.position;
+  char *field = mode == by_type ? search_record.type : search_record.platform;
+  int32_t record = browse_search_once(specific_list, conditions, field, text);
+  if (record == -1) {
+    prod2.pos_set(before);
+  } else {
+    Product_record found;
+    record_read(products, record, found);
+    browse_locate(prod2, found.name, record, before,
+                  "Product_screen::specific_search: Unable to find product in the index");
+  }
+  form_update(prod2.get(INDEX_CURRENT, 1), 1);
+}
+
+void Product_screen::search() {
+  Pane *pane = nullptr;
+  Window *criteria = browse_criteria_window(" Product Search Screen ", &pane, "Product_screen::search");
+  if (criteria == nullptr)
+    return;
+  listing.mode = list_search_results;
+  conditions.empty();
+  help_bar("Enter search criteria ...", 0);
+  int16_t row = 0;
+  Product_record &r = search_record;
+  Condition::ask_for_data(pane, conditions, "Search Products so NAME will match:", row, r.name, nullptr, nullptr, nullptr);
+  Condition::ask_for_data(pane, conditions, "Search Products so PLATFORM will match:", row, r.platform, nullptr, nullptr, nullptr);
+  Condition::ask_for_data(pane, conditions, "Search Products so TYPE will match:", row, r.type, nullptr, nullptr, nullptr);
+  Condition::ask_for_data(pane, conditions, "Search Products so DESCRIPTION will match:", row, r.notes, nullptr, nullptr, nullptr);
+  browse_search_run(search_list, criteria, conditions, [this](int32_t record) { form_update(record, 1); },
+                    [this] {
+                      manuf_screen.form.hide();
+                      manuf_screen.prod_list_hide();
+                      form.hide();
+                    });
+}

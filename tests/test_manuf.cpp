@@ -1,0 +1,295 @@
+// The manufacturer screen of the whole program on the simulated PC.
+// Groups: Browse (N and P at the ends, the product list, Enter on a product,
+// code 0), List (type-ahead, refused letters, Backspace, arrows, Esc and
+// Enter), Phones (+ with and without further phones), Find (by name, by
+// type, equal names), Search (Or, address lines, phones without BBS, the
+// proceed question).
+#include "app/manuf.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app_harness.h"
+#include "tests/catalogue_fixture.h"
+
+using keys::Enter;
+using keys::Esc;
+using keys::of;
+using keys::typed;
+
+namespace {
+
+// Close the about box, choose Manufacturers.
+const std::vector<uint16_t> to_manufacturers = {Enter, of('m')};
+
+// The name on the manufacturer form ("Name: " then the name).
+std::string form_name(const Screen &screen) {
+  int row = screen.row_of(" Name: ");
+  if (row < 0)
+    return "";
+  std::string line = screen.row(row);
+  size_t at = line.find(" Name: ") + 7;
+  size_t end = line.find("  ", at);
+  return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// The text of the highlighted line of the list window (list bar colours:
+// black on light grey in both schemes).
+std::string highlighted(const Screen &screen) {
+  for (size_t r = 0; r < screen.rows.size(); r++)
+    for (size_t c = 2; c + 30 < 80; c++)
+      if (screen.attribute(r, c) == 0x70 && screen.attribute(r, c + 31) == 0x70 &&
+          screen.row(r)[c + 31] == '\xB3')
+        return screen.text(r, c + 1, 29);
+  return "";
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+TEST(Browse, NextAndPreviousStopAtTheEnds) {
+  std::string folder = fixture_catalogue();
+  std::vector<uint16_t> next(8, of('n'));
+  App_run run = run_app(folder, {}, script({to_manufacturers, {of('p')}, next, {of('N'), Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(form_name(run.before(2)), "Abelard Tools");
+  EXPECT_EQ(run.before(3).rows, run.before(2).rows) << "P on the first";
+  EXPECT_EQ(form_name(run.before(4)), "Achterberg Devices");
+  EXPECT_EQ(form_name(run.before(11)), "Zephyr Cables");
+  EXPECT_EQ(run.before(12).rows, run.before(11).rows) << "N on the last";
+}
+
+TEST(Browse, ProductListAndEnterOnAProduct) {
+  std::string folder = fixture_catalogue();
+  // Bramble Systems (the fifth) has two products; Enter shows the second.
+  App_run run = run_app(folder, {}, script({to_manufacturers, {of('n'), of('n'), of('n'), of('n'),
+                                            keys::Down, Enter, of('x'), Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &bramble = run.before(6);
+  EXPECT_EQ(form_name(bramble), "Bramble Systems");
+  EXPECT_TRUE(bramble.shows(" Products List "));
+  EXPECT_TRUE(bramble.shows("Bramble Draw" + std::string(31, ' ') + "\xB3" "123456.78\xB3" "DOS  \xB3Graphics"))
+      << bramble.dump();
+  EXPECT_TRUE(bramble.shows("more phones..."));
+  EXPECT_TRUE(bramble.shows("\xC9\xCD")) << "the browsed form is double-framed";
+  const Screen &product = run.before(8);
+  EXPECT_TRUE(product.shows(" Product Information "));
+  int title = product.row_of(" Product Information ");
+  EXPECT_NE(product.row(title).find("\xC4 Product Information \xC4"), std::string::npos) << "single frame";
+  EXPECT_TRUE(product.shows("Name: Bramble Paint"));
+  EXPECT_TRUE(product.shows("Manufacturer: Bramble Systems"));
+  EXPECT_TRUE(product.shows("Press any key to continue ..."));
+  EXPECT_FALSE(run.before(9).shows(" Product Information ")) << "any key hides it";
+  // A manufacturer without products says so, and Enter does nothing.
+  App_run quill = run_app(folder, {}, script({to_manufacturers, {of('n'), of('n'), of('n'), of('n'),
+                                              of('n'), Enter, Esc, of('q')}}));
+  EXPECT_EQ(form_name(quill.before(7)), "Quill Data");
+  EXPECT_TRUE(quill.before(7).shows("Quill Ledger"));
+  App_run acton = run_app(folder, {}, script({to_manufacturers, {of('n'), of('n'), of('n'), Enter, Esc, of('q')}}));
+  EXPECT_TRUE(acton.before(5).shows("No products for this manufacturer")) << acton.before(5).dump();
+  EXPECT_EQ(acton.before(6).rows, acton.before(5).rows);
+}
+
+TEST(List, TypeAheadBackspaceArrowsEscAndEnter) {
+  std::string folder = fixture_catalogue();
+  App_run run = run_app(folder, {}, script({to_manufacturers,
+      {of('n'), of('l'), of('a'), of('c'), of('q'), of('x'), keys::Backspace, keys::Down,
+       of('t'), keys::Backspace, keys::Backspace, Esc,                   // back to Achterberg
+       of('l'), of('t'), of('w'), Enter,                                 // Twin Oaks (the first)
+       Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  struct Step { size_t key; const char *highlight; bool cursor; };
+  const Step steps[] = {
+      {4, "Achterberg Devices", false},  // the list opens on the one shown
+      {5, "Abelard Tools", true},        // a
+      {6, "Achterberg Devices", true},   // ac
+      {7, "Acquila Labs", true},         // acq
+      {8, "Acquila Labs", true},         // acqx refused
+      {9, "Achterberg Devices", true},   // Backspace: ac
+      {10, "Acquila Labs", false},       // Down clears the prefix
+      {11, "Twin Oaks Software", true},  // t
+      {12, "Twin Oaks Software", false}, // Backspace: empty
+      {13, "Twin Oaks Software", false}, // and again
+  };
+  for (const Step &s : steps) {
+    const Screen &screen = run.before(s.key);
+    EXPECT_EQ(trimmed(highlighted(screen)), s.highlight) << "before key " << s.key << "\n" << screen.dump();
+    EXPECT_EQ(screen.cursor_shown(), s.cursor) << "before key " << s.key;
+  }
+  // The underline cursor stands just after the prefix on the highlighted line.
+  const Screen &ac = run.before(6);
+  int row = ac.row_of("Achterberg Devices");
+  EXPECT_EQ(ac.cursor.row, row);
+  EXPECT_EQ(ac.cursor.column, ac.row(row).find("Achterberg") + 2);
+  EXPECT_TRUE(run.before(4).shows("Use \x18\x20\x19 Home End PgUp PgDn to move"));
+  EXPECT_EQ(form_name(run.before(14)), "Achterberg Devices") << "Esc keeps the one shown before";
+  EXPECT_FALSE(run.before(14).shows(" Manufacturers List "));
+  EXPECT_EQ(form_name(run.before(18)), "Twin Oaks Software");
+  EXPECT_TRUE(run.before(18).shows("The elder twin"));
+}
+
+TEST(Phones, PlusListsFurtherPhones) {
+  std::string folder = fixture_catalogue();
+  App_run run = run_app(folder, {}, script({to_manufacturers,
+      {keys::Plus, of('n'), of('n'), of('n'), of('n'), keys::KeypadPlus, keys::Down, Esc, Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.before(3).rows, run.before(2).rows) << "no further phones: nothing happens";
+  const Screen &phones = run.before(8);
+  EXPECT_TRUE(phones.shows(" Other Phones ")) << phones.dump();
+  int sales = phones.row_of("Sales        \xB3(206) 555-0141");
+  EXPECT_GT(sales, 0);
+  EXPECT_EQ(phones.row_of("Europe       \xB3+1 (206) 555-0142"), sales + 1);
+  EXPECT_EQ(phones.row_of("Dealers      \xB3(206) 555-0143"), sales + 2);
+  EXPECT_TRUE(phones.shows("Use \x18\x20\x19 Home End PgUp PgDn to move  ESC to continue"));
+  EXPECT_FALSE(run.before(10).shows(" Other Phones "));
+  EXPECT_EQ(form_name(run.before(10)), "Bramble Systems");
+}
+
+TEST(Find, ByNameLandsOnTheNextNameWhenAbsent) {
+  std::string folder = fixture_catalogue();
+  struct Case { std::string text; const char *name; };
+  const Case cases[] = {
+      {"bz", "Quill Data"}, {"Acton", "Acton Widgetry"}, {"twin oaks software", "Twin Oaks Software"},
+      {"zzz", "Zephyr Cables"},
+  };
+  for (const Case &c : cases) {
+    App_run run = run_app(folder, {}, script({to_manufacturers, {of('f'), of('n')}, typed(c.text),
+                                              {Enter, Esc, of('q')}}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.before(3).shows("Find by Company: ")) << run.before(3).dump();
+    EXPECT_TRUE(run.before(4).shows(" Enter Company Name: "));
+    const Screen &found = run.before(5 + c.text.size());
+    EXPECT_EQ(form_name(found), c.name) << c.text;
+    if (c.text == "twin oaks software") {
+      EXPECT_TRUE(found.shows("The elder twin")) << "the first of two equal names";
+    }
+  }
+}
+
+TEST(Find, ByTypeListsTypesContainingItAndFindsEqualNames) {
+  std::string folder = fixture_catalogue();
+  // SD is the first type; the third result is the Twin Oaks of type SD.
+  App_run run = run_app(folder, {}, script({to_manufacturers,
+      {of('f'), of('t'), Enter, keys::Down, keys::Down, Enter, Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.before(4).shows("Find by Type: "));
+  const Screen &list = run.before(5);
+  EXPECT_TRUE(list.shows(" Find Manufacturer Type List ")) << list.dump();
+  int abelard = list.row_of("Abelard Tools");
+  EXPECT_GT(abelard, 0);
+  EXPECT_EQ(list.row_of("Bramble Systems"), abelard + 1) << "MSD contains SD";
+  EXPECT_EQ(list.row_of("Twin Oaks Software"), abelard + 2);
+  EXPECT_FALSE(list.shows("Achterberg")) << "MA";
+  EXPECT_EQ(list.row(abelard + 3).find("Twin Oaks"), std::string::npos) << "the SV twin is not listed";
+  EXPECT_EQ(form_name(run.before(8)), "Twin Oaks Software");
+  EXPECT_TRUE(run.before(8).shows("The elder twin"));
+  EXPECT_FALSE(run.at_end().shows("Unable to find"));
+  // The S hotkey chooses SV, the last type with it: the younger twin, which
+  // shares its name with the elder one and comes after it in manuf1.
+  App_run sv = run_app(folder, {}, script({to_manufacturers, {of('f'), of('t'), of('s'), Enter, Esc, of('q')}}));
+  EXPECT_EQ(sv.status, 0);
+  const Screen &younger = sv.before(6);
+  EXPECT_EQ(form_name(younger), "Twin Oaks Software") << younger.dump();
+  EXPECT_TRUE(younger.shows("The younger twin"));
+  for (const Screen &screen : sv.screens)
+    EXPECT_FALSE(screen.shows("Unable to find manufacturer in the index"));
+}
+
+// Search: criteria typed into the prompts in order (NAME, ADDRESS, PHONE,
+// CATEGORY, DESCRIPTION), each a first criterion, its And/Or answer and a
+// second criterion; an empty text ends a prompt, and prompts not given are
+// left empty.
+struct Criterion {
+  std::string first;
+  std::string and_or = "";
+  std::string second = "";
+};
+
+static std::vector<uint16_t> criteria_keys(std::vector<Criterion> prompts) {
+  prompts.resize(5, Criterion{""});
+  std::vector<uint16_t> all;
+  for (const Criterion &c : prompts) {
+    all = script({all, typed(c.first), {Enter}});
+    if (c.first.empty())
+      continue;
+    all = script({all, typed(c.and_or), {Enter}, typed(c.second), {Enter}});
+  }
+  return all;
+}
+
+TEST(Search, CriteriaAndTheirMatches) {
+  std::string folder = fixture_catalogue();
+  struct Case { std::vector<Criterion> prompts; std::vector<std::string> listed; };
+  const Case cases[] = {
+      {{{"bramble", "o", "quill"}, {""}}, {"Bramble Systems", "Quill Data"}},
+      {{{""}, {"pellory", "a", ""}, {""}}, {"Abelard Tools", "Acquila Labs", "Acton Widgetry"}},
+      {{{""}, {""}, {"0199", "a", ""}, {""}}, {}},
+      {{{""}, {""}, {"0102", "a", ""}, {""}}, {"Abelard Tools"}},
+      {{{"twin", "a", ""}, {""}, {""}, {"sv", "a", ""}, {""}}, {"Twin Oaks Software"}},
+      {{{""}, {""}, {""}, {""}, {"line", "a", ""}}, {"Abelard Tools", "Zephyr Cables"}},
+  };
+  for (const Case &c : cases) {
+    std::vector<uint16_t> asked = criteria_keys(c.prompts);
+    App_run run = run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('y'), Esc, of('q')}}));
+    EXPECT_EQ(run.status, 0);
+    const Screen &criteria = run.before(3);
+    EXPECT_TRUE(criteria.shows(" Manufacturers Search Screen ")) << criteria.dump();
+    EXPECT_TRUE(criteria.shows("Search Manufacturers so NAME will match:"));
+    const Screen &question = run.before(3 + asked.size());
+    EXPECT_TRUE(question.shows("Do you want to proceed with the search (Yes or No)?")) << question.dump();
+    const Screen &results = run.before(4 + asked.size());
+    if (c.listed.empty()) {
+      EXPECT_TRUE(results.shows("No items found with this criteria")) << results.dump();
+      continue;
+    }
+    EXPECT_TRUE(results.shows(" Manufacturer Search List ")) << results.dump();
+    int first = results.row_of(c.listed[0]);
+    EXPECT_GT(first, 0) << results.dump();
+    for (size_t i = 0; i < c.listed.size(); i++)
+      EXPECT_EQ(results.row_of(c.listed[i]), first + static_cast<int>(i)) << c.listed[i];
+    EXPECT_EQ(results.row(first + static_cast<int>(c.listed.size())).find("\xB3"), std::string::npos)
+        << "nothing more listed\n" << results.dump();
+  }
+}
+
+TEST(Search, ChosenRecordShownThenTheListComesBack) {
+  std::string folder = fixture_catalogue();
+  std::vector<uint16_t> asked = criteria_keys({{"twin", "a", ""}, {""}, {""}, {""}, {""}});
+  App_run run = run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked,
+                                            {of('y'), keys::Down, Enter, of('x'), Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  size_t at = 4 + asked.size();  // the result list, before Down
+  const Screen &shown = run.before(at + 2);
+  EXPECT_TRUE(shown.shows("The younger twin")) << shown.dump();
+  EXPECT_TRUE(shown.shows("Press any key to continue..."));
+  EXPECT_FALSE(shown.shows(" Manufacturers Search Screen "));
+  const Screen &back = run.before(at + 3);
+  EXPECT_TRUE(back.shows(" Manufacturer Search List "));
+  EXPECT_FALSE(back.shows("The younger twin"));
+  EXPECT_TRUE(run.before(at + 4).shows("Quit Program"));
+}
+
+TEST(Search, NothingAskedOrDeclined) {
+  std::string folder = fixture_catalogue();
+  std::vector<uint16_t> nothing = criteria_keys({{""}, {""}, {""}, {""}, {""}});
+  App_run empty = run_app(folder, {}, script({{Enter, of('s'), of('m')}, nothing, {of('q')}}));
+  EXPECT_EQ(empty.status, 0);
+  const Screen &after = empty.before(3 + nothing.size());
+  EXPECT_FALSE(after.shows(" Manufacturers Search Screen ")) << after.dump();
+  EXPECT_FALSE(after.shows("Do you want to proceed"));
+  EXPECT_TRUE(after.shows("Quit Program"));
+  std::vector<uint16_t> asked = criteria_keys({{"twin", "a", ""}, {""}, {""}, {""}, {""}});
+  for (uint16_t answer : {of('n'), of('N'), Esc}) {
+    App_run run = run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('x'), Enter, answer, of('q')}}));
+    EXPECT_EQ(run.status, 0);
+    size_t question = 3 + asked.size();
+    EXPECT_EQ(run.before(question + 2).rows, run.before(question).rows) << "x and Enter are ignored";
+    const Screen &after_answer = run.before(question + 3);
+    EXPECT_FALSE(after_answer.shows(" Manufacturers Search Screen ")) << after_answer.dump();
+    EXPECT_TRUE(after_answer.shows("Quit Program"));
+  }
+}
