@@ -119,9 +119,11 @@ void check_product_items(const uint8_t *data, size_t size, FuzzedDataProvider &s
   listing.manufacturers = &manufacturers;
   listing.manuf3 = &manuf3;
   listing.mode = script.ConsumeIntegralInRange<int16_t>(-1, 2);
-  listing.results = results;
-  listing.result_capacity = static_cast<int32_t>(std::size(results));
-  for (int i = -1; i <= listing.result_capacity; i++) {
+  int32_t *area = results;
+  const int32_t count = static_cast<int32_t>(std::size(results));
+  listing.results = &area;
+  listing.result_count = &count;
+  for (int i = -1; i <= count; i++) {
     check_line(product_item_text(listing, i), LIST_LINE_SIZE);
     listing.records = &manufacturers;
     check_line(manuf_item_text(listing, i), LIST_LINE_SIZE);
