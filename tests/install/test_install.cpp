@@ -1,0 +1,115 @@
+// Installation into a temporary prefix.
+//
+// Test groups:
+//   Install - the program and its catalogue in lib/zorvik, a relative link in
+//             bin, the tools and manual pages; the installed catalogue checks
+//   Link    - a program started through a link (by path, through PATH, from
+//             another directory) finds the directory of its real file
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a shell command: its standard output, and its exit status in *status.
+std::string run(const std::string &command, int *status) {
+  std::string output;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    *status = -1;
+    return output;
+  }
+  std::array<char, 4096> buffer;
+  size_t got;
+  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    output.append(buffer.data(), got);
+  int result = pclose(pipe);
+  *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  return output;
+}
+
+std::string quoted(const fs::path &path) { return "'" + path.string() + "'"; }
+
+class Temporary_folder : public ::testing::Test {
+protected:
+  fs::path root;
+
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "test_install-XXXXXX").string();
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    root = fs::canonical(name);
+  }
+  void TearDown() override { fs::remove_all(root); }
+};
+
+using Install = Temporary_folder;
+using Link = Temporary_folder;
+
+const char *const catalogue_files[] = {"manuf.dat",  "products.dat", "phones.dat",
+                                       "manuf1.idx", "manuf2.idx",   "manuf3.idx",
+                                       "prod1.idx",  "prod2.idx",    "phone1.idx"};
+
+TEST_F(Install, PutsTheProgramBesideItsCatalogueAndLinksItFromBin) {
+  fs::path prefix = root / "prefix";
+  int status;
+  run(ZORVIK_CMAKE " --install " ZORVIK_BUILD_DIR " --prefix " + quoted(prefix) + " 2>&1",
+      &status);
+  ASSERT_EQ(status, 0);
+
+  fs::path program = prefix / "lib/zorvik/zorvik";
+  fs::path link = prefix / "bin/zorvik";
+  ASSERT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::read_symlink(link).is_relative()) << fs::read_symlink(link);
+  EXPECT_EQ(fs::canonical(link), fs::canonical(program));
+  for (const char *file : catalogue_files)
+    EXPECT_TRUE(fs::is_regular_file(program.parent_path() / file)) << file;
+  for (const char *file : {"bin/zorvik-mkdb", "bin/zorvik-keys", "share/man/man1/zorvik.1",
+                           "share/man/man1/zorvik-mkdb.1"})
+    EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+
+  std::string summary = run(quoted(prefix / "bin/zorvik-mkdb") + " check " +
+                                quoted(program.parent_path()) + " 2>&1",
+                            &status);
+  EXPECT_EQ(status, 0) << summary;
+  // The installed program runs through its link (a bad option: the usage).
+  std::string usage = run(quoted(link) + " /X", &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(usage.find("Usage:"), std::string::npos) << usage;
+}
+
+TEST_F(Link, AProgramStartedThroughALinkFindsItsRealDirectory) {
+  fs::path real = root / "lib/zorvik";
+  fs::create_directories(real);
+  fs::copy_file(ZORVIK_BIN_DIR "/print_program_directory", real / "print_program_directory");
+  fs::create_directories(root / "bin");
+  fs::create_symlink("../lib/zorvik/print_program_directory", root / "bin/relative");
+  fs::create_symlink(real / "print_program_directory", root / "bin/absolute");
+  fs::create_symlink("relative", root / "bin/chained");
+  const std::string expected = real.string() + "/\n";
+  struct Case {
+    std::string command;  // run from /, where no catalogue is
+  };
+  const Case cases[] = {
+      {quoted(root / "bin/relative")},
+      {quoted(root / "bin/absolute")},
+      {quoted(root / "bin/chained")},
+      {"PATH=" + quoted(root / "bin") + ":/usr/bin:/bin relative"},
+  };
+  for (const Case &c : cases) {
+    int status;
+    std::string output = run("cd / && " + c.command, &status);
+    EXPECT_EQ(status, 0) << c.command;
+    EXPECT_EQ(output, expected) << c.command;
+  }
+}
+
+} // namespace
