@@ -1,0 +1,169 @@
+// The product screen of the whole program on the simulated PC.
+// Groups: Browse (the first product with its manufacturer above, frames, N
+// and P, a product without a manufacturer, + for the manufacturer's
+// phones), List (type-ahead with digits, Esc), Find (by name, by platform
+// with equal names, Esc in the result list), Search (DESCRIPTION only).
+#include "app/product.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app_harness.h"
+#include "tests/catalogue_fixture.h"
+
+using keys::Enter;
+using keys::Esc;
+using keys::of;
+using keys::typed;
+
+namespace {
+
+// Close the about box, choose Products.
+const std::vector<uint16_t> to_products = {Enter, of('p')};
+
+// The text of a form field line: what follows label up to a double blank.
+std::string after(const Screen &screen, const std::string &label) {
+  int row = screen.row_of(label);
+  if (row < 0)
+    return "";
+  std::string line = screen.row(row);
+  size_t at = line.find(label) + label.size();
+  size_t end = line.find("  ", at);
+  return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// The name on the product form (the row below its title).
+std::string product_name(const Screen &screen) {
+  int title = screen.row_of(" Product Information ");
+  std::string line = title < 0 ? "" : screen.row(title + 1);
+  size_t at = line.find("Name: ");
+  if (at == std::string::npos)
+    return "";
+  at += 6;
+  return line.substr(at, line.find("  ", at) - at);
+}
+
+}  // namespace
+
+TEST(Browse, FirstProductWithItsManufacturerAbove) {
+  std::string folder = fixture_catalogue();
+  App_run run = run_app(folder, {}, script({to_products, {of('p'), of('n'), Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &first = run.before(2);
+  EXPECT_EQ(product_name(first), "3D Planner") << first.dump();
+  EXPECT_EQ(after(first, "Manufacturer: "), "Abelard Tools");
+  EXPECT_TRUE(first.shows("CAD              DOS             250.00"));
+  EXPECT_TRUE(first.shows("Starts with a digit"));
+  EXPECT_NE(first.row(first.row_of(" Product Information ")).find("\xCD Product Information \xCD"), std::string::npos)
+      << "browsed: double frame";
+  EXPECT_NE(first.row(first.row_of(" Manufacturer Information ")).find("\xC4 Manufacturer Information \xC4"),
+            std::string::npos) << "its manufacturer: single frame";
+  EXPECT_FALSE(first.shows(" Products List ")) << "no product list of the manufacturer screen";
+  EXPECT_TRUE(first.shows("Next  Previous  List  Find  +Phones  ESC Quit"));
+  EXPECT_EQ(run.before(3).rows, first.rows) << "P on the first";
+  EXPECT_EQ(product_name(run.before(4)), "Bramble Draw");
+  EXPECT_TRUE(run.before(4).shows("123456.78"));
+  EXPECT_EQ(after(run.before(4), "Manufacturer: "), "Bramble Systems");
+}
+
+TEST(Browse, ProductWithoutManufacturerShowsAnEmptyForm) {
+  std::string folder = fixture_catalogue();
+  // Zephyr Cable Kit (products.dat record 1, the last by name) names
+  // manufacturer 99, which manuf3 lacks: its neighbour Zephyr Cables (50)
+  // must not be shown.
+  patch_bytes(folder + "products.dat", 0, le32(99));
+  std::vector<uint16_t> next(6, of('n'));
+  App_run run = run_app(folder, {}, script({to_products, next, {keys::Plus, Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &orphan = run.before(8);
+  EXPECT_EQ(product_name(orphan), "Zephyr Cable Kit") << orphan.dump();
+  EXPECT_EQ(after(orphan, "Manufacturer: "), "");
+  EXPECT_FALSE(orphan.shows("Zephyr Cables"));
+  EXPECT_FALSE(orphan.shows("Last in line"));
+  EXPECT_TRUE(orphan.shows(" Manufacturer Information "));
+  EXPECT_EQ(run.before(9).rows, orphan.rows) << "+ shows no neighbour's phones";
+}
+
+TEST(Browse, PlusShowsTheManufacturersPhones) {
+  std::string folder = fixture_catalogue();
+  App_run run = run_app(folder, {}, script({to_products, {keys::Plus, of('n'), keys::KeypadPlus, Esc, Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.before(3).rows, run.before(2).rows) << "Abelard Tools has no further phones";
+  const Screen &phones = run.before(5);
+  EXPECT_TRUE(phones.shows(" Other Phones ")) << phones.dump();
+  EXPECT_TRUE(phones.shows("Dealers      \xB3(206) 555-0143"));
+  EXPECT_FALSE(run.before(6).shows(" Other Phones "));
+}
+
+TEST(List, TypeAheadTakesDigits) {
+  std::string folder = fixture_catalogue();
+  App_run run = run_app(folder, {}, script({to_products,
+      {of('n'), of('l'), of('3'), of('d'), Enter, of('l'), of('t'), Esc, Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &list = run.before(4);
+  EXPECT_TRUE(list.shows(" Products List ")) << list.dump();
+  EXPECT_TRUE(list.shows("Bramble Draw                  \xB3" "DOS  \xB3" "Bramble Systems\xB3" "Graphics  \xB3" "123456.78"));
+  EXPECT_TRUE(list.shows("Zephyr Cable Kit"));
+  EXPECT_TRUE(run.before(6).shows("3D Planner                    \xB3" "DOS  \xB3" "Abelard Tools  \xB3" "CAD       \xB3  250.00"))
+      << "3 moves to the name beginning with it";
+  EXPECT_EQ(run.before(6).cursor.column, list.row(list.row_of("Bramble Draw")).find("Bramble Draw") + 2) << "just after the prefix 3D";
+  EXPECT_EQ(product_name(run.before(7)), "3D Planner") << "chosen";
+  EXPECT_FALSE(run.before(7).shows(" Products List "));
+  EXPECT_EQ(product_name(run.before(10)), "3D Planner") << "Esc keeps the one shown";
+}
+
+TEST(Find, ByNameAndByPlatformWithEqualNames) {
+  std::string folder = fixture_catalogue();
+  App_run name = run_app(folder, {}, script({to_products, {of('f'), of('n')}, typed("quill"), {Enter, Esc, of('q')}}));
+  EXPECT_EQ(name.status, 0);
+  EXPECT_TRUE(name.before(3).shows("Find by Product: "));
+  EXPECT_TRUE(name.before(4).shows(" Enter Product Name: "));
+  EXPECT_EQ(product_name(name.before(10)), "Quill Ledger");
+
+  // Platform WIN: Bramble Paint and the second Twin Ledger; Down, Enter
+  // chooses the Twin Ledger that shares its name with a DOS one.
+  App_run platform = run_app(folder, {}, script({to_products, {of('f'), of('p')}, typed("win"),
+                                                 {Enter, keys::Down, Enter, Esc, of('q')}}));
+  EXPECT_EQ(platform.status, 0);
+  EXPECT_TRUE(platform.before(4).shows(" Enter Plataform: "));
+  const Screen &list = platform.before(8);
+  EXPECT_TRUE(list.shows(" Product Search List ")) << list.dump();
+  int paint = list.row_of("Bramble Paint");
+  EXPECT_GT(paint, 0);
+  EXPECT_EQ(list.row_of("Twin Ledger"), paint + 1);
+  const Screen &chosen = platform.before(10);
+  EXPECT_EQ(product_name(chosen), "Twin Ledger") << chosen.dump();
+  EXPECT_TRUE(chosen.shows("The younger ledger"));
+  EXPECT_EQ(after(chosen, "Manufacturer: "), "Twin Oaks Software");
+  EXPECT_TRUE(chosen.shows("The younger twin"));
+  for (const Screen &screen : platform.screens)
+    EXPECT_FALSE(screen.shows("Unable to find product in the index"));
+
+  // Esc in the result list of a type find keeps the product shown before.
+  App_run type = run_app(folder, {}, script({to_products, {of('n'), of('f'), of('t')}, typed("graphics"),
+                                             {Enter, Esc, Esc, of('q')}}));
+  EXPECT_EQ(type.status, 0);
+  EXPECT_TRUE(type.before(5).shows(" Enter Type: "));
+  EXPECT_TRUE(type.before(14).shows(" Product Search List ")) << type.before(14).dump();
+  EXPECT_EQ(product_name(type.before(15)), "Bramble Draw");
+}
+
+TEST(Search, DescriptionOnly) {
+  std::string folder = fixture_catalogue();
+  // NAME, PLATFORM, TYPE empty; DESCRIPTION "ledger" (notes only: the
+  // names hold LEDGER too).
+  App_run run = run_app(folder, {}, script({{Enter, of('s'), of('p'), Enter, Enter, Enter},
+                                            typed("ledger"), {Enter, Enter, Enter, of('y'), Enter, of('x'), Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.before(3).shows(" Product Search Screen "));
+  EXPECT_TRUE(run.before(3).shows("Search Products so NAME will match:"));
+  const Screen &results = run.before(16);
+  EXPECT_TRUE(results.shows(" Product Search List ")) << results.dump();
+  int first = results.row_of("Twin Ledger");
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(results.row(first + 1).find("Twin Ledger"), 0u + results.row(first + 1).find("Twin Ledger"));
+  EXPECT_FALSE(results.shows("Quill Ledger")) << "its notes are empty";
+  const Screen &shown = run.before(17);
+  EXPECT_EQ(product_name(shown), "Twin Ledger");
+  EXPECT_TRUE(shown.shows("The elder ledger"));
+  EXPECT_TRUE(shown.shows("Press any key to continue..."));
+}
