@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/entry.h"
 #include "app/error.h"
 #include "app/help.h"
+#include "app/menu.h"
 #include "app/main.h"
 #include "app/olist.h"
 #include "app/search.h"
@@ -137,8 +139,41 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
   wind_hide(list.window);
 }
 
-Window *browse_criteria_window(const char *title, Pane **pane, const char *caller) {
-  Window *window = wind_add(wind_list, pane, nullptr, 17, 60, color.form_fg, color.form_bg,
+int16_t browse_choose(const char *const *labels, const char *title, int16_t column,
+                      const char *warning) {
+  Menu menu(labels, horizontal_menu, title);
+  if (error.status == -1) {
+    error.warn(warning);
+    error.status = 0;
+    return -1;
+  }
+  menu.display(0, column, WIND_ROW_BOTTOM | WIND_COLUMN_RIGHT);
+  int16_t choice = menu.wait(0);
+  menu.hide();
+  return choice;
+}
+
+bool browse_ask(const char *prompt, int16_t width, const char *warning, char *answer, size_t size) {
+  Entry entry(prompt, width);
+  if (error.status == -1) {
+    error.warn(warning);
+    error.status = 0;
+    return false;
+  }
+  entry.display(0, 0, WIND_ROW_BOTTOM | WIND_COLUMN_CENTRE);
+  const char *text = entry.wait(0);
+  if (text == nullptr)
+    return false;
+  entry.hide();
+  snprintf(answer, size, "%s", text);
+  return true;
+}
+
+Window *browse_criteria_ask(const char *title, const char *caller, Listing &listing,
+                            Olist &conditions, const Criteria_group *groups, int count,
+                            int16_t first_row) {
+  Pane *pane = nullptr;
+  Window *window = wind_add(wind_list, &pane, nullptr, 17, 60, color.form_fg, color.form_bg,
                             WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_2);
   if (window == nullptr) {
     char warning[120];
@@ -146,8 +181,17 @@ Window *browse_criteria_window(const char *title, Pane **pane, const char *calle
     error.warn(warning);
     return nullptr;
   }
-  pane_title_add(*pane, title, -1, -1, 1, 1, 1);
+  pane_title_add(pane, title, -1, -1, 1, 1, 1);
   wind_show(window, nullptr, 2, 1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
+  listing.mode = list_search_results;
+  conditions.empty();
+  help_bar("Enter search criteria ...", 0);
+  int16_t row = first_row;
+  for (int i = 0; i < count; i++) {
+    char *const *fields = groups[i].fields;
+    Condition::ask_for_data(pane, conditions, groups[i].prompt, row, fields[0], fields[1],
+                            fields[2], fields[3]);
+  }
   return window;
 }
 

@@ -7,6 +7,7 @@
 // them as arguments, so one screen's list never reads the other's state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -14,6 +15,7 @@
 #include "db/dfile.h"
 #include "db/index.h"
 #include "app/search.h"
+#include "db/links.h"
 #include "lib/pick.h"
 
 class Olist;
@@ -34,6 +36,9 @@ struct Browse_list {
 Keys *browse_keys_create();
 
 // The list of all records
+// The help text of the lists.
+inline constexpr char browse_list_help[] =
+    "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select   /HESC/N Quit";
 // Adds the 19 x 74 list window titled title, with a scroll bar and a pick
 // list of count items drawn by text and cursor; all null when the window
 // cannot be made.
@@ -66,10 +71,30 @@ Browse_keys browse_key(uint16_t key);
 // (nothing happens at either end).
 bool browse_step(Index &index, Browse_keys key);
 
+// Finding
+// A horizontal menu of labels with title as its prompt, on the bottom row
+// column cells from the right edge: the choice, or -1 (Esc, or warning
+// when the menu cannot be made).
+int16_t browse_choose(const char *const *labels, const char *title, int16_t column,
+                      const char *warning);
+// An entry of width characters after prompt, centred on the bottom row:
+// whether a text was typed, copied into answer (size bytes); false after
+// Esc, a blank answer, or warning when the entry cannot be made.
+bool browse_ask(const char *prompt, int16_t width, const char *warning, char *answer, size_t size);
+
 // Searching
-// The 17 x 60 criteria window titled title, shown at row 2, column 1, or
-// null after a warning naming caller.
-Window *browse_criteria_window(const char *title, Pane **pane, const char *caller);
+// One prompt of the criteria window and the fields its criteria test (the
+// first required, the others may be null).
+struct Criteria_group {
+  const char *prompt;
+  char *fields[4];
+};
+// The 17 x 60 criteria window titled title at row 2, column 1, with the
+// groups asked from pane row first_row on; listing shows search results
+// from now on. The window, or null after a warning naming caller.
+Window *browse_criteria_ask(const char *title, const char *caller, Listing &listing,
+                            Olist &conditions, const Criteria_group *groups, int count,
+                            int16_t first_row);
 // Asks "Do you want to proceed ...": whether Y was answered (N and Esc say
 // no; other keys are ignored).
 bool browse_proceed();
@@ -98,6 +123,11 @@ int32_t browse_search_once(const Browse_search &search, Olist &conditions, char 
 // that name on, so records sharing a name are all found.
 void browse_locate(Index &index, const char *name, int32_t record, int32_t before,
                    const char *warning);
+// Reads record n of file into the Record at record (a browse_search_next
+// reader).
+template <typename Record> int16_t browse_read(Dfile &file, int32_t n, void *record) {
+  return record_read(file, n, *static_cast<Record *>(record));
+}
 // The search function's walk: from index's first entry (first set) or the
 // one after its current entry, the next record of file that satisfies
 // conditions, read into record (record_size bytes, terminators forced by

@@ -4,12 +4,10 @@
 #include <cstring>
 
 #include "app/browse.h"
-#include "app/entry.h"
 #include "app/error.h"
 #include "app/help.h"
 #include "app/listing.h"
 #include "app/main.h"
-#include "app/menu.h"
 #include "app/olist.h"
 #include "app/product.h"
 #include "app/screens.h"
@@ -34,8 +32,6 @@ Manuf_record search_record;  // each visited record; the conditions point into i
 
 const char browse_help[] =
     "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  /H\x11\xC4\xD9/N Product  /HESC/N Quit";
-const char list_help[] =
-    "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select   /HESC/N Quit";
 const char phone_help[] = "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move  /HESC/N to continue";
 
 const char *find_labels[] = {"Name", "Type", nullptr};
@@ -48,13 +44,9 @@ int cursor_paint(Pane *pane, int, int line, int column, int width, int foregroun
   return browse_cursor_paint(pane, line, column, width, foreground, background, prefix.length);
 }
 
-int16_t read_manufacturer(Dfile &file, int32_t n, void *record) {
-  return record_read(file, n, *static_cast<Manuf_record *>(record));
-}
-
 int32_t search_func(Directions direction) {
   return browse_search_next(*listing.order, *listing.records, direction == search_first,
-                            &search_record, read_manufacturer, conditions,
+                            &search_record, browse_read<Manuf_record>, conditions,
                             "search_func: unable to the manufacturer");
 }
 
@@ -277,7 +269,7 @@ int Manuf_screen::prod_list_hide() {
 void Manuf_screen::show_list() {
   listing.mode = list_index_order;
   Browse_list list = {list_window, list_pane, list_pick};
-  browse_list_run(list, manuf1, prefix, keys, false, list_help);
+  browse_list_run(list, manuf1, prefix, keys, false, browse_list_help);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
 }
 
@@ -285,15 +277,8 @@ void Manuf_screen::show_list() {
 
 void Manuf_screen::find() {
   help_bar("  ", 0);
-  Menu menu(find_labels, horizontal_menu, "Find by Company: ");
-  if (error.status == -1) {
-    error.warn("Manuf_screen::find: Unable to create menu");
-    error.status = 0;
-    return;
-  }
-  menu.display(0, -3, 0x44);
-  int16_t choice = menu.wait(0);
-  menu.hide();
+  int16_t choice = browse_choose(find_labels, "Find by Company: ", -3,
+                                 "Manuf_screen::find: Unable to create menu");
   if (choice == 0)
     find_by_name();
   else if (choice == 1)
@@ -301,31 +286,17 @@ void Manuf_screen::find() {
 }
 
 void Manuf_screen::find_by_name() {
-  Entry entry(" Enter Company Name: ", 30);
-  if (error.status == -1) {
-    error.warn("Manuf_screen::find: Unable to create entry");
-    error.status = 0;
+  char name[31];
+  if (!browse_ask(" Enter Company Name: ", 30, "Manuf_screen::find: Unable to create entry", name,
+                  sizeof name))
     return;
-  }
-  entry.display(0, 0, 0x43);
-  char *text = entry.wait(0);
-  if (text == nullptr)
-    return;
-  entry.hide();
-  index_find_first(manuf1, text);
+  index_find_first(manuf1, name);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
 }
 
 void Manuf_screen::find_by_type() {
-  Menu menu(type_labels, horizontal_menu, "Find by Type: ");
-  if (error.status == -1) {
-    error.warn("Manuf_screen::find: Unable to create menu");
-    error.status = 0;
-    return;
-  }
-  menu.display(0, -3, 0x44);
-  int16_t choice = menu.wait(0);
-  menu.hide();
+  int16_t choice = browse_choose(type_labels, "Find by Type: ", -3,
+                                 "Manuf_screen::find: Unable to create menu");
   if (choice >= 0 && choice < static_cast<int16_t>(std::size(type_labels)) - 1)
     type_search(type_labels[choice]);
 }
@@ -345,20 +316,18 @@ void Manuf_screen::type_search(const char *type) {
 }
 
 void Manuf_screen::search() {
-  Pane *pane = nullptr;
-  Window *criteria = browse_criteria_window(" Manufacturers Search Screen ", &pane, "Manuf_screen::search");
+  Manuf_record &r = search_record;
+  const Criteria_group groups[] = {
+      {"Search Manufacturers so NAME will match:", {r.name, nullptr, nullptr, nullptr}},
+      {"Search Manufacturers so ADDRESS will match:", {r.address1, r.address2, r.address3, nullptr}},
+      {"Search Manufacturers so PHONE will match:", {r.phone_800, r.phone_fax, r.phone_reg, r.phone_sup}},
+      {"Search Manufacturers so CATEGORY will match:", {r.company_type, nullptr, nullptr, nullptr}},
+      {"Search Manufacturers so DESCRIPTION will match:", {r.comments, nullptr, nullptr, nullptr}},
+  };
+  Window *criteria = browse_criteria_ask(" Manufacturers Search Screen ", "Manuf_screen::search",
+                                         listing, conditions, groups, 5, 1);
   if (criteria == nullptr)
     return;
-  listing.mode = list_search_results;
-  conditions.empty();
-  help_bar("Enter search criteria ...", 0);
-  int16_t row = 1;
-  Manuf_record &r = search_record;
-  Condition::ask_for_data(pane, conditions, "Search Manufacturers so NAME will match:", row, r.name, nullptr, nullptr, nullptr);
-  Condition::ask_for_data(pane, conditions, "Search Manufacturers so ADDRESS will match:", row, r.address1, r.address2, r.address3, nullptr);
-  Condition::ask_for_data(pane, conditions, "Search Manufacturers so PHONE will match:", row, r.phone_800, r.phone_fax, r.phone_reg, r.phone_sup);
-  Condition::ask_for_data(pane, conditions, "Search Manufacturers so CATEGORY will match:", row, r.company_type, nullptr, nullptr, nullptr);
-  Condition::ask_for_data(pane, conditions, "Search Manufacturers so DESCRIPTION will match:", row, r.comments, nullptr, nullptr, nullptr);
   browse_search_run(search_list, criteria, conditions, [this](int32_t record) { form_update(record, 1); },
                     [this] {
                       form.hide();

@@ -4,13 +4,11 @@
 #include <cstring>
 
 #include "app/browse.h"
-#include "app/entry.h"
 #include "app/error.h"
 #include "app/help.h"
 #include "app/listing.h"
 #include "app/main.h"
 #include "app/manuf.h"
-#include "app/menu.h"
 #include "app/olist.h"
 #include "app/screens.h"
 #include "app/search.h"
@@ -30,8 +28,6 @@ Product_record search_record;  // each visited record; the conditions point into
 
 const char browse_help[] =
     "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  /HESC/N Quit";
-const char list_help[] =
-    "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select   /HESC/N Quit";
 
 const char *find_labels[] = {" Name ", " Type ", "Plform", nullptr};
 
@@ -42,13 +38,9 @@ int cursor_paint(Pane *pane, int, int line, int column, int width, int foregroun
   return browse_cursor_paint(pane, line, column, width, foreground, background, prefix.length);
 }
 
-int16_t read_product(Dfile &file, int32_t n, void *record) {
-  return record_read(file, n, *static_cast<Product_record *>(record));
-}
-
 int32_t search_func(Directions direction) {
   return browse_search_next(*listing.order, *listing.records, direction == search_first,
-                            &search_record, read_product, conditions,
+                            &search_record, browse_read<Product_record>, conditions,
                             "search_func: unable to the product");
 }
 
@@ -167,7 +159,7 @@ void Product_screen::show_list() {
   listing.mode = list_index_order;
   help_bar("Working, please wait...", 0);
   Browse_list list = {list_window, list_pane, list_pick};
-  browse_list_run(list, prod2, prefix, keys, true, list_help);
+  browse_list_run(list, prod2, prefix, keys, true, browse_list_help);
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
 }
 
@@ -175,50 +167,18 @@ void Product_screen::show_list() {
 
 void Product_screen::find() {
   help_bar("  ", 0);
-  Menu menu(find_labels, horizontal_menu, "Find by Product: ");
-  if (error.status == -1) {
-    error.warn("Product_screen::find: Unalbe to create menu");
-    error.status = 0;
-    return;
+  int16_t choice = browse_choose(find_labels, "Find by Product: ", -1,
+                                 "Product_screen::find: Unalbe to create menu");
+  char text[31];
+  const char *entry_warning = "Product_screen::find: Unalbe to create entry";
+  if (choice == 0 && browse_ask(" Enter Product Name: ", 30, entry_warning, text, sizeof text)) {
+    index_find_first(prod2, text);
+    form_update(prod2.get(INDEX_CURRENT, 1), 1);
+  } else if (choice == 1 && browse_ask(" Enter Type: ", 15, entry_warning, text, sizeof text)) {
+    specific_search(text, by_type);
+  } else if (choice == 2 && browse_ask(" Enter Plataform: ", 15, entry_warning, text, sizeof text)) {
+    specific_search(text, by_platform);
   }
-  menu.display(0, -1, 0x44);
-  int16_t choice = menu.wait(0);
-  menu.hide();
-  if (choice == 0)
-    find_by_name();
-  else if (choice == 1 || choice == 2)
-    find_by_field(choice);
-}
-
-void Product_screen::find_by_name() {
-  Entry entry(" Enter Product Name: ", 30);
-  if (error.status == -1) {
-    error.warn("Product_screen::find: Unalbe to create entry");
-    error.status = 0;
-    return;
-  }
-  entry.display(0, 0, 0x43);
-  char *text = entry.wait(0);
-  if (text == nullptr)
-    return;
-  entry.hide();
-  index_find_first(prod2, text);
-  form_update(prod2.get(INDEX_CURRENT, 1), 1);
-}
-
-void Product_screen::find_by_field(int16_t choice) {
-  Entry entry(choice == 1 ? " Enter Type: " : " Enter Plataform: ", 15);
-  if (error.status == -1) {
-    error.warn("Product_screen::find: Unalbe to create entry");
-    error.status = 0;
-    return;
-  }
-  entry.display(0, 0, 0x43);
-  char *text = entry.wait(0);
-  if (text == nullptr)
-    return;
-  entry.hide();
-  specific_search(text, choice == 1 ? by_type : by_platform);
 }
 
 void Product_screen::specific_search(char *text, Specific_search_modes mode) {
@@ -240,19 +200,17 @@ void Product_screen::specific_search(char *text, Specific_search_modes mode) {
 }
 
 void Product_screen::search() {
-  Pane *pane = nullptr;
-  Window *criteria = browse_criteria_window(" Product Search Screen ", &pane, "Product_screen::search");
+  Product_record &r = search_record;
+  const Criteria_group groups[] = {
+      {"Search Products so NAME will match:", {r.name, nullptr, nullptr, nullptr}},
+      {"Search Products so PLATFORM will match:", {r.platform, nullptr, nullptr, nullptr}},
+      {"Search Products so TYPE will match:", {r.type, nullptr, nullptr, nullptr}},
+      {"Search Products so DESCRIPTION will match:", {r.notes, nullptr, nullptr, nullptr}},
+  };
+  Window *criteria = browse_criteria_ask(" Product Search Screen ", "Product_screen::search",
+                                         listing, conditions, groups, 4, 0);
   if (criteria == nullptr)
     return;
-  listing.mode = list_search_results;
-  conditions.empty();
-  help_bar("Enter search criteria ...", 0);
-  int16_t row = 0;
-  Product_record &r = search_record;
-  Condition::ask_for_data(pane, conditions, "Search Products so NAME will match:", row, r.name, nullptr, nullptr, nullptr);
-  Condition::ask_for_data(pane, conditions, "Search Products so PLATFORM will match:", row, r.platform, nullptr, nullptr, nullptr);
-  Condition::ask_for_data(pane, conditions, "Search Products so TYPE will match:", row, r.type, nullptr, nullptr, nullptr);
-  Condition::ask_for_data(pane, conditions, "Search Products so DESCRIPTION will match:", row, r.notes, nullptr, nullptr, nullptr);
   browse_search_run(search_list, criteria, conditions, [this](int32_t record) { form_update(record, 1); },
                     [this] {
                       manuf_screen.form.hide();

@@ -66,8 +66,4 @@ public:
   // The products whose type (by_type) or platform (by_platform) contains
   // text, which is upper-cased in place; shows the one chosen.
   void specific_search(char *text, Specific_search_modes mode);
-
-private:
-  void find_by_name();
-  void find_by_field(int16_t choice);
 };
