@@ -284,7 +284,9 @@ int32_t browse_search_once(const Browse_search &search, Olist &conditions, char 
 
 void browse_locate(Index &index, const char *name, int32_t record, int32_t before,
                    const char *warning) {
-  if (link_locate(index, name, record) == -1) {
+  char key[INDEX_FIND_TEXT_MAX + 1];
+  snprintf(key, sizeof key, "%s", name);
+  if (link_locate(index, index_key_cut(index, key), record) == -1) {
     error.warn(warning);
     index.pos_set(before);
   }

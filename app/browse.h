@@ -118,9 +118,9 @@ void browse_search_run(const Browse_search &search, Window *criteria, Olist &con
 // failure after its warning).
 int32_t browse_search_once(const Browse_search &search, Olist &conditions, char *field,
                            const char *text);
-// Stands index on record, found by its name, or back on before after
-// warning: the name of a found record is searched from the first entry of
-// that name on, so records sharing a name are all found.
+// Stands index on record, found by its name (as much of it as a key holds),
+// or back on before after warning: the name is searched from the first
+// entry of that name on, so records sharing a name are all found.
 void browse_locate(Index &index, const char *name, int32_t record, int32_t before,
                    const char *warning);
 // Reads record n of file into the Record at record (a browse_search_next
@@ -130,9 +130,8 @@ template <typename Record> int16_t browse_read(Dfile &file, int32_t n, void *rec
 }
 // The search function's walk: from index's first entry (first set) or the
 // one after its current entry, the next record of file that satisfies
-// conditions, read into record (record_size bytes, terminators forced by
-// terminate); its number, or -1 at the end, for a bad condition list, or
-// after warning with read_warning.
+// conditions, read into record by read; its number, or -1 at the end, for a
+// bad condition list, or after warning with read_warning.
 int32_t browse_search_next(Index &index, Dfile &file, bool first, void *record,
                            int16_t (*read)(Dfile &file, int32_t n, void *record),
                            Olist &conditions, const char *read_warning);

@@ -172,10 +172,17 @@ int32_t index_first_from(Index &index, const char *text) {
 int32_t index_find_first(Index &index, const char *text) {
   char sought[INDEX_FIND_TEXT_MAX + 1];
   snprintf(sought, sizeof sought, "%s", text);
+  index_key_cut(index, sought);
   strrtrim(sought);
   for (char *c = sought; *c != '\0'; c++)
     *c = upper(*c);
   return index_first_from(index, sought);
+}
+
+char *index_key_cut(const Index &index, char *text) {
+  if (index.key_size >= 0 && strlen(text) > static_cast<size_t>(index.key_size))
+    text[index.key_size] = '\0';
+  return text;
 }
 
 int list_open_line(int32_t position, int32_t count) {

@@ -30,6 +30,14 @@ std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code) {
   snprintf(prefix, sizeof prefix, "%6ld", static_cast<long>(code));
   prod1.find(prefix);
   long found = 0;
+  // Keys may be the code alone, and a find may stand anywhere in a run of
+  // equal keys: step back to the run's first entry.
+  while (step(prod1, INDEX_PREVIOUS)) {
+    if (key_prod1_code(prod1.key, &found) == -1 || found != code) {
+      step(prod1, INDEX_NEXT);
+      break;
+    }
+  }
   do {
     if (key_prod1_code(prod1.key, &found) == -1 || found != code)
       break;

@@ -86,6 +86,24 @@ TEST_F(Links, ProductsOfAManufacturer) {
     EXPECT_EQ(link_manufacturer_products(prod1, c.code), c.records) << c.code;
 }
 
+TEST_F(Links, ProductsUnderKeysOfTheCodeAlone) {
+  // Another builder's prod1: six-character keys, a manufacturer's products
+  // in no particular order, a run long enough that a find lands inside it.
+  std::vector<Entry> entries = {{9, "     1"}};
+  for (int32_t record = 20; record > 10; record--)
+    entries.push_back({record, "     7"});
+  entries.push_back({30, "    70"});
+  write_bytes(folder + "short.idx", index_bytes(6, entries));
+  Index short_keys;
+  ASSERT_EQ(short_keys.open("short"), 0);
+  std::vector<int32_t> seven;
+  for (int32_t record = 20; record > 10; record--)
+    seven.push_back(record);
+  EXPECT_EQ(link_manufacturer_products(short_keys, 7), seven);
+  EXPECT_EQ(link_manufacturer_products(short_keys, 1), std::vector<int32_t>{9});
+  EXPECT_EQ(link_manufacturer_products(short_keys, 70), std::vector<int32_t>{30});
+}
+
 TEST_F(Links, PhonesOfAManufacturer) {
   struct Case { int32_t code; std::vector<int32_t> records; bool has; };
   const Case cases[] = {

@@ -164,3 +164,63 @@ TEST(About, PagesAndClosingKeys) {
     EXPECT_TRUE(closed.shows("Quit Program"));
   }
 }
+
+// The fixture's data files with indexes written by hand the way another
+// builder might: short keys that fill every byte, number keys with
+// trailing bytes, a prod1 key of the code alone, equal keys in other than
+// record order, and a manuf2 of arbitrary bytes.
+static std::string foreign_catalogue() {
+  std::string folder = fixture_catalogue();
+  auto number_key = [](int32_t number) { return le32(number) + "ZZZZ"; };
+  write_bytes(folder + "manuf1.idx",
+              index_bytes(10, {{1, "ABELARD TO"}, {2, "ACHTERBERG"}, {3, "ACQUILA LA"},
+                               {4, "ACTON WIDG"}, {5, "BRAMBLE SY"}, {6, "QUILL DATA"},
+                               {8, "TWIN OAKS "}, {7, "TWIN OAKS "}, {9, "ZEPHYR CAB"}}));
+  write_bytes(folder + "manuf2.idx", index_bytes(3, {{9, "\xFF\x01\x7F"}, {1, "abc"}, {77, ""}}));
+  write_bytes(folder + "manuf3.idx",
+              index_bytes(8, {{1, number_key(7)}, {2, number_key(12)}, {3, number_key(15)},
+                              {4, number_key(16)}, {5, number_key(20)}, {7, number_key(30)},
+                              {8, number_key(31)}, {6, number_key(40)}, {9, number_key(50)}}));
+  write_bytes(folder + "prod1.idx",
+              index_bytes(6, {{6, "     7"}, {5, "    20"}, {4, "    20"}, {2, "    30"},
+                              {3, "    31"}, {7, "    40"}, {1, "    50"}}));
+  write_bytes(folder + "prod2.idx",
+              index_bytes(12, {{6, "3D PLANNER"}, {4, "BRAMBLE DRAW"}, {5, "BRAMBLE PAIN"},
+                               {7, "QUILL LEDGER"}, {3, "TWIN LEDGER"}, {2, "TWIN LEDGER"},
+                               {1, "ZEPHYR CABLE"}}));
+  write_bytes(folder + "phone1.idx", index_bytes(4, {{3, le32(20)}, {2, le32(20)}, {1, le32(20)}}));
+  return folder;
+}
+
+TEST(AnyCatalogue, ShortKeysTiesAndForeignBytes) {
+  std::string folder = foreign_catalogue();
+  std::vector<uint16_t> to_bramble(4, of('n'));
+  App_run run = run_app(folder, {}, script({past_about, {of('m')}, to_bramble,
+      {keys::Plus, Esc,                                          // phones in phone1 order
+       of('l')}, keys::typed("achterberg"), {of('d'), Esc,       // the 11th letter: past the key
+       of('f'), of('n')}, keys::typed("twin oaks software"), {Enter,  // the first TWIN OAKS entry
+       of('f'), of('t'), Enter, keys::Down, keys::Down, Enter,   // SD: the elder twin, found
+       Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &bramble = run.before(6);
+  int paint = bramble.row_of("Bramble Paint");
+  EXPECT_GT(paint, 0) << bramble.dump();
+  EXPECT_EQ(bramble.row_of("Bramble Draw"), paint + 1) << "prod1 order";
+  const Screen &phones = run.before(7);
+  int dealers = phones.row_of("Dealers");
+  EXPECT_GT(dealers, 0) << phones.dump();
+  EXPECT_EQ(phones.row_of("Europe"), dealers + 1);
+  EXPECT_EQ(phones.row_of("Sales"), dealers + 2);
+  size_t list = 9;  // the list, before the first letter
+  const Screen &typed10 = run.before(list + 10), &typed11 = run.before(list + 11);
+  EXPECT_TRUE(typed10.cursor_shown());
+  EXPECT_EQ(typed11.rows, typed10.rows) << "a letter past the key is refused";
+  EXPECT_EQ(typed11.cursor.column, typed10.cursor.column);
+  size_t find = list + 12;  // F, N, the name, Enter
+  const Screen &found = run.before(find + 2 + 18 + 1);
+  EXPECT_TRUE(found.shows("The younger twin")) << "manuf1 lists record 8 first\n" << found.dump();
+  const Screen &elder = run.before(find + 2 + 18 + 1 + 6);
+  EXPECT_TRUE(elder.shows("The elder twin")) << elder.dump();
+  for (const Screen &screen : run.screens)
+    EXPECT_FALSE(screen.shows("Unable to find")) << screen.dump();
+}
