@@ -366,6 +366,17 @@ TEST_F(Panes, PaneLifeSelectHooks) {
   ASSERT_EQ(pane_select(second), 0);
   EXPECT_EQ(hook_log, "A0B1");
   EXPECT_EQ(window->body->current_pane, second);
+  // Showing the cursor of another pane makes it current the same way.
+  hook_log.clear();
+  ASSERT_EQ(pane_cursor_view(first, 1), 0);
+  EXPECT_EQ(hook_log, "B0A1");
+  EXPECT_EQ(window->body->current_pane, first);
+  EXPECT_EQ(pane_cursor_owns(first), 1);
+  EXPECT_TRUE(window->body->flags & WIND_CURSOR_SHOWN);
+  // Selecting a pane without a cursor hides it.
+  ASSERT_EQ(pane_select(second), 0);
+  EXPECT_FALSE(view->current.cursor_visible);
+  EXPECT_FALSE(window->body->flags & WIND_CURSOR_SHOWN);
 }
 
 TEST_F(Panes, PaneLifeRemoveKillsRegisteredObject) {
