@@ -1,0 +1,145 @@
+// The real program end to end in a pseudo-terminal, on the sample catalogue
+// built beside it.
+// Groups: E2eApp.Session (title bar and its colours, about box, main menu,
+// browsing, the list with type-ahead, a search with results, Q, the
+// terminal given back), E2eApp.Options (/M monochrome, /x usage),
+// E2eApp.Directory (started from another directory).
+#include <gtest/gtest.h>
+
+#include <termios.h>
+
+#include <string>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+const char *const PROGRAM = ZORVIK_BIN_DIR "/zorvik";
+
+// Whether some row of the screen holds text.
+int row_of(const E2e_terminal &term, const std::string &text) {
+  for (int row = 0; row < 25; row++)
+    if (term.row_text(row).find(text) != std::string::npos)
+      return row;
+  return -1;
+}
+
+// Sends text as typed keys, waiting for the screen after each.
+void type(E2e_terminal &term, const std::string &text) {
+  for (char c : text) {
+    term.send(std::string(1, c));
+    ASSERT_TRUE(term.wait_idle()) << c;
+  }
+}
+
+void key(E2e_terminal &term, VTermKey which) {
+  term.send_key(which);
+  ASSERT_TRUE(term.wait_idle());
+}
+
+}  // namespace
+
+TEST(E2eApp, SessionBrowseListSearchQuit) {
+  E2e_terminal term({PROGRAM});
+  ASSERT_TRUE(term.started());
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_EQ(term.row_text(0), " Zorvik! Ver 2.00");
+  EXPECT_EQ(term.cell(0, 1).foreground, 0);
+  EXPECT_EQ(term.cell(0, 1).background, 6) << "black on cyan (the terminal numbers it 6)";
+  EXPECT_EQ(term.cell(0, 70).background, 6) << "the bar spans the row";
+  EXPECT_EQ(term.cell(1, 0).text, "▒");
+  EXPECT_GE(row_of(term, "Version 2.00"), 0);
+  EXPECT_GE(row_of(term, "PgDn for more ..."), 0);
+  key(term, VTERM_KEY_PAGEDOWN);
+  EXPECT_GE(row_of(term, "Hollowmere Reference Works"), 0);
+  key(term, VTERM_KEY_ENTER);
+  EXPECT_LT(row_of(term, "Version 2.00"), 0);
+  EXPECT_GE(row_of(term, "Manufacturers"), 0);
+  EXPECT_GE(row_of(term, "Quit Program"), 0);
+
+  type(term, "m");
+  EXPECT_GE(row_of(term, " Manufacturer Information "), 0);
+  EXPECT_GE(row_of(term, "Name: Applewhistle Utilities"), 0);
+  EXPECT_GE(row_of(term, " Products List "), 0);
+  type(term, "n");
+  EXPECT_GE(row_of(term, "Name: Bellfounder Test Labs"), 0);
+
+  type(term, "l");
+  EXPECT_GE(row_of(term, " Manufacturers List "), 0);
+  type(term, "tu");
+  int row = row_of(term, "Tumbleburr Trading Post");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(term.cell(row, 5).background, 7) << "highlighted";
+  EXPECT_TRUE(term.cursor_visible());
+  EXPECT_EQ(term.cursor_row(), row);
+  key(term, VTERM_KEY_ENTER);
+  EXPECT_LT(row_of(term, " Manufacturers List "), 0);
+  EXPECT_GE(row_of(term, "Name: Tumbleburr Trading Post"), 0);
+  key(term, VTERM_KEY_ESCAPE);
+  EXPECT_GE(row_of(term, "Quit Program"), 0);
+
+  type(term, "sm");
+  EXPECT_GE(row_of(term, " Manufacturers Search Screen "), 0);
+  type(term, "brindlewood");
+  key(term, VTERM_KEY_ENTER);  // the criterion
+  for (int prompt = 0; prompt < 5; prompt++)
+    key(term, VTERM_KEY_ENTER);  // no And/Or, then the four other prompts
+  EXPECT_GE(row_of(term, "Do you want to proceed with the search (Yes or No)?"), 0);
+  type(term, "y");
+  int first = row_of(term, "Brindlewood Data Sciences");
+  EXPECT_GE(row_of(term, " Manufacturer Search List "), 0);
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(row_of(term, "Brindlewood Data Services"), first + 1);
+  EXPECT_EQ(row_of(term, "Brindlewood Data Systems"), first + 3);
+  key(term, VTERM_KEY_DOWN);
+  key(term, VTERM_KEY_ENTER);
+  EXPECT_GE(row_of(term, "Name: Brindlewood Data Services"), 0);
+  EXPECT_GE(row_of(term, "Press any key to continue..."), 0);
+  type(term, "x");
+  key(term, VTERM_KEY_ESCAPE);
+  EXPECT_GE(row_of(term, "Quit Program"), 0);
+
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+  EXPECT_FALSE(term.alternate_screen());
+  struct termios modes;
+  ASSERT_TRUE(term.modes(&modes));
+  EXPECT_TRUE(modes.c_lflag & ICANON);
+  EXPECT_TRUE(modes.c_lflag & ECHO);
+}
+
+TEST(E2eApp, MonochromeAndUsage) {
+  E2e_terminal mono({PROGRAM, "/M"});
+  ASSERT_TRUE(mono.wait_idle());
+  EXPECT_EQ(mono.row_text(0), " Zorvik! Ver 2.00");
+  EXPECT_EQ(mono.cell(0, 1).foreground, 0);
+  EXPECT_EQ(mono.cell(0, 1).background, 7) << "black on grey";
+  EXPECT_EQ(mono.cell(1, 0).text, "┼");
+  mono.send("\r");
+  ASSERT_TRUE(mono.wait_idle());
+  mono.send("q");
+  ASSERT_TRUE(mono.wait_exit());
+  EXPECT_EQ(mono.exit_status(), 0);
+
+  E2e_terminal bad({PROGRAM, "/x"});
+  ASSERT_TRUE(bad.wait_exit());
+  EXPECT_EQ(bad.exit_status(), 1);
+  EXPECT_NE(bad.output().find("Usage:  ZORVIK /M /C /S /B"), std::string::npos);
+  EXPECT_NE(bad.output().find("/B   use BIOS screen I/O"), std::string::npos);
+}
+
+TEST(E2eApp, StartedFromAnotherDirectory) {
+  E2e_terminal term({"/bin/sh", "-c", std::string("cd / && exec ") + PROGRAM});
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_EQ(term.row_text(0), " Zorvik! Ver 2.00");
+  EXPECT_LT(row_of(term, "Program Error"), 0);
+  term.send("\r");
+  ASSERT_TRUE(term.wait_idle());
+  type(term, "p");
+  EXPECT_GE(row_of(term, " Product Information "), 0);
+  key(term, VTERM_KEY_ESCAPE);
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+}
