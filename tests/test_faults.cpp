@@ -1,0 +1,474 @@
+// The whole program on the simulated PC with a catalogue it cannot trust,
+// and the promise that it never writes one.
+// Groups: Files (each of the nine missing, empty, truncated mid-record,
+// unreadable), Keys (key sizes 0, 201 and 200), Entries (record numbers
+// past the end, 0 and negative; unsorted entries; phones of an unknown
+// manufacturer; a products index whose prefix is no number), ReadOnly (a
+// catalogue of 0444 files in a 0555 folder; every open is read-only).
+//
+// Each damaged catalogue is browsed through both screens, their lists,
+// finds and the phone list; the program must show its own texts for what it
+// cannot read and end by Quit with the screen given back. Under the
+// sanitizer build a report ends the child with status 1 and its text on
+// the standard error stream, which every case checks.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <functional>
+
+#include "db/records.h"
+#include "tests/app_harness.h"
+#include "tests/catalogue_fixture.h"
+
+using keys::Down;
+using keys::Enter;
+using keys::Esc;
+using keys::of;
+
+// ---------------------------------------------------------------- open tracing
+// Every open the test program makes goes through these first: an open of a
+// file in traced_folder for anything but reading is written to the standard
+// error stream, which run_app hands back.
+static std::string traced_folder;
+
+static void trace_open(const char *path, bool writing, const char *how) {
+  if (writing && path != nullptr && !traced_folder.empty() &&
+      strncmp(path, traced_folder.c_str(), traced_folder.size()) == 0)
+    fprintf(stderr, "opened for writing (%s): %s\n", how, path);
+}
+
+static bool mode_writes(const char *mode) {
+  return mode != nullptr && strpbrk(mode, "wa+") != nullptr;
+}
+
+static bool flags_write(int flags) {
+  return (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0;
+}
+
+template <typename Function> static Function next_symbol(const char *name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+extern "C" {
+FILE *fopen(const char *path, const char *mode) {
+  trace_open(path, mode_writes(mode), mode);
+  static auto real = next_symbol<FILE *(*)(const char *, const char *)>("fopen");
+  return real(path, mode);
+}
+FILE *fopen64(const char *path, const char *mode) {
+  trace_open(path, mode_writes(mode), mode);
+  static auto real = next_symbol<FILE *(*)(const char *, const char *)>("fopen64");
+  return real(path, mode);
+}
+int open(const char *path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  mode_t mode = (flags & O_CREAT) != 0 ? va_arg(rest, mode_t) : 0;
+  va_end(rest);
+  trace_open(path, flags_write(flags), "open");
+  static auto real = next_symbol<int (*)(const char *, int, ...)>("open");
+  return real(path, flags, mode);
+}
+int open64(const char *path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  mode_t mode = (flags & O_CREAT) != 0 ? va_arg(rest, mode_t) : 0;
+  va_end(rest);
+  trace_open(path, flags_write(flags), "open64");
+  static auto real = next_symbol<int (*)(const char *, int, ...)>("open64");
+  return real(path, flags, mode);
+}
+int openat(int dir, const char *path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  mode_t mode = (flags & O_CREAT) != 0 ? va_arg(rest, mode_t) : 0;
+  va_end(rest);
+  trace_open(path, flags_write(flags), "openat");
+  static auto real = next_symbol<int (*)(int, const char *, int, ...)>("openat");
+  return real(dir, path, flags, mode);
+}
+}
+
+namespace {
+
+const char *const catalogue_files[] = {"manuf.dat",  "products.dat", "phones.dat",
+                                       "manuf1.idx", "manuf2.idx",   "manuf3.idx",
+                                       "prod1.idx",  "prod2.idx",    "phone1.idx"};
+
+// Both screens, every way they read: the manufacturer screen stepped to its
+// end and back, its list, a find, the phones of Bramble Systems (the fifth)
+// and its product list; the product screen the same; then Quit. The Escs
+// close whatever warning or window a damaged file brought up.
+std::vector<uint16_t> tour() {
+  std::vector<uint16_t> keys = {Enter, of('m')};
+  for (int i = 0; i < 4; i++)
+    keys.push_back(of('n'));
+  keys.insert(keys.end(), {keys::Plus, Down, Esc, Down, Enter, Esc});
+  for (int i = 0; i < 6; i++)
+    keys.push_back(of('n'));
+  keys.insert(keys.end(), {of('p'), of('l'), Down, Down, keys::End, Esc, of('f'), of('n')});
+  auto typed = keys::typed("twin");
+  keys.insert(keys.end(), typed.begin(), typed.end());
+  keys.insert(keys.end(), {Enter, Esc, Esc, Esc, Esc, of('p')});
+  for (int i = 0; i < 8; i++)
+    keys.push_back(of('n'));
+  keys.insert(keys.end(), {of('p'), of('l'), Down, keys::PgDn, Esc, Enter, Esc, Esc, Esc, Esc,
+                           Esc, Esc, of('q')});
+  return keys;
+}
+
+// Nothing from the sanitizers and the screen given back.
+void expect_no_fault(const App_run &run, const std::string &what) {
+  EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << what << "\n" << run.errors;
+  EXPECT_EQ(run.errors.find("runtime error"), std::string::npos) << what << "\n" << run.errors;
+  ASSERT_FALSE(run.screens.empty()) << what;
+  EXPECT_EQ(run.after_exit().row(0), std::string(80, ' ')) << what << ": screen given back";
+}
+
+void expect_quit(const App_run &run, const std::string &what) {
+  EXPECT_EQ(run.status, 0) << what << "\n" << run.errors << run.at_end().dump();
+  expect_no_fault(run, what);
+}
+
+// Whether any screen of the run showed text.
+bool ever_shows(const App_run &run, const std::string &text) {
+  for (const Screen &screen : run.screens)
+    if (screen.shows_wrapped(text))
+      return true;
+  return false;
+}
+
+// Ends with status 1 after the fatal report, having shown each text.
+void expect_fatal(const App_run &run, const std::vector<std::string> &texts,
+                  const std::string &what) {
+  EXPECT_EQ(run.status, 1) << what;
+  expect_no_fault(run, what);
+  for (const std::string &text : texts)
+    EXPECT_TRUE(ever_shows(run, text)) << what << ": " << text;
+  EXPECT_TRUE(ever_shows(run, "Fatal: main: Unable to open database files")) << what;
+}
+
+const std::vector<uint16_t> enough_enters(12, Enter);
+
+// An index file: its key size and entries (record number, key bytes).
+struct Index_image {
+  int32_t key_size;
+  std::vector<std::pair<int32_t, std::string>> entries;
+};
+
+Index_image index_read(const std::string &path) {
+  std::string bytes = app_harness::read_all(path);
+  auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+  Index_image image{key_number(data), {}};
+  for (size_t at = 4; at + image.key_size + 4 <= bytes.size(); at += image.key_size + 4)
+    image.entries.emplace_back(key_number(data + at), bytes.substr(at + 4, image.key_size));
+  return image;
+}
+
+std::string bytes_le32(int32_t value) {
+  unsigned char bytes[4];
+  key_make_number(bytes, 4, value);
+  return std::string(reinterpret_cast<char *>(bytes), 4);
+}
+
+// The image with each key cut or NUL-padded to its key size.
+void index_write(const std::string &path, const Index_image &image) {
+  std::string bytes = bytes_le32(image.key_size);
+  for (const auto &[record, key] : image.entries) {
+    std::string sized = key.substr(0, static_cast<size_t>(image.key_size));
+    sized.resize(static_cast<size_t>(image.key_size), '\0');
+    bytes += bytes_le32(record) + sized;
+  }
+  write_bytes(path, bytes);
+}
+
+void index_change(const std::string &path, const std::function<void(Index_image &)> &change) {
+  Index_image image = index_read(path);
+  change(image);
+  index_write(path, image);
+}
+
+// The size of one record or entry of a catalogue file.
+size_t unit_size(const std::string &folder, const std::string &file) {
+  if (file == "manuf.dat")
+    return MANUF_RECORD_SIZE;
+  if (file == "products.dat")
+    return PRODUCT_RECORD_SIZE;
+  if (file == "phones.dat")
+    return PHONE_RECORD_SIZE;
+  return static_cast<size_t>(index_read(folder + file).key_size) + 4;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Files
+
+TEST(Files, EachMissingFileStopsTheProgramWithItsWarning) {
+  std::string folder = fixture_catalogue();
+  for (const char *file : catalogue_files) {
+    std::string path = folder + file;
+    ASSERT_EQ(rename(path.c_str(), (path + ".away").c_str()), 0);
+    App_run run = run_app(folder, {}, enough_enters);
+    ASSERT_EQ(rename((path + ".away").c_str(), path.c_str()), 0);
+    std::vector<std::string> texts = {"Problem openinig"};
+    if (strstr(file, ".idx") != nullptr)
+      texts = {"Index::open: Problem openinig index file", "DOS Error: 2"};
+    expect_fatal(run, texts, file);
+  }
+}
+
+TEST(Files, AnEmptyIndexIsRefusedAnEmptyDataFileShowsDeletedRecords) {
+  std::string folder = fixture_catalogue();
+  for (const char *file : catalogue_files) {
+    std::string path = folder + file;
+    std::string kept = app_harness::read_all(path);
+    write_bytes(path, "");
+    bool index = strstr(file, ".idx") != nullptr;
+    App_run run = run_app(folder, {}, index ? enough_enters : tour());
+    write_bytes(path, kept);
+    if (index)
+      expect_fatal(run, {"Index::open: illegal key size"}, file);
+    else
+      expect_quit(run, file);
+  }
+  // What the screens show for the records they could not read.
+  struct Case {
+    const char *file;
+    std::vector<uint16_t> keys;
+    const char *shown;
+  };
+  const Case cases[] = {
+      {"manuf.dat", {Enter, of('m'), Esc, of('q')}, "Name: *** Deleted ***"},
+      {"manuf.dat", {Enter, of('m'), of('l'), Esc, Esc, of('q')}, "\xBA Error "},
+      {"products.dat", {Enter, of('p'), Esc, of('q')}, "Name: *** Deleted ***"},
+      {"products.dat", {Enter, of('p'), of('l'), Esc, Esc, of('q')}, "\xBA  *** Error ***"},
+      {"products.dat", {Enter, of('m'), Esc, of('q')}, "*** Deleted ***"},  // product list
+      {"phones.dat",
+       {Enter, of('m'), of('n'), of('n'), of('n'), of('n'), keys::Plus, Esc, Esc, of('q')},
+       "*** Deleted ***"},
+  };
+  for (const Case &c : cases) {
+    std::string path = folder + c.file;
+    std::string kept = app_harness::read_all(path);
+    write_bytes(path, "");
+    App_run run = run_app(folder, {}, c.keys);
+    write_bytes(path, kept);
+    expect_quit(run, c.file);
+    EXPECT_TRUE(ever_shows(run, c.shown)) << c.file << ": " << c.shown;
+  }
+}
+
+TEST(Files, EachFileTruncatedMidRecordIsBrowsedToItsEnd) {
+  std::string folder = fixture_catalogue();
+  for (const char *file : catalogue_files) {
+    std::string path = folder + file;
+    std::string kept = app_harness::read_all(path);
+    size_t unit = unit_size(folder, file);
+    size_t header = strstr(file, ".idx") != nullptr ? 4 : 0;
+    size_t whole = (kept.size() - header) / unit;
+    // Half the records or entries, then half of the next one.
+    write_bytes(path, kept.substr(0, header + whole / 2 * unit + unit / 2));
+    App_run run = run_app(folder, {}, tour());
+    write_bytes(path, kept);
+    expect_quit(run, file);
+  }
+}
+
+// Unreadable files: with permission bits where they count, and as a user
+// they stop when the tests run as root (as CI does): the child then drops to
+// the unprivileged user "nobody" (65534) before it starts the program.
+TEST(Files, EachUnreadableFileShowsDosError13) {
+  std::string folder = fixture_catalogue();
+  for (const char *file : catalogue_files) {
+    std::string path = folder + file;
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(3);
+      App_run run = run_app(folder, {}, enough_enters);
+      bool shown = ever_shows(run, "DOS Error: 13") &&
+                   ever_shows(run, "Fatal: main: Unable to open database files");
+      bool clean = run.errors.find("Sanitizer") == std::string::npos &&
+                   run.errors.find("runtime error") == std::string::npos;
+      _exit(run.status == 1 && shown && clean ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    ASSERT_TRUE(WIFEXITED(status)) << file;
+    ASSERT_NE(WEXITSTATUS(status), 3) << "could not become nobody";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << file << ": no \"DOS Error: 13\" and fatal end";
+  }
+}
+
+// ---------------------------------------------------------------- Keys
+
+TEST(Keys, KeySizes0And201AreRefused200Works) {
+  std::string folder = fixture_catalogue();
+  for (const char *file : {"manuf1.idx", "prod2.idx", "phone1.idx"}) {
+    std::string path = folder + file;
+    std::string kept = app_harness::read_all(path);
+    for (int32_t size : {0, 201, -1, INT32_MAX}) {
+      patch_bytes(path, 0, bytes_le32(size));
+      App_run run = run_app(folder, {}, enough_enters);
+      expect_fatal(run, {"Index::open: illegal key size"}, std::string(file) + " " +
+                                                              std::to_string(size));
+    }
+    write_bytes(path, kept);
+  }
+  // Every index rewritten with 200-byte keys browses as the original does.
+  App_run original = run_app(folder, {}, tour());
+  expect_quit(original, "original");
+  for (const char *file : catalogue_files)
+    if (strstr(file, ".idx") != nullptr)
+      index_change(folder + file, [](Index_image &image) { image.key_size = 200; });
+  App_run wide = run_app(folder, {}, tour());
+  expect_quit(wide, "key size 200");
+  ASSERT_EQ(wide.screens.size(), original.screens.size());
+  for (size_t i = 0; i < wide.screens.size(); i++)
+    EXPECT_EQ(wide.screens[i].rows, original.screens[i].rows) << "screen " << i;
+}
+
+// ---------------------------------------------------------------- Entries
+
+TEST(Entries, RecordNumbersPastTheEndZeroAndNegative) {
+  const int32_t bad[] = {0, -1, INT32_MIN, 10000, INT32_MAX};
+  std::string folder = fixture_catalogue();
+  for (const char *file : catalogue_files) {
+    if (strstr(file, ".idx") == nullptr)
+      continue;
+    std::string path = folder + file;
+    std::string kept = app_harness::read_all(path);
+    index_change(path, [&](Index_image &image) {
+      for (size_t i = 0; i < image.entries.size(); i++)
+        if (i % 2 == 0)
+          image.entries[i].first = bad[i / 2 % std::size(bad)];
+    });
+    App_run run = run_app(folder, {}, tour());
+    write_bytes(path, kept);
+    expect_quit(run, file);
+  }
+  // The texts the screens show for them.
+  struct Case {
+    const char *file;
+    std::vector<uint16_t> keys;
+    const char *shown;
+  };
+  const Case cases[] = {
+      {"manuf1.idx", {Enter, of('m'), Esc, of('q')}, "Name: *** Deleted ***"},
+      {"manuf1.idx", {Enter, of('m'), of('l'), Esc, Esc, of('q')}, "\xBA Error "},
+      {"prod2.idx", {Enter, of('p'), Esc, of('q')}, "Name: *** Deleted ***"},
+      {"prod2.idx", {Enter, of('p'), of('l'), Esc, Esc, of('q')}, "\xBA  *** Error ***"},
+      {"prod1.idx", {Enter, of('m'), Esc, of('q')}, "*** Deleted ***"},
+      {"phone1.idx",
+       {Enter, of('m'), of('n'), of('n'), of('n'), of('n'), keys::Plus, Esc, Esc, of('q')},
+       "*** Deleted ***"},
+  };
+  for (const Case &c : cases) {
+    std::string path = folder + c.file;
+    std::string kept = app_harness::read_all(path);
+    index_change(path, [](Index_image &image) {
+      for (auto &entry : image.entries)
+        entry.first = 0;
+    });
+    App_run run = run_app(folder, {}, c.keys);
+    write_bytes(path, kept);
+    expect_quit(run, c.file);
+    EXPECT_TRUE(ever_shows(run, c.shown)) << c.file << ": " << c.shown;
+  }
+}
+
+TEST(Entries, UnsortedEntriesGiveWrongButBoundedAnswers) {
+  std::string folder = fixture_catalogue();
+  for (const char *file : catalogue_files) {
+    if (strstr(file, ".idx") == nullptr)
+      continue;
+    std::string path = folder + file;
+    std::string kept = app_harness::read_all(path);
+    index_change(path, [](Index_image &image) {
+      std::reverse(image.entries.begin(), image.entries.end());
+      if (image.entries.size() > 2)
+        std::swap(image.entries[1], image.entries.back());
+    });
+    App_run run = run_app(folder, {}, tour());
+    write_bytes(path, kept);
+    expect_quit(run, file);
+  }
+}
+
+TEST(Entries, PhonesOfAnUnknownManufacturerAreNeverShown) {
+  std::string folder = fixture_catalogue();
+  index_change(folder + "phone1.idx", [](Index_image &image) {
+    for (auto &entry : image.entries)
+      entry.second = bytes_le32(999);
+  });
+  App_run run = run_app(folder, {}, tour());
+  expect_quit(run, "phone1 of manufacturer 999");
+  EXPECT_FALSE(ever_shows(run, "more phones..."));
+  EXPECT_FALSE(ever_shows(run, "(206) 555-0141"));
+}
+
+TEST(Entries, AProductsPrefixThatIsNoNumberEndsTheProductList) {
+  std::string folder = fixture_catalogue();
+  // Bramble Systems (code 20) is the fifth manufacturer; its products lose
+  // their number.
+  index_change(folder + "prod1.idx", [](Index_image &image) {
+    for (auto &entry : image.entries)
+      if (entry.second.compare(0, 6, "    20") == 0)
+        entry.second.replace(0, 6, "  ab20");
+  });
+  App_run run = run_app(folder, {}, tour());
+  expect_quit(run, "prod1 prefix");
+  const Screen &bramble = run.before(6);  // the tour's fifth manufacturer
+  EXPECT_TRUE(bramble.shows("Bramble Systems")) << bramble.dump();
+  EXPECT_TRUE(bramble.shows("No products for this manufacturer")) << bramble.dump();
+  EXPECT_FALSE(bramble.shows("Bramble Draw"));
+}
+
+// ---------------------------------------------------------------- ReadOnly
+
+TEST(ReadOnly, ACatalogueOfReadOnlyFilesInAReadOnlyFolderWorks) {
+  std::string folder = fixture_catalogue();
+  std::vector<std::string> before;
+  for (const char *file : catalogue_files) {
+    before.push_back(app_harness::read_all(folder + file));
+    ASSERT_EQ(chmod((folder + file).c_str(), 0444), 0);
+  }
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  traced_folder = folder;
+  App_run run = run_app(folder, {}, tour());
+  traced_folder.clear();
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  expect_quit(run, "read-only catalogue");
+  EXPECT_EQ(run.errors.find("opened for writing"), std::string::npos) << run.errors;
+  EXPECT_TRUE(ever_shows(run, "Bramble Systems"));
+  EXPECT_TRUE(ever_shows(run, "Zephyr Cable Kit"));
+  for (size_t i = 0; i < std::size(catalogue_files); i++)
+    EXPECT_EQ(app_harness::read_all(folder + catalogue_files[i]), before[i]) << catalogue_files[i];
+}
+
+// The tracing itself: an open for writing in the folder is seen.
+TEST(ReadOnly, TheTracingSeesAnOpenForWriting) {
+  std::string folder = fixture_catalogue();
+  traced_folder = folder;
+  testing::internal::CaptureStderr();
+  FILE *file = fopen((folder + "manuf.dat").c_str(), "r+b");
+  int fd = open((folder + "scratch").c_str(), O_WRONLY | O_CREAT, 0644);
+  std::string seen = testing::internal::GetCapturedStderr();
+  traced_folder.clear();
+  ASSERT_NE(file, nullptr);
+  fclose(file);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_NE(seen.find("opened for writing (r+b): " + folder + "manuf.dat"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("opened for writing (open): " + folder + "scratch"), std::string::npos) << seen;
+}
