@@ -864,6 +864,36 @@ int frame_new_pane(Pane *old_pane, Pane *new_pane, int kind, const int styles[4]
   return 0;
 }
 
+// Takes the new pane's box off the old one, leaving f cells of separator
+// between them. A new pane above or on the left also takes the cell left
+// over when halving (remainder); below or on the right it does not.
+Box cut_off(Box &box, int kind, int size, int remainder, int f) {
+  Box cut = box;
+  switch (kind) {
+    case 1:
+      cut.height = size + remainder;
+      box.row += size + remainder + f;
+      box.height -= size + remainder + f;
+      break;
+    case 2:
+      cut.row = box.row + box.height - size;
+      cut.height = size;
+      box.height -= size + f;
+      break;
+    case 3:
+      cut.width = size + remainder;
+      box.column += size + remainder + f;
+      box.width -= size + remainder + f;
+      break;
+    default:
+      cut.column = box.column + box.width - size;
+      cut.width = size;
+      box.width -= size + f;
+      break;
+  }
+  return cut;
+}
+
 }  // namespace
 
 Pane *pane_split(Pane *pane, Pane_redraw redraw, int size, int foreground, int background,
@@ -881,29 +911,7 @@ Pane *pane_split(Pane *pane, Pane_redraw redraw, int size, int foreground, int b
     size = (dimension - f) / 2;
     remainder = (dimension - f) % 2;
   }
-  Box new_box = box;
-  switch (kind) {
-    case 1:
-      new_box.height = size + remainder;
-      box.row += size + remainder + f;
-      box.height -= size + remainder + f;
-      break;
-    case 2:
-      new_box.row = box.row + box.height - size;
-      new_box.height = size;
-      box.height -= size + f;
-      break;
-    case 3:
-      new_box.width = size + remainder;
-      box.column += size + remainder + f;
-      box.width -= size + remainder + f;
-      break;
-    default:
-      new_box.column = box.column + box.width - size;
-      new_box.width = size;
-      box.width -= size + f;
-      break;
-  }
+  Box new_box = cut_off(box, kind, size, remainder, f);
   bool old_left = owns_left(pane), old_bottom = owns_bottom(pane);
   bool new_left = kind == 4 ? false : old_left;
   bool new_bottom = kind == 1 ? false : old_bottom;
