@@ -297,10 +297,11 @@ TEST_F(Layers, HidingTheMiddleWindowUnderAShadow) {
   EXPECT_EQ(header()->top, c);
 }
 
-// Random showing, hiding, moving, restacking, dividing and writing over five
-// windows with shadows: after every step the screen and the owner map equal what the
-// stacking says, worked out cell by cell from the window images (the top
-// window's image refreshed first, since it writes to the screen only).
+// Random showing, hiding, moving, restacking, dividing, delaying and writing
+// over five windows with shadows: after every step the screen and the owner map equal what the
+// stacking says, worked out cell by cell from the window images (delayed
+// output flushed, the top window's image refreshed first, since it writes to
+// the screen only).
 class Random_layers : public Screen {
  protected:
   struct Expected {
@@ -343,7 +344,7 @@ TEST_F(Random_layers, ScreenFollowsTheStacking) {
     w[i] = add(4 + i * 2, 12 + i * 5, options[i], &p[i], i + 9, i + 1);
   for (int step = 0; step < 400; ++step) {
     int i = static_cast<int>(random() % 5);
-    int what = static_cast<int>(random() % 7);
+    int what = static_cast<int>(random() % 9);
     int row = static_cast<int>(random() % 30) - 3, column = static_cast<int>(random() % 90) - 5;
     static const uint16_t placements[] = {0x122, 0x111, 0x200, 0x100, 0x300, 0x000, 0x133};
     if (what <= 1) {
@@ -354,6 +355,10 @@ TEST_F(Random_layers, ScreenFollowsTheStacking) {
     } else if (what == 3) {
       Window *other = w[random() % 5];
       wind_show(w[i], other, 1, 2, 0, random() % 2 ? 0x455 : 0x511);
+    } else if (what == 7) {
+      wind_delayed(w[i], static_cast<int>(random() % 2));
+    } else if (what == 8) {
+      pane_delayed(p[i], static_cast<int>(random() % 2));
     } else if (what == 6) {
       pane_command(w[i]->panes, 15 + static_cast<int>(random() % 18), 0);  // split, join, shift
       p[i] = w[i]->body->current_pane;
@@ -361,6 +366,11 @@ TEST_F(Random_layers, ScreenFollowsTheStacking) {
       char text[8];
       std::snprintf(text, sizeof text, "s%03d", step);
       pane_message(p[i], row % p[i]->height, column % p[i]->width, text, 0, -1, -1, 0);
+    }
+    // Delayed output reaches the screen once flushed.
+    for (Window *window : w) {
+      pane_update_all(window->panes);
+      wind_update(window);
     }
     if (header()->top) wind_save(header()->top);
     for (int r = 0; r < 25; ++r)
