@@ -1,0 +1,166 @@
+// The real program in a pseudo-terminal that misbehaves: odd sizes, a
+// terminal it cannot use, a locale without UTF-8, signals, a hang-up and a
+// resize in the middle of a session.
+// Groups: E2eFaults.Sizes (20x8 and 300x100, the screen capped at 255
+// columns), E2eFaults.Terminals (TERM dumb, unknown), E2eFaults.Locale (line
+// drawing without UTF-8), E2eFaults.Signals (SIGTERM, SIGHUP, SIGINT on the
+// manufacturer screen), E2eFaults.HangUp (ends within a second),
+// E2eFaults.Resize (repaints the screen it shows).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <termios.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+const char *const PROGRAM = ZORVIK_BIN_DIR "/zorvik";
+
+bool shows(const E2e_terminal &term, const std::string &text, int rows = 25) {
+  for (int row = 0; row < rows; row++)
+    if (term.row_text(row).find(text) != std::string::npos)
+      return true;
+  return false;
+}
+
+// Past the about box onto the manufacturer screen.
+void open_manufacturers(E2e_terminal &term) {
+  ASSERT_TRUE(term.wait_idle());
+  term.send("\r");
+  ASSERT_TRUE(term.wait_idle());
+  term.send("m");
+  ASSERT_TRUE(term.wait_idle());
+  ASSERT_TRUE(shows(term, "Manufacturer Information"));
+}
+
+// The main screen back, the cursor shown and the line discipline cooked.
+void expect_terminal_back(E2e_terminal &term) {
+  EXPECT_FALSE(term.alternate_screen());
+  EXPECT_TRUE(term.cursor_visible());
+  struct termios modes;
+  ASSERT_TRUE(term.modes(&modes));
+  EXPECT_TRUE((modes.c_lflag & ICANON) && (modes.c_lflag & ECHO));
+}
+
+E2e_options sized(int rows, int columns) {
+  E2e_options options;
+  options.rows = rows;
+  options.columns = columns;
+  return options;
+}
+
+}  // namespace
+
+TEST(E2eFaults, Sizes) {
+  E2e_terminal wide({PROGRAM}, sized(100, 300));
+  open_manufacturers(wide);
+  EXPECT_EQ(wide.cell(0, 254).background, 6) << "the title bar reaches column 255";
+  EXPECT_NE(wide.cell(0, 255).background, 6) << "and stops there";
+  for (int column : {255, 299})
+    EXPECT_TRUE(wide.cell(0, column).text == "" || wide.cell(0, column).text == " ");
+  wide.send("\x1b");
+  ASSERT_TRUE(wide.wait_idle());
+  wide.send("q");
+  ASSERT_TRUE(wide.wait_exit());
+  EXPECT_EQ(wide.exit_status(), 0);
+  expect_terminal_back(wide);
+
+  // Too small for the forms: it runs or refuses, and either way gives the
+  // terminal back.
+  E2e_terminal tiny({PROGRAM}, sized(8, 20));
+  if (tiny.wait_idle(3000)) {
+    tiny.send("\r");
+    tiny.wait_idle(1000);
+    tiny.send("m");
+    tiny.wait_idle(1000);
+    tiny.send("\x1b");
+    tiny.wait_idle(1000);
+    tiny.send("q");
+  }
+  ASSERT_TRUE(tiny.wait_exit());
+  EXPECT_NE(tiny.exit_signal(), SIGSEGV);
+  EXPECT_NE(tiny.exit_signal(), SIGABRT);
+  expect_terminal_back(tiny);
+}
+
+TEST(E2eFaults, Terminals) {
+  for (const char *name : {"dumb", "no-such-terminal"}) {
+    E2e_options options;
+    options.term = name;
+    E2e_terminal term({PROGRAM}, options);
+    ASSERT_TRUE(term.wait_exit()) << name;
+    EXPECT_EQ(term.exit_status(), 1) << name;
+    EXPECT_NE(term.output().find(name), std::string::npos) << term.output();
+    EXPECT_EQ(term.output().find('\x1b'), std::string::npos) << name << ": terminal untouched";
+    expect_terminal_back(term);
+  }
+}
+
+TEST(E2eFaults, Locale) {
+  E2e_options options;
+  options.environment = {"LANG=C", "LC_ALL=C"};
+  E2e_terminal term({PROGRAM}, options);
+  open_manufacturers(term);
+  // The form's frame corner is drawn as some visible character.
+  int row = -1;
+  for (int r = 0; r < 25 && row < 0; r++)
+    if (term.row_text(r).find("Manufacturer Information") != std::string::npos)
+      row = r;
+  ASSERT_GE(row, 0);
+  EXPECT_NE(term.cell(row, 2).text, "");
+  EXPECT_NE(term.cell(row, 2).text, " ");
+  term.send("\x1b");
+  ASSERT_TRUE(term.wait_idle());
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  expect_terminal_back(term);
+}
+
+TEST(E2eFaults, Signals) {
+  for (int number : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(number));
+    E2e_terminal term({PROGRAM});
+    open_manufacturers(term);
+    term.send_signal(number);
+    ASSERT_TRUE(term.wait_exit());
+    EXPECT_EQ(term.exit_signal(), number);
+    expect_terminal_back(term);
+  }
+}
+
+// With SIGHUP ignored (nohup) a hang-up is the end of input; the program
+// must notice at once rather than spin on failing reads.
+TEST(E2eFaults, HangUp) {
+  E2e_options options;
+  options.ignore_hangup = true;
+  E2e_terminal term({PROGRAM}, options);
+  open_manufacturers(term);
+  auto start = std::chrono::steady_clock::now();
+  term.hang_up();
+  ASSERT_TRUE(term.wait_exit(1000)) << "ended within a second";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(term.exit_signal(), 0);
+}
+
+TEST(E2eFaults, Resize) {
+  E2e_terminal term({PROGRAM});
+  open_manufacturers(term);
+  term.resize(30, 100);
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_EQ(term.row_text(0).substr(0, 17), " Zorvik! Ver 2.00");
+  EXPECT_TRUE(shows(term, "Manufacturer Information", 30));
+  term.resize(25, 80);
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_TRUE(shows(term, "Manufacturer Information"));
+  term.send("\x1b");
+  ASSERT_TRUE(term.wait_idle());
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+  expect_terminal_back(term);
+}
