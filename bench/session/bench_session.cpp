@@ -1,0 +1,289 @@
+// Whole-program sessions at 1,000, 100,000 and 999,999 manufacturers: the
+// real start-up, menus and screens on the simulated PC, driven by scripted
+// keys (session_driver), measured per keystroke.
+//
+// Each benchmark runs one script twice: natively for the wall time and the
+// peak memory, and under callgrind for the instructions, which stay the same
+// from run to run on a busy machine. A script is a prefix that reaches the
+// screen and a unit of keys repeated `units` times; the figures are for one
+// unit. The catalogues are the synthetic ones of bench_catalogue (same
+// folder, made on first use).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/links.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const long sizes[] = {1000, 100000, 999999};
+
+// Key codes: scan code high, character low.
+constexpr uint16_t ENTER = 0x1C0D, ESC = 0x011B, PGDN = 0x5100, BACKSPACE = 0x0E08,
+                   SPACE = 0x3920, DOWN = 0x5000;
+constexpr uint8_t letter_scan_codes[26] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+};
+// The key of a capital letter A-Z.
+uint16_t letter(char capital) {
+  return static_cast<uint16_t>(letter_scan_codes[capital - 'A'] << 8 | capital);
+}
+std::vector<uint16_t> typed(const std::string &capitals) {
+  std::vector<uint16_t> keys;
+  for (char c : capitals)
+    keys.push_back(letter(c));
+  return keys;
+}
+
+fs::path catalogue_dir(long n) {
+  const char *root = getenv("ZORVIK_BENCH_DATA");
+  fs::path dir = (root != nullptr ? fs::path(root) : fs::path(ZORVIK_BENCH_DATA_DIR)) /
+                 std::to_string(n);
+  if (!fs::exists(dir / "complete")) {
+    std::string command = std::string(ZORVIK_BIN_DIR "/zorvik-mkdb synthetic ") +
+                          std::to_string(n) + " '" + dir.string() + "' >/dev/null";
+    if (system(command.c_str()) != 0) {
+      fprintf(stderr, "cannot make the catalogue in %s\n", dir.c_str());
+      exit(1);
+    }
+    std::ofstream(dir / "complete") << n << "\n";
+  }
+  return dir;
+}
+
+struct Script {
+  std::vector<uint16_t> prefix;  // reaches the screen measured
+  std::vector<uint16_t> unit;    // what one figure stands for
+  int units;
+};
+
+struct Measure {
+  bool ok = false;
+  double ns = 0;
+  double rss_kb = 0;
+  double instructions = 0;
+};
+
+std::string command_line(const fs::path &dir, const Script &s, long from, long to) {
+  std::ostringstream command;
+  command << ZORVIK_BIN_DIR "/session_driver '" << dir.string() << "' " << from << " " << to;
+  std::vector<uint16_t> keys = s.prefix;
+  for (int u = 0; u < s.units; u++)
+    keys.insert(keys.end(), s.unit.begin(), s.unit.end());
+  char hex[8];
+  for (uint16_t key : keys) {
+    snprintf(hex, sizeof hex, " %04X", key);
+    command << hex;
+  }
+  for (int spare = 0; spare < 4; spare++)  // the driver ends before it needs them
+    command << " 011B";
+  return command.str();
+}
+
+std::string output_of(const std::string &command) {
+  std::string output;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr)
+    return output;
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    output.append(buffer, got);
+  pclose(pipe);
+  return output;
+}
+
+// Runs the script, measuring from the request for the first unit key to
+// the request after the last one (from 0: start-up to the first frame).
+Measure measure(const fs::path &dir, const Script &s, bool with_callgrind) {
+  long from = s.prefix.empty() && s.units == 0 ? 0 : static_cast<long>(s.prefix.size()) + 1;
+  long to = from == 0 ? 1 : from + static_cast<long>(s.unit.size()) * s.units;
+  std::string driver = command_line(dir, s, from, to);
+  Measure m;
+  std::string native = output_of(driver);
+  long long ns;
+  long rss;
+  if (sscanf(native.c_str(), "ns=%lld rss_kb=%ld", &ns, &rss) != 2)
+    return m;
+  m.ns = static_cast<double>(ns);
+  m.rss_kb = static_cast<double>(rss);
+  if (with_callgrind) {
+    std::string out = (fs::temp_directory_path() / ("bench_session." + std::to_string(getpid()))).string();
+    std::string valgrind = "valgrind --tool=callgrind --callgrind-out-file=" + out +
+                           (from == 0 ? " --collect-atstart=yes " : " --collect-atstart=no ") +
+                           driver + " >/dev/null 2>&1";
+    if (system(valgrind.c_str()) != 0)
+      return m;
+    std::ifstream profile(out);
+    std::string line;
+    while (std::getline(profile, line))
+      if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
+        m.instructions = strtod(line.c_str() + line.find(':') + 1, nullptr);
+    fs::remove(out);
+  }
+  m.ok = true;
+  return m;
+}
+
+void report(benchmark::State &state, const Script &s, bool with_callgrind = true) {
+  fs::path dir = catalogue_dir(state.range(0));
+  Measure m;
+  for (auto _ : state) {
+    m = measure(dir, s, with_callgrind);
+    if (!m.ok) {
+      state.SkipWithError("the session did not reach its end");
+      return;
+    }
+    state.SetIterationTime(m.ns / 1e9);
+  }
+  double per = s.units > 0 ? s.units : 1;
+  state.counters["us_per_unit"] = m.ns / 1e3 / per;
+  if (with_callgrind)
+    state.counters["instr_per_unit"] = m.instructions / per;
+  state.counters["peak_rss_MB"] = m.rss_kb / 1024;
+}
+
+const std::vector<uint16_t> to_manufacturers = {ENTER, letter('M')};  // about box, menu
+
+void sizes_of(benchmark::internal::Benchmark *b) {
+  for (long n : sizes)
+    b->Arg(n);
+  b->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+// ------------------------------------------------------------ keystrokes
+
+void BM_StartupToFirstFrame(benchmark::State &state) { report(state, {{}, {}, 0}); }
+BENCHMARK(BM_StartupToFirstFrame)->Apply(sizes_of);
+
+void BM_BrowseNext(benchmark::State &state) {
+  report(state, {to_manufacturers, {letter('N')}, 100});
+}
+BENCHMARK(BM_BrowseNext)->Apply(sizes_of);
+
+void BM_ListPageDown(benchmark::State &state) {
+  std::vector<uint16_t> prefix = to_manufacturers;
+  prefix.push_back(letter('L'));
+  report(state, {prefix, {PGDN}, 50});
+}
+BENCHMARK(BM_ListPageDown)->Apply(sizes_of);
+
+// One type-ahead letter and the Backspace that takes it back.
+void BM_ListTypeAheadLetter(benchmark::State &state) {
+  std::vector<uint16_t> prefix = to_manufacturers;
+  prefix.push_back(letter('L'));
+  Script s{prefix, {}, 0};
+  for (char c : std::string("BCDGKMPSTWXZ"))
+    s.unit.insert(s.unit.end(), {letter(c), BACKSPACE});
+  s.units = 1;
+  report(state, s);
+  state.counters["us_per_unit"] = state.counters["us_per_unit"] / 12;
+  state.counters["instr_per_unit"] = state.counters["instr_per_unit"] / 12;
+}
+BENCHMARK(BM_ListTypeAheadLetter)->Apply(sizes_of);
+
+// F, N (Name), three letters, Enter: the form shows the name found.
+void BM_FindByName(benchmark::State &state) {
+  Script s{to_manufacturers, {}, 1};
+  const char *const starts[] = {"BEL", "COR", "DUN", "GAR", "HOL", "KEL",
+                                "MOR", "PEL", "SOL", "TOR", "VEX", "ZEL"};
+  for (const char *start : starts) {
+    s.unit.insert(s.unit.end(), {letter('F'), letter('N')});
+    for (uint16_t key : typed(start))
+      s.unit.push_back(key);
+    s.unit.push_back(ENTER);
+  }
+  report(state, s);
+  state.counters["us_per_unit"] = state.counters["us_per_unit"] / 12;
+  state.counters["instr_per_unit"] = state.counters["instr_per_unit"] / 12;
+}
+BENCHMARK(BM_FindByName)->Apply(sizes_of);
+
+// Enter on a product line (the product form), the key that closes it, and
+// Down to the next line.
+void BM_EnterOnProductLine(benchmark::State &state) {
+  fs::path dir = catalogue_dir(state.range(0));
+  Index manuf1, prod1;
+  Dfile manufs;
+  manuf1.open_path((dir / "manuf1.idx").c_str());
+  prod1.open_path((dir / "prod1.idx").c_str());
+  manufs.open_path((dir / "manuf.dat").c_str(), MANUF_RECORD_SIZE);
+  std::vector<uint16_t> prefix = to_manufacturers;
+  // N up to the first manufacturer with a list of 8 or more products.
+  for (int32_t r = manuf1.get(INDEX_FIRST, 1); r != -1; r = manuf1.get(INDEX_NEXT, 1)) {
+    Manuf_record m;
+    if (record_read(manufs, r, m) == 0 && link_manufacturer_products(prod1, m.code).size() >= 8)
+      break;
+    prefix.push_back(letter('N'));
+  }
+  report(state, {prefix, {ENTER, SPACE, DOWN}, 6});
+}
+BENCHMARK(BM_EnterOnProductLine)->Apply(sizes_of);
+
+// ------------------------------------------------------------ searches
+
+// How many manufacturer names contain text (capitals).
+long names_containing(const fs::path &dir, const std::string &text) {
+  Dfile manufs;
+  manufs.open_path((dir / "manuf.dat").c_str(), MANUF_RECORD_SIZE);
+  long count = 0;
+  Manuf_record m;
+  for (int32_t r = 1; record_read(manufs, r, m) == 0; r++) {
+    for (char *p = m.name; *p != '\0'; p++)
+      if (*p >= 'a' && *p <= 'z')
+        *p = static_cast<char>(*p - 'a' + 'A');
+    count += strstr(m.name, text.c_str()) != nullptr;
+  }
+  return count;
+}
+
+// The search menu, a NAME criterion, no second criterion, no other group,
+// then Y: the stretch measured starts at Y.
+std::vector<uint16_t> search_prefix(const std::string &text) {
+  std::vector<uint16_t> keys = {ENTER, letter('S'), letter('M')};
+  for (uint16_t key : typed(text))
+    keys.push_back(key);
+  keys.insert(keys.end(), {ENTER, ESC, ENTER, ENTER, ENTER, ENTER});
+  return keys;
+}
+
+// Y: the search runs until the first page of results is shown.
+void search_first_page(benchmark::State &state, const std::string &text) {
+  report(state, {search_prefix(text), {letter('Y')}, 1});
+  state.counters["matches"] = static_cast<double>(names_containing(catalogue_dir(state.range(0)), text));
+}
+// Y, then PgDn until every match has been listed.
+void search_to_the_end(benchmark::State &state, const std::string &text, bool with_callgrind) {
+  long matches = names_containing(catalogue_dir(state.range(0)), text);
+  Script s{search_prefix(text), {letter('Y')}, 1};
+  for (long listed = 0; listed <= matches; listed += 17)
+    s.unit.push_back(PGDN);
+  report(state, s, with_callgrind);
+  state.counters["matches"] = static_cast<double>(matches);
+}
+
+constexpr const char *SELECTIVE = "QUINQUIN";  // a few names in a hundred thousand
+constexpr const char *BROAD = "E";             // most names
+
+void BM_SearchSelectiveFirstPage(benchmark::State &state) { search_first_page(state, SELECTIVE); }
+void BM_SearchSelectiveToTheEnd(benchmark::State &state) { search_to_the_end(state, SELECTIVE, true); }
+void BM_SearchBroadFirstPage(benchmark::State &state) { search_first_page(state, BROAD); }
+// Every match listed: native time only (millions of instructions per page
+// under callgrind would take minutes at 999,999).
+void BM_SearchBroadToTheEnd(benchmark::State &state) { search_to_the_end(state, BROAD, false); }
+BENCHMARK(BM_SearchSelectiveFirstPage)->Apply(sizes_of);
+BENCHMARK(BM_SearchSelectiveToTheEnd)->Apply(sizes_of);
+BENCHMARK(BM_SearchBroadFirstPage)->Apply(sizes_of);
+BENCHMARK(BM_SearchBroadToTheEnd)->Apply(sizes_of);
+
+}  // namespace
