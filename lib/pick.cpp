@@ -28,7 +28,7 @@ static bool column_major(const Pick *pick) { return (pick->flags & PICK_COLUMN_M
 // R and F follow the count.
 static void layout_update(Pick *pick) {
   const int columns = pick->columns;
-  pick->rows = static_cast<int16_t>((pick->count + columns - 1) / columns);
+  pick->rows = (pick->count + columns - 1) / columns;
   const int remainder = pick->count % columns;
   pick->full_columns = static_cast<uint8_t>(remainder == 0 ? columns : remainder);
 }
@@ -94,11 +94,17 @@ static int colour_of(const Pick *pick, int pair, int which) {
   return which == 0 ? pick->pane->foreground : pick->pane->background;
 }
 
+// Item index of the List a pick list without a text function shows; null
+// past what a List can hold (its indexes are 16-bit).
+static void *list_item(const Pick *pick, int item) {
+  if (item > LIST_MAX_COUNT) return nullptr;
+  return list_seek(static_cast<List *>(pick->items), static_cast<int16_t>(item));
+}
+
 static const char *item_text(Pick *pick, int item) {
   if (item < 0 || item >= pick->count) return nullptr;
   if (pick->text != nullptr) return pick->text(pick->items, item);
-  return static_cast<const char *>(list_seek(static_cast<List *>(pick->items),
-                                             static_cast<int16_t>(item)));
+  return static_cast<const char *>(list_item(pick, item));
 }
 
 static void blank_fill(Pick *pick, int line, int column, int width, int pair) {
@@ -130,7 +136,7 @@ static int kill_registered(void *object) { return pick_kill(static_cast<Pick *>(
 
 Pick *pick_create(void *items, int item_width, int count, int columns, int left_gap,
                   int right_gap, uint16_t flags) {
-  if (count < 0 || count > INT16_MAX || columns < 1 || columns > UINT8_MAX || item_width < 0 ||
+  if (count < 0 || count > PICK_COUNT_MAX || columns < 1 || columns > UINT8_MAX || item_width < 0 ||
       left_gap < 0 || right_gap < 0)
     return nullptr;
   const int cell_width = item_width + left_gap + right_gap;
@@ -141,7 +147,7 @@ Pick *pick_create(void *items, int item_width, int count, int columns, int left_
   pick->kill = kill_registered;
   pick->items = items;
   pick->anchor = pick->mark_start = pick->mark_end = -1;
-  pick->count = static_cast<int16_t>(count);
+  pick->count = count;
   pick->flags = flags;
   pick->step = 1;
   pick->item_width = static_cast<uint8_t>(item_width);
@@ -391,8 +397,8 @@ int pick_range_mark(Pick *pick, int first, int last) {
                    marked ? PICK_PAIR_MARKED : PICK_PAIR_NORMAL, marked, 0);
     }
   }
-  pick->mark_start = static_cast<int16_t>(first);
-  pick->mark_end = static_cast<int16_t>(last);
+  pick->mark_start = first;
+  pick->mark_end = last;
   return 0;
 }
 
@@ -457,10 +463,10 @@ static void place_current(Pick *pick) {
     pick->row = pick->column = pick->line = 0;
     return;
   }
-  pick->current = static_cast<int16_t>(std::clamp<int>(pick->current, 0, pick->count - 1));
+  pick->current = std::clamp<int32_t>(pick->current, 0, pick->count - 1);
   int r, k;
   item_place(pick, pick->current, &r, &k);
-  pick->row = static_cast<int16_t>(r);
+  pick->row = r;
   pick->column = static_cast<uint8_t>(k);
   pick->line = static_cast<uint16_t>(std::min<int>(pick->line, r));
 }
@@ -470,7 +476,7 @@ int pick_goto(Pick *pick, int item, int line) {
   Pane *pane = pick->pane;
   pane_delayed(pane, 1);
   if (pane_is_current(pick)) pick_cursor_view(pick, 0);
-  if (item >= 0) pick->current = static_cast<int16_t>(std::min(item, pick->count - 1));
+  if (item >= 0) pick->current = std::min(item, pick->count - 1);
   if (line >= 0) pick->line = static_cast<uint16_t>(std::min(line, pane_lines(pick) - 1));
   place_current(pick);
   column_follow(pick, pick->column, &pick->offset);
@@ -735,7 +741,7 @@ static void mark_clear(Pick *pick, Move &) {
 // old buffer goes only once the item is gone.
 static int list_cut(Pick *pick) {
   auto *items = static_cast<List *>(pick->items);
-  const char *text = static_cast<const char *>(list_seek(items, pick->current));
+  const char *text = static_cast<const char *>(list_item(pick, pick->current));
   if (text == nullptr) return -1;
   const size_t length = std::strlen(text);
   auto *copy = static_cast<char *>(std::malloc(length + 1));
@@ -770,7 +776,7 @@ static void reflow_follow(Pick *pick, Move &move, int item) {
 static void marks_shift(Pick *pick, int item, int by) {
   auto shifted = [&](int index) { return index > item || (by > 0 && index == item) ? index + by : index; };
   if (pick->anchor >= 0)
-    pick->anchor = static_cast<int16_t>(std::clamp(shifted(pick->anchor), 0, std::max(0, pick->count - 1)));
+    pick->anchor = std::clamp(shifted(pick->anchor), 0, std::max(0, pick->count - 1));
   if (pick->mark_start < 0 || pick->mark_end < 0) return;
   int first = std::min(pick->mark_start, pick->mark_end), last = std::max(pick->mark_start, pick->mark_end);
   if (by < 0 && first == item && last == item) {
@@ -779,8 +785,8 @@ static void marks_shift(Pick *pick, int item, int by) {
   }
   first = shifted(first);
   last = by < 0 && last == item ? last - 1 : shifted(last);
-  pick->mark_start = static_cast<int16_t>(first);
-  pick->mark_end = static_cast<int16_t>(last);
+  pick->mark_start = first;
+  pick->mark_end = last;
 }
 
 static void cut(Pick *pick, Move &move) {
@@ -824,13 +830,13 @@ static void cut(Pick *pick, Move &move) {
 
 static int list_paste(Pick *pick, bool was_empty) {
   auto *items = static_cast<List *>(pick->items);
-  if (!was_empty && list_seek(items, pick->current) == nullptr) return -1;
+  if (!was_empty && list_item(pick, pick->current) == nullptr) return -1;
   return list_insert(items, pick->cut_buffer, std::strlen(pick->cut_buffer) + 1) != nullptr ? 0
                                                                                             : -1;
 }
 
 static void paste(Pick *pick, Move &move) {
-  if (pick->cut_buffer == nullptr || pick->count == INT16_MAX) return;
+  if (pick->cut_buffer == nullptr || pick->count >= PICK_COUNT_MAX) return;
   const bool was_empty = pick->count == 0;
   const int item = was_empty ? 0 : pick->current;
   if (pick->insert_hook != nullptr ? pick->insert_hook(pick->items, item) != 0
@@ -903,10 +909,10 @@ static int command_end(Pick *pick, Move &move, int old_top) {
   const bool current_pane = pane_is_current(pick);
   if (item != pick->current && current_pane) pick_cursor_view(pick, 0);
   pick->line = static_cast<uint16_t>(move.line);
-  pick->row = static_cast<int16_t>(move.row);
+  pick->row = move.row;
   pick->column = static_cast<uint8_t>(move.column);
   pick->offset = move.offset;
-  pick->current = static_cast<int16_t>(item);
+  pick->current = item;
   const bool marking = pick->anchor >= 0;
   const int first = std::min<int>(pick->anchor, item), last = std::max<int>(pick->anchor, item);
   if (column_follow(pick, pick->column, &pick->offset)) {
@@ -921,8 +927,8 @@ static int command_end(Pick *pick, Move &move, int old_top) {
     const bool full = full_asked(move);
     if (full) pane_delayed(pane, 1);
     if (marking && full) {
-      pick->mark_start = static_cast<int16_t>(first);
-      pick->mark_end = static_cast<int16_t>(last);
+      pick->mark_start = first;
+      pick->mark_end = last;
     } else if (marking) {
       pick_range_mark(pick, first, last);
     }

@@ -75,6 +75,12 @@ enum : int {
 
 inline constexpr uint8_t PICK_PANE_COLOUR = 0xFF;  // colour value: the pane's own
 
+// Most items a pick list holds: a list of a whole catalogue index (a million
+// names and more), with room left so that item arithmetic (an item plus a
+// page of rows times columns) never overflows. A pick list over a List (no
+// text function) reaches only the List's own items.
+inline constexpr int32_t PICK_COUNT_MAX = INT32_MAX / 2;
+
 // Commands of pick_command (key group 3).
 enum : int {
   PICK_SCROLL_FORWARD = 1,
@@ -114,12 +120,12 @@ struct Pick {
   Pane *pane;                      // the pane registered on, or null
   void *items;                     // the application's data
   char *cut_buffer;                // copy of the last item cut, or null
-  int16_t current;                 // the cursor's item; -1 once found empty
-  int16_t anchor;                  // where marking started; -1 when not marking
-  int16_t mark_start, mark_end;    // marked range shown, inclusive; -1 for none
-  int16_t row;                     // grid row of the current item
-  int16_t count;                   // n
-  int16_t rows;                    // R
+  int32_t current;                 // the cursor's item; -1 once found empty
+  int32_t anchor;                  // where marking started; -1 when not marking
+  int32_t mark_start, mark_end;    // marked range shown, inclusive; -1 for none
+  int32_t row;                     // grid row of the current item
+  int32_t count;                   // n, 0 to PICK_COUNT_MAX
+  int32_t rows;                    // R
   uint16_t flags;                  // PICK_CURSOR_TEXT .. PICK_HIDE_HORIZONTAL
   int16_t offset;                  // first grid character shown
   int16_t step;                    // characters per sideways scroll
@@ -138,7 +144,7 @@ struct Pick {
 Pick *pick_create(void *items, int item_width, int count, int columns, int left_gap,
                   int right_gap, uint16_t flags); // all colours the pane's, no
                                    // functions, no pane; null when count is not
-                                   // 0..32767, columns not 1..255, the cell width
+                                   // 0..PICK_COUNT_MAX, columns not 1..255, the cell width
                                    // not 1..255, the grid wider than 32767
                                    // characters, or no memory
 int pick_kill(Pick *pick);         // frees the cut buffer, unregisters from a

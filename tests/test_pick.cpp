@@ -1,7 +1,7 @@
 // Pick lists on the simulated PC.
 //   PickLayout   - item order in row-major and column-major grids, what the
 //                  pane shows, clipping when the grid is wider than the pane,
-//                  pick_calculate.
+//                  pick_calculate, lists of a million items.
 //   PickMoves    - the movement commands on tall and short columns, pages,
 //                  wrap-around, pick_goto past the end.
 //   PickCost     - single moves ask for one text, pages for a paneful; a
@@ -274,6 +274,49 @@ TEST_F(PickTest, HundredItemsInTwentyLines) {
   command(PICK_FIRST_ITEM);
   EXPECT_EQ(pick->current, 0);
   EXPECT_EQ(text(0, 1, 7), "Item 00");
+}
+
+// The text of item i is its number, as a list of a whole index gives it.
+const char *numbered(void *, int i) {
+  static char text[16];
+  std::snprintf(text, sizeof text, "%07d", i);
+  return text;
+}
+
+// Far more items than 16 bits count, as a list of a whole catalogue index
+// has: every one is reached, and the steps across the old 16-bit limit are
+// ordinary steps.
+TEST_F(PickTest, AMillionItemsAreListedToTheLast) {
+  const int count = 1000000;
+  open_items(count, 7, 1, 0, 20, 12);
+  pick_function_set(pick, numbered, PICK_SLOT_TEXT);
+  command(PICK_LAST_ITEM);
+  EXPECT_EQ(pick->current, count - 1);
+  EXPECT_EQ(pick->line, 19);
+  EXPECT_EQ(text(19, 1, 7), "0999999");
+  command(PICK_PAGE_UP);
+  EXPECT_EQ(pick->current, count - 21);
+  EXPECT_EQ(text(0, 1, 7), "0999960");
+
+  pick_goto(pick, 32767, 0);
+  command(PICK_DOWN);
+  EXPECT_EQ(pick->current, 32768);
+  EXPECT_EQ(text(1, 1, 7), "0032768");
+  command(PICK_PAGE_DOWN);
+  EXPECT_EQ(pick->current, 32788);
+  EXPECT_EQ(pick_create(nullptr, 7, PICK_COUNT_MAX + 1, 1, 1, 1, 0), nullptr);
+}
+
+// A pick list counted past what its List holds draws the missing items
+// empty: a List is indexed in 16 bits.
+TEST_F(PickTest, ItemsPastTheListAreEmpty) {
+  items_add({"first", "second"});
+  open_items(40000, 7, 1, 0, 5, 12);
+  command(PICK_LAST_ITEM);
+  EXPECT_EQ(pick->current, 39999);
+  EXPECT_EQ(text(4, 1, 7), "       ");
+  command(PICK_FIRST_ITEM);
+  EXPECT_EQ(text(0, 1, 7), "first  ");
 }
 
 TEST_F(PickTest, SingleLineMovesScrollThePane) {
