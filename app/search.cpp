@@ -228,12 +228,12 @@ bool Search::room_for_one_more() {
 }
 
 // One-column pick list: as many rows as items, all in its one full column.
-void Search::item_count_set(int16_t count) {
+void Search::item_count_set(int32_t count) {
   pick->count = count;
   pick->rows = count;
   pick->full_columns = 1;
   if (pick->current >= count) {
-    pick->current = static_cast<int16_t>(std::max(count - 1, 0));
+    pick->current = std::max(count - 1, 0);
     pick->row = pick->current;
   }
   pick->line = static_cast<uint16_t>(std::min<int>(pick->line, pick->row));
@@ -266,7 +266,7 @@ void Search::look_ahead(int16_t count) {
     if (pane->height >= found)
       pane_scroll_bar_remove(pane, 0);
   } else if (found >= pick->count) {
-    item_count_set(static_cast<int16_t>(found + 1));
+    item_count_set(found + 1);
   }
   help_bar_pop();
 }

@@ -11,14 +11,16 @@
 // groups are AND-ed. Search runs a screen's search function, collects the
 // record numbers it returns and lets the user pick one.
 //
-// The results area belongs to the Search and grows as results come, up to
-// SEARCH_MAX_RESULTS (the most a pick list can hold); when more records
-// match, the user is told once and the first SEARCH_MAX_RESULTS are listed.
+// The results area belongs to the Search and grows as results come, so a
+// search lists every match: up to SEARCH_MAX_RESULTS (the most a pick list
+// holds, far beyond any catalogue) while memory lasts. Should either run
+// out, the user is told once and the matches found so far are listed.
 #pragma once
 
 #include <cstdint>
 
 #include "app/olist.h"
+#include "lib/pick.h"
 
 struct Pane;
 struct Pick;
@@ -37,7 +39,7 @@ typedef int32_t (*Search_function)(Directions direction);
 // `results` is the array of record numbers found; valid until the next call.
 typedef const char *(*Search_item)(void *results, int index);
 
-inline constexpr int16_t SEARCH_MAX_RESULTS = INT16_MAX;
+inline constexpr int32_t SEARCH_MAX_RESULTS = PICK_COUNT_MAX;
 
 class Condition : public Base_object {
 public:
@@ -77,9 +79,9 @@ public:
   Search_item item_function;
   int32_t *results;          // record numbers found, then one spare slot; owned
   int32_t capacity;          // slots in results
-  int16_t found;             // results held
+  int32_t found;             // results held
   int16_t finished;          // the search function has said there are no more
-  int16_t capped;            // more matched than SEARCH_MAX_RESULTS (told once)
+  int16_t capped;            // more matched than could be held (told once)
 
   // Builds the result window (hidden) and its pick list; failure through
   // error.status (-1) after a warning.
@@ -96,5 +98,5 @@ public:
 
 private:
   bool room_for_one_more();
-  void item_count_set(int16_t count);
+  void item_count_set(int32_t count);
 };

@@ -322,25 +322,22 @@ TEST_F(Run_test, ListGrowsPastItsFirstCountAndPastTenThousand) {
   EXPECT_EQ(search.results[11999], 12999);
 }
 
-TEST_F(Run_test, MoreThanAListCanHoldIsToldOnce) {
-  found_records(SEARCH_MAX_RESULTS + 10);
+// Every match is listed, also far past what 16 bits count.
+TEST_F(Run_test, ListsEveryMatchPastThe16BitLimit) {
+  const int32_t count = 40000;
+  found_records(count);
   Search search(" Manufacturers Search Screen ", fake_search, fake_item);
   simpc_keys_push(KEY_ESC);
   search.loop();
-  std::string said;
-  simpc_keys_push(KEY_SPACE);
-  {
-    Key_spy spy([&] { said = pane_text(top_pane(), 0, 0, top_pane()->width); });
-    search.look_ahead(SEARCH_MAX_RESULTS);
-  }
-  EXPECT_NE(said.find("More records match"), std::string::npos);
-  EXPECT_EQ(search.found, SEARCH_MAX_RESULTS);
-  EXPECT_EQ(search.capped, 1);
-  EXPECT_EQ(search.pick->count, SEARCH_MAX_RESULTS);
-  int before = calls;
-  search.look_ahead(10);  // finished: no more calls, no second message
-  EXPECT_EQ(calls, before);
-  EXPECT_EQ(simpc_keys_left(), 0u);
+  search.look_ahead(INT16_MAX);
+  search.look_ahead(INT16_MAX);
+  EXPECT_EQ(search.found, count);
+  EXPECT_EQ(search.finished, 1);
+  EXPECT_EQ(search.capped, 0);
+  EXPECT_EQ(search.pick->count, count);
+  pick_goto(search.pick, count - 1, -1);  // End does nothing in a result list
+  simpc_keys_push(KEY_ENTER);
+  EXPECT_EQ(search.loop(), 1000 + count - 1);
 }
 
 } // namespace
