@@ -1,5 +1,6 @@
 #include "app/browse.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -62,9 +63,9 @@ Browse_list browse_list_build(const char *title, int32_t count, Pick_text text,
   pane_title_add(list.pane, title, -1, -1, 1, 1, 1);
   pane_scroll_bar_add(list.pane, 0, 0, -1, -1, 0, 2, 26);
   pane_cursor_size(list.pane, 0, 7);
-  // The pick list counts items in 16 bits: a longer index shows its first
-  // 32767 entries.
-  int items = count < 0 ? 0 : count > INT16_MAX ? INT16_MAX : static_cast<int>(count);
+  // Every entry of the index is listed (a pick list holds far more items
+  // than an index file can have entries).
+  int items = std::clamp<int32_t>(count, 0, PICK_COUNT_MAX);
   list.pick = pick_create(nullptr, LIST_COLUMNS, items, 1, ITEM_GAP, ITEM_GAP, 0);
   if (list.pick != nullptr) {
     pick_attribute(list.pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
