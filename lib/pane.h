@@ -171,6 +171,7 @@ int pane_cursor_owns(const Pane *pane); // 1 when its cursor is the one on scree
 Pane *pane_split(Pane *pane, Pane_redraw redraw, int size, int foreground,
                  int background, int kind); // the new pane (not selected), or null
 int pane_join(Pane *pane, int side);  // 0 / -1 when no neighbour adjoins there
+                                      // or the line between them runs on past them
 int pane_shift(Pane *pane, int amount, int side); // moves the shared edge: 0 / -1
 Pane *pane_adjacent(Pane *pane, int side); // the neighbour touching exactly, or null
 Pane *pane_find(Pane *pane, int direction); // 0..7 nearest / farthest above,

@@ -147,7 +147,8 @@ int wind_command(List *list, int code, int character); // key group 1: the
 // Delayed output and images
 int wind_update(Window *window);       // a delayed window's image to the screen: 0 / -1
 int wind_delayed(Window *window, int on); // 0 / -1 when already in that state
-int wind_save(Window *window);         // screen -> image: 0 / -1 when hidden
+int wind_save(Window *window);         // screen -> image, except where delayed
+                                       // output waits in it: 0 / -1 when hidden
 int wind_restore(Window *window);      // image -> screen, pending cleared: 0 / -1 hidden
 
 // Colours and window-relative areas
