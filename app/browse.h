@@ -17,6 +17,7 @@
 #include "app/search.h"
 #include "db/links.h"
 #include "lib/pick.h"
+#include "lib/wind.h"
 
 class Olist;
 struct Keys;
@@ -29,6 +30,10 @@ struct Browse_list {
   Pane *pane;
   Pick *pick;
 };
+
+// Where the manufacturer form (and a product that cannot be read) is shown:
+// row 2, column 1, both absolute.
+inline constexpr int16_t FORM_AT_TOP = WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE;
 
 // Key set
 // A key set with the eight list movements (arrows, PgUp, PgDn, Home, End) for

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
+#include <iterator>
 #include <cstring>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "app/twin.h"
 #include "app/zorvik.h"
 #include "db/dfile.h"
+#include "lib/keys.h"
 #include "lib/pane.h"
 #include "lib/wind.h"
 #include "platform/pc.h"
@@ -171,20 +172,10 @@ const char *about_page_3[] = {
 
 const char *const *about_pages[] = {about_page_1, about_page_2, about_page_3};
 
-constexpr uint16_t KEY_PAGE_DOWN_CODE = 0x5100;
-
 void about_page_write(Pane *pane, const char *const *page) {
   pane_scroll(pane, 0, 0, 0);
   for (int row = 0; page[row] != nullptr; row++)
-    pane_message(pane, row, 0, page[row], 0, -1, -1, 0x20a);
-}
-
-// The raised look of the colour scheme: light top and left frame lines,
-// dark bottom and right ones.
-void about_frame_raise(Pane *pane) {
-  if (color.mode != 1)
-    return;
-  Twin::raise_frame(pane);
+    pane_message(pane, row, 0, page[row], 0, -1, -1, PANE_CENTRE);
 }
 
 }  // namespace
@@ -193,21 +184,22 @@ void about_program() {
   help_bar("Press any key to continue ... ", 0);
   Pane *pane = nullptr;
   Window *window = wind_add(wind_list, &pane, nullptr, 11, 40, color.message_fg, color.message_bg,
-                            0x40a);
+                            WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
   if (window == nullptr) {
     error.warn("about_program: Unable to open message window");
     return;
   }
-  about_frame_raise(pane);
+  if (color.mode == color_scheme)
+    Twin::raise_frame(pane);
   about_page_write(pane, about_pages[0]);
-  wind_show(window, nullptr, 0, 0, 0, 0x133);
-  for (const char *const *page : {about_pages[1], about_pages[2]}) {
-    if (get_key() != KEY_PAGE_DOWN_CODE)
-      break;
-    about_page_write(pane, page);
-    if (page == about_pages[2])
-      get_key();
-  }
+  wind_show(window, nullptr, 0, 0, 0, WIND_LEVEL_TOP | WIND_ROW_CENTRE | WIND_COLUMN_CENTRE);
+  // PgDn turns to the next page; on the last page any key closes the box,
+  // on the others any other key does.
+  size_t page = 0;
+  while (page + 1 < std::size(about_pages) && get_key() == KEY_PAGE_DOWN)
+    about_page_write(pane, about_pages[++page]);
+  if (page + 1 == std::size(about_pages))
+    get_key();
   wind_remove(window);
 }
 
@@ -237,7 +229,7 @@ void exit_routine() {
 }
 
 void search_menu_run(Menu &main_menu, Menu &search_menu) {
-  search_menu.display(5, -13, 0x24);
+  search_menu.display(5, -13, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT);
   int16_t choice = search_menu.wait(0);
   if (choice == 0 || choice == 1) {
     search_menu.hide();
@@ -280,7 +272,7 @@ int app_run(int argc, char **argv) {
   help_bar("                   ", 0);
 
   for (bool quit = false; !quit;) {
-    main_menu.display(2, -1, 0x24);
+    main_menu.display(2, -1, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT);
     help_bar_push();
     switch (main_menu.wait(1)) {
     case choose_manufacturers:

@@ -12,7 +12,6 @@
 #include "app/product.h"
 #include "app/screens.h"
 #include "app/search.h"
-#include "app/strfunc.h"
 #include "app/syscolor.h"
 #include "app/twin.h"
 #include "db/links.h"
@@ -170,17 +169,19 @@ void Manuf_screen::form_update(int32_t record, int16_t flag) {
   Manuf_record shown;
   if (record_read(manufacturers, record, shown) == -1) {
     pane_scroll(form.pane, 0, 0, 0);
-    form.fill_field(0, "*** Deleted ***");
-    form.display(2, 1, 0x22, double_frame);
+    form.fill_field(manuf_field_name, "*** Deleted ***");
+    form.display(2, 1, FORM_AT_TOP, double_frame);
     pane_update(product_pane);
     return;
   }
-  const char *fields[] = {shown.name,      shown.address1,  shown.address2,  shown.address3,
-                          shown.phone_800, shown.phone_reg, shown.phone_fax, shown.phone_bbs,
-                          shown.phone_sup, shown.company_type, shown.comments};
-  for (int16_t i = 0; i < static_cast<int16_t>(std::size(fields)); i++)
+  // In the order of the form's fields (Reg before Fax, unlike the record).
+  const char *fields[manuf_field_count] = {
+      shown.name,      shown.address1,  shown.address2,  shown.address3,
+      shown.phone_800, shown.phone_reg, shown.phone_fax, shown.phone_bbs,
+      shown.phone_sup, shown.company_type, shown.comments};
+  for (int16_t i = 0; i < manuf_field_count; i++)
     form.fill_field(i, fields[i]);
-  form.display(2, 1, 0x22, flag != 0 ? double_frame : single_frame);
+  form.display(2, 1, FORM_AT_TOP, flag != 0 ? double_frame : single_frame);
   int32_t code = shown.code;
   if (link_has_phones(phone1, code)) {
     pane_message(form.pane, 7, 37, "more phones...", 0, -1, -1, 0);
@@ -197,9 +198,9 @@ void Manuf_screen::form_update(int32_t record, int16_t flag) {
 }
 
 void Manuf_screen::form_empty() {
-  for (int16_t i = 0; form.fill_field(i, "") == 0; i++) {
-  }
-  form.display(2, 1, 0x22, single_frame);
+  for (int16_t i = 0; i < manuf_field_count; i++)
+    form.fill_field(i, "");
+  form.display(2, 1, FORM_AT_TOP, single_frame);
 }
 
 void Manuf_screen::prod_list_display(int32_t code) {
@@ -219,7 +220,8 @@ void Manuf_screen::prod_list_display(int32_t code) {
   }
   std::vector<int32_t> records = link_manufacturer_products(prod1, code);
   if (records.empty()) {
-    pane_message(product_pane, 0, 0, "No products for this manufacturer", 0, -1, -1, 0x212);
+    pane_message(product_pane, 0, 0, "No products for this manufacturer", 0, -1, -1,
+                 PANE_MIDDLE | PANE_CENTRE);
   } else {
     product_list = list_create(nullptr, 0);
     for (int32_t record : records) {
@@ -382,7 +384,7 @@ void Manuf_screen::show_phones(int32_t record) {
   wind_show(window, nullptr, 3, -1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT | WIND_LEVEL_TOP);
   help_bar(phone_help, 0);
   wind_select(window);
-  for (uint16_t key; (key = get_key()) != 0x011B;)
+  for (uint16_t key; (key = get_key()) != KEY_ESCAPE;)
     keys_event(keys, key);
   wind_remove(window);
   list_kill(lines);

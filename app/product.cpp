@@ -130,23 +130,23 @@ void Product_screen::form_update(int32_t record, int16_t flag) {
   Product_record shown;
   if (record_read(products, record, shown) == -1) {
     pane_scroll(form.pane, 0, 0, 0);
-    form.fill_field(0, "*** Deleted ***");
-    form.display(2, 1, 0x22, double_frame);
+    form.fill_field(product_field_name, "*** Deleted ***");
+    form.display(2, 1, FORM_AT_TOP, double_frame);
     return;
   }
-  form.fill_field(0, shown.name);
-  form.fill_field(2, shown.type);
-  form.fill_field(3, shown.platform);
-  form.fill_field(5, shown.notes);
+  form.fill_field(product_field_name, shown.name);
+  form.fill_field(product_field_type, shown.type);
+  form.fill_field(product_field_platform, shown.platform);
+  form.fill_field(product_field_notes, shown.notes);
   char price[40];
   price_text(shown.price, 10, price, sizeof price);
-  form.fill_field(4, price);
+  form.fill_field(product_field_price, price);
   Manuf_record maker;
   manufacturer = link_product_manufacturer(manuf3, shown.manuf_code);
   if (manufacturer == -1 || record_read(manufacturers, manufacturer, maker) == -1)
     memset(&maker, 0, sizeof maker);
-  form.fill_field(1, maker.name);
-  form.display(-2, 1, 0x42, flag != 0 ? double_frame : single_frame);
+  form.fill_field(product_field_manufacturer, maker.name);
+  form.display(-2, 1, WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE, flag != 0 ? double_frame : single_frame);
   if (flag == 0)
     return;
   if (manufacturer != -1)
