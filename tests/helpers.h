@@ -76,14 +76,14 @@ inline std::string le32(int32_t value) {
 
 // One index entry: its record number and the key bytes (cut or NUL-padded
 // to the key size).
-struct Entry {
+struct Index_entry {
   int32_t record;
   std::string key;
 };
 
-inline std::string index_bytes(int32_t key_size, const std::vector<Entry> &entries) {
+inline std::string index_bytes(int32_t key_size, const std::vector<Index_entry> &entries) {
   std::string bytes = le32(key_size);
-  for (const Entry &entry : entries) {
+  for (const Index_entry &entry : entries) {
     std::string key = entry.key.substr(0, key_size);
     key.resize(key_size, '\0');
     bytes += le32(entry.record) + key;
@@ -92,16 +92,16 @@ inline std::string index_bytes(int32_t key_size, const std::vector<Entry> &entri
 }
 
 // Entries with text keys; entry i refers to record i + 1.
-inline std::vector<Entry> text_entries(const std::vector<std::string> &keys) {
-  std::vector<Entry> entries;
+inline std::vector<Index_entry> text_entries(const std::vector<std::string> &keys) {
+  std::vector<Index_entry> entries;
   for (size_t i = 0; i < keys.size(); i++)
     entries.push_back({static_cast<int32_t>(i + 1), keys[i]});
   return entries;
 }
 
 // Entries with number keys; entry i refers to record i + 1.
-inline std::vector<Entry> number_entries(const std::vector<int32_t> &numbers) {
-  std::vector<Entry> entries;
+inline std::vector<Index_entry> number_entries(const std::vector<int32_t> &numbers) {
+  std::vector<Index_entry> entries;
   for (size_t i = 0; i < numbers.size(); i++)
     entries.push_back({static_cast<int32_t>(i + 1), le32(numbers[i])});
   return entries;

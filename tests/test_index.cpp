@@ -219,7 +219,7 @@ TEST_F(Indexes, FindTextResultsAndTies) {
 
 TEST_F(Indexes, FindTextComparesTheFirst79Characters) {
   std::string long_key(90, 'Q');
-  std::vector<Entry> entries = {{1, "P"}, {2, std::string(79, 'Q')}, {3, long_key}, {4, "R"}};
+  std::vector<Index_entry> entries = {{1, "P"}, {2, std::string(79, 'Q')}, {3, long_key}, {4, "R"}};
   Index index;
   ASSERT_EQ(make(index, "prod2", index_bytes(100, entries)), 0);
   std::string sought(100, 'q');

@@ -14,8 +14,8 @@
 #include "tests/helpers.h"
 
 // Entries sorted exactly as the reader compares keys of key_size bytes.
-static std::string sorted_index(int32_t key_size, std::vector<Entry> entries) {
-  std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+static std::string sorted_index(int32_t key_size, std::vector<Index_entry> entries) {
+  std::stable_sort(entries.begin(), entries.end(), [&](const Index_entry &a, const Index_entry &b) {
     std::string ka = a.key, kb = b.key;
     ka.resize(key_size, '\0');
     kb.resize(key_size, '\0');
@@ -89,7 +89,7 @@ TEST_F(Links, ProductsOfAManufacturer) {
 TEST_F(Links, ProductsUnderKeysOfTheCodeAlone) {
   // Another builder's prod1: six-character keys, a manufacturer's products
   // in no particular order, a run long enough that a find lands inside it.
-  std::vector<Entry> entries = {{9, "     1"}};
+  std::vector<Index_entry> entries = {{9, "     1"}};
   for (int32_t record = 20; record > 10; record--)
     entries.push_back({record, "     7"});
   entries.push_back({30, "    70"});
