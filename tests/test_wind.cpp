@@ -637,6 +637,20 @@ TEST_F(Screen, WindCursorFollowsTheCurrentWindow) {
   EXPECT_EQ(simpc_cursor().column, 8);
 }
 
+TEST_F(Screen, WindCursorDoesNotPassToTheNextOwner) {
+  Pane *pa = nullptr, *pb = nullptr;
+  Window *a = show_at(add(5, 10, 0, &pa, 7, 0), 0, 0);
+  ASSERT_EQ(pane_cursor_move(pa, 1, 1), 0);
+  ASSERT_EQ(pane_cursor_view(pa, 1), 0);
+  Window *b = show_at(add(5, 10, 0, &pb, 7, 0), 10, 10);
+  ASSERT_EQ(wind_hide(a), 0);   // b, without a cursor, becomes current
+  EXPECT_EQ(header()->current, b);
+  // The next window to take owner 1 hides the cursor left on that number.
+  Window *c = show_at(add(5, 10, 0, &pa, 7, 0), 0, 0);
+  EXPECT_EQ(c->body->owner, 1);
+  EXPECT_FALSE(view->current.cursor_visible);
+}
+
 // ---- WindBadInput ----------------------------------------------------------------
 
 TEST_F(Screen, WindBadInput) {
