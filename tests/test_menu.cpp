@@ -142,20 +142,22 @@ TEST_F(Menu_test, ColoursOfItemsHotkeysAndBar) {
   } cases[] = {{color_monochrome, 0x0F, 0x0F, 0x70}, {color_forced, 0x70, 0x74, 0x20}};
   for (const Case &c : cases) {
     start(c.mode);
-    Menu menu(main_labels, vertical_menu, " Main Menu ");
-    menu.display(2, 1, 0x24);
-    unsigned column = item_column(menu);
-    // the bar on item 0, whose hotkey M is at position 2
-    EXPECT_EQ(attribute(item_row(menu, 0), column + 2), c.bar) << c.mode;
-    EXPECT_EQ(attribute(item_row(menu, 1), column), c.item);
-    EXPECT_EQ(attribute(item_row(menu, 1), column + 2), c.hotkey);
-    EXPECT_EQ(simpc_text(item_row(menu, 1), column, 13), "  Products   ");
-    simpc_keys_push({KEY_DOWN, KEY_ENTER});
-    EXPECT_EQ(menu.wait(0), 1);
-    // the bar left item 0: its hotkey has its colour back
-    EXPECT_EQ(attribute(item_row(menu, 0), column + 2), c.hotkey);
-    EXPECT_EQ(attribute(item_row(menu, 0), column + 3), c.item);
-    EXPECT_EQ(attribute(item_row(menu, 1), column + 2), c.bar);
+    {  // the menu goes before the screen manager that holds its window
+      Menu menu(main_labels, vertical_menu, " Main Menu ");
+      menu.display(2, 1, 0x24);
+      unsigned column = item_column(menu);
+      // the bar on item 0, whose hotkey M is at position 2
+      EXPECT_EQ(attribute(item_row(menu, 0), column + 2), c.bar) << c.mode;
+      EXPECT_EQ(attribute(item_row(menu, 1), column), c.item);
+      EXPECT_EQ(attribute(item_row(menu, 1), column + 2), c.hotkey);
+      EXPECT_EQ(simpc_text(item_row(menu, 1), column, 13), "  Products   ");
+      simpc_keys_push({KEY_DOWN, KEY_ENTER});
+      EXPECT_EQ(menu.wait(0), 1);
+      // the bar left item 0: its hotkey has its colour back
+      EXPECT_EQ(attribute(item_row(menu, 0), column + 2), c.hotkey);
+      EXPECT_EQ(attribute(item_row(menu, 0), column + 3), c.item);
+      EXPECT_EQ(attribute(item_row(menu, 1), column + 2), c.bar);
+    }
     TearDown();
   }
 }
