@@ -286,6 +286,12 @@ TEST(Files, EachFileTruncatedMidRecordIsBrowsedToItsEnd) {
 // the unprivileged user "nobody" (65534) before it starts the program.
 TEST(Files, EachUnreadableFileShowsDosError13) {
   std::string folder = fixture_catalogue();
+  // The child's own temporary folder: files that run_app left in the shared
+  // one under the same process number may belong to root.
+  std::string own_temp = folder + "temp";
+  ASSERT_EQ(mkdir(own_temp.c_str(), 0755), 0);
+  if (geteuid() == 0)
+    ASSERT_EQ(chown(own_temp.c_str(), 65534, 65534), 0);
   for (const char *file : catalogue_files) {
     std::string path = folder + file;
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
@@ -294,6 +300,7 @@ TEST(Files, EachUnreadableFileShowsDosError13) {
     if (child == 0) {
       if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
         _exit(3);
+      setenv("TEST_TMPDIR", own_temp.c_str(), 1);
       App_run run = run_app(folder, {}, enough_enters);
       bool shown = ever_shows(run, "DOS Error: 13") &&
                    ever_shows(run, "Fatal: main: Unable to open database files");
