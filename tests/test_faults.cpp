@@ -290,8 +290,9 @@ TEST(Files, EachUnreadableFileShowsDosError13) {
   // one under the same process number may belong to root.
   std::string own_temp = folder + "temp";
   ASSERT_EQ(mkdir(own_temp.c_str(), 0755), 0);
-  if (geteuid() == 0)
+  if (geteuid() == 0) {
     ASSERT_EQ(chown(own_temp.c_str(), 65534, 65534), 0);
+  }
   for (const char *file : catalogue_files) {
     std::string path = folder + file;
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
