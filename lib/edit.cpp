@@ -178,7 +178,8 @@ int edit_open(Edit *field, int row, int column, const char *text) {
   field->column = static_cast<uint16_t>(std::max(column, 0));
   if (text == nullptr) text = "";
   const bool replace = field->replace_option && text[0] != '\0';
-  if (replace) field->state |= EDIT_REPLACE_PENDING;
+  field->state = static_cast<uint8_t>(replace ? field->state | EDIT_REPLACE_PENDING
+                                              : field->state & ~EDIT_REPLACE_PENDING);
   text_load(field, text);
 
   if (field->cursor_option == 1)

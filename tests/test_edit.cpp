@@ -133,6 +133,37 @@ TEST_F(EditTest, ReplaceOnFirstKeyBlanksTheOpeningText) {
   EXPECT_EQ(closed_text(), "keep");
 }
 
+// An open decides afresh whether the first key replaces the text: a pending
+// replace from an earlier open that saw no key does not carry over.
+TEST_F(EditTest, ReplaceIsDecidedByEachOpen) {
+  struct Case {
+    bool replace_first;  // option 3 for the first open
+    const char *first;   // text of the first open, closed again before any key
+    bool replace_second; // option 3 for the second open
+    const char *second;
+    const char *typed;
+    const char *closed;
+  };
+  const Case cases[] = {
+      {true, "old", false, "xyz", "Q", "Qxyz"},  // option cleared in between
+      {true, "old", true, "", "Q", "Q"},         // empty text: nothing to replace
+      {true, "old", true, "xyz", "Q", "Q"},
+      {false, "old", true, "xyz", "Q", "Q"},
+      {false, "old", false, "xyz", "Q", "Qxyz"},
+  };
+  make(10);
+  edit_option_set(field, EDIT_OPTION_CURSOR, 1);
+  for (const Case &c : cases) {
+    edit_option_set(field, EDIT_OPTION_REPLACE, c.replace_first);
+    ASSERT_EQ(edit_open(field, 0, 0, c.first), 0);
+    closed_text();
+    edit_option_set(field, EDIT_OPTION_REPLACE, c.replace_second);
+    ASSERT_EQ(edit_open(field, 0, 0, c.second), 0);
+    type(c.typed);
+    EXPECT_EQ(closed_text(), c.closed) << c.first << " then " << c.second;
+  }
+}
+
 // EditMoving
 
 TEST_F(EditTest, RightPassesTheEndOfTheText) {
