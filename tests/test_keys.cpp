@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <algorithm>
@@ -399,17 +400,26 @@ TEST_F(KeysTest, InvalidRecordsAndArgumentsChangeNothing) {
   EXPECT_EQ(keys->history[0], 0);
 }
 
+// A key set may be made on any valid list: one whose extra area is no window
+// header (none, or a small one such as a menu's item list keeps) gives groups
+// 2 and 3 no object, and nothing is read past that area.
 TEST(KeysLife, WorksOnAListWithoutWindows) {
-  List *windows = list_create(nullptr, 0);
-  Keys *keys = keys_create(windows);
-  ASSERT_NE(keys, nullptr);
-  EXPECT_EQ(bindings_of(keys, KEYS_GROUP_WINDOW), 0);
-  EXPECT_EQ(bindings_of(keys, KEYS_GROUP_EDIT), 0);
-  // Without a window header, groups 2 and 3 have no object; nothing matches.
-  ASSERT_EQ(keys_code(keys, KEYS_GROUP_PICK, 8, KEY_DOWN, 0, 0, 0, 0), 0);
-  EXPECT_EQ(keys_event(keys, KEY_DOWN), -1);
-  EXPECT_EQ(keys_kill(keys), 0);
-  list_kill(windows);
+  const size_t extra_lengths[] = {0, sizeof(int16_t), sizeof(Wind_header) - 1};
+  for (size_t extra : extra_lengths) {
+    List *windows = list_create(nullptr, static_cast<uint16_t>(extra));
+    ASSERT_NE(windows, nullptr);
+    if (extra > 0) std::memset(list_extra(windows), 0xA5, extra);
+    Keys *keys = keys_create(windows);
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(bindings_of(keys, KEYS_GROUP_WINDOW), 0);
+    EXPECT_EQ(bindings_of(keys, KEYS_GROUP_EDIT), 0);
+    ASSERT_EQ(keys_code(keys, KEYS_GROUP_PICK, 8, KEY_DOWN, 0, 0, 0, 0), 0);
+    ASSERT_EQ(keys_code(keys, KEYS_GROUP_PANE, 13, KEY_UP, 0, 0, 0, 0), 0);
+    EXPECT_EQ(keys_event(keys, KEY_DOWN), -1) << "extra area of " << extra;
+    EXPECT_EQ(keys_event(keys, KEY_UP), -1) << "extra area of " << extra;
+    EXPECT_EQ(keys_kill(keys), 0);
+    list_kill(windows);
+  }
 }
 
 }  // namespace
