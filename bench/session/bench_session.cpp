@@ -74,19 +74,20 @@ struct Measure {
   double instructions = 0;
 };
 
-std::string command_line(const fs::path &dir, const Script &s, long from, long to) {
-  std::ostringstream command;
-  command << ZORVIK_BIN_DIR "/session_driver '" << dir.string() << "' " << from << " " << to;
-  std::vector<uint16_t> keys = s.prefix;
+// The driver's command line, the keys written to keys_file.
+std::string command_line(const fs::path &dir, const Script &s, long from, long to,
+                         const fs::path &keys_file) {
+  std::ofstream keys(keys_file);
+  for (uint16_t key : s.prefix)
+    keys << std::hex << key << "\n";
   for (int u = 0; u < s.units; u++)
-    keys.insert(keys.end(), s.unit.begin(), s.unit.end());
-  char hex[8];
-  for (uint16_t key : keys) {
-    snprintf(hex, sizeof hex, " %04X", key);
-    command << hex;
-  }
+    for (uint16_t key : s.unit)
+      keys << std::hex << key << "\n";
   for (int spare = 0; spare < 4; spare++)  // the driver ends before it needs them
-    command << " 011B";
+    keys << "11b\n";
+  std::ostringstream command;
+  command << ZORVIK_BIN_DIR "/session_driver '" << dir.string() << "' " << from << " " << to
+          << " '" << keys_file.string() << "'";
   return command.str();
 }
 
@@ -108,13 +109,18 @@ std::string output_of(const std::string &command) {
 Measure measure(const fs::path &dir, const Script &s, bool with_callgrind) {
   long from = s.prefix.empty() && s.units == 0 ? 0 : static_cast<long>(s.prefix.size()) + 1;
   long to = from == 0 ? 1 : from + static_cast<long>(s.unit.size()) * s.units;
-  std::string driver = command_line(dir, s, from, to);
+  fs::path keys_file = fs::temp_directory_path() / ("bench_session_keys." + std::to_string(getpid()));
+  std::string driver = command_line(dir, s, from, to, keys_file);
   Measure m;
-  std::string native = output_of(driver);
-  long long ns;
-  long rss;
-  if (sscanf(native.c_str(), "ns=%lld rss_kb=%ld", &ns, &rss) != 2)
-    return m;
+  long long ns = 0;
+  long rss = 0;
+  for (int run = 0; run < 2; run++) {  // the second with the files' pages cached
+    std::string native = output_of(driver);
+    if (sscanf(native.c_str(), "ns=%lld rss_kb=%ld", &ns, &rss) != 2) {
+      fs::remove(keys_file);
+      return m;
+    }
+  }
   m.ns = static_cast<double>(ns);
   m.rss_kb = static_cast<double>(rss);
   if (with_callgrind) {
@@ -122,7 +128,9 @@ Measure measure(const fs::path &dir, const Script &s, bool with_callgrind) {
     std::string valgrind = "valgrind --tool=callgrind --callgrind-out-file=" + out +
                            (from == 0 ? " --collect-atstart=yes " : " --collect-atstart=no ") +
                            driver + " >/dev/null 2>&1";
-    if (system(valgrind.c_str()) != 0)
+    int status = system(valgrind.c_str());
+    fs::remove(keys_file);
+    if (status != 0)
       return m;
     std::ifstream profile(out);
     std::string line;
@@ -131,6 +139,7 @@ Measure measure(const fs::path &dir, const Script &s, bool with_callgrind) {
         m.instructions = strtod(line.c_str() + line.find(':') + 1, nullptr);
     fs::remove(out);
   }
+  fs::remove(keys_file);
   m.ok = true;
   return m;
 }

@@ -1,9 +1,10 @@
 // Runs the whole program on the simulated PC with a script of keys and
 // measures one stretch of it, for the session benchmarks.
 //
-//   session_driver FOLDER FROM TO KEY...
+//   session_driver FOLDER FROM TO KEYS_FILE
 //
-// FOLDER holds the catalogue; each KEY is a key code in hex (314E is N). The
+// FOLDER holds the catalogue; KEYS_FILE the keys, as key codes in hex
+// separated by blanks (314E is N): a session may take tens of thousands. The
 // stretch runs from the program's FROM-th request for a key to its TO-th
 // (request 0 is the start of the program, so 0 1 measures start-up to the
 // first frame). Under callgrind, collection is switched on and off at the
@@ -17,8 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
 
 #include "app/main.h"
 #include "db/dfile.h"
@@ -55,16 +54,20 @@ int counting_key_read(uint16_t *code) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc < 4) {
-    fprintf(stderr, "usage: session_driver FOLDER FROM TO KEY...\n");
+  if (argc != 5) {
+    fprintf(stderr, "usage: session_driver FOLDER FROM TO KEYS_FILE\n");
     return 2;
   }
   stretch_start = Clock::now();
   from_request = strtol(argv[2], nullptr, 10);
   to_request = strtol(argv[3], nullptr, 10);
   simpc_install(Simpc_config());
-  for (int i = 4; i < argc; i++)
-    simpc_keys_push(static_cast<uint16_t>(strtoul(argv[i], nullptr, 16)));
+  FILE *keys = fopen(argv[4], "r");
+  if (keys == nullptr)
+    return 2;
+  for (unsigned code; fscanf(keys, "%x", &code) == 1;)
+    simpc_keys_push(static_cast<uint16_t>(code));
+  fclose(keys);
   static Pc_backend counting;
   machine = pc_backend();
   counting = *machine;
