@@ -3,9 +3,7 @@
 // browse steps, finds, the work behind one N keystroke, a whole search, and
 // the same work done by plain tools on the same files in the same run.
 //
-// The catalogues are made once by `zorvik-mkdb synthetic` into the folder
-// named by ZORVIK_BENCH_DATA (default: bench-data in the build folder) and
-// reused afterwards. Every figure is with the files in the page cache, as
+// The catalogues are those of bench/bench_data.h. Every figure is with the files in the page cache, as
 // they are after the first search of a session.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_data.h"
 #include "db/links.h"
 
 extern char **environ;
@@ -33,13 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-const long sizes[] = {1000, 100000, 999999};
-
-fs::path data_root() {
-  const char *root = getenv("ZORVIK_BENCH_DATA");
-  return root != nullptr ? fs::path(root) : fs::path(ZORVIK_BENCH_DATA_DIR);
-}
 
 // The catalogue of n manufacturers, opened with the program's readers, and a
 // fixed sample of its names and codes to find.
@@ -50,19 +42,6 @@ struct Catalogue_files {
   std::vector<std::string> names;
   std::vector<int32_t> codes;
 };
-
-// Makes the catalogue of n when its stamp is missing: 0 or -1.
-int make_catalogue(long n, const fs::path &dir) {
-  fs::path stamp = dir / "complete";
-  if (fs::exists(stamp))
-    return 0;
-  std::string command = std::string(ZORVIK_BIN_DIR "/zorvik-mkdb synthetic ") +
-                        std::to_string(n) + " '" + dir.string() + "' >/dev/null";
-  if (system(command.c_str()) != 0)
-    return -1;
-  std::ofstream(stamp) << n << "\n";
-  return 0;
-}
 
 // The sorted names file `look` searches: manuf1's keys, one per line.
 void write_names_file(Catalogue_files &c) {
@@ -82,11 +61,7 @@ Catalogue_files &catalogue(long n) {
     return *slot;
   slot = std::make_unique<Catalogue_files>();
   Catalogue_files &c = *slot;
-  c.dir = data_root() / std::to_string(n);
-  if (make_catalogue(n, c.dir) < 0) {
-    fprintf(stderr, "cannot make the catalogue in %s\n", c.dir.c_str());
-    exit(1);
-  }
+  c.dir = bench_catalogue_dir(n);
   auto path = [&](const char *file) { return (c.dir / file).string(); };
   bool ok = c.manufs.open_path(path("manuf.dat").c_str(), MANUF_RECORD_SIZE) == 0 &&
             c.products.open_path(path("products.dat").c_str(), PRODUCT_RECORD_SIZE) == 0 &&
@@ -124,7 +99,7 @@ double per_iteration(benchmark::State &state, long total) {
 }
 
 void sizes_of(benchmark::internal::Benchmark *b) {
-  for (long n : sizes)
+  for (long n : bench_sizes)
     b->Arg(n);
 }
 

@@ -6,8 +6,7 @@
 // peak memory, and under callgrind for the instructions, which stay the same
 // from run to run on a busy machine. A script is a prefix that reaches the
 // screen and a unit of keys repeated `units` times; the figures are for one
-// unit. The catalogues are the synthetic ones of bench_catalogue (same
-// folder, made on first use).
+// unit. The catalogues are those of bench/bench_data.h.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,13 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_data.h"
 #include "db/links.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const long sizes[] = {1000, 100000, 999999};
 
 // Key codes: scan code high, character low.
 constexpr uint16_t ENTER = 0x1C0D, ESC = 0x011B, PGDN = 0x5100, BACKSPACE = 0x0E08,
@@ -43,22 +41,6 @@ std::vector<uint16_t> typed(const std::string &capitals) {
   for (char c : capitals)
     keys.push_back(letter(c));
   return keys;
-}
-
-fs::path catalogue_dir(long n) {
-  const char *root = getenv("ZORVIK_BENCH_DATA");
-  fs::path dir = (root != nullptr ? fs::path(root) : fs::path(ZORVIK_BENCH_DATA_DIR)) /
-                 std::to_string(n);
-  if (!fs::exists(dir / "complete")) {
-    std::string command = std::string(ZORVIK_BIN_DIR "/zorvik-mkdb synthetic ") +
-                          std::to_string(n) + " '" + dir.string() + "' >/dev/null";
-    if (system(command.c_str()) != 0) {
-      fprintf(stderr, "cannot make the catalogue in %s\n", dir.c_str());
-      exit(1);
-    }
-    std::ofstream(dir / "complete") << n << "\n";
-  }
-  return dir;
 }
 
 struct Script {
@@ -145,7 +127,7 @@ Measure measure(const fs::path &dir, const Script &s, bool with_callgrind) {
 }
 
 void report(benchmark::State &state, const Script &s, bool with_callgrind = true) {
-  fs::path dir = catalogue_dir(state.range(0));
+  fs::path dir = bench_catalogue_dir(state.range(0));
   Measure m;
   for (auto _ : state) {
     m = measure(dir, s, with_callgrind);
@@ -165,7 +147,7 @@ void report(benchmark::State &state, const Script &s, bool with_callgrind = true
 const std::vector<uint16_t> to_manufacturers = {ENTER, letter('M')};  // about box, menu
 
 void sizes_of(benchmark::internal::Benchmark *b) {
-  for (long n : sizes)
+  for (long n : bench_sizes)
     b->Arg(n);
   b->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 }
@@ -221,7 +203,7 @@ BENCHMARK(BM_FindByName)->Apply(sizes_of);
 // Enter on a product line (the product form), the key that closes it, and
 // Down to the next line.
 void BM_EnterOnProductLine(benchmark::State &state) {
-  fs::path dir = catalogue_dir(state.range(0));
+  fs::path dir = bench_catalogue_dir(state.range(0));
   Index manuf1, prod1;
   Dfile manufs;
   manuf1.open_path((dir / "manuf1.idx").c_str());
@@ -269,11 +251,11 @@ std::vector<uint16_t> search_prefix(const std::string &text) {
 // Y: the search runs until the first page of results is shown.
 void search_first_page(benchmark::State &state, const std::string &text) {
   report(state, {search_prefix(text), {letter('Y')}, 1});
-  state.counters["matches"] = static_cast<double>(names_containing(catalogue_dir(state.range(0)), text));
+  state.counters["matches"] = static_cast<double>(names_containing(bench_catalogue_dir(state.range(0)), text));
 }
 // Y, then PgDn until every match has been listed.
 void search_to_the_end(benchmark::State &state, const std::string &text, bool with_callgrind) {
-  long matches = names_containing(catalogue_dir(state.range(0)), text);
+  long matches = names_containing(bench_catalogue_dir(state.range(0)), text);
   Script s{search_prefix(text), {letter('Y')}, 1};
   for (long listed = 0; listed <= matches; listed += 17)
     s.unit.push_back(PGDN);

@@ -1,0 +1,161 @@
+// Bytes the program sends to a real terminal per keystroke, against the
+// cells the keystroke changed on the terminal's screen: the real program in
+// a pseudo-terminal (the end-to-end harness, libvterm decoding its output as
+// xterm would show it), on the synthetic catalogues of bench/bench_data.h.
+//
+// A copy of the program is put beside each catalogue, since it reads the
+// catalogue from its own folder. Each benchmark reaches a screen, then sends
+// one key `units` times, waiting after each until the program waits for the
+// next; it counts the bytes that came (less the harness's idle marker) and
+// the cells whose character or colours differ from before the key. A cell
+// costs at least one byte (three for a line-drawing character in UTF-8), so
+// bytes per changed cell near 1 to 3 is all but the minimum; the first
+// frame (the whole screen) is shown for comparison.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_data.h"
+#include "platform/term.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int ROWS = 25, COLUMNS = 80;
+
+// The program, copied beside the catalogue of n (when it is not there yet or
+// is older than the one built).
+fs::path program_for(long n) {
+  fs::path dir = bench_catalogue_dir(n);
+  fs::path built = ZORVIK_BIN_DIR "/zorvik", copy = dir / "zorvik";
+  if (!fs::exists(copy) || fs::last_write_time(copy) < fs::last_write_time(built))
+    fs::copy_file(built, copy, fs::copy_options::overwrite_existing);
+  return copy;
+}
+
+struct Cells {
+  std::vector<std::string> texts;
+  std::vector<int> colours;
+};
+
+Cells cells_of(const E2e_terminal &term) {
+  Cells cells;
+  for (int r = 0; r < ROWS; r++)
+    for (int c = 0; c < COLUMNS; c++) {
+      E2e_cell cell = term.cell(r, c);
+      cells.texts.push_back(cell.text);
+      cells.colours.push_back(cell.foreground * 64 + cell.background * 4 + cell.bold * 2 +
+                              cell.reverse);
+    }
+  return cells;
+}
+
+long cells_changed(const Cells &before, const Cells &after) {
+  long changed = 0;
+  for (size_t i = 0; i < before.texts.size(); i++)
+    changed += before.texts[i] != after.texts[i] || before.colours[i] != after.colours[i];
+  return changed;
+}
+
+// A key as the harness sends it: a named key, or a character.
+struct Key {
+  VTermKey key;
+  char character;
+};
+constexpr Key character(char c) { return {VTERM_KEY_NONE, c}; }
+constexpr Key named(VTermKey k) { return {k, 0}; }
+
+void send(E2e_terminal &term, const Key &key) {
+  if (key.key != VTERM_KEY_NONE)
+    term.send_key(key.key);
+  else
+    term.send_character(static_cast<unsigned char>(key.character));
+}
+
+void measure(benchmark::State &state, const std::vector<Key> &prefix, const std::vector<Key> &unit,
+             int units) {
+  fs::path program = program_for(state.range(0));
+  const size_t marker = sizeof TERM_IDLE_MARKER - 1;
+  double bytes = 0, changed = 0, first_frame = 0;
+  for (auto _ : state) {
+    E2e_options options;
+    options.rows = ROWS;
+    options.columns = COLUMNS;
+    E2e_terminal term({program.string()}, options);
+    if (!term.started() || !term.wait_idle()) {
+      state.SkipWithError("the program did not start");
+      return;
+    }
+    first_frame = static_cast<double>(term.output().size() - marker);
+    for (const Key &key : prefix) {
+      send(term, key);
+      if (!term.wait_idle()) {
+        state.SkipWithError("no screen after a key of the prefix");
+        return;
+      }
+    }
+    for (int u = 0; u < units; u++)
+      for (const Key &key : unit) {
+        Cells before = cells_of(term);
+        size_t sent = term.output().size();
+        send(term, key);
+        if (!term.wait_idle()) {
+          state.SkipWithError("no screen after a measured key");
+          return;
+        }
+        bytes += static_cast<double>(term.output().size() - sent - marker);
+        changed += static_cast<double>(cells_changed(before, cells_of(term)));
+      }
+  }
+  double keys = static_cast<double>(state.iterations()) * units * static_cast<double>(unit.size());
+  state.counters["bytes_per_key"] = bytes / keys;
+  state.counters["cells_changed_per_key"] = changed / keys;
+  state.counters["bytes_per_changed_cell"] = changed > 0 ? bytes / changed : 0;
+  state.counters["first_frame_bytes"] = first_frame;
+}
+
+void sizes_of(benchmark::internal::Benchmark *b) {
+  for (long n : bench_sizes)
+    b->Arg(n);
+  b->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+const std::vector<Key> to_manufacturers = {named(VTERM_KEY_ENTER), character('m')};
+
+void BM_BrowseNext(benchmark::State &state) {
+  measure(state, to_manufacturers, {character('n')}, 40);
+}
+BENCHMARK(BM_BrowseNext)->Apply(sizes_of);
+
+void BM_ListPageDown(benchmark::State &state) {
+  std::vector<Key> prefix = to_manufacturers;
+  prefix.push_back(character('l'));
+  measure(state, prefix, {named(VTERM_KEY_PAGEDOWN)}, 40);
+}
+BENCHMARK(BM_ListPageDown)->Apply(sizes_of);
+
+void BM_ListDown(benchmark::State &state) {
+  std::vector<Key> prefix = to_manufacturers;
+  prefix.push_back(character('l'));
+  measure(state, prefix, {named(VTERM_KEY_DOWN)}, 40);
+}
+BENCHMARK(BM_ListDown)->Apply(sizes_of);
+
+// A type-ahead letter and the Backspace that takes it back.
+void BM_ListTypeAheadLetter(benchmark::State &state) {
+  std::vector<Key> prefix = to_manufacturers;
+  prefix.push_back(character('l'));
+  std::vector<Key> unit;
+  for (char c : std::string("bcdgkmpstw")) {
+    unit.push_back(character(c));
+    unit.push_back(named(VTERM_KEY_BACKSPACE));
+  }
+  measure(state, prefix, unit, 2);
+}
+BENCHMARK(BM_ListTypeAheadLetter)->Apply(sizes_of);
+
+}  // namespace
