@@ -1,15 +1,19 @@
 // The manufacturer screen of the whole program on the simulated PC.
 // Groups: Browse (N and P at the ends, the product list, Enter on a product,
 // code 0), List (type-ahead, refused letters, Backspace, arrows, Esc and
-// Enter), Phones (+ with and without further phones), Find (by name, by
+// Enter, a list longer than 16 bits count), Phones (+ with and without further phones), Find (by name, by
 // type, equal names), Search (Or, address lines, phones without BBS, the
 // proceed question).
 #include "app/manuf.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "db/links.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
+#include "tools/mkdb/catalogue.h"
 
 using keys::Enter;
 using keys::Esc;
@@ -130,6 +134,29 @@ TEST(List, TypeAheadBackspaceArrowsEscAndEnter) {
   EXPECT_FALSE(run.before(14).shows(" Manufacturers List "));
   EXPECT_EQ(form_name(run.before(18)), "Twin Oaks Software");
   EXPECT_TRUE(run.before(18).shows("The elder twin"));
+}
+
+// An invented catalogue of 40,000 manufacturers, more than 16 bits count:
+// End in the list reaches the last name of manuf1, and Enter shows it.
+TEST(List, EndReachesTheLastOfMoreThan32767Manufacturers) {
+  std::string folder = testing::TempDir() + "zorvik_manuf_40000/";
+  Catalogue catalogue;
+  Diagnostics diagnostics;
+  ASSERT_EQ(synthetic_make(40000, &catalogue), 0);
+  ASSERT_EQ(catalogue_write(catalogue, folder, &diagnostics), 0);
+  Index manuf1;
+  Dfile manufs;
+  ASSERT_EQ(manuf1.open_path((folder + "manuf1.idx").c_str()), 0);
+  ASSERT_EQ(manufs.open_path((folder + "manuf.dat").c_str(), MANUF_RECORD_SIZE), 0);
+  Manuf_record last;
+  ASSERT_EQ(record_read(manufs, manuf1.get(INDEX_LAST, 1), last), 0);
+
+  App_run run = run_app(folder, {}, script({to_manufacturers, {of('l'), keys::End, Enter, Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(trimmed(highlighted(run.before(4))), std::string(last.name).substr(0, 29))
+      << run.before(4).dump();
+  EXPECT_EQ(form_name(run.before(5)), last.name);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Phones, PlusListsFurtherPhones) {
