@@ -2,7 +2,9 @@
 //
 // Test groups:
 //   Install - the program and its catalogue in lib/zorvik, a relative link in
-//             bin, the tools and manual pages; the installed catalogue checks
+//             bin, the tools and manual pages; the installed catalogue checks;
+//             started through the link in a terminal, the program shows its
+//             catalogue, and without it stops with the fatal error
 //   Link    - a program started through a link (by path, through PATH, from
 //             another directory) finds the directory of its real file
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "tests/e2e/harness.h"
 
 namespace fs = std::filesystem;
 
@@ -84,6 +88,47 @@ TEST_F(Install, PutsTheProgramBesideItsCatalogueAndLinksItFromBin) {
   std::string usage = run(quoted(link) + " /X", &status);
   EXPECT_EQ(status, 1);
   EXPECT_NE(usage.find("Usage:"), std::string::npos) << usage;
+}
+
+// The whole screen of the terminal, one row a line.
+std::string screen_text(const E2e_terminal &term) {
+  std::string text;
+  for (int row = 0; row < 25; row++)
+    text += term.row_text(row) + "\n";
+  return text;
+}
+
+TEST_F(Install, TheLinkedProgramReadsTheCatalogueBesideItsRealFile) {
+  fs::path prefix = root / "prefix";
+  int status;
+  run(ZORVIK_CMAKE " --install " ZORVIK_BUILD_DIR " --prefix " + quoted(prefix) + " >/dev/null 2>&1",
+      &status);
+  ASSERT_EQ(status, 0);
+  fs::path link = prefix / "bin/zorvik";
+  {
+    E2e_terminal term({link.string()});  // started in this test's folder: no catalogue here
+    ASSERT_TRUE(term.started());
+    ASSERT_TRUE(term.wait_idle());
+    term.send_key(VTERM_KEY_ENTER);  // closes the about box
+    ASSERT_TRUE(term.wait_idle());
+    std::string screen = screen_text(term);
+    EXPECT_NE(screen.find("Manufacturers"), std::string::npos) << screen;
+    term.send_character('m');  // the first manufacturer of the sample
+    ASSERT_TRUE(term.wait_idle());
+    screen = screen_text(term);
+    EXPECT_NE(screen.find("Manufacturer Information"), std::string::npos) << screen;
+    term.send_key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(term.wait_idle());
+    term.send_character('q');
+    ASSERT_TRUE(term.wait_exit());
+    EXPECT_EQ(term.exit_status(), 0);
+  }
+  fs::remove(prefix / "lib/zorvik/prod2.idx");
+  E2e_terminal term({link.string()});
+  ASSERT_TRUE(term.started());
+  ASSERT_TRUE(term.wait_idle());
+  std::string screen = screen_text(term);
+  EXPECT_NE(screen.find("Problem openinig index file"), std::string::npos) << screen;
 }
 
 TEST_F(Link, AProgramStartedThroughALinkFindsItsRealDirectory) {
