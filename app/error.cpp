@@ -6,6 +6,7 @@
 
 #include "app/main.h"
 #include "db/base.h"
+#include "platform/pc.h"
 
 Error error;
 
@@ -58,7 +59,11 @@ void Error::log_error(int16_t with_system_error) {
     if (show_system_error)
       fprintf(stderr, "DOS Error: %s\n", strerror(system_error));
     fflush(stderr);
-    get_key();
+    // Before the screen is taken over there may be no keyboard to wait on
+    // (no terminal at all): the report then just stands and the caller goes
+    // on, so a fatal report that follows still appears and ends the program.
+    uint16_t key;
+    pc_key_read(&key);
   }
   errno = 0;
 }

@@ -65,8 +65,17 @@ TEST(Window, LongTextsAreCutToTheReportBuffer) {
   EXPECT_EQ(std::string(error.report, 9), "Warning: ");
 }
 
+// A keyboard that counts the keys asked for.
+static int keys_read = 0;
+static const Pc_backend *counting_keyboard() {
+  static Pc_backend backend = *enter_keyboard();
+  backend.key_read = [](uint16_t *code) { keys_read++; *code = 0x1C0D; return 0; };
+  return &backend;
+}
+
 TEST(Stream, ReportThenSystemErrorLineThenAKey) {
-  const Pc_backend *previous = pc_backend_install(enter_keyboard());
+  const Pc_backend *previous = pc_backend_install(counting_keyboard());
+  keys_read = 0;
   int16_t saved = error.use_window;
   error.use_window = 0;
   testing::internal::CaptureStderr();
@@ -78,6 +87,7 @@ TEST(Stream, ReportThenSystemErrorLineThenAKey) {
   pc_backend_install(previous);
   EXPECT_EQ(output, std::string("Warning: Dfile::open: gone\nDOS Error: ") + strerror(ENOENT) +
                         "\nNote: after\n");
+  EXPECT_EQ(keys_read, 2) << "each report waits for one key";
   EXPECT_EQ(errno, 0);
 }
 
@@ -111,6 +121,23 @@ TEST(Fatal, WithoutAKeyboardStillEndsWithStatusOne) {
         error.fatal("no keys");
       },
       testing::ExitedWithCode(1), "Fatal: no keys");
+}
+
+// Before the screen is taken over there may be no keyboard at all (no
+// controlling terminal): the wait returns at once and the reports that follow
+// still appear, down to the fatal one that ends the program.
+TEST(Fatal, WithoutAKeyboardEveryReportStillAppears) {
+  EXPECT_EXIT(
+      {
+        pc_backend_install(nullptr);
+        error.use_window = 0;
+        errno = ENXIO;
+        error.warn("Twin::Twin: Unable to initialize screewn manager");
+        error.fatal("Unable to create window manager");
+      },
+      testing::ExitedWithCode(1),
+      "^Warning: Twin::Twin: Unable to initialize screewn manager\nDOS Error: [^\n]*\n"
+      "Fatal: Unable to create window manager\n$");
 }
 
 TEST(Database, WarningsOfTheDataLayerGoThroughError) {
