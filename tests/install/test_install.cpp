@@ -55,7 +55,21 @@ protected:
   void TearDown() override { fs::remove_all(root); }
 };
 
-using Install = Temporary_folder;
+// Installs the build into root/prefix.
+class Install : public Temporary_folder {
+protected:
+  fs::path prefix;
+
+  void SetUp() override {
+    Temporary_folder::SetUp();
+    prefix = root / "prefix";
+    int status;
+    std::string said = run(ZORVIK_CMAKE " --install " ZORVIK_BUILD_DIR " --prefix " +
+                               quoted(prefix) + " 2>&1",
+                           &status);
+    ASSERT_EQ(status, 0) << said;
+  }
+};
 using Link = Temporary_folder;
 
 const char *const catalogue_files[] = {"manuf.dat",  "products.dat", "phones.dat",
@@ -63,12 +77,6 @@ const char *const catalogue_files[] = {"manuf.dat",  "products.dat", "phones.dat
                                        "prod1.idx",  "prod2.idx",    "phone1.idx"};
 
 TEST_F(Install, PutsTheProgramBesideItsCatalogueAndLinksItFromBin) {
-  fs::path prefix = root / "prefix";
-  int status;
-  run(ZORVIK_CMAKE " --install " ZORVIK_BUILD_DIR " --prefix " + quoted(prefix) + " 2>&1",
-      &status);
-  ASSERT_EQ(status, 0);
-
   fs::path program = prefix / "lib/zorvik/zorvik";
   fs::path link = prefix / "bin/zorvik";
   ASSERT_TRUE(fs::is_symlink(link));
@@ -80,6 +88,7 @@ TEST_F(Install, PutsTheProgramBesideItsCatalogueAndLinksItFromBin) {
                            "share/man/man1/zorvik-mkdb.1"})
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 
+  int status;
   std::string summary = run(quoted(prefix / "bin/zorvik-mkdb") + " check " +
                                 quoted(program.parent_path()) + " 2>&1",
                             &status);
@@ -99,11 +108,6 @@ std::string screen_text(const E2e_terminal &term) {
 }
 
 TEST_F(Install, TheLinkedProgramReadsTheCatalogueBesideItsRealFile) {
-  fs::path prefix = root / "prefix";
-  int status;
-  run(ZORVIK_CMAKE " --install " ZORVIK_BUILD_DIR " --prefix " + quoted(prefix) + " >/dev/null 2>&1",
-      &status);
-  ASSERT_EQ(status, 0);
   fs::path link = prefix / "bin/zorvik";
   {
     E2e_terminal term({link.string()});  // started in this test's folder: no catalogue here
