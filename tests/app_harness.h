@@ -196,6 +196,10 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
   run.screens = app_harness::screens_from(app_harness::read_all(snapshots));
   run.output = app_harness::read_all(output);
   run.errors = app_harness::read_all(errors);
+  // A sanitizer ends the child with status 1 too: its report must not pass
+  // for an ordinary exit.
+  EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("runtime error"), std::string::npos) << run.errors;
   return run;
 }
 

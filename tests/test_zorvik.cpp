@@ -2,11 +2,14 @@
 // the main menu, the search menu, the about box and the ways it ends.
 // Groups: Startup (options, usage, the title bar, colour schemes, missing
 // files and their warnings, exit statuses), MainMenu (choices, Esc, Quit),
-// SearchMenu (Return and Esc), About (pages and closing keys).
+// SearchMenu (Return and Esc), About (pages and closing keys), AnyCatalogue
+// (indexes another builder might write), Damaged (unreadable records,
+// random catalogues).
 #include "app/zorvik.h"
 
 #include <gtest/gtest.h>
 
+#include "db/index.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
@@ -223,4 +226,59 @@ TEST(AnyCatalogue, ShortKeysTiesAndForeignBytes) {
   EXPECT_TRUE(elder.shows("The elder twin")) << elder.dump();
   for (const Screen &screen : run.screens)
     EXPECT_FALSE(screen.shows("Unable to find")) << screen.dump();
+}
+
+TEST(Damaged, UnreadableRecordsShowTheirTexts) {
+  std::string folder = fixture_catalogue();
+  // Index entries pointing past the ends of the data files: manuf1's first
+  // (Abelard Tools), prod2's first (3D Planner) and prod1's second (Bramble
+  // Draw, the first product of Bramble Systems).
+  patch_bytes(folder + "manuf1.idx", 4, le32(99));
+  patch_bytes(folder + "prod2.idx", 4, le32(99));
+  Index prod1;
+  ASSERT_EQ(prod1.open_path((folder + "prod1.idx").c_str()), 0);
+  patch_bytes(folder + "prod1.idx", 4 + (prod1.key_size + 4), le32(99));
+  App_run run = run_app(folder, {}, script({past_about, {of('m'), of('l'), Esc, of('n'), of('n'),
+                                            of('n'), of('n'), Esc, of('p'), of('l'), Esc, Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.before(2).shows("Name: *** Deleted ***")) << run.before(2).dump();
+  EXPECT_TRUE(run.before(3).shows("Error ")) << "the manufacturer list\n" << run.before(3).dump();
+  const Screen &bramble = run.before(8);
+  EXPECT_TRUE(bramble.shows("Name: Bramble Systems")) << bramble.dump();
+  EXPECT_TRUE(bramble.shows("*** Deleted ***"));
+  EXPECT_TRUE(bramble.shows("Bramble Paint"));
+  EXPECT_TRUE(run.before(10).shows("Name: *** Deleted ***")) << run.before(10).dump();
+  EXPECT_TRUE(run.before(11).shows(" *** Error ***")) << "the product list\n" << run.before(11).dump();
+}
+
+// Catalogues of random bytes (index headers kept sane so the files open):
+// every screen is walked through and nothing may crash or hang.
+TEST(Damaged, RandomCatalogueNeverCrashes) {
+  std::string folder = fixture_catalogue();
+  struct File { const char *name; int32_t key_size; int entries; long data_bytes; };
+  const File files[] = {{"manuf1.idx", 12, 40, 0},  {"manuf2.idx", 3, 5, 0},  {"manuf3.idx", 4, 40, 0},
+                        {"prod1.idx", 8, 40, 0},    {"prod2.idx", 12, 40, 0}, {"phone1.idx", 4, 40, 0},
+                        {"manuf.dat", 0, 0, 306 * 12}, {"products.dat", 0, 0, 137 * 12},
+                        {"phones.dat", 0, 0, 46 * 12}};
+  std::vector<uint16_t> walk = script({past_about,
+      {of('m'), of('n'), of('n'), of('p'), keys::Plus, Esc, keys::Enter, of('x'), of('l')},
+      keys::typed("ab"), {keys::Backspace, keys::End, Enter, of('f'), of('n')}, keys::typed("q"),
+      {Enter, of('f'), of('t'), Enter, Enter, Esc, Esc,
+       of('p'), of('n'), of('l'), of('3'), Enter, keys::Plus, Esc, of('f'), of('p')}, keys::typed("d"),
+      {Enter, Enter, Esc, Esc, of('s'), of('m')}, keys::typed("a"), {Enter, of('o'), Enter},
+      keys::typed("e"), {Enter, Enter, Enter, Enter, Enter, of('y'), keys::End, keys::PgDn, Enter,
+       of('x'), Esc, of('q')}});
+  for (unsigned seed = 1; seed <= 20; seed++) {
+    srand(seed);
+    for (const File &file : files) {
+      std::string bytes = file.key_size > 0 ? le32(file.key_size) : "";
+      long size = file.key_size > 0 ? file.entries * (file.key_size + 4) : file.data_bytes;
+      for (long i = 0; i < size; i++)
+        bytes += static_cast<char>(rand() % 4 == 0 ? rand() % 16 : rand() % 256);
+      write_bytes(folder + file.name, bytes);
+    }
+    App_run run = run_app(folder, {}, walk);
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << "seed " << seed << ": " << run.status;
+    EXPECT_EQ(run.after_exit().row(0), std::string(80, ' ')) << "seed " << seed;
+  }
 }
