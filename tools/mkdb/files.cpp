@@ -94,13 +94,18 @@ void append_int32(std::string *bytes, int32_t value) {
   bytes->append(reinterpret_cast<char *>(le), 4);
 }
 
-int compare_keys(Order order, const std::string &a, const std::string &b) {
-  const auto *ka = reinterpret_cast<const unsigned char *>(a.data());
-  const auto *kb = reinterpret_cast<const unsigned char *>(b.data());
+int compare_key_bytes(Order order, const unsigned char *ka, const unsigned char *kb,
+                      int32_t size) {
   if (order == Order::text)
-    return key_compare_text(ka, kb, static_cast<int32_t>(std::min(a.size(), b.size())));
+    return key_compare_text(ka, kb, size);
   int32_t na = key_number(ka), nb = key_number(kb);
   return na < nb ? -1 : na > nb;
+}
+
+int compare_keys(Order order, const std::string &a, const std::string &b) {
+  return compare_key_bytes(order, reinterpret_cast<const unsigned char *>(a.data()),
+                           reinterpret_cast<const unsigned char *>(b.data()),
+                           static_cast<int32_t>(std::min(a.size(), b.size())));
 }
 
 std::string make_key(const Catalogue &c, const Index_spec &spec, size_t r, int32_t size) {
@@ -115,18 +120,26 @@ struct Entry {
 };
 
 // Sorted as the program compares keys; equal keys keep the record order.
+// The keys are made once into one block and the record numbers sorted by
+// them, so millions of products need no allocation per key.
 std::string index_image(const Catalogue &c, const Index_spec &spec) {
-  std::vector<Entry> entries;
-  for (size_t r = 0; r < record_count(c, spec.data); r++)
-    entries.push_back({static_cast<int32_t>(r + 1), make_key(c, spec, r, spec.key_size)});
-  std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-    return compare_keys(spec.order, a.key, b.key) < 0;
+  const size_t count = record_count(c, spec.data), size = static_cast<size_t>(spec.key_size);
+  std::vector<unsigned char> keys(count * size);
+  for (size_t r = 0; r < count; r++)
+    spec.make_key(c, r, keys.data() + r * size, spec.key_size);
+  std::vector<size_t> order(count);
+  for (size_t r = 0; r < count; r++)
+    order[r] = r;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return compare_key_bytes(spec.order, keys.data() + a * size, keys.data() + b * size,
+                             spec.key_size) < 0;
   });
   std::string bytes;
+  bytes.reserve(4 + count * (size + 4));
   append_int32(&bytes, spec.key_size);
-  for (const Entry &entry : entries) {
-    append_int32(&bytes, entry.record);
-    bytes += entry.key;
+  for (size_t r : order) {
+    append_int32(&bytes, static_cast<int32_t>(r + 1));
+    bytes.append(reinterpret_cast<const char *>(keys.data() + r * size), size);
   }
   return bytes;
 }
@@ -136,20 +149,22 @@ template <class Record> std::string data_image(const std::vector<Record> &record
                      records.size() * sizeof(Record));
 }
 
-struct Image {
-  const char *file;
-  std::string bytes;
-};
+// The nine files, data files first: each is made just before it is written,
+// so only one is held in memory at a time.
+constexpr size_t FILE_COUNT = std::size(data_specs) + std::size(index_specs);
 
-std::vector<Image> catalogue_images(const Catalogue &c) {
-  std::vector<Image> images = {
-      {data_specs[0].file, data_image(c.manufs)},
-      {data_specs[1].file, data_image(c.products)},
-      {data_specs[2].file, data_image(c.phones)},
-  };
-  for (const Index_spec &spec : index_specs)
-    images.push_back({spec.file, index_image(c, spec)});
-  return images;
+const char *file_name(size_t i) {
+  return i < std::size(data_specs) ? data_specs[i].file
+                                   : index_specs[i - std::size(data_specs)].file;
+}
+
+std::string file_bytes(const Catalogue &c, size_t i) {
+  switch (i) {
+  case 0: return data_image(c.manufs);
+  case 1: return data_image(c.products);
+  case 2: return data_image(c.phones);
+  default: return index_image(c, index_specs[i - std::size(data_specs)]);
+  }
 }
 
 int write_bytes(const fs::path &path, const std::string &bytes) {
@@ -352,18 +367,17 @@ int catalogue_write(const Catalogue &catalogue, const std::string &dir,
     diagnostics->error(failure(out.parent_path(), "make a folder in it"));
     return -1;
   }
-  std::vector<Image> images = catalogue_images(catalogue);
-  for (const Image &image : images) {
-    if (write_bytes(staging / image.file, image.bytes) < 0) {
-      diagnostics->error(failure(staging / image.file, "write it"));
+  for (size_t i = 0; i < FILE_COUNT; i++) {
+    if (write_bytes(staging / file_name(i), file_bytes(catalogue, i)) < 0) {
+      diagnostics->error(failure(staging / file_name(i), "write it"));
       fs::remove_all(staging, error);
       return -1;
     }
   }
   int result = 0;
-  for (const Image &image : images) {
-    if (rename((staging / image.file).c_str(), (out / image.file).c_str()) != 0) {
-      diagnostics->error(failure(out / image.file, "put it in place"));
+  for (size_t i = 0; i < FILE_COUNT; i++) {
+    if (rename((staging / file_name(i)).c_str(), (out / file_name(i)).c_str()) != 0) {
+      diagnostics->error(failure(out / file_name(i), "put it in place"));
       result = -1;
     }
   }
