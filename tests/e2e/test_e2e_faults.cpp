@@ -5,13 +5,15 @@
 // columns), E2eFaults.Terminals (TERM dumb, unknown), E2eFaults.Locale (line
 // drawing without UTF-8), E2eFaults.Signals (SIGTERM, SIGHUP, SIGINT on the
 // manufacturer screen), E2eFaults.HangUp (ends within a second),
-// E2eFaults.Resize (repaints the screen it shows).
+// E2eFaults.Resize (repaints the screen it shows), E2eFaults.CtrlZ (the
+// terminal given back while stopped, taken and repainted on fg).
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <termios.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -47,6 +49,23 @@ void expect_terminal_back(E2e_terminal &term) {
   EXPECT_TRUE((modes.c_lflag & ICANON) && (modes.c_lflag & ECHO));
 }
 
+// Every cursor address the program sent ("ESC [ row ; column H", from 1)
+// lies inside rows x columns: how many there were.
+int expect_addresses_inside(const E2e_terminal &term, int rows, int columns) {
+  const std::string &out = term.output();
+  int addresses = 0;
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    int row = 0, column = 0;
+    char final = 0;
+    if (sscanf(out.c_str() + at + 2, "%d;%d%c", &row, &column, &final) == 3 && final == 'H') {
+      addresses++;
+      EXPECT_TRUE(row >= 1 && row <= rows) << row << ";" << column;
+      EXPECT_TRUE(column >= 1 && column <= columns) << row << ";" << column;
+    }
+  }
+  return addresses;
+}
+
 E2e_options sized(int rows, int columns) {
   E2e_options options;
   options.rows = rows;
@@ -63,6 +82,7 @@ TEST(E2eFaults, Sizes) {
   EXPECT_NE(wide.cell(0, 255).background, 6) << "and stops there";
   for (int column : {255, 299})
     EXPECT_TRUE(wide.cell(0, column).text == "" || wide.cell(0, column).text == " ");
+  EXPECT_GT(expect_addresses_inside(wide, 100, 300), 0);
   wide.send("\x1b");
   ASSERT_TRUE(wide.wait_idle());
   wide.send("q");
@@ -83,6 +103,7 @@ TEST(E2eFaults, Sizes) {
     tiny.send("q");
   }
   ASSERT_TRUE(tiny.wait_exit());
+  expect_addresses_inside(tiny, 8, 20);
   EXPECT_NE(tiny.exit_signal(), SIGSEGV);
   EXPECT_NE(tiny.exit_signal(), SIGABRT);
   expect_terminal_back(tiny);
@@ -157,6 +178,32 @@ TEST(E2eFaults, Resize) {
   term.resize(25, 80);
   ASSERT_TRUE(term.wait_idle());
   EXPECT_TRUE(shows(term, "Manufacturer Information"));
+  term.send("\x1b");
+  ASSERT_TRUE(term.wait_idle());
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+  expect_terminal_back(term);
+}
+
+// As a shell's job: Ctrl-Z gives the terminal back cooked on the main
+// screen; fg (SIGCONT) takes it again, raw, with the screen repainted.
+TEST(E2eFaults, CtrlZ) {
+  E2e_options options;
+  options.job_control = true;
+  E2e_terminal term({PROGRAM}, options);
+  open_manufacturers(term);
+  size_t before = term.output().size();
+  term.send("\x1a");
+  ASSERT_TRUE(term.wait_output("\x1b[?1049l", before));
+  expect_terminal_back(term);
+  term.send_signal(SIGCONT);
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_TRUE(term.alternate_screen());
+  EXPECT_TRUE(shows(term, "Manufacturer Information")) << "repainted";
+  struct termios modes;
+  ASSERT_TRUE(term.modes(&modes));
+  EXPECT_FALSE(modes.c_lflag & ICANON) << "raw again";
   term.send("\x1b");
   ASSERT_TRUE(term.wait_idle());
   term.send("q");
