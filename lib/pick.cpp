@@ -178,9 +178,11 @@ int pick_kill(Pick *pick) {
   return 0;
 }
 
+// The redraw hook of a list's pane. A pane split off that pane inherits the
+// hook without the list: it is cleared, as a pane without a hook would be.
 static int pane_redraw(Pane *pane) {
   auto *pick = reinterpret_cast<Pick *>(pane->registered);
-  if (pick_validate(pick) != 0) return -1;
+  if (pick_validate(pick) != 0) return pane_scroll(pane, 0, 0, 0);
   return pick_goto(pick, pick->current, pick->line);
 }
 

@@ -834,4 +834,27 @@ TEST_F(PickTest, PaneRedrawHookRepaintsTheList) {
   EXPECT_EQ(attribute(0, 0), kCursor);
 }
 
+// Splitting a list's pane with the pane commands hands the list's redraw hook
+// to the new pane, which holds no list: it is cleared like a pane without a
+// hook instead of keeping the list lines it covers.
+TEST_F(PickTest, PaneRedrawHookClearsAPaneWithoutAList) {
+  const int split_codes[] = {15, 16, 17, 18};  // new pane above, below, left, right
+  for (int code : split_codes) {
+    open(10, 1, 0, 5, 12);
+    Pane *list_pane = pane;
+    ASSERT_EQ(pane_command(window->panes, code, 0), 0) << code;
+    pane = window->body->current_pane;  // the new pane, in part of the list's place
+    ASSERT_NE(pane, list_pane) << code;
+    for (int line = 0; line < pane->height; ++line) {
+      EXPECT_EQ(line_text(line), std::string(pane->width, ' ')) << code << " line " << line;
+      EXPECT_EQ(attribute(line, 0), kPaneAttribute) << code << " line " << line;
+    }
+    wind_remove(window);  // its panes take the list with them
+    window = nullptr;
+    pane = nullptr;
+    list_kill(items);
+    items = list_create(nullptr, 0);
+  }
+}
+
 }  // namespace
