@@ -282,3 +282,26 @@ TEST(Damaged, RandomCatalogueNeverCrashes) {
     EXPECT_EQ(run.after_exit().row(0), std::string(80, ' ')) << "seed " << seed;
   }
 }
+
+TEST(Startup, NoScreenManagerStopsOnTheErrorStream) {
+  std::string folder = fixture_catalogue();
+  Simpc_config refusing;
+  refusing.open_fails = true;
+  App_run run = run_app(folder, {}, {}, refusing);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("Fatal: Unable to create window manager"), std::string::npos) << run.errors;
+  // A monitor the scheme cannot be chosen for stops too, unless /M or /C
+  // chooses it.
+  Simpc_config unknown_monitor;
+  unknown_monitor.combination = 0;
+  App_run automatic = run_app(folder, {}, {keys::Space, keys::Space}, unknown_monitor);
+  EXPECT_EQ(automatic.status, 1);
+  EXPECT_NE(automatic.errors.find("Warning: Twin::Twin: Problem figuring out monitor type"),
+            std::string::npos) << automatic.errors;
+  EXPECT_NE(automatic.errors.find("Fatal: Unable to create window manager"), std::string::npos)
+      << automatic.errors;
+  for (const char *option : {"/M", "/C"}) {
+    App_run forced = run_app(folder, {option}, {Enter, of('q')}, unknown_monitor);
+    EXPECT_EQ(forced.status, 0) << option << forced.errors;
+  }
+}
