@@ -93,6 +93,26 @@ TEST(Usage, BuiltProgram) {
   }
 }
 
+// Without a controlling terminal the screen cannot be taken over: the
+// platform says why, the screen manager warns, and the fatal report ends it.
+TEST(Usage, BuiltProgramWithoutATerminalReportsItsFailedStart) {
+  std::string command = "setsid -w " + std::string(ZORVIK_BIN_DIR) + "/zorvik /M </dev/null 2>&1 >/dev/null";
+  FILE *pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string errors;
+  char buffer[256];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    errors.append(buffer, got);
+  int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(errors.find("no controlling terminal"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Warning: Twin::Twin: Unable to initialize screewn manager\n"),
+            std::string::npos) << errors;
+  EXPECT_TRUE(errors.ends_with("Fatal: Unable to create window manager\n")) << errors;
+}
+
 TEST(Usage, InProcessEndsWithStatusOne) {
   EXPECT_EXIT(show_usage(), testing::ExitedWithCode(1), "");
   char program[] = "zorvik", bad[] = "/q";
