@@ -139,11 +139,13 @@ TEST(List, TypeAheadBackspaceArrowsEscAndEnter) {
 // An invented catalogue of 40,000 manufacturers, more than 16 bits count:
 // End in the list reaches the last name of manuf1, and Enter shows it.
 TEST(List, EndReachesTheLastOfMoreThan32767Manufacturers) {
-  std::string folder = testing::TempDir() + "zorvik_manuf_40000/";
+  // Its own folder: other test runs (other builds) may make theirs at once.
+  std::string folder = testing::TempDir() + "zorvik_manuf_40000_" + std::to_string(getpid()) + "/";
   Catalogue catalogue;
   Diagnostics diagnostics;
   ASSERT_EQ(synthetic_make(40000, &catalogue), 0);
-  ASSERT_EQ(catalogue_write(catalogue, folder, &diagnostics), 0);
+  ASSERT_EQ(catalogue_write(catalogue, folder, &diagnostics), 0)
+      << (diagnostics.messages.empty() ? "" : diagnostics.messages[0]);
   Index manuf1;
   Dfile manufs;
   ASSERT_EQ(manuf1.open_path((folder + "manuf1.idx").c_str()), 0);
