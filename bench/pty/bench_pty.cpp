@@ -11,13 +11,19 @@
 // costs at least one byte (three for a line-drawing character in UTF-8), so
 // bytes per changed cell near 1 to 3 is all but the minimum; the first
 // frame (the whole screen) is shown for comparison.
+//
+// Two more check that lists longer than 16 bits count are listed whole: End
+// in the manufacturer list, and PgDn to the end of a broad search, must show
+// the last entry (`shown` 1).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/bench_data.h"
+#include "db/links.h"
 #include "platform/term.h"
 #include "tests/e2e/harness.h"
 
@@ -157,5 +163,104 @@ void BM_ListTypeAheadLetter(benchmark::State &state) {
   measure(state, prefix, unit, 2);
 }
 BENCHMARK(BM_ListTypeAheadLetter)->Apply(sizes_of);
+
+// ------------------------------------------------------------ whole lists
+
+// Whether some row of the screen shows text.
+bool screen_shows(const E2e_terminal &term, const std::string &text) {
+  for (int r = 0; r < ROWS; r++)
+    if (term.row_text(r).find(text) != std::string::npos)
+      return true;
+  return false;
+}
+
+// A manufacturer as its list line starts: the name cut to 29 characters.
+std::string list_name(Dfile &manufs, int32_t record) {
+  Manuf_record m;
+  record_read(manufs, record, m);
+  return std::string(m.name).substr(0, 29);
+}
+
+bool name_contains(Dfile &manufs, int32_t record, const char *capitals) {
+  Manuf_record m;
+  record_read(manufs, record, m);
+  for (char *p = m.name; *p != '\0'; p++)
+    if (*p >= 'a' && *p <= 'z')
+      *p = static_cast<char>(*p - 'a' + 'A');
+  return strstr(m.name, capitals) != nullptr;
+}
+
+struct Whole_list {
+  Index manuf1;
+  Dfile manufs;
+  explicit Whole_list(const fs::path &dir) {
+    manuf1.open_path((dir / "manuf1.idx").c_str());
+    manufs.open_path((dir / "manuf.dat").c_str(), MANUF_RECORD_SIZE);
+  }
+};
+
+// Sends keys, each waited for; false when one brings no screen.
+bool send_all(E2e_terminal &term, const std::vector<Key> &keys) {
+  for (const Key &key : keys) {
+    send(term, key);
+    if (!term.wait_idle())
+      return false;
+  }
+  return true;
+}
+
+void BM_ListEndShowsTheLastEntry(benchmark::State &state) {
+  fs::path program = program_for(state.range(0));
+  Whole_list list(program.parent_path());
+  std::string last = list_name(list.manufs, list.manuf1.get(INDEX_LAST, 1));
+  bool shown = false;
+  for (auto _ : state) {
+    E2e_terminal term({program.string()});
+    std::vector<Key> keys = to_manufacturers;
+    keys.insert(keys.end(), {character('l'), named(VTERM_KEY_END)});
+    if (!term.wait_idle() || !send_all(term, keys)) {
+      state.SkipWithError("no screen after a key");
+      return;
+    }
+    shown = screen_shows(term, last);
+  }
+  state.counters["entries"] = list.manuf1.count;
+  state.counters["shown"] = shown;
+}
+BENCHMARK(BM_ListEndShowsTheLastEntry)->Apply(sizes_of);
+
+// NAME contains E (three names in four), then PgDn until the search has
+// listed every match: the last match in name order is on the screen.
+void BM_SearchListsTheLastMatch(benchmark::State &state) {
+  fs::path program = program_for(state.range(0));
+  Whole_list list(program.parent_path());
+  long matches = 0;
+  int32_t last = -1;
+  for (int32_t r = list.manuf1.get(INDEX_FIRST, 1); r != -1; r = list.manuf1.get(INDEX_NEXT, 1))
+    if (name_contains(list.manufs, r, "E")) {
+      matches++;
+      last = r;
+    }
+  std::string last_name = list_name(list.manufs, last);
+  std::vector<Key> keys = {named(VTERM_KEY_ENTER), character('s'), character('m'), character('e'),
+                           named(VTERM_KEY_ENTER), named(VTERM_KEY_ESCAPE)};
+  for (int group = 0; group < 4; group++)
+    keys.push_back(named(VTERM_KEY_ENTER));
+  keys.push_back(character('y'));
+  for (long listed = 0; listed <= matches; listed += 17)
+    keys.push_back(named(VTERM_KEY_PAGEDOWN));
+  bool shown = false;
+  for (auto _ : state) {
+    E2e_terminal term({program.string()});
+    if (!term.wait_idle() || !send_all(term, keys)) {
+      state.SkipWithError("no screen after a key");
+      return;
+    }
+    shown = screen_shows(term, last_name);
+  }
+  state.counters["matches"] = static_cast<double>(matches);
+  state.counters["shown"] = shown;
+}
+BENCHMARK(BM_SearchListsTheLastMatch)->Apply(sizes_of);
 
 }  // namespace
