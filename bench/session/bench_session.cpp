@@ -269,9 +269,11 @@ constexpr const char *BROAD = "E";             // most names
 void BM_SearchSelectiveFirstPage(benchmark::State &state) { search_first_page(state, SELECTIVE); }
 void BM_SearchSelectiveToTheEnd(benchmark::State &state) { search_to_the_end(state, SELECTIVE, true); }
 void BM_SearchBroadFirstPage(benchmark::State &state) { search_first_page(state, BROAD); }
-// Every match listed: native time only (millions of instructions per page
-// under callgrind would take minutes at 999,999).
-void BM_SearchBroadToTheEnd(benchmark::State &state) { search_to_the_end(state, BROAD, false); }
+// Every match listed; counted by callgrind below 999,999 manufacturers only
+// (there it would take minutes).
+void BM_SearchBroadToTheEnd(benchmark::State &state) {
+  search_to_the_end(state, BROAD, state.range(0) < 999999);
+}
 BENCHMARK(BM_SearchSelectiveFirstPage)->Apply(sizes_of);
 BENCHMARK(BM_SearchSelectiveToTheEnd)->Apply(sizes_of);
 BENCHMARK(BM_SearchBroadFirstPage)->Apply(sizes_of);
