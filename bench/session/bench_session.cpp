@@ -2,9 +2,10 @@
 // real start-up, menus and screens on the simulated PC, driven by scripted
 // keys (session_driver), measured per keystroke.
 //
-// Each benchmark runs one script twice: natively for the wall time and the
-// peak memory, and under callgrind for the instructions, which stay the same
-// from run to run on a busy machine. A script is a prefix that reaches the
+// Each benchmark runs one script natively twice (the wall time and peak
+// memory of the second, with the catalogue's pages cached) and once under
+// callgrind for the instructions, which stay the same from run to run on a
+// busy machine. A script is a prefix that reaches the
 // screen and a unit of keys repeated `units` times; the figures are for one
 // unit. The catalogues are those of bench/bench_data.h.
 #include <benchmark/benchmark.h>
