@@ -305,3 +305,20 @@ TEST(Startup, NoScreenManagerStopsOnTheErrorStream) {
     EXPECT_EQ(forced.status, 0) << option << forced.errors;
   }
 }
+
+TEST(Damaged, EmptyBrowseIndexesWarnAndReturnToTheMenu) {
+  struct Case { const char *index; uint16_t choice; const char *warning; };
+  const Case cases[] = {
+      {"manuf1.idx", of('m'), "Warning: do_manuf: Unable to get first record"},
+      {"prod2.idx", of('p'), "Warning: Product_screen::loop: Unable to get first record"},
+  };
+  for (const Case &c : cases) {
+    std::string folder = fixture_catalogue();
+    write_bytes(folder + c.index, le32(20));  // a header and no entries
+    App_run run = run_app(folder, {}, script({past_about, {c.choice, Enter, of('q')}}));
+    EXPECT_EQ(run.status, 0) << c.index;
+    EXPECT_TRUE(run.before(2).shows_wrapped(c.warning)) << run.before(2).dump();
+    EXPECT_TRUE(run.before(3).shows("Quit Program"));
+    EXPECT_FALSE(run.before(3).shows(" Information "));
+  }
+}
