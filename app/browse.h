@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/help.h"
 #include "app/listing.h"
 #include "db/dfile.h"
 #include "db/index.h"
@@ -72,6 +73,12 @@ enum Browse_keys : int16_t {
   browse_other,     // anything else: the key set's
 };
 Browse_keys browse_key(uint16_t key);
+// Runs action with the help text saved before it and given back after it.
+template <typename Action> void browse_keeping_help(Action action) {
+  help_bar_push();
+  action();
+  help_bar_pop();
+}
 // Moves index one entry forward (browse_next) or back: whether it moved
 // (nothing happens at either end).
 bool browse_step(Index &index, Browse_keys key);

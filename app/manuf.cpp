@@ -115,19 +115,13 @@ int16_t Manuf_screen::loop() {
         form_update(manuf1.get(INDEX_CURRENT, 1), 1);
       break;
     case browse_list:
-      help_bar_push();
-      show_list();
-      help_bar_pop();
+      browse_keeping_help([this] { show_list(); });
       break;
     case browse_find:
-      help_bar_push();
-      find();
-      help_bar_pop();
+      browse_keeping_help([this] { find(); });
       break;
     case browse_phones:
-      help_bar_push();
-      show_phones(manuf1.get(INDEX_CURRENT, 1));
-      help_bar_pop();
+      browse_keeping_help([this] { show_phones(manuf1.get(INDEX_CURRENT, 1)); });
       break;
     case browse_enter:
       enter_product();

@@ -93,23 +93,16 @@ int16_t Product_screen::loop() {
         form_update(prod2.get(INDEX_CURRENT, 1), 1);
       break;
     case browse_list:
-      help_bar_push();
-      show_list();
-      help_bar_pop();
+      browse_keeping_help([this] { show_list(); });
       break;
     case browse_find:
-      help_bar_push();
-      find();
-      help_bar_pop();
+      browse_keeping_help([this] { find(); });
       break;
     case browse_phones:
       // The phones of the manufacturer shown: none for a product without
       // one (manuf3 then stands on a neighbour).
-      if (manufacturer != -1) {
-        help_bar_push();
-        manuf_screen.show_phones(manufacturer);
-        help_bar_pop();
-      }
+      if (manufacturer != -1)
+        browse_keeping_help([this] { manuf_screen.show_phones(manufacturer); });
       break;
     default:
       keys_event(keys, key);
