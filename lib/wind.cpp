@@ -481,7 +481,7 @@ int wind_show(Window *window, Window *other, int row, int column, int level,
   Window_body *body = window->body;
   bool was_shown = shown(window);
   if (!was_shown) {
-    int owner = free_owner(header, placement & WIND_OWNER_HIGH);
+    int owner = free_owner(header, (placement & 0xF000) == WIND_OWNER_HIGH);
     if (owner == 0 || header->shown_count >= WIND_MAX_SHOWN) return -1;
     body->owner = static_cast<uint16_t>(owner);
   }

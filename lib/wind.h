@@ -120,7 +120,8 @@ enum : uint16_t {
   WIND_ROW_CENTRE = 0x30, WIND_ROW_BOTTOM = 0x40, WIND_ROW_OTHER = 0x50,
   WIND_LEVEL_KEEP = 0x000, WIND_LEVEL_TOP = 0x100, WIND_LEVEL_BOTTOM = 0x200,
   WIND_LEVEL_GIVEN = 0x300, WIND_LEVEL_ABOVE = 0x400, WIND_LEVEL_BELOW = 0x500,
-  WIND_OWNER_HIGH = 0x1000,     // a hidden window takes the highest free owner
+  WIND_OWNER_HIGH = 0x1000,     // bits 12-15 exactly 1: a hidden window takes the
+                                //   highest free owner (else the lowest)
 };
 
 // Window lists

@@ -456,6 +456,19 @@ TEST_F(Stack, OwnerNumbers) {
   EXPECT_EQ(high->body->owner, 255);
   ASSERT_EQ(wind_show(w[1], nullptr, 0, 0, 0, 0x100), 0);
   EXPECT_EQ(w[1]->body->owner, 2);  // the lowest free again
+
+  // Only the value 1 in bits 12-15 asks for the highest free number.
+  struct Case {
+    uint16_t placement;
+    int owner;
+  };
+  const Case cases[] = {{0x1100, 254}, {0x3100, 4}, {0x5100, 4}, {0xF100, 4}, {0x0100, 4}};
+  for (const Case &c : cases) {
+    Window *window = add(2, 2, 0, &pane, 7, 0);
+    ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, c.placement), 0);
+    EXPECT_EQ(window->body->owner, c.owner) << std::hex << c.placement;
+    wind_remove(window);
+  }
 }
 
 TEST_F(Stack, GroupOneCommands) {
