@@ -22,6 +22,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <functional>
+#include <random>
 
 #include "db/records.h"
 #include "tests/app_harness.h"
@@ -315,6 +316,40 @@ TEST(Files, EachUnreadableFileShowsDosError13) {
     ASSERT_TRUE(WIFEXITED(status)) << file;
     ASSERT_NE(WEXITSTATUS(status), 3) << "could not become nobody";
     EXPECT_EQ(WEXITSTATUS(status), 0) << file << ": no \"DOS Error: 13\" and fatal end";
+  }
+}
+
+// Seeded random damage to any of the files: overwritten bytes, a cut, a
+// tail of garbage. Whatever the program makes of it, it ends on its own
+// (Quit, or a fatal report) with nothing from the sanitizers.
+TEST(Files, RandomDamageNeverFaults) {
+  std::string folder = fixture_catalogue();
+  std::vector<std::string> pristine;
+  for (const char *file : catalogue_files)
+    pristine.push_back(app_harness::read_all(folder + file));
+  std::vector<uint16_t> keys = tour();
+  for (int i = 0; i < 3; i++)
+    keys.insert(keys.end(), {Esc, Esc, Esc, Esc, Esc, Esc, of('q')});
+  std::mt19937 random(8);
+  for (int round = 0; round < 60; round++) {
+    std::vector<std::string> damaged = pristine;
+    for (int patch = 0, patches = 1 + static_cast<int>(random() % 6); patch < patches; patch++) {
+      std::string &bytes = damaged[random() % damaged.size()];
+      size_t at = bytes.empty() ? 0 : random() % bytes.size();
+      switch (random() % 4) {
+      case 0: bytes.resize(at); break;
+      case 1: bytes.append(1 + random() % 300, static_cast<char>(random())); break;
+      default:
+        for (size_t n = 1 + random() % 8; n > 0 && at < bytes.size(); n--, at++)
+          bytes[at] = static_cast<char>(random());
+      }
+    }
+    for (size_t f = 0; f < damaged.size(); f++)
+      write_bytes(folder + catalogue_files[f], damaged[f]);
+    App_run run = run_app(folder, {}, keys);
+    std::string what = "round " + std::to_string(round);
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << what;
+    expect_no_fault(run, what);
   }
 }
 
