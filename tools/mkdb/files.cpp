@@ -21,13 +21,13 @@ namespace {
 enum class Order { text, number };
 enum class Data { manufs, products, phones };
 
-struct Data_spec {
+struct Data_layout {
   const char *file;
   int32_t record_size;
   const char *noun;  // for the summary
 };
 
-constexpr Data_spec data_specs[] = {
+constexpr Data_layout data_layouts[] = {
     {"manuf.dat", MANUF_RECORD_SIZE, "manufacturers"},
     {"products.dat", PRODUCT_RECORD_SIZE, "products"},
     {"phones.dat", PHONE_RECORD_SIZE, "phones"},
@@ -35,7 +35,7 @@ constexpr Data_spec data_specs[] = {
 
 using Key_maker = void (*)(const Catalogue &, size_t, unsigned char *, int32_t);
 
-struct Index_spec {
+struct Index_layout {
   const char *file;
   Data data;
   Order order;
@@ -71,7 +71,7 @@ constexpr int32_t PRODUCT_WIDTH = sizeof(Product_record::name) - 1;
 constexpr int32_t ALL = INDEX_KEY_SIZE_MAX;
 
 // manuf2 is read by nothing; its keys are ours, so check leaves them alone.
-constexpr Index_spec index_specs[] = {
+constexpr Index_layout index_layouts[] = {
     {"manuf1.idx", Data::manufs, Order::text, NAME_WIDTH, 1, ALL, manuf1_key},
     {"manuf2.idx", Data::manufs, Order::text, TYPE_WIDTH, 1, 0, manuf2_key},
     {"manuf3.idx", Data::manufs, Order::number, 4, 4, ALL, manuf3_key},
@@ -108,9 +108,9 @@ int compare_keys(Order order, const std::string &a, const std::string &b) {
                            static_cast<int32_t>(std::min(a.size(), b.size())));
 }
 
-std::string make_key(const Catalogue &c, const Index_spec &spec, size_t r, int32_t size) {
+std::string make_key(const Catalogue &c, const Index_layout &layout, size_t r, int32_t size) {
   std::string key(static_cast<size_t>(size), '\0');
-  spec.make_key(c, r, reinterpret_cast<unsigned char *>(key.data()), size);
+  layout.make_key(c, r, reinterpret_cast<unsigned char *>(key.data()), size);
   return key;
 }
 
@@ -122,21 +122,21 @@ struct Entry {
 // Sorted as the program compares keys; equal keys keep the record order.
 // The keys are made once into one block and the record numbers sorted by
 // them, so millions of products need no allocation per key.
-std::string index_image(const Catalogue &c, const Index_spec &spec) {
-  const size_t count = record_count(c, spec.data), size = static_cast<size_t>(spec.key_size);
+std::string index_image(const Catalogue &c, const Index_layout &layout) {
+  const size_t count = record_count(c, layout.data), size = static_cast<size_t>(layout.key_size);
   std::vector<unsigned char> keys(count * size);
   for (size_t r = 0; r < count; r++)
-    spec.make_key(c, r, keys.data() + r * size, spec.key_size);
+    layout.make_key(c, r, keys.data() + r * size, layout.key_size);
   std::vector<size_t> order(count);
   for (size_t r = 0; r < count; r++)
     order[r] = r;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return compare_key_bytes(spec.order, keys.data() + a * size, keys.data() + b * size,
-                             spec.key_size) < 0;
+    return compare_key_bytes(layout.order, keys.data() + a * size, keys.data() + b * size,
+                             layout.key_size) < 0;
   });
   std::string bytes;
   bytes.reserve(4 + count * (size + 4));
-  append_int32(&bytes, spec.key_size);
+  append_int32(&bytes, layout.key_size);
   for (size_t r : order) {
     append_int32(&bytes, static_cast<int32_t>(r + 1));
     bytes.append(reinterpret_cast<const char *>(keys.data() + r * size), size);
@@ -151,11 +151,11 @@ template <class Record> std::string data_image(const std::vector<Record> &record
 
 // The nine files, data files first: each is made just before it is written,
 // so only one is held in memory at a time.
-constexpr size_t FILE_COUNT = std::size(data_specs) + std::size(index_specs);
+constexpr size_t FILE_COUNT = std::size(data_layouts) + std::size(index_layouts);
 
 const char *file_name(size_t i) {
-  return i < std::size(data_specs) ? data_specs[i].file
-                                   : index_specs[i - std::size(data_specs)].file;
+  return i < std::size(data_layouts) ? data_layouts[i].file
+                                   : index_layouts[i - std::size(data_layouts)].file;
 }
 
 std::string file_bytes(const Catalogue &c, size_t i) {
@@ -163,7 +163,7 @@ std::string file_bytes(const Catalogue &c, size_t i) {
   case 0: return data_image(c.manufs);
   case 1: return data_image(c.products);
   case 2: return data_image(c.phones);
-  default: return index_image(c, index_specs[i - std::size(data_specs)]);
+  default: return index_image(c, index_layouts[i - std::size(data_layouts)]);
   }
 }
 
@@ -222,16 +222,16 @@ struct Index_file {
 
 // The entries of an index file, or -1 (after a problem) when its header
 // leaves no way to read them. A trailing partial entry is a problem too.
-int parse_index(const std::string &bytes, const Index_spec &spec, const std::string &path,
+int parse_index(const std::string &bytes, const Index_layout &layout, const std::string &path,
                 Index_file *index, Problems *problems) {
   if (bytes.size() < 4) {
     problems->add(path + ": shorter than its 4-byte header");
     return -1;
   }
   int32_t size = key_number(reinterpret_cast<const unsigned char *>(bytes.data()));
-  if (size < INDEX_KEY_SIZE_MIN || size > INDEX_KEY_SIZE_MAX || size < spec.key_size_min) {
+  if (size < INDEX_KEY_SIZE_MIN || size > INDEX_KEY_SIZE_MAX || size < layout.key_size_min) {
     problems->add(path + ": key size " + std::to_string(size) + " is outside " +
-                  std::to_string(std::max(INDEX_KEY_SIZE_MIN, spec.key_size_min)) + " to " +
+                  std::to_string(std::max(INDEX_KEY_SIZE_MIN, layout.key_size_min)) + " to " +
                   std::to_string(INDEX_KEY_SIZE_MAX));
     return -1;
   }
@@ -262,14 +262,14 @@ int load_data(const fs::path &dir, Catalogue *c, Problems *problems) {
   std::string bytes[3];
   int result = 0;
   for (int d = 0; d < 3; d++) {
-    const Data_spec &spec = data_specs[d];
-    fs::path path = dir / spec.file;
+    const Data_layout &layout = data_layouts[d];
+    fs::path path = dir / layout.file;
     if (read_bytes(path, &bytes[d]) < 0) {
       problems->add(failure(path, "read it"));
       result = -1;
-    } else if (bytes[d].size() % static_cast<size_t>(spec.record_size) != 0) {
+    } else if (bytes[d].size() % static_cast<size_t>(layout.record_size) != 0) {
       problems->add(path.string() + ": " +
-                    std::to_string(bytes[d].size() % static_cast<size_t>(spec.record_size)) +
+                    std::to_string(bytes[d].size() % static_cast<size_t>(layout.record_size)) +
                     " bytes of a partial record at the end");
     }
   }
@@ -279,15 +279,15 @@ int load_data(const fs::path &dir, Catalogue *c, Problems *problems) {
   return result;
 }
 
-int load_index(const fs::path &dir, const Index_spec &spec, Index_file *index,
+int load_index(const fs::path &dir, const Index_layout &layout, Index_file *index,
                Problems *problems) {
-  fs::path path = dir / spec.file;
+  fs::path path = dir / layout.file;
   std::string bytes;
   if (read_bytes(path, &bytes) < 0) {
     problems->add(failure(path, "read it"));
     return -1;
   }
-  return parse_index(bytes, spec, path.string(), index, problems);
+  return parse_index(bytes, layout, path.string(), index, problems);
 }
 
 // Gives each phone the code of its phone1 entry (record numbers already
@@ -299,18 +299,18 @@ void take_phone_codes(const Index_file &phone1, Catalogue *c) {
                            key_number(reinterpret_cast<const unsigned char *>(entry.key.data())));
 }
 
-void check_entries(const Catalogue &c, const Index_spec &spec, const Index_file &index,
+void check_entries(const Catalogue &c, const Index_layout &layout, const Index_file &index,
                    const std::string &path, Problems *problems) {
-  size_t records = record_count(c, spec.data);
+  size_t records = record_count(c, layout.data);
   if (index.entries.size() != records)
     problems->add(path + ": " + std::to_string(index.entries.size()) + " entries for " +
                   std::to_string(records) + " records");
   std::vector<bool> seen(records);
-  size_t checked = static_cast<size_t>(std::min(spec.key_checked, index.key_size));
+  size_t checked = static_cast<size_t>(std::min(layout.key_checked, index.key_size));
   for (size_t i = 0; i < index.entries.size(); i++) {
     const Entry &entry = index.entries[i];
     std::string place = path + ": entry " + std::to_string(i);
-    if (i > 0 && compare_keys(spec.order, index.entries[i - 1].key, entry.key) > 0)
+    if (i > 0 && compare_keys(layout.order, index.entries[i - 1].key, entry.key) > 0)
       problems->add(place + " sorts before the entry ahead of it");
     if (entry.record < 1 || static_cast<size_t>(entry.record) > records) {
       problems->add(place + ": record number " + std::to_string(entry.record) +
@@ -321,7 +321,7 @@ void check_entries(const Catalogue &c, const Index_spec &spec, const Index_file 
     if (seen[r])
       problems->add(place + ": record " + std::to_string(entry.record) + " is listed twice");
     seen[r] = true;
-    if (make_key(c, spec, r, index.key_size).compare(0, checked, entry.key, 0, checked) != 0)
+    if (make_key(c, layout, r, index.key_size).compare(0, checked, entry.key, 0, checked) != 0)
       problems->add(place + ": key does not match record " + std::to_string(entry.record));
   }
 }
@@ -390,7 +390,7 @@ int catalogue_load(const std::string &dir, Catalogue *catalogue, Diagnostics *di
   Index_file phone1;
   fs::path path = folder_path(dir);
   if (load_data(path, catalogue, &problems) < 0 ||
-      load_index(path, index_specs[PHONE1], &phone1, &problems) < 0)
+      load_index(path, index_layouts[PHONE1], &phone1, &problems) < 0)
     return -1;
   take_phone_codes(phone1, catalogue);
   return 0;
@@ -402,13 +402,13 @@ int catalogue_check(const std::string &dir, int max_problems, std::string *summa
   Catalogue c;
   fs::path path = folder_path(dir);
   load_data(path, &c, &problems);
-  Index_file indexes[std::size(index_specs)];
-  for (size_t i = 0; i < std::size(index_specs); i++)
-    load_index(path, index_specs[i], &indexes[i], &problems);
+  Index_file indexes[std::size(index_layouts)];
+  for (size_t i = 0; i < std::size(index_layouts); i++)
+    load_index(path, index_layouts[i], &indexes[i], &problems);
   take_phone_codes(indexes[PHONE1], &c);
-  for (size_t i = 0; i < std::size(index_specs); i++)
+  for (size_t i = 0; i < std::size(index_layouts); i++)
     if (indexes[i].key_size > 0)
-      check_entries(c, index_specs[i], indexes[i], (path / index_specs[i].file).string(),
+      check_entries(c, index_layouts[i], indexes[i], (path / index_layouts[i].file).string(),
                     &problems);
   check_links(c, path.string(), indexes[PHONE1].key_size > 0, &problems);
   if (problems.count > problems.max)
@@ -417,8 +417,8 @@ int catalogue_check(const std::string &dir, int max_problems, std::string *summa
   if (problems.count > 0)
     return -1;
   *summary = path.string() + ": " + std::to_string(c.manufs.size()) + " " +
-             data_specs[0].noun + ", " + std::to_string(c.products.size()) + " " +
-             data_specs[1].noun + ", " + std::to_string(c.phones.size()) + " " +
-             data_specs[2].noun + "; all nine files are consistent";
+             data_layouts[0].noun + ", " + std::to_string(c.products.size()) + " " +
+             data_layouts[1].noun + ", " + std::to_string(c.phones.size()) + " " +
+             data_layouts[2].noun + "; all nine files are consistent";
   return 0;
 }
