@@ -11,6 +11,7 @@
 
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -166,6 +167,40 @@ TEST(E2eFaults, HangUp) {
   ASSERT_TRUE(term.wait_exit(1000)) << "ended within a second";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ(term.exit_signal(), 0);
+}
+
+// Processor time (user + system, in clock ticks) the process has used.
+long cpu_ticks(pid_t pid) {
+  std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  FILE *file = fopen(path.c_str(), "r");
+  if (file == nullptr)
+    return -1;
+  long user = -1, system = -1;
+  if (fscanf(file, "%*d (%*[^)]) %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &user,
+             &system) != 2)
+    user = system = -1;
+  fclose(file);
+  return user + system;
+}
+
+TEST(E2eFaults, StdinClosed) {
+  for (const char *redirect : {"</dev/null", "<&-"}) {
+    SCOPED_TRACE(redirect);
+    E2e_terminal term({"/bin/sh", "-c", std::string("exec ") + PROGRAM + " " + redirect});
+    ASSERT_TRUE(term.wait_idle());
+    EXPECT_EQ(term.row_text(0), " Zorvik! Ver 2.00");
+    long before = cpu_ticks(term.pid());
+    usleep(300 * 1000);
+    long after = cpu_ticks(term.pid());
+    ASSERT_GE(before, 0);
+    EXPECT_LE(after - before, 5) << "waiting for a key costs no processor time";
+    term.send("\r");
+    ASSERT_TRUE(term.wait_idle());
+    term.send("q");
+    ASSERT_TRUE(term.wait_exit());
+    EXPECT_EQ(term.exit_status(), 0);
+    expect_terminal_back(term);
+  }
 }
 
 TEST(E2eFaults, Resize) {
