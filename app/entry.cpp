@@ -1,7 +1,6 @@
 #include "app/entry.h"
 
 #include <cstring>
-#include <iterator>
 
 #include "app/error.h"
 #include "app/main.h"
@@ -12,21 +11,6 @@
 #include "lib/keys.h"
 #include "lib/pane.h"
 #include "lib/wind.h"
-
-namespace {
-
-constexpr Keys_row entry_keys[] = {
-    {KEYS_GROUP_EDIT, EDIT_HOME, {KEY_HOME}},
-    {KEYS_GROUP_EDIT, EDIT_END, {KEY_END}},
-    {KEYS_GROUP_EDIT, EDIT_LEFT, {KEY_LEFT}},
-    {KEYS_GROUP_EDIT, EDIT_RIGHT, {KEY_RIGHT}},
-    {KEYS_GROUP_EDIT, EDIT_BACKSPACE, {KEY_BACKSPACE}},
-    {KEYS_GROUP_EDIT, EDIT_DELETE, {KEY_DELETE}},
-    {KEYS_GROUP_EDIT, EDIT_INSERT_TOGGLE, {KEY_INSERT}},
-    {KEYS_GROUP_EDIT, EDIT_TYPE, {KEYS_ANY_CHARACTER}},
-};
-
-} // namespace
 
 Entry::Entry(const char *prompt, int16_t field_width)
     : window(nullptr), pane(nullptr), edit(nullptr), prompt_length(0), width(field_width),
@@ -79,7 +63,7 @@ char *Entry::wait(int16_t no_escape) {
   wind_select(window);
   pane_select(pane);
   Keys *keys = keys_create(wind_list);
-  keys_table_load(keys, entry_keys, static_cast<int>(std::size(entry_keys)));
+  keys_table_load(keys, edit_keys, EDIT_KEY_ROWS);
   keys_object(keys, KEYS_GROUP_EDIT, edit);
   edit_open(edit, 0, 0, "");
   char *result = nullptr;

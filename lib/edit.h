@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lib/keys.h"
+
 struct Pane;
 
 // Options of edit_option_set.
@@ -47,6 +49,21 @@ enum : int {
   EDIT_MARK_WORD = 8,
   EDIT_MARK_TOGGLE = 9,
   EDIT_INSERT_TOGGLE = 10,
+};
+
+// The usual bindings of a field for keys_table_load: Home, End, the arrows,
+// Backspace, Delete and Insert, then any other character (last, so the named
+// keys are matched before it).
+inline constexpr int EDIT_KEY_ROWS = 8;
+inline constexpr Keys_row edit_keys[EDIT_KEY_ROWS] = {
+    {KEYS_GROUP_EDIT, EDIT_HOME, {KEY_HOME}},
+    {KEYS_GROUP_EDIT, EDIT_END, {KEY_END}},
+    {KEYS_GROUP_EDIT, EDIT_LEFT, {KEY_LEFT}},
+    {KEYS_GROUP_EDIT, EDIT_RIGHT, {KEY_RIGHT}},
+    {KEYS_GROUP_EDIT, EDIT_BACKSPACE, {KEY_BACKSPACE}},
+    {KEYS_GROUP_EDIT, EDIT_DELETE, {KEY_DELETE}},
+    {KEYS_GROUP_EDIT, EDIT_INSERT_TOGGLE, {KEY_INSERT}},
+    {KEYS_GROUP_EDIT, EDIT_TYPE, {KEYS_ANY_CHARACTER}},
 };
 
 // Colour pairs of edit_attribute.

@@ -29,19 +29,6 @@
 
 namespace {
 
-// The entry's eight rows: edit commands in group 4, any character typed.
-const Keys_row kEntryTable[] = {
-    {KEYS_GROUP_EDIT, EDIT_HOME, {KEY_HOME}},
-    {KEYS_GROUP_EDIT, EDIT_END, {KEY_END}},
-    {KEYS_GROUP_EDIT, EDIT_LEFT, {KEY_LEFT}},
-    {KEYS_GROUP_EDIT, EDIT_RIGHT, {KEY_RIGHT}},
-    {KEYS_GROUP_EDIT, EDIT_BACKSPACE, {KEY_BACKSPACE}},
-    {KEYS_GROUP_EDIT, EDIT_DELETE, {KEY_DELETE}},
-    {KEYS_GROUP_EDIT, EDIT_INSERT_TOGGLE, {KEY_INSERT}},
-    {KEYS_GROUP_EDIT, EDIT_TYPE, {KEYS_ANY_CHARACTER}},
-};
-constexpr int kEntryRows = static_cast<int>(std::size(kEntryTable));
-
 // What a handler was called with.
 struct Call {
   void *object;
@@ -98,7 +85,7 @@ protected:
 TEST_F(KeysTest, EntryTableTypesCharactersAndIgnoresKeysWithout) {
   Edit *field = edit_create(pane, 10);
   ASSERT_NE(field, nullptr);
-  ASSERT_EQ(keys_table_load(keys, kEntryTable, kEntryRows), 0);
+  ASSERT_EQ(keys_table_load(keys, edit_keys, EDIT_KEY_ROWS), 0);
   ASSERT_EQ(keys_object(keys, KEYS_GROUP_EDIT, field), 0);
   ASSERT_EQ(edit_open(field, 0, 0, ""), 0);
 
@@ -213,7 +200,7 @@ TEST_F(KeysTest, EmptyBindingMatchesEveryKey) {
 // KeysFile
 
 TEST_F(KeysTest, SavingTheEntryTableWrites98Bytes) {
-  ASSERT_EQ(keys_table_load(keys, kEntryTable, kEntryRows), 0);
+  ASSERT_EQ(keys_table_load(keys, edit_keys, EDIT_KEY_ROWS), 0);
   const std::string path = temp_path("entry.key");
   ASSERT_EQ(keys_file_save(keys, path.c_str()), 0);
   const std::vector<uint8_t> bytes = file_bytes(path);
@@ -314,7 +301,7 @@ TEST_F(KeysTest, RandomFilesLoadWhatTheyHoldAndNoMore) {
 }
 
 TEST_F(KeysTest, LoadingAppendsToExistingBindings) {
-  ASSERT_EQ(keys_table_load(keys, kEntryTable, 3), 0);
+  ASSERT_EQ(keys_table_load(keys, edit_keys, 3), 0);
   const std::string path = temp_path("append.key");
   ASSERT_EQ(keys_file_save(keys, path.c_str()), 0);
   ASSERT_EQ(keys_file_load(keys, path.c_str()), 0);
@@ -344,7 +331,7 @@ private:
 };
 
 TEST_F(KeysTest, FailedSaveLeavesNoFile) {
-  ASSERT_EQ(keys_table_load(keys, kEntryTable, kEntryRows), 0);
+  ASSERT_EQ(keys_table_load(keys, edit_keys, EDIT_KEY_ROWS), 0);
   const std::string path = temp_path("partial.key");
   {
     File_size_limit limit(50);  // room for four of the eight records
@@ -355,14 +342,14 @@ TEST_F(KeysTest, FailedSaveLeavesNoFile) {
   const std::string missing = temp_path("no/such/dir.key");
   EXPECT_EQ(keys_file_save(keys, missing.c_str()), -1);
   EXPECT_EQ(keys_file_load(keys, missing.c_str()), -1);
-  EXPECT_EQ(bindings_of(keys, KEYS_GROUP_EDIT), kEntryRows);
+  EXPECT_EQ(bindings_of(keys, KEYS_GROUP_EDIT), EDIT_KEY_ROWS);
 }
 
 TEST_F(KeysTest, FailedSaveOnADeviceKeepsTheDevice) {
   std::FILE *probe = std::fopen("/dev/full", "rb");
   if (probe == nullptr) GTEST_SKIP() << "no /dev/full";
   std::fclose(probe);
-  ASSERT_EQ(keys_table_load(keys, kEntryTable, kEntryRows), 0);
+  ASSERT_EQ(keys_table_load(keys, edit_keys, EDIT_KEY_ROWS), 0);
   EXPECT_EQ(keys_file_save(keys, "/dev/full"), -1);  // every write fails there
   struct stat status;
   ASSERT_EQ(stat("/dev/full", &status), 0);
@@ -380,7 +367,7 @@ TEST_F(KeysTest, InvalidRecordsAndArgumentsChangeNothing) {
   EXPECT_EQ(keys_group(&forged, 9, recorder), -1);
   EXPECT_EQ(keys_code(&forged, 1, 1, KEY_UP, 0, 0, 0, 0), -1);
   EXPECT_EQ(keys_object(&forged, 1, this), -1);
-  EXPECT_EQ(keys_table_load(&forged, kEntryTable, 1), -1);
+  EXPECT_EQ(keys_table_load(&forged, edit_keys, 1), -1);
   EXPECT_EQ(keys_event(&forged, KEY_UP), -1);
   EXPECT_EQ(keys_file_save(&forged, "unused"), -1);
   EXPECT_EQ(keys_file_load(&forged, "unused"), -1);

@@ -279,7 +279,8 @@ constexpr Demo_key demo_keys[] = {
 };
 
 // Group 3 moves the parts list (tried before the window commands on the same
-// keys, but only while the list's pane is current), group 4 edits the field.
+// keys, but only while the list's pane is current); the field takes the usual
+// edit keys (lib/edit.h).
 const Keys_row part_keys[] = {
     {KEYS_GROUP_PICK, PICK_UP, {KEY_UP}},
     {KEYS_GROUP_PICK, PICK_DOWN, {KEY_DOWN}},
@@ -287,14 +288,6 @@ const Keys_row part_keys[] = {
     {KEYS_GROUP_PICK, PICK_PAGE_DOWN, {KEY_PAGE_DOWN}},
     {KEYS_GROUP_PICK, PICK_FIRST_ITEM, {KEY_HOME}},
     {KEYS_GROUP_PICK, PICK_LAST_ITEM, {KEY_END}},
-    {KEYS_GROUP_EDIT, EDIT_HOME, {KEY_HOME}},
-    {KEYS_GROUP_EDIT, EDIT_END, {KEY_END}},
-    {KEYS_GROUP_EDIT, EDIT_LEFT, {KEY_LEFT}},
-    {KEYS_GROUP_EDIT, EDIT_RIGHT, {KEY_RIGHT}},
-    {KEYS_GROUP_EDIT, EDIT_BACKSPACE, {KEY_BACKSPACE}},
-    {KEYS_GROUP_EDIT, EDIT_DELETE, {KEY_DELETE}},
-    {KEYS_GROUP_EDIT, EDIT_INSERT_TOGGLE, {KEY_INSERT}},
-    {KEYS_GROUP_EDIT, EDIT_TYPE, {KEYS_ANY_CHARACTER}},
 };
 constexpr int part_key_count = sizeof part_keys / sizeof part_keys[0];
 
@@ -311,7 +304,8 @@ Keys *build_keys() {
       keys_kill(keys);
       return nullptr;
     }
-  if (keys && keys_table_load(keys, part_keys, part_key_count) != 0) {
+  if (keys && (keys_table_load(keys, part_keys, part_key_count) != 0 ||
+               keys_table_load(keys, edit_keys, EDIT_KEY_ROWS) != 0)) {
     keys_kill(keys);
     return nullptr;
   }
