@@ -16,20 +16,10 @@
 #include "db/links.h"
 #include "lib/keys.h"
 #include "lib/pane.h"
+#include "lib/pick.h"
 #include "lib/wind.h"
 
 namespace {
-
-constexpr Keys_row list_movements[] = {
-    {KEYS_GROUP_PICK, PICK_PREVIOUS_COLUMN, {KEY_LEFT}},
-    {KEYS_GROUP_PICK, PICK_NEXT_COLUMN, {KEY_RIGHT}},
-    {KEYS_GROUP_PICK, PICK_UP, {KEY_UP}},
-    {KEYS_GROUP_PICK, PICK_DOWN, {KEY_DOWN}},
-    {KEYS_GROUP_PICK, PICK_PAGE_UP, {KEY_PAGE_UP}},
-    {KEYS_GROUP_PICK, PICK_PAGE_DOWN, {KEY_PAGE_DOWN}},
-    {KEYS_GROUP_PICK, PICK_FIRST_ITEM, {KEY_HOME}},
-    {KEYS_GROUP_PICK, PICK_LAST_ITEM, {KEY_END}},
-};
 
 constexpr int LIST_ROWS = 19, LIST_COLUMNS = 74;
 constexpr int ITEM_GAP = 1;  // blank cells on each side of an item
@@ -46,7 +36,7 @@ bool step(Index &index, int32_t mode) {
 Keys *browse_keys_create() {
   Keys *keys = keys_create(wind_list);
   if (keys != nullptr &&
-      keys_table_load(keys, list_movements, static_cast<int>(std::size(list_movements))) == -1) {
+      keys_table_load(keys, pick_keys, PICK_KEY_ROWS) == -1) {
     keys_kill(keys);
     return nullptr;
   }

@@ -24,21 +24,6 @@ constexpr uint16_t VERTICAL_OPTIONS = WIND_SHADOW_2 | WIND_FRAME_0 | WIND_BORDER
 constexpr uint16_t HORIZONTAL_OPTIONS = 0;
 constexpr int GAP = 1;  // blank cell before and after every item
 
-} // namespace
-
-const Keys_row pick_list_keys[PICK_LIST_KEY_COUNT] = {
-    {KEYS_GROUP_PICK, PICK_UP, {KEY_UP}},
-    {KEYS_GROUP_PICK, PICK_DOWN, {KEY_DOWN}},
-    {KEYS_GROUP_PICK, PICK_PAGE_UP, {KEY_PAGE_UP}},
-    {KEYS_GROUP_PICK, PICK_PAGE_DOWN, {KEY_PAGE_DOWN}},
-    {KEYS_GROUP_PICK, PICK_FIRST_ITEM, {KEY_HOME}},
-    {KEYS_GROUP_PICK, PICK_LAST_ITEM, {KEY_END}},
-    {KEYS_GROUP_PICK, PICK_PREVIOUS_COLUMN, {KEY_LEFT}},
-    {KEYS_GROUP_PICK, PICK_NEXT_COLUMN, {KEY_RIGHT}},
-};
-
-namespace {
-
 // The menu's own cells of item index, found through the pick list on the
 // pane being painted, so a menu painted while another is current still
 // shows its own items. Null when the pane holds no menu.
@@ -200,7 +185,7 @@ int16_t Menu::wait(int16_t no_escape) {
     return -1;
   wind_select(window);
   Keys *keys = keys_create(wind_list);
-  keys_table_load(keys, pick_list_keys, PICK_LIST_KEY_COUNT);
+  keys_table_load(keys, pick_keys, PICK_KEY_ROWS);
 
   char help[120];
   snprintf(help, sizeof help, "%s  /H\x11\xC4\xD9/N to select  %s",

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 
-#include "lib/keys.h"
 
 struct List;
 struct Pane;
@@ -26,11 +25,6 @@ enum Menu_directions : int16_t {
 };
 
 inline constexpr int MENU_MAX_ITEMS = 20;  // labels past the 20th are not shown
-
-// The eight pick-list bindings (group 3) of menus, shared with the search
-// result lists: arrows, PgUp, PgDn, Home, End.
-inline constexpr int PICK_LIST_KEY_COUNT = 8;
-extern const Keys_row pick_list_keys[PICK_LIST_KEY_COUNT];
 
 class Menu {
 public:

@@ -177,7 +177,7 @@ Search::Search(const char *title, Search_function search_function, Search_item i
       error.status = -1;
       return;
     }
-    keys_table_load(result_key_set, pick_list_keys, PICK_LIST_KEY_COUNT);
+    keys_table_load(result_key_set, pick_keys, PICK_KEY_ROWS);
   }
   results = static_cast<int32_t *>(malloc(FIRST_CAPACITY * sizeof *results));
   if (results != nullptr)

@@ -28,6 +28,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lib/keys.h"
+
 struct List;
 struct Pane;
 struct View;
@@ -106,6 +108,20 @@ enum : int {
   PICK_MARK_CLEAR = 21,
   PICK_CUT = 22,
   PICK_PASTE = 23,
+};
+
+// The usual bindings of a list for keys_table_load (group 3): the arrows,
+// PgUp, PgDn, Home and End.
+inline constexpr int PICK_KEY_ROWS = 8;
+inline constexpr Keys_row pick_keys[PICK_KEY_ROWS] = {
+    {KEYS_GROUP_PICK, PICK_UP, {KEY_UP}},
+    {KEYS_GROUP_PICK, PICK_DOWN, {KEY_DOWN}},
+    {KEYS_GROUP_PICK, PICK_PAGE_UP, {KEY_PAGE_UP}},
+    {KEYS_GROUP_PICK, PICK_PAGE_DOWN, {KEY_PAGE_DOWN}},
+    {KEYS_GROUP_PICK, PICK_FIRST_ITEM, {KEY_HOME}},
+    {KEYS_GROUP_PICK, PICK_LAST_ITEM, {KEY_END}},
+    {KEYS_GROUP_PICK, PICK_PREVIOUS_COLUMN, {KEY_LEFT}},
+    {KEYS_GROUP_PICK, PICK_NEXT_COLUMN, {KEY_RIGHT}},
 };
 
 struct Pick {
