@@ -105,7 +105,8 @@ const char *const catalogue_files[] = {"manuf.dat",  "products.dat", "phones.dat
 
 // Both screens, every way they read: the manufacturer screen stepped to its
 // end and back, its list, a find, the phones of Bramble Systems (the fifth)
-// and its product list; the product screen the same; then Quit. The Escs
+// and its product list; the product screen the same; a search of each kind;
+// then Quit. The Escs
 // close whatever warning or window a damaged file brought up.
 std::vector<uint16_t> tour() {
   std::vector<uint16_t> keys = {Enter, of('m')};
@@ -121,7 +122,16 @@ std::vector<uint16_t> tour() {
   for (int i = 0; i < 8; i++)
     keys.push_back(of('n'));
   keys.insert(keys.end(), {of('p'), of('l'), Down, keys::PgDn, Esc, Enter, Esc, Esc, Esc, Esc,
-                           Esc, Esc, of('q')});
+                           Esc, Esc});
+  // A manufacturer search for names holding "a" (four empty prompts
+  // after it), a product search for descriptions holding "e"; the second
+  // result of each shown.
+  keys.insert(keys.end(), {of('s'), of('m'), of('a'), Enter, Enter, Enter});
+  for (int prompt = 0; prompt < 4; prompt++)
+    keys.push_back(Enter);
+  keys.insert(keys.end(), {of('y'), Down, Enter, of('x'), Esc, Esc, Esc});
+  keys.insert(keys.end(), {of('s'), of('p'), Enter, Enter, Enter, of('e'), Enter, Enter, Enter,
+                           of('y'), Down, Enter, of('x'), Esc, Esc, Esc, Esc, of('q')});
   return keys;
 }
 
