@@ -65,8 +65,8 @@ Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products,
                            Dfile &phones, Index &phone1, Product_screen &product_screen)
     : product_screen(product_screen), keys(nullptr), manufacturers(manufacturers), manuf1(manuf1),
       products(products), prod1(prod1), phones(phones), phone1(phone1), product_window(nullptr),
-      product_pane(nullptr), product_pick(nullptr), product_list(nullptr), list_window(nullptr),
-      list_pane(nullptr), list_pick(nullptr) {
+      product_pane(nullptr), product_pick(nullptr), product_list(nullptr),
+      list{nullptr, nullptr, nullptr} {
   form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels, manuf_form_fields);
   product_window = wind_add(wind_list, &product_pane, nullptr, 7, 72, color.list_fg, color.list_bg,
                             WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
@@ -100,7 +100,7 @@ int16_t Manuf_screen::loop() {
     error.warn("do_manuf: Unable to get first record");
     return -1;
   }
-  build_list_window();
+  list = browse_list_build(" Manufacturers List ", manuf1.count, item_text, cursor_paint);
   help_bar(browse_help, 0);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
   for (;;) {
@@ -131,21 +131,10 @@ int16_t Manuf_screen::loop() {
       break;
     }
   }
-  Browse_list list = {list_window, list_pane, list_pick};
   browse_list_remove(list);
-  list_window = nullptr;
-  list_pane = nullptr;
-  list_pick = nullptr;
   form.hide();
   prod_list_hide();
   return 0;
-}
-
-void Manuf_screen::build_list_window() {
-  Browse_list list = browse_list_build(" Manufacturers List ", manuf1.count, item_text, cursor_paint);
-  list_window = list.window;
-  list_pane = list.pane;
-  list_pick = list.pick;
 }
 
 void Manuf_screen::enter_product() {
@@ -264,7 +253,6 @@ int Manuf_screen::prod_list_hide() {
 
 void Manuf_screen::show_list() {
   listing.mode = list_index_order;
-  Browse_list list = {list_window, list_pane, list_pick};
   browse_list_run(list, manuf1, prefix, keys, false, browse_list_help);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
 }

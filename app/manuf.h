@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "app/browse.h"
 #include "app/form.h"
 #include "db/dfile.h"
 #include "db/index.h"
@@ -48,9 +49,7 @@ public:
   Pane *product_pane;
   Pick *product_pick;              // both null while no product list is shown
   List *product_list;              // of Product_line
-  Window *list_window;             // " Manufacturers List ", while loop runs
-  Pane *list_pane;
-  Pick *list_pick;
+  Browse_list list;                // " Manufacturers List ", while loop runs
 
   // Builds the form, the product window and the key set; a failure leaves
   // -1 in error.status after a warning.
@@ -88,7 +87,6 @@ public:
   void show_phones(int32_t record);
 
 private:
-  void build_list_window();
   void enter_product();
   void find_by_name();
   void find_by_type();

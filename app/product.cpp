@@ -54,8 +54,8 @@ const Browse_search search_list = {" Product Search List ", search_func, item_te
 Product_screen::Product_screen(Dfile &products, Index &prod2, Dfile &manufacturers, Index &manuf3,
                                Manuf_screen &manuf_screen)
     : manuf_screen(manuf_screen), keys(nullptr), products(products), prod2(prod2),
-      manufacturers(manufacturers), manuf3(manuf3), list_window(nullptr), list_pane(nullptr),
-      list_pick(nullptr), manufacturer(-1) {
+      manufacturers(manufacturers), manuf3(manuf3), list{nullptr, nullptr, nullptr},
+      manufacturer(-1) {
   form.create(PRODUCT_FORM_ROWS, PRODUCT_FORM_COLUMNS, PRODUCT_FORM_TITLE, product_form_labels, product_form_fields);
   keys = browse_keys_create();
   if (keys == nullptr) {
@@ -76,10 +76,7 @@ int16_t Product_screen::loop() {
     error.warn("Product_screen::loop: Unable to get first record");
     return -1;
   }
-  Browse_list list = browse_list_build(" Products List ", prod2.count, item_text, cursor_paint);
-  list_window = list.window;
-  list_pane = list.pane;
-  list_pick = list.pick;
+  list = browse_list_build(" Products List ", prod2.count, item_text, cursor_paint);
   help_bar(browse_help, 0);
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
   for (;;) {
@@ -110,9 +107,6 @@ int16_t Product_screen::loop() {
     }
   }
   browse_list_remove(list);
-  list_window = nullptr;
-  list_pane = nullptr;
-  list_pick = nullptr;
   form.hide();
   manuf_screen.form.hide();
   manuf_screen.prod_list_hide();
@@ -151,7 +145,6 @@ void Product_screen::form_update(int32_t record, int16_t flag) {
 void Product_screen::show_list() {
   listing.mode = list_index_order;
   help_bar("Working, please wait...", 0);
-  Browse_list list = {list_window, list_pane, list_pick};
   browse_list_run(list, prod2, prefix, keys, true, browse_list_help);
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
 }

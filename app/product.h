@@ -11,14 +11,12 @@
 
 #include <cstdint>
 
+#include "app/browse.h"
 #include "app/form.h"
 #include "db/dfile.h"
 #include "db/index.h"
 
 struct Keys;
-struct Pane;
-struct Pick;
-struct Window;
 class Manuf_screen;
 
 enum Specific_search_modes : int16_t {
@@ -35,9 +33,7 @@ public:
   Index &prod2;                // products by name: the browse order
   Dfile &manufacturers;
   Index &manuf3;               // manufacturers by code
-  Window *list_window;         // " Products List ", while loop runs
-  Pane *list_pane;
-  Pick *list_pick;
+  Browse_list list;            // " Products List ", while loop runs
   int32_t manufacturer;        // record of the manufacturer shown with the
                                // product, -1 when it has none
 
