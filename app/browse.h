@@ -135,6 +135,21 @@ int32_t browse_search_once(const Browse_search &search, Olist &conditions, char 
 // entry of that name on, so records sharing a name are all found.
 void browse_locate(Index &index, const char *name, int32_t record, int32_t before,
                    const char *warning);
+// A browse_search_once list on field and text: index stands on the record
+// chosen (browse_locate by its name, with warning), or stays where it was.
+template <typename Record>
+void browse_find_once(const Browse_search &search, Olist &conditions, char *field,
+                      const char *text, Index &index, Dfile &file, const char *warning) {
+  int32_t before = index.position;
+  int32_t record = browse_search_once(search, conditions, field, text);
+  if (record == -1) {
+    index.pos_set(before);
+    return;
+  }
+  Record found;
+  record_read(file, record, found);
+  browse_locate(index, found.name, record, before, warning);
+}
 // Reads record n of file into the Record at record (a browse_search_next
 // reader).
 template <typename Record> int16_t browse_read(Dfile &file, int32_t n, void *record) {

@@ -286,16 +286,9 @@ void Manuf_screen::find_by_type() {
 }
 
 void Manuf_screen::type_search(const char *type) {
-  int32_t before = manuf1.position;
-  int32_t record = browse_search_once(type_list, conditions, search_record.company_type, type);
-  if (record == -1) {
-    manuf1.pos_set(before);
-  } else {
-    Manuf_record found;
-    record_read(manufacturers, record, found);
-    browse_locate(manuf1, found.name, record, before,
-                  "Manuf_screen::type_search: Unable to find manufacturer in the index");
-  }
+  browse_find_once<Manuf_record>(
+      type_list, conditions, search_record.company_type, type, manuf1, manufacturers,
+      "Manuf_screen::type_search: Unable to find manufacturer in the index");
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
 }
 

@@ -171,17 +171,10 @@ void Product_screen::specific_search(char *text, Specific_search_modes mode) {
   for (char *c = text; *c != '\0'; c++)
     if (*c >= 'a' && *c <= 'z')
       *c = static_cast<char>(*c - 'a' + 'A');
-  int32_t before = prod2.position;
   char *field = mode == by_type ? search_record.type : search_record.platform;
-  int32_t record = browse_search_once(specific_list, conditions, field, text);
-  if (record == -1) {
-    prod2.pos_set(before);
-  } else {
-    Product_record found;
-    record_read(products, record, found);
-    browse_locate(prod2, found.name, record, before,
-                  "Product_screen::specific_search: Unable to find product in the index");
-  }
+  browse_find_once<Product_record>(
+      specific_list, conditions, field, text, prod2, products,
+      "Product_screen::specific_search: Unable to find product in the index");
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
 }
 
