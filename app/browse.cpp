@@ -197,6 +197,19 @@ bool browse_proceed() {
   }
 }
 
+namespace {
+
+enum Browse_keys : int16_t {
+  browse_quit,      // Esc
+  browse_next,      // N, n
+  browse_previous,  // P, p
+  browse_list,      // L, l
+  browse_find,      // F, f
+  browse_phones,    // + on the main keyboard or the keypad
+  browse_enter,     // Enter
+  browse_other,     // anything else: the key set's
+};
+
 Browse_keys browse_key(uint16_t key) {
   switch (key) {
   case 0x011B: return browse_quit;
@@ -210,8 +223,41 @@ Browse_keys browse_key(uint16_t key) {
   }
 }
 
-bool browse_step(Index &index, Browse_keys key) {
-  return step(index, key == browse_next ? INDEX_NEXT : INDEX_PREVIOUS);
+}  // namespace
+
+void browse_run(Index &index, Keys *keys, const Browse_actions &actions) {
+  for (;;) {
+    if (actions.before_key)
+      actions.before_key();
+    uint16_t key = get_key();
+    Browse_keys action = browse_key(key);
+    if (action == browse_quit)
+      break;
+    switch (action) {
+    case browse_next: case browse_previous:
+      if (step(index, action == browse_next ? INDEX_NEXT : INDEX_PREVIOUS))
+        actions.show(index.get(INDEX_CURRENT, 1));
+      break;
+    case browse_list:
+      browse_keeping_help(actions.list);
+      break;
+    case browse_find:
+      browse_keeping_help(actions.find);
+      break;
+    case browse_phones:
+      actions.phones();
+      break;
+    case browse_enter:
+      if (actions.enter) {
+        actions.enter();
+        break;
+      }
+      [[fallthrough]];
+    default:
+      keys_event(keys, key);
+      break;
+    }
+  }
 }
 
 namespace {

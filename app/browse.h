@@ -62,26 +62,29 @@ int browse_cursor_paint(Pane *pane, int line, int column, int width, int foregro
                         int background, int prefix_length);
 
 // Browsing keys
-enum Browse_keys : int16_t {
-  browse_quit,      // Esc
-  browse_next,      // N, n
-  browse_previous,  // P, p
-  browse_list,      // L, l
-  browse_find,      // F, f
-  browse_phones,    // + on the main keyboard or the keypad
-  browse_enter,     // Enter
-  browse_other,     // anything else: the key set's
+// What a screen does on its browsing keys: show puts a record on the screen
+// as browsed; list (L) and find (F) run with the help text kept around them;
+// phones (+) and enter run as they are (a screen with no phones to show
+// keeps the help untouched); a screen without enter passes Enter to the key
+// set like any other key. before_key, when set, runs before each key is read.
+struct Browse_actions {
+  std::function<void(int32_t)> show;  // record number in the browsed file
+  std::function<void()> list;
+  std::function<void()> find;
+  std::function<void()> phones;
+  std::function<void()> enter;        // may be empty
+  std::function<void()> before_key;   // may be empty
 };
-Browse_keys browse_key(uint16_t key);
+// Browses index from its current entry until Esc: N and P step one entry
+// (nothing happens at either end) and show the record stepped to; L, F, +
+// and Enter as actions says; every other key goes to keys.
+void browse_run(Index &index, Keys *keys, const Browse_actions &actions);
 // Runs action with the help text saved before it and given back after it.
 template <typename Action> void browse_keeping_help(Action action) {
   help_bar_push();
   action();
   help_bar_pop();
 }
-// Moves index one entry forward (browse_next) or back: whether it moved
-// (nothing happens at either end).
-bool browse_step(Index &index, Browse_keys key);
 
 // Finding
 // A horizontal menu of labels with title as its prompt, on the bottom row

@@ -103,34 +103,16 @@ int16_t Manuf_screen::loop() {
   list = browse_list_build(" Manufacturers List ", manuf1.count, item_text, cursor_paint);
   help_bar(browse_help, 0);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
-  for (;;) {
-    wind_select(product_window);
-    uint16_t key = get_key();
-    Browse_keys action = browse_key(key);
-    if (action == browse_quit)
-      break;
-    switch (action) {
-    case browse_next: case browse_previous:
-      if (browse_step(manuf1, action))
-        form_update(manuf1.get(INDEX_CURRENT, 1), 1);
-      break;
-    case browse_list:
-      browse_keeping_help([this] { show_list(); });
-      break;
-    case browse_find:
-      browse_keeping_help([this] { find(); });
-      break;
-    case browse_phones:
-      browse_keeping_help([this] { show_phones(manuf1.get(INDEX_CURRENT, 1)); });
-      break;
-    case browse_enter:
-      enter_product();
-      break;
-    default:
-      keys_event(keys, key);
-      break;
-    }
-  }
+  browse_run(manuf1, keys,
+             {.show = [this](int32_t record) { form_update(record, 1); },
+              .list = [this] { show_list(); },
+              .find = [this] { find(); },
+              .phones =
+                  [this] {
+                    browse_keeping_help([this] { show_phones(manuf1.get(INDEX_CURRENT, 1)); });
+                  },
+              .enter = [this] { enter_product(); },
+              .before_key = [this] { wind_select(product_window); }});
   browse_list_remove(list);
   form.hide();
   prod_list_hide();

@@ -79,33 +79,19 @@ int16_t Product_screen::loop() {
   list = browse_list_build(" Products List ", prod2.count, item_text, cursor_paint);
   help_bar(browse_help, 0);
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
-  for (;;) {
-    uint16_t key = get_key();
-    Browse_keys action = browse_key(key);
-    if (action == browse_quit)
-      break;
-    switch (action) {
-    case browse_next: case browse_previous:
-      if (browse_step(prod2, action))
-        form_update(prod2.get(INDEX_CURRENT, 1), 1);
-      break;
-    case browse_list:
-      browse_keeping_help([this] { show_list(); });
-      break;
-    case browse_find:
-      browse_keeping_help([this] { find(); });
-      break;
-    case browse_phones:
-      // The phones of the manufacturer shown: none for a product without
-      // one (manuf3 then stands on a neighbour).
-      if (manufacturer != -1)
-        browse_keeping_help([this] { manuf_screen.show_phones(manufacturer); });
-      break;
-    default:
-      keys_event(keys, key);
-      break;
-    }
-  }
+  browse_run(prod2, keys,
+             {.show = [this](int32_t record) { form_update(record, 1); },
+              .list = [this] { show_list(); },
+              .find = [this] { find(); },
+              // The phones of the manufacturer shown: none for a product
+              // without one (manuf3 then stands on a neighbour).
+              .phones =
+                  [this] {
+                    if (manufacturer != -1)
+                      browse_keeping_help([this] { manuf_screen.show_phones(manufacturer); });
+                  },
+              .enter = nullptr,
+              .before_key = nullptr});
   browse_list_remove(list);
   form.hide();
   manuf_screen.form.hide();
