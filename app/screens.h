@@ -2,6 +2,11 @@
 // the manufacturer form and the product form, with the size and title each
 // form is created with. Field indexes are the order of the record fields the
 // screens fill in (the enums below).
+//
+// Each browse screen (app/manuf.h, app/product.h) creates its Form
+// (app/form.h) from its table once, when the screen is built; the labels are
+// drawn as they stand, and the fields are filled by these indexes for every
+// record shown.
 #pragma once
 
 #include <cstdint>
