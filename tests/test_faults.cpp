@@ -217,6 +217,47 @@ size_t unit_size(const std::string &folder, const std::string &file) {
   return static_cast<size_t>(index_read(folder + file).key_size) + 4;
 }
 
+// Where each screen and list shows a record it cannot read, and the text it
+// shows: a data file, the index that leads to its records there, the keys.
+struct Unreadable_view {
+  const char *data_file;
+  const char *index_file;
+  std::vector<uint16_t> keys;
+  const char *shown;
+};
+
+const Unreadable_view unreadable_views[] = {
+    {"manuf.dat", "manuf1.idx", {Enter, of('m'), Esc, of('q')}, "Name: *** Deleted ***"},
+    {"manuf.dat", "manuf1.idx", {Enter, of('m'), of('l'), Esc, Esc, of('q')}, "\xBA Error "},
+    {"products.dat", "prod2.idx", {Enter, of('p'), Esc, of('q')}, "Name: *** Deleted ***"},
+    {"products.dat", "prod2.idx", {Enter, of('p'), of('l'), Esc, Esc, of('q')},
+     "\xBA  *** Error ***"},
+    {"products.dat", "prod1.idx", {Enter, of('m'), Esc, of('q')}, "*** Deleted ***"},
+    {"phones.dat", "phone1.idx",
+     {Enter, of('m'), of('n'), of('n'), of('n'), of('n'), keys::Plus, Esc, Esc, of('q')},
+     "*** Deleted ***"},
+};
+
+// Each view shows its text with its data file emptied, or (by_index) with
+// every record number of its index made 0.
+void expect_unreadable_shown(const std::string &folder, bool by_index) {
+  for (const Unreadable_view &view : unreadable_views) {
+    std::string path = folder + (by_index ? view.index_file : view.data_file);
+    std::string kept = app_harness::read_all(path);
+    if (by_index)
+      index_change(path, [](Index_image &image) {
+        for (auto &entry : image.entries)
+          entry.first = 0;
+      });
+    else
+      write_bytes(path, "");
+    App_run run = run_app(folder, {}, view.keys);
+    write_bytes(path, kept);
+    expect_quit(run, path);
+    EXPECT_TRUE(ever_shows(run, view.shown)) << path << ": " << view.shown;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Files
@@ -249,31 +290,7 @@ TEST(Files, AnEmptyIndexIsRefusedAnEmptyDataFileShowsDeletedRecords) {
     else
       expect_quit(run, file);
   }
-  // What the screens show for the records they could not read.
-  struct Case {
-    const char *file;
-    std::vector<uint16_t> keys;
-    const char *shown;
-  };
-  const Case cases[] = {
-      {"manuf.dat", {Enter, of('m'), Esc, of('q')}, "Name: *** Deleted ***"},
-      {"manuf.dat", {Enter, of('m'), of('l'), Esc, Esc, of('q')}, "\xBA Error "},
-      {"products.dat", {Enter, of('p'), Esc, of('q')}, "Name: *** Deleted ***"},
-      {"products.dat", {Enter, of('p'), of('l'), Esc, Esc, of('q')}, "\xBA  *** Error ***"},
-      {"products.dat", {Enter, of('m'), Esc, of('q')}, "*** Deleted ***"},  // product list
-      {"phones.dat",
-       {Enter, of('m'), of('n'), of('n'), of('n'), of('n'), keys::Plus, Esc, Esc, of('q')},
-       "*** Deleted ***"},
-  };
-  for (const Case &c : cases) {
-    std::string path = folder + c.file;
-    std::string kept = app_harness::read_all(path);
-    write_bytes(path, "");
-    App_run run = run_app(folder, {}, c.keys);
-    write_bytes(path, kept);
-    expect_quit(run, c.file);
-    EXPECT_TRUE(ever_shows(run, c.shown)) << c.file << ": " << c.shown;
-  }
+  expect_unreadable_shown(folder, false);
 }
 
 TEST(Files, EachFileTruncatedMidRecordIsBrowsedToItsEnd) {
@@ -410,34 +427,7 @@ TEST(Entries, RecordNumbersPastTheEndZeroAndNegative) {
     write_bytes(path, kept);
     expect_quit(run, file);
   }
-  // The texts the screens show for them.
-  struct Case {
-    const char *file;
-    std::vector<uint16_t> keys;
-    const char *shown;
-  };
-  const Case cases[] = {
-      {"manuf1.idx", {Enter, of('m'), Esc, of('q')}, "Name: *** Deleted ***"},
-      {"manuf1.idx", {Enter, of('m'), of('l'), Esc, Esc, of('q')}, "\xBA Error "},
-      {"prod2.idx", {Enter, of('p'), Esc, of('q')}, "Name: *** Deleted ***"},
-      {"prod2.idx", {Enter, of('p'), of('l'), Esc, Esc, of('q')}, "\xBA  *** Error ***"},
-      {"prod1.idx", {Enter, of('m'), Esc, of('q')}, "*** Deleted ***"},
-      {"phone1.idx",
-       {Enter, of('m'), of('n'), of('n'), of('n'), of('n'), keys::Plus, Esc, Esc, of('q')},
-       "*** Deleted ***"},
-  };
-  for (const Case &c : cases) {
-    std::string path = folder + c.file;
-    std::string kept = app_harness::read_all(path);
-    index_change(path, [](Index_image &image) {
-      for (auto &entry : image.entries)
-        entry.first = 0;
-    });
-    App_run run = run_app(folder, {}, c.keys);
-    write_bytes(path, kept);
-    expect_quit(run, c.file);
-    EXPECT_TRUE(ever_shows(run, c.shown)) << c.file << ": " << c.shown;
-  }
+  expect_unreadable_shown(folder, true);
 }
 
 TEST(Entries, UnsortedEntriesGiveWrongButBoundedAnswers) {

@@ -67,6 +67,16 @@ int expect_addresses_inside(const E2e_terminal &term, int rows, int columns) {
   return addresses;
 }
 
+// Esc back to the main menu, Quit: status 0 and the terminal back.
+void quit_from_screen(E2e_terminal &term) {
+  term.send("\x1b");
+  ASSERT_TRUE(term.wait_idle());
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+  expect_terminal_back(term);
+}
+
 E2e_options sized(int rows, int columns) {
   E2e_options options;
   options.rows = rows;
@@ -84,12 +94,7 @@ TEST(E2eFaults, Sizes) {
   for (int column : {255, 299})
     EXPECT_TRUE(wide.cell(0, column).text == "" || wide.cell(0, column).text == " ");
   EXPECT_GT(expect_addresses_inside(wide, 100, 300), 0);
-  wide.send("\x1b");
-  ASSERT_TRUE(wide.wait_idle());
-  wide.send("q");
-  ASSERT_TRUE(wide.wait_exit());
-  EXPECT_EQ(wide.exit_status(), 0);
-  expect_terminal_back(wide);
+  quit_from_screen(wide);
 
   // Too small for the forms: it runs or refuses, and either way gives the
   // terminal back.
@@ -136,11 +141,7 @@ TEST(E2eFaults, Locale) {
   ASSERT_GE(row, 0);
   EXPECT_NE(term.cell(row, 2).text, "");
   EXPECT_NE(term.cell(row, 2).text, " ");
-  term.send("\x1b");
-  ASSERT_TRUE(term.wait_idle());
-  term.send("q");
-  ASSERT_TRUE(term.wait_exit());
-  expect_terminal_back(term);
+  quit_from_screen(term);
 }
 
 TEST(E2eFaults, Signals) {
@@ -213,12 +214,7 @@ TEST(E2eFaults, Resize) {
   term.resize(25, 80);
   ASSERT_TRUE(term.wait_idle());
   EXPECT_TRUE(shows(term, "Manufacturer Information"));
-  term.send("\x1b");
-  ASSERT_TRUE(term.wait_idle());
-  term.send("q");
-  ASSERT_TRUE(term.wait_exit());
-  EXPECT_EQ(term.exit_status(), 0);
-  expect_terminal_back(term);
+  quit_from_screen(term);
 }
 
 // As a shell's job: Ctrl-Z gives the terminal back cooked on the main
@@ -239,10 +235,5 @@ TEST(E2eFaults, CtrlZ) {
   struct termios modes;
   ASSERT_TRUE(term.modes(&modes));
   EXPECT_FALSE(modes.c_lflag & ICANON) << "raw again";
-  term.send("\x1b");
-  ASSERT_TRUE(term.wait_idle());
-  term.send("q");
-  ASSERT_TRUE(term.wait_exit());
-  EXPECT_EQ(term.exit_status(), 0);
-  expect_terminal_back(term);
+  quit_from_screen(term);
 }
