@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <functional>
@@ -377,6 +378,35 @@ TEST(Files, RandomDamageNeverFaults) {
     std::string what = "round " + std::to_string(round);
     EXPECT_TRUE(run.status == 0 || run.status == 1) << what;
     expect_no_fault(run, what);
+  }
+}
+
+// Every byte of every text field filled (no terminator anywhere), and
+// prices no list column can hold: no field shows more than its record
+// allows (names 50 and 45 characters, notes 60; the manufacturer form's
+// name field holds 44), a price too wide shows as stars, NaN and the
+// infinities as printf writes them.
+TEST(Files, RecordsWithoutTerminatorsAndWildPrices) {
+  const float prices[] = {3.4e38f, -1e12f, NAN, INFINITY, -INFINITY, 1e-40f, 99999999.99f};
+  for (float price : prices) {
+    std::string folder = fixture_catalogue();
+    // Abelard Tools (manufacturer 1, the first by name) and 3D Planner
+    // (product 6, the first by name).
+    patch_bytes(folder + "manuf.dat", 4, std::string(MANUF_RECORD_SIZE - 4, 'N'));
+    std::string product(PRODUCT_RECORD_SIZE - 4, 'X');
+    memcpy(&product[72 - 4], &price, sizeof price);
+    patch_bytes(folder + "products.dat", 5 * PRODUCT_RECORD_SIZE + 4, product);
+    App_run run = run_app(folder, {}, tour());
+    std::string what = "price " + std::to_string(price);
+    expect_quit(run, what);
+    EXPECT_TRUE(ever_shows(run, "Name: " + std::string(44, 'N') + " ")) << what;
+    EXPECT_FALSE(ever_shows(run, std::string(51, 'N'))) << what;
+    EXPECT_TRUE(ever_shows(run, "Name: " + std::string(45, 'X') + " ")) << what;
+    EXPECT_FALSE(ever_shows(run, std::string(61, 'X'))) << what;
+    EXPECT_EQ(ever_shows(run, "********"), std::isfinite(price) && std::fabs(price) >= 1e8f)
+        << what;
+    EXPECT_EQ(ever_shows(run, "nan"), std::isnan(price)) << what;
+    EXPECT_EQ(ever_shows(run, "inf"), std::isinf(price)) << what;
   }
 }
 
