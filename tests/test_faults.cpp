@@ -3,7 +3,8 @@
 // Groups: Files (each of the nine missing, empty, truncated mid-record,
 // unreadable), Keys (key sizes 0, 201 and 200), Entries (record numbers
 // past the end, 0 and negative; unsorted entries; phones of an unknown
-// manufacturer; a products index whose prefix is no number), ReadOnly (a
+// manufacturer; a products index whose prefix is no number), Typing (random
+// keys through every screen and dialog), ReadOnly (a
 // catalogue of 0444 files in a 0555 folder; every open is read-only).
 //
 // Each damaged catalogue is browsed through both screens, their lists,
@@ -505,6 +506,38 @@ TEST(Entries, AProductsPrefixThatIsNoNumberEndsTheProductList) {
   EXPECT_TRUE(bramble.shows("Bramble Systems")) << bramble.dump();
   EXPECT_TRUE(bramble.shows("No products for this manufacturer")) << bramble.dump();
   EXPECT_FALSE(bramble.shows("Bramble Draw"));
+}
+
+// ---------------------------------------------------------------- Typing
+
+// Seeded random keys, mostly the ones the screens and dialogs know, some of
+// any code at all: the program ends by Quit or when the keys run out, with
+// nothing from the sanitizers, whatever it was doing.
+TEST(Typing, RandomKeysThroughEveryScreenAndDialog) {
+  std::string folder = fixture_catalogue();
+  const uint16_t known[] = {Enter, Esc, keys::Backspace, keys::Space, keys::Up, keys::Down,
+                            keys::Left, keys::Right, keys::PgUp, keys::PgDn, keys::Home,
+                            keys::End, keys::Plus, keys::KeypadPlus, 0x0F09 /* Tab */,
+                            0x5300 /* Delete */, 0x5200 /* Insert */};
+  const char letters[] = "mpsanlfyxtbqo1 0e";
+  std::mt19937 random(80);
+  for (int round = 0; round < 40; round++) {
+    std::vector<uint16_t> keys = {Enter};
+    for (int i = 0; i < 200; i++) {
+      switch (random() % 8) {
+      case 0: keys.push_back(static_cast<uint16_t>(random())); break;
+      case 1: case 2: case 3: keys.push_back(known[random() % std::size(known)]); break;
+      default: keys.push_back(of(letters[random() % (sizeof letters - 1)]));
+      }
+      // 'q' quits from the main menu: keep most runs going.
+      if (keys.back() == of('q') && random() % 4 != 0)
+        keys.back() = of('n');
+    }
+    App_run run = run_app(folder, {}, keys);
+    std::string what = "round " + std::to_string(round);
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << what;
+    expect_no_fault(run, what);
+  }
 }
 
 // ---------------------------------------------------------------- ReadOnly
