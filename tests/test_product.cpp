@@ -160,7 +160,7 @@ TEST(Search, DescriptionOnly) {
   EXPECT_TRUE(results.shows(" Product Search List ")) << results.dump();
   int first = results.row_of("Twin Ledger");
   EXPECT_GT(first, 0);
-  EXPECT_EQ(results.row(first + 1).find("Twin Ledger"), 0u + results.row(first + 1).find("Twin Ledger"));
+  EXPECT_NE(results.row(first + 1).find("Twin Ledger"), std::string::npos) << "the second of the equal names";
   EXPECT_FALSE(results.shows("Quill Ledger")) << "its notes are empty";
   const Screen &shown = run.before(17);
   EXPECT_EQ(product_name(shown), "Twin Ledger");
