@@ -1,6 +1,6 @@
 // The manufacturer screen of the whole program on the simulated PC.
 // Groups: Browse (N and P at the ends, the product list, Enter on a product,
-// code 0), List (type-ahead, refused letters, Backspace, arrows, Esc and
+// code 0, scroll bars only when needed), List (type-ahead, refused letters, Backspace, arrows, Esc and
 // Enter, a list longer than 16 bits count), Phones (+ with and without further phones), Find (by name, by
 // type, equal names), Search (Or, address lines, phones without BBS, the
 // proceed question).
@@ -96,6 +96,53 @@ TEST(Browse, ProductListAndEnterOnAProduct) {
   App_run acton = run_app(folder, {}, script({to_manufacturers, {of('n'), of('n'), of('n'), Enter, Esc, of('q')}}));
   EXPECT_TRUE(acton.before(5).shows("No products for this manufacturer")) << acton.before(5).dump();
   EXPECT_EQ(acton.before(6).rows, acton.before(5).rows);
+}
+
+// The right frame line of the window titled title: whether any of its rows
+// holds something else than the line (the scroll bar's cells).
+static bool scroll_bar_shown(const Screen &screen, const std::string &title) {
+  int top = screen.row_of(title);
+  if (top < 0)
+    return false;
+  size_t left = screen.row(top).rfind('\xDA', screen.row(top).find(title));
+  size_t right = screen.row(top).find('\xBF', left);
+  bool bar = false;
+  for (int r = top + 1; screen.row(r).size() > right && screen.row(r)[left] == '\xB3'; r++)
+    bar = bar || screen.row(r)[right] != '\xB3';
+  return bar;
+}
+
+TEST(Browse, ScrollBarsOnlyForListsLongerThanTheirWindows) {
+  // Quill Data gets nine products (the product window has seven rows) and
+  // ten further phones (the phone window has nine); Bramble Systems keeps
+  // two products and three phones.
+  std::string products = fixture_products, phones = fixture_phones;
+  for (int i = 1; i <= 10; i++) {
+    std::string n = std::to_string(i);
+    if (i <= 8)
+      products += "40,Quill Extra " + n + ",DOS,Accounting,10.00,\n";
+    phones += "40,Office " + n + ",(617) 555-01" + (i < 10 ? "0" + n : n) + "\n";
+  }
+  std::string folder = fixture_catalogue(fixture_manufacturers, products, phones);
+  struct Case { int nexts; bool phones; const char *title; bool bar; };
+  const Case cases[] = {
+      {4, false, " Products List ", false}, {5, false, " Products List ", true},
+      {4, true, " Other Phones ", false},   {5, true, " Other Phones ", true},
+  };
+  for (const Case &c : cases) {
+    std::vector<uint16_t> keys = to_manufacturers;
+    keys.insert(keys.end(), c.nexts, of('n'));
+    if (c.phones)
+      keys.push_back(keys::Plus);
+    size_t shown = keys.size();
+    keys.insert(keys.end(), {Esc, Esc, of('q')});
+    App_run run = run_app(folder, {}, keys);
+    EXPECT_EQ(run.status, 0);
+    const Screen &screen = run.before(shown);
+    ASSERT_TRUE(screen.shows(c.title)) << screen.dump();
+    EXPECT_EQ(scroll_bar_shown(screen, c.title), c.bar) << c.title << c.nexts << "\n" << screen.dump();
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(List, TypeAheadBackspaceArrowsEscAndEnter) {
