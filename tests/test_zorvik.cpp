@@ -73,7 +73,7 @@ TEST(Startup, MissingIndexStopsWithItsWarnings) {
       {"manuf2.idx", {"Warning: Index::open: Problem openinig index file",
                       "Warning: Zorvik::open_files: Problem openinig manifacturers alpha index",
                       "Fatal: main: Unable to open database files"}},
-      {"phones.dat", {"Warning: Zorvik::open_files: Problem openinig phones database",
+      {"phones.dat", {"Warning: Zorvik::open_files: Problem openinig phones database", "DOS Error: 2",
                       "Fatal: main: Unable to open database files"}},
   };
   for (const Case &c : cases) {
