@@ -99,6 +99,30 @@ TEST_F(Form_test, DisplayWritesLabelsAndValues) {
   EXPECT_NE(simpc_text(row - 1, 0, 80).find(" Product Information "), std::string::npos);
 }
 
+// Labels in the form colours (white on black; yellow on blue), values black
+// on light grey, in both schemes.
+TEST_F(Form_test, LabelsAndValuesInTheSchemeColours) {
+  struct Case {
+    Color_modes mode;
+    uint8_t label, value;
+  } cases[] = {{color_monochrome, 0x0F, 0x70}, {color_forced, 0x1E, 0x70}};
+  for (const Case &c : cases) {
+    start(c.mode);
+    {
+      Form product;  // removes its window before the screen manager goes
+      ASSERT_EQ(product.create(PRODUCT_FORM_ROWS, PRODUCT_FORM_COLUMNS, PRODUCT_FORM_TITLE,
+                               product_form_labels, product_form_fields),
+                0);
+      product.fill_field(product_field_type, "Utility");
+      ASSERT_EQ(product.display(2, 1, 0x22, double_frame), 0);
+      unsigned row = pane_screen_row(product.pane), column = pane_screen_column(product.pane);
+      EXPECT_EQ(attribute(row + 2, column + 1), c.label) << c.mode;  // "Product Type:"
+      EXPECT_EQ(attribute(row + 3, column + 1), c.value) << c.mode;  // "Utility"
+    }
+    TearDown();
+  }
+}
+
 TEST_F(Form_test, EmptyTextLeavesNoTraceOfTheOldValue) {
   start();
   build_manufacturer_form();

@@ -147,6 +147,39 @@ TEST_F(Twin_test, MessageBeepsShowsItsHelpAndGivesTheScreenBack) {
   EXPECT_EQ(help_bar_depth(), 0);
 }
 
+// The text colours of the three kinds of message window, as the two schemes
+// give them: white on black in monochrome; in colour blue (message, dialog) or
+// red (error) on light grey.
+TEST_F(Twin_test, MessageWindowsInTheSchemeColours) {
+  enum Kind { message, error_report, question };
+  struct Case {
+    Color_modes mode;
+    Kind kind;
+    uint8_t text;
+  } cases[] = {
+      {color_monochrome, message, 0x0F}, {color_monochrome, error_report, 0x0F},
+      {color_monochrome, question, 0x0F}, {color_forced, message, 0x71},
+      {color_forced, error_report, 0x74}, {color_forced, question, 0x71},
+  };
+  for (const Case &c : cases) {
+    start(c.mode);
+    uint8_t shown = 0;
+    simpc_keys_push(0x1559);  // a key for the message, Yes for the question
+    {
+      Key_spy spy([&] {
+        Pane *pane = top_pane();
+        shown = attribute(pane_screen_row(pane), pane_screen_column(pane) + pane->width / 2);
+      });
+      if (c.kind == question)
+        manager->dialog("Proceed with the search?");
+      else
+        manager->message("Proceed with the search?", c.kind == error_report ? 1 : 0);
+    }
+    EXPECT_EQ(shown, c.text) << c.mode << " " << c.kind;
+    TearDown();
+  }
+}
+
 TEST_F(Twin_test, RaisedFrameOnlyInTheColourScheme) {
   struct Case {
     Color_modes mode;
