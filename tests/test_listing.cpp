@@ -96,7 +96,10 @@ TEST(Lines, ManufacturerProducts) {
     manuf_product_line(c.record, line);
     EXPECT_EQ(std::string(line), c.line);
   }
-  EXPECT_EQ(strlen(std::string(cases[1].line).c_str()), 77u);
+  // The longest name with a price of eight characters: 76 characters.
+  char line[LIST_LINE_SIZE];
+  manuf_product_line(product(std::string(45, 'n').c_str(), "DOS", std::string(15, 't').c_str(), 99), line);
+  EXPECT_EQ(strlen(line), 76u);
 }
 
 TEST(Lines, ProductListAndPhones) {
