@@ -113,21 +113,23 @@ static bool scroll_bar_shown(const Screen &screen, const std::string &title) {
 }
 
 TEST(Browse, ScrollBarsOnlyForListsLongerThanTheirWindows) {
-  // Quill Data gets nine products (the product window has seven rows) and
-  // ten further phones (the phone window has nine); Bramble Systems keeps
-  // two products and three phones.
+  // The product window has seven rows and the phone window nine: Acton
+  // Widgetry gets exactly seven products and nine phones, Quill Data one
+  // more of each.
   std::string products = fixture_products, phones = fixture_phones;
   for (int i = 1; i <= 10; i++) {
-    std::string n = std::to_string(i);
-    if (i <= 8)
-      products += "40,Quill Extra " + n + ",DOS,Accounting,10.00,\n";
-    phones += "40,Office " + n + ",(617) 555-01" + (i < 10 ? "0" + n : n) + "\n";
+    std::string n = std::to_string(i), number = ",(617) 555-01" + std::string(i < 10 ? "0" : "") + n + "\n";
+    if (i <= 7)
+      products += "16,Acton Extra " + n + ",DOS,Tools,10.00,\n40,Quill Extra " + n + ",DOS,Accounting,10.00,\n";
+    if (i <= 9)
+      phones += "16,Office " + n + number;
+    phones += "40,Office " + n + number;
   }
   std::string folder = fixture_catalogue(fixture_manufacturers, products, phones);
   struct Case { int nexts; bool phones; const char *title; bool bar; };
   const Case cases[] = {
-      {4, false, " Products List ", false}, {5, false, " Products List ", true},
-      {4, true, " Other Phones ", false},   {5, true, " Other Phones ", true},
+      {3, false, " Products List ", false}, {5, false, " Products List ", true},
+      {3, true, " Other Phones ", false},   {5, true, " Other Phones ", true},
   };
   for (const Case &c : cases) {
     std::vector<uint16_t> keys = to_manufacturers;
