@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -338,6 +339,24 @@ bool E2e_terminal::wait_exit(int timeout_ms) {
       break;
   }
   return true;
+}
+
+bool E2e_terminal::wait_state(char wanted, int timeout_ms) const {
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid()));
+  for (int waited = 0; waited <= timeout_ms; waited++) {
+    char state = '?';
+    FILE *file = fopen(path, "r");
+    if (!file)
+      return false;
+    if (fscanf(file, "%*d (%*[^)]) %c", &state) != 1)
+      state = '?';
+    fclose(file);
+    if (state == wanted)
+      return true;
+    usleep(1000);
+  }
+  return false;
 }
 
 int E2e_terminal::exit_status() const {

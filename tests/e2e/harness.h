@@ -78,6 +78,10 @@ public:
   bool wait_exit(int timeout_ms = 5000); // the program ended; see below
   // The program's output from byte offset `from` on contains text.
   bool wait_output(const std::string &text, size_t from, int timeout_ms = 5000);
+  // The program's process reached state letter `wanted` of /proc (T when
+  // stopped): a stop comes only after the restore it follows, so a SIGCONT
+  // sent before it would be lost.
+  bool wait_state(char wanted, int timeout_ms = 5000) const;
   bool exited() const { return exited_; }
   int exit_status() const;   // exit status, -1 when killed by a signal
   int exit_signal() const;   // the signal that killed it, 0 if none

@@ -227,6 +227,7 @@ TEST(E2eFaults, CtrlZ) {
   size_t before = term.output().size();
   term.send("\x1a");
   ASSERT_TRUE(term.wait_output("\x1b[?1049l", before));
+  ASSERT_TRUE(term.wait_state('T')) << "stopped";
   expect_terminal_back(term);
   term.send_signal(SIGCONT);
   ASSERT_TRUE(term.wait_idle());

@@ -191,25 +191,6 @@ TEST(E2ePaint, UpdatesSuspend) {
   EXPECT_EQ(term.cursor_row(), 5);
 }
 
-// The state letter of a process in /proc (T when stopped), waiting up to a
-// second for it to become `wanted`.
-char process_state(pid_t pid, char wanted) {
-  char state = '?';
-  for (int i = 0; i < 1000 && state != wanted; ++i) {
-    char path[64];
-    snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    FILE *file = fopen(path, "r");
-    if (!file)
-      return '?';
-    if (fscanf(file, "%*d (%*[^)]) %c", &state) != 1)
-      state = '?';
-    fclose(file);
-    if (state != wanted)
-      usleep(1000);
-  }
-  return state;
-}
-
 // As a shell's job, Ctrl-Z really stops the program: the terminal is given
 // back while it is stopped and taken again, repainted, when it continues.
 TEST(E2ePaint, UpdatesCtrlZ) {
@@ -220,7 +201,7 @@ TEST(E2ePaint, UpdatesCtrlZ) {
   size_t before = term.output().size();
   term.send("\x1a");
   ASSERT_TRUE(term.wait_output("\x1b[?1049l", before));
-  EXPECT_EQ(process_state(term.pid(), 'T'), 'T') << "stopped";
+  ASSERT_TRUE(term.wait_state('T')) << "stopped";
   struct termios modes;
   ASSERT_TRUE(term.modes(&modes));
   EXPECT_TRUE(modes.c_lflag & ICANON) << "cooked while stopped";
