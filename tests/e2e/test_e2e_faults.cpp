@@ -1,8 +1,8 @@
 // The real program in a pseudo-terminal that misbehaves: odd sizes, a
 // terminal it cannot use, a locale without UTF-8, signals, a hang-up and a
 // resize in the middle of a session.
-// Groups: E2eFaults.Sizes (20x8 and 300x100, the screen capped at 255
-// columns), E2eFaults.Terminals (TERM dumb, unknown), E2eFaults.Locale (line
+// Groups: E2eFaults.Sizes (20x8, where every window is cut at the edges,
+// and 300x100, the screen capped at 255 columns), E2eFaults.Terminals (TERM dumb, unknown), E2eFaults.Locale (line
 // drawing without UTF-8), E2eFaults.Signals (SIGTERM, SIGHUP, SIGINT on the
 // manufacturer screen), E2eFaults.HangUp (ends within a second),
 // E2eFaults.Resize (repaints the screen it shows), E2eFaults.CtrlZ (the
@@ -32,12 +32,16 @@ bool shows(const E2e_terminal &term, const std::string &text, int rows = 25) {
 }
 
 // Past the about box onto the manufacturer screen.
-void open_manufacturers(E2e_terminal &term) {
+void open_manufacturers_as_far_as_shown(E2e_terminal &term) {
   ASSERT_TRUE(term.wait_idle());
   term.send("\r");
   ASSERT_TRUE(term.wait_idle());
   term.send("m");
   ASSERT_TRUE(term.wait_idle());
+}
+
+void open_manufacturers(E2e_terminal &term) {
+  open_manufacturers_as_far_as_shown(term);
   ASSERT_TRUE(shows(term, "Manufacturer Information"));
 }
 
@@ -50,19 +54,24 @@ void expect_terminal_back(E2e_terminal &term) {
   EXPECT_TRUE((modes.c_lflag & ICANON) && (modes.c_lflag & ECHO));
 }
 
-// Every cursor address the program sent ("ESC [ row ; column H", from 1)
-// lies inside rows x columns: how many there were.
+// Every cursor address the program sent ("ESC [ row ; column H" or
+// "ESC [ row H", from 1) lies inside rows x columns: how many there were.
 int expect_addresses_inside(const E2e_terminal &term, int rows, int columns) {
   const std::string &out = term.output();
   int addresses = 0;
   for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
-    int row = 0, column = 0;
-    char final = 0;
-    if (sscanf(out.c_str() + at + 2, "%d;%d%c", &row, &column, &final) == 3 && final == 'H') {
-      addresses++;
-      EXPECT_TRUE(row >= 1 && row <= rows) << row << ";" << column;
-      EXPECT_TRUE(column >= 1 && column <= columns) << row << ";" << column;
-    }
+    int row = 0, column = 1, length = 0;
+    const char *text = out.c_str() + at + 2;
+    bool both = sscanf(text, "%d;%d%n", &row, &column, &length) == 2;
+    if (!both && sscanf(text, "%d%n", &row, &length) != 1)
+      continue;
+    if (text[length] != 'H')
+      continue;
+    if (!both)
+      column = 1;
+    addresses++;
+    EXPECT_TRUE(row >= 1 && row <= rows) << row << ";" << column;
+    EXPECT_TRUE(column >= 1 && column <= columns) << row << ";" << column;
   }
   return addresses;
 }
@@ -96,23 +105,12 @@ TEST(E2eFaults, Sizes) {
   EXPECT_GT(expect_addresses_inside(wide, 100, 300), 0);
   quit_from_screen(wide);
 
-  // Too small for the forms: it runs or refuses, and either way gives the
-  // terminal back.
+  // Smaller than every window: they are cut at the terminal's edges, and
+  // the screens still work.
   E2e_terminal tiny({PROGRAM}, sized(8, 20));
-  if (tiny.wait_idle(3000)) {
-    tiny.send("\r");
-    tiny.wait_idle(1000);
-    tiny.send("m");
-    tiny.wait_idle(1000);
-    tiny.send("\x1b");
-    tiny.wait_idle(1000);
-    tiny.send("q");
-  }
-  ASSERT_TRUE(tiny.wait_exit());
-  expect_addresses_inside(tiny, 8, 20);
-  EXPECT_NE(tiny.exit_signal(), SIGSEGV);
-  EXPECT_NE(tiny.exit_signal(), SIGABRT);
-  expect_terminal_back(tiny);
+  open_manufacturers_as_far_as_shown(tiny);
+  EXPECT_GT(expect_addresses_inside(tiny, 8, 20), 0);
+  quit_from_screen(tiny);
 }
 
 TEST(E2eFaults, Terminals) {
