@@ -575,6 +575,8 @@ TEST(ReadOnly, TheTracingSeesAnOpenForWriting) {
   fclose(file);
   ASSERT_GE(fd, 0);
   close(fd);
-  EXPECT_NE(seen.find("opened for writing (r+b): " + folder + "manuf.dat"), std::string::npos) << seen;
-  EXPECT_NE(seen.find("opened for writing (open): " + folder + "scratch"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("opened for writing (r+b): " + folder + "manuf.dat"), std::string::npos)
+      << seen;
+  EXPECT_NE(seen.find("opened for writing (open): " + folder + "scratch"), std::string::npos)
+      << seen;
 }

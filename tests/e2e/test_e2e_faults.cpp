@@ -1,12 +1,14 @@
 // The real program in a pseudo-terminal that misbehaves: odd sizes, a
-// terminal it cannot use, a locale without UTF-8, signals, a hang-up and a
-// resize in the middle of a session.
-// Groups: E2eFaults.Sizes (20x8, where every window is cut at the edges,
-// and 300x100, the screen capped at 255 columns), E2eFaults.Terminals (TERM dumb, unknown), E2eFaults.Locale (line
-// drawing without UTF-8), E2eFaults.Signals (SIGTERM, SIGHUP, SIGINT on the
-// manufacturer screen), E2eFaults.HangUp (ends within a second),
-// E2eFaults.Resize (repaints the screen it shows), E2eFaults.CtrlZ (the
-// terminal given back while stopped, taken and repainted on fg).
+// terminal it cannot use, a locale without UTF-8, signals, a hang-up, stdin
+// closed, a resize and Ctrl-Z in the middle of a session.
+// Groups (all E2eFaults): Sizes (20x8, every window cut at the edges;
+// 300x100, the screen capped at 255 columns), Terminals (TERM dumb,
+// unknown), Locale (line drawing without UTF-8), Signals (SIGTERM, SIGHUP,
+// SIGINT on the manufacturer screen), HangUp (ends within a second),
+// StdinClosed (the program reads its terminal, not stdin, and waits for keys
+// without using the processor), Resize (the same screen repainted, nothing
+// left outside it), CtrlZ (the terminal given back while stopped, taken and
+// repainted on fg).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 
@@ -202,16 +205,33 @@ TEST(E2eFaults, StdinClosed) {
   }
 }
 
+// The characters of the rows x columns cells from the top left.
+std::vector<std::string> cells_of(const E2e_terminal &term, int rows, int columns) {
+  std::vector<std::string> texts;
+  for (int row = 0; row < rows; row++)
+    for (int column = 0; column < columns; column++)
+      texts.push_back(term.cell(row, column).text);
+  return texts;
+}
+
+// The program keeps the screen size it started with: after a resize the
+// terminal shows that screen again, cell for cell, and nothing outside it.
 TEST(E2eFaults, Resize) {
   E2e_terminal term({PROGRAM});
   open_manufacturers(term);
+  std::vector<std::string> before = cells_of(term, 25, 80);
   term.resize(30, 100);
   ASSERT_TRUE(term.wait_idle());
-  EXPECT_EQ(term.row_text(0).substr(0, 17), " Zorvik! Ver 2.00");
-  EXPECT_TRUE(shows(term, "Manufacturer Information", 30));
+  EXPECT_EQ(cells_of(term, 25, 80), before);
+  for (int row = 0; row < 30; row++)
+    for (int column = row < 25 ? 80 : 0; column < 100; column++)
+      EXPECT_TRUE(term.cell(row, column).text == "" || term.cell(row, column).text == " ")
+          << row << "," << column << ": " << term.cell(row, column).text;
+  term.resize(20, 60);
+  ASSERT_TRUE(term.wait_idle());
   term.resize(25, 80);
   ASSERT_TRUE(term.wait_idle());
-  EXPECT_TRUE(shows(term, "Manufacturer Information"));
+  EXPECT_EQ(cells_of(term, 25, 80), before);
   quit_from_screen(term);
 }
 
