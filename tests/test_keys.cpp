@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -43,7 +45,9 @@ int recorder(void *object, int command, int character) {
 }
 
 std::string temp_path(const char *name) {
-  return std::string(::testing::TempDir()) + "zorvik_keys_" + name;
+  // The pid keeps runs of other builds at the same time apart.
+  return std::string(::testing::TempDir()) + "zorvik_keys_" + std::to_string(getpid()) + "_" +
+         name;
 }
 
 std::vector<uint8_t> file_bytes(const std::string &path) {
