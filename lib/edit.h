@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lib/keys.h"
+#include "lib/keycode.h"
 
 struct Pane;
 

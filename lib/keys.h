@@ -16,8 +16,9 @@
 // registered on that window's current pane, group 4 nothing (an edit field is
 // set with keys_object).
 //
-// Keys are the 16-bit codes of the BIOS keyboard read: scan code in the high
-// byte, character in the low byte. The key set never reads the keyboard.
+// Keys are the 16-bit codes of lib/keycode.h. The key set never reads the
+// keyboard. This header is the router on top of the pick list and the edit
+// field: it includes both, and they know only the key vocabulary.
 //
 // Key file, little-endian: a 2-byte record count n, then n 12-byte rows
 // (Keys_row: group, command, five key codes). Records follow the group list
@@ -28,40 +29,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lib/edit.h"
+#include "lib/keycode.h"
+#include "lib/pick.h"
+
 struct List;
 
 // A group's command handler: status passed back by keys_event unchanged.
 // `character` is the character a KEYS_ANY_CHARACTER entry matched, else 0.
 typedef int (*Keys_handler)(void *object, int command, int character);
-
-inline constexpr int KEYS_SEQUENCE = 5;              // keys per binding, history depth
-inline constexpr uint16_t KEYS_ANY_CHARACTER = 0xFFFF; // matches any key with a character
-inline constexpr size_t KEYS_FILE_ROW = 12;          // bytes per key file record
-
-// Standard group numbers of keys_create.
-enum : int {
-  KEYS_GROUP_WINDOW = 1,  // wind_command on the window list
-  KEYS_GROUP_PANE = 2,    // pane_command on the current window's pane list
-  KEYS_GROUP_PICK = 3,    // pick_command on the current pane's pick list
-  KEYS_GROUP_EDIT = 4,    // edit_command on the object set with keys_object
-};
-
-// Key codes the library's tables bind.
-enum : uint16_t {
-  KEY_UP = 0x4800,
-  KEY_DOWN = 0x5000,
-  KEY_LEFT = 0x4B00,
-  KEY_RIGHT = 0x4D00,
-  KEY_PAGE_UP = 0x4900,
-  KEY_PAGE_DOWN = 0x5100,
-  KEY_HOME = 0x4700,
-  KEY_END = 0x4F00,
-  KEY_INSERT = 0x5200,
-  KEY_DELETE = 0x5300,
-  KEY_BACKSPACE = 0x0E08,
-  KEY_ESCAPE = 0x011B,    // handled by the application's loops themselves
-  KEY_ENTER = 0x1C0D,
-};
 
 struct Keys {
   char signature[4];                // "KEYS" while the key set exists - MUST BE FIRST
@@ -83,17 +59,6 @@ struct Keys_binding {
   uint8_t length;                   // key codes that must match, 0-5 (0: any key)
   uint16_t keys[KEYS_SEQUENCE];     // keys[0] against the newest key; 0 past length
 };
-
-// One row of a key table, and the in-memory form of a key file record.
-struct Keys_row {
-  uint8_t group;                    // group number
-  uint8_t command;                  // command code
-  uint16_t keys[KEYS_SEQUENCE];     // newest key first; the first 0 ends the sequence
-};
-static_assert(sizeof(Keys_row) == KEYS_FILE_ROW);
-static_assert(offsetof(Keys_row, group) == 0);
-static_assert(offsetof(Keys_row, command) == 1);
-static_assert(offsetof(Keys_row, keys) == 2);
 
 // Life
 Keys *keys_create(List *windows);   // with groups 1-4, empty history; null when

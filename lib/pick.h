@@ -28,7 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lib/keys.h"
+#include "lib/keycode.h"
 
 struct List;
 struct Pane;
@@ -113,11 +113,12 @@ enum : int {
 // The usual bindings of a list for keys_table_load (group 3): the arrows,
 // PgUp, PgDn, Home and End.
 inline constexpr int PICK_KEY_ROWS = 8;
+inline constexpr int PICK_KEY_VERTICAL_ROWS = 6; // the first rows: Up to End alone
 inline constexpr Keys_row pick_keys[PICK_KEY_ROWS] = {
     {KEYS_GROUP_PICK, PICK_UP, {KEY_UP}},
     {KEYS_GROUP_PICK, PICK_DOWN, {KEY_DOWN}},
-    {KEYS_GROUP_PICK, PICK_PAGE_UP, {KEY_PAGE_UP}},
-    {KEYS_GROUP_PICK, PICK_PAGE_DOWN, {KEY_PAGE_DOWN}},
+    {KEYS_GROUP_PICK, PICK_PAGE_UP, {KEY_PGUP}},
+    {KEYS_GROUP_PICK, PICK_PAGE_DOWN, {KEY_PGDN}},
     {KEYS_GROUP_PICK, PICK_FIRST_ITEM, {KEY_HOME}},
     {KEYS_GROUP_PICK, PICK_LAST_ITEM, {KEY_END}},
     {KEYS_GROUP_PICK, PICK_PREVIOUS_COLUMN, {KEY_LEFT}},

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/pc_keyboard.h"
 #include "platform/term_cp437.h"
 
 namespace {
@@ -80,28 +81,6 @@ constexpr Key_codes key_codes[KEY_COUNT] = {
     {"Keypad 7", 0x4737, 0x4737, 0x4737, 0x4737}, // KEY_KP_7
     {"Keypad 8", 0x4838, 0x4838, 0x4838, 0x4838}, // KEY_KP_8
     {"Keypad 9", 0x4939, 0x4939, 0x4939, 0x4939}, // KEY_KP_9
-};
-
-// The keys of a US keyboard that make characters: scan code, character
-// without and with Shift.
-struct Us_key {
-  uint8_t scan;
-  char lower, upper;
-};
-
-constexpr Us_key us_keys[] = {
-    {0x02, '1', '!'}, {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'},
-    {0x06, '5', '%'}, {0x07, '6', '^'}, {0x08, '7', '&'}, {0x09, '8', '*'},
-    {0x0A, '9', '('}, {0x0B, '0', ')'}, {0x0C, '-', '_'}, {0x0D, '=', '+'},
-    {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'}, {0x13, 'r', 'R'},
-    {0x14, 't', 'T'}, {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'},
-    {0x18, 'o', 'O'}, {0x19, 'p', 'P'}, {0x1A, '[', '{'}, {0x1B, ']', '}'},
-    {0x1E, 'a', 'A'}, {0x1F, 's', 'S'}, {0x20, 'd', 'D'}, {0x21, 'f', 'F'},
-    {0x22, 'g', 'G'}, {0x23, 'h', 'H'}, {0x24, 'j', 'J'}, {0x25, 'k', 'K'},
-    {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'}, {0x29, '`', '~'},
-    {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
-    {0x2F, 'v', 'V'}, {0x30, 'b', 'B'}, {0x31, 'n', 'N'}, {0x32, 'm', 'M'},
-    {0x33, ',', '<'}, {0x34, '.', '>'}, {0x35, '/', '?'}, {0x39, ' ', ' '},
 };
 
 // Final bytes of CSI and SS3 sequences that name a key by themselves, with
@@ -227,8 +206,8 @@ uint16_t byte_code(uint8_t byte) {
   if (Key key = control_key(byte))
     return key_codes[key].plain;
   if (byte < 0x20)
-    return static_cast<uint16_t>(term_keys_scan_code(byte | 0x40) << 8 | byte);
-  return static_cast<uint16_t>(term_keys_scan_code(byte) << 8 | byte);
+    return static_cast<uint16_t>(pc_scan_code(byte | 0x40) << 8 | byte);
+  return static_cast<uint16_t>(pc_scan_code(byte) << 8 | byte);
 }
 
 // Esc then a byte: Alt with that key. The BIOS gives Alt+letter as the scan
@@ -239,7 +218,7 @@ uint16_t alt_byte_code(uint8_t byte) {
     return key_codes[key].alt;
   if (byte == ' ')
     return 0x3920;
-  uint8_t scan = term_keys_scan_code(byte < 0x20 ? byte | 0x40 : byte);
+  uint8_t scan = pc_scan_code(byte < 0x20 ? byte | 0x40 : byte);
   if (scan >= 0x02 && scan <= 0x0D)
     return static_cast<uint16_t>((scan + 0x76) << 8);
   return static_cast<uint16_t>(scan << 8);
@@ -509,7 +488,7 @@ bool extended_name(uint16_t code, char *text, size_t size) {
 bool alt_name(uint8_t scan, char *text, size_t size) {
   if (scan >= 0x78 && scan <= 0x83)
     scan = static_cast<uint8_t>(scan - 0x76); // the digit row's own Alt codes
-  for (const Us_key &key : us_keys) {
+  for (const Pc_us_key &key : pc_us_keys) {
     if (key.scan == scan && key.lower != ' ') {
       snprintf(text, size, "Alt+%c", key.upper >= 'A' && key.upper <= 'Z' ? key.upper : key.lower);
       return true;
@@ -527,9 +506,9 @@ int term_keys_name(uint16_t code, char *text, size_t size) {
     return 0;
   if (character == ' ' && scan == 0x39)
     snprintf(text, size, "Space");
-  else if (character > ' ' && character < 0x7F && term_keys_scan_code(character) == scan)
+  else if (character > ' ' && character < 0x7F && pc_scan_code(character) == scan)
     snprintf(text, size, "%c", character);
-  else if (character < 0x20 && character > 0 && term_keys_scan_code(character | 0x40) == scan)
+  else if (character < 0x20 && character > 0 && pc_scan_code(character | 0x40) == scan)
     snprintf(text, size, "Ctrl+%c", character | 0x40);
   else if (character == 0 && scan == 0x03)
     snprintf(text, size, "Ctrl+@");
@@ -582,9 +561,3 @@ uint64_t term_keys_deadline(const Term_keys *keys) {
 
 void term_keys_flush(Term_keys *keys) { decode(keys, true); }
 
-uint8_t term_keys_scan_code(uint8_t character) {
-  for (const Us_key &key : us_keys)
-    if (key.lower == static_cast<char>(character) || key.upper == static_cast<char>(character))
-      return key.scan;
-  return 0;
-}

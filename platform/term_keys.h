@@ -84,6 +84,3 @@ void term_keys_flush(Term_keys *keys);
 // "Ctrl+A", "a", "Space") into text: 0, or -1 when the code is no key the
 // decoder makes ("unknown" is written).
 int term_keys_name(uint16_t code, char *text, size_t size);
-// The PC scan code of a printable ASCII character on a US keyboard, 0 for
-// other bytes: '+' 0x0D, 'n' 0x31, ' ' 0x39.
-uint8_t term_keys_scan_code(uint8_t character);

@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "db/dfile.h"
 #include "platform/simpc.h"
 #include "tests/helpers.h"

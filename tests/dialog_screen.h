@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/error.h"
-#include "app/help.h"
-#include "app/syscolor.h"
-#include "app/twin.h"
+#include "app/dialog/error.h"
+#include "app/dialog/help.h"
+#include "app/dialog/syscolor.h"
+#include "app/dialog/twin.h"
 #include "lib/list.h"
 #include "lib/pane.h"
 #include "lib/wind.h"

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/error.h"
+#include "app/dialog/error.h"
 #include "db/records.h"
 #include "platform/pc.h"
 

@@ -1,7 +1,7 @@
 // Opening the catalogue's nine files.
 // Groups: OpenFiles (all present; each missing file stops the opening at
 // its step with its warnings, the files before it staying open).
-#include "app/database.h"
+#include "app/shell/database.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
+#include "app/dialog/entry.h"
 #include "lib/edit.h"
 #include "tests/dialog_screen.h"
 

@@ -2,7 +2,7 @@
 // Groups: Window (texts and the DOS Error line in message-window mode),
 // Stream (the standard-error path before the screen manager exists), Fatal
 // (exit status 1), Database (warnings of db/ arrive through Error).
-#include "app/error.h"
+#include "app/dialog/error.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "app/form.h"
-#include "app/screens.h"
+#include "app/dialog/form.h"
+#include "app/browse/screens.h"
 #include "lib/line.h"
 #include "tests/dialog_screen.h"
 

@@ -4,7 +4,7 @@
 // records), FirstFrom (runs of equal keys, trailing blanks, keys without a
 // NUL), TypeAhead (keys, prefixes accepted and refused, Backspace, limit),
 // OpenLine.
-#include "app/listing.h"
+#include "app/browse/listing.h"
 
 #include <gtest/gtest.h>
 

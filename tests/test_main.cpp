@@ -2,7 +2,7 @@
 // Groups: Options (the option table, overrides, bad arguments), Usage (the
 // five lines and exit status 1, in-process and from the built program),
 // Directory (the program's own directory and the argv[0] fallback), GetKey.
-#include "app/main.h"
+#include "app/shell/main.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // Enter, a list longer than 16 bits count), Phones (+ with and without further phones), Find (by name, by
 // type, equal names), Search (Or, address lines, phones without BBS, the
 // proceed question).
-#include "app/manuf.h"
+#include "app/browse/manuf.h"
 
 #include <gtest/gtest.h>
 

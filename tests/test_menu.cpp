@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/menu.h"
+#include "app/dialog/menu.h"
 #include "lib/pick.h"
 #include "tests/dialog_screen.h"
 

@@ -3,7 +3,7 @@
 // Stack (add + remove(-3) is last in, first out), Blocks (sizes, default
 // size, hand-over), Remove, Ownership (objects deleted with the list),
 // Magic (every operation refuses a dead list), Check and Merge.
-#include "app/olist.h"
+#include "app/dialog/olist.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // and P, a product without a manufacturer, + for the manufacturer's
 // phones), List (type-ahead with digits, Esc), Find (by name, by platform
 // with equal names, Esc in the result list), Search (DESCRIPTION only).
-#include "app/product.h"
+#include "app/browse/product.h"
 
 #include <gtest/gtest.h>
 

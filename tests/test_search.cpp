@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/search.h"
+#include "app/dialog/search.h"
 #include "lib/pick.h"
 #include "lib/scar.h"
 #include "tests/dialog_screen.h"
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr uint16_t KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B, KEY_DOWN = 0x5000,
-                   KEY_PAGE_DOWN = 0x5100, KEY_END = 0x4F00, KEY_SPACE = 0x3920;
+                   KEY_PGDN = 0x5100, KEY_END = 0x4F00, KEY_SPACE = 0x3920;
 
 void type(const std::string &text) {
   for (char c : text)
@@ -308,7 +308,7 @@ TEST_F(Run_test, ListGrowsPastItsFirstCountAndPastTenThousand) {
   found_records(12000);
   Search search(" Manufacturers Search Screen ", fake_search, fake_item);
   for (int i = 0; i < 30; i++)
-    simpc_keys_push(KEY_PAGE_DOWN);
+    simpc_keys_push(KEY_PGDN);
   simpc_keys_push(KEY_ENTER);
   int32_t chosen = search.loop();
   EXPECT_GT(search.found, 400);

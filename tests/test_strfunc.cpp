@@ -1,7 +1,7 @@
 // String helpers.
 // Groups: Trim (both ends, white-space set, bytes above 127), Struplow,
 // Strsetsz, Strshr.
-#include "app/strfunc.h"
+#include "app/dialog/strfunc.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "lib/view.h"
 #include "tests/dialog_screen.h"
 

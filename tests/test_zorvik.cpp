@@ -5,7 +5,7 @@
 // SearchMenu (Return and Esc), About (pages and closing keys), AnyCatalogue
 // (indexes another builder might write), Damaged (unreadable records,
 // random catalogues).
-#include "app/zorvik.h"
+#include "app/shell/zorvik.h"
 
 #include <gtest/gtest.h>
 

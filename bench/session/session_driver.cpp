@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "db/dfile.h"
 #include "platform/simpc.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main.h"
+#include "app/shell/main.h"
 #include "fuzz/check.h"
 
 namespace {

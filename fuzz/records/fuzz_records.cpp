@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/listing.h"
+#include "app/browse/listing.h"
 #include "db/links.h"
 #include "fuzz/check.h"
 

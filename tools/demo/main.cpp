@@ -271,29 +271,23 @@ constexpr Demo_key demo_keys[] = {
     {1, 16, KEY_UP, "window up"},         {1, 17, KEY_DOWN, "window down"},
     {1, 18, KEY_LEFT, "window left"},     {1, 19, KEY_RIGHT, "window right"},
     {1, 12, KEY_HOME, "to the top"},      {1, 13, KEY_END, "to the bottom"},
-    {1, 14, KEY_PAGE_UP, "one level up"}, {1, 15, KEY_PAGE_DOWN, "one level down"},
-    {2, 13, 0x0F09, "next pane"},         {2, 18, 0x2F76, "split right"},
-    {2, 16, 0x2368, "split below"},       {2, 22, 0x246A, "join right"},
-    {2, 20, 0x256B, "join below"},        {2, 30, 0x343E, "right edge +1"},
-    {2, 26, 0x333C, "right edge -1"},
+    {1, 14, KEY_PGUP, "one level up"}, {1, 15, KEY_PGDN, "one level down"},
+    {2, 13, KEY_TAB, "next pane"},
+    {2, 18, key_character('v'), "split right"},
+    {2, 16, key_character('h'), "split below"},
+    {2, 22, key_character('j'), "join right"},
+    {2, 20, key_character('k'), "join below"},
+    {2, 30, key_character('>'), "right edge +1"},
+    {2, 26, key_character('<'), "right edge -1"},
 };
 
-// Group 3 moves the parts list (tried before the window commands on the same
-// keys, but only while the list's pane is current); the field takes the usual
+// Group 3 moves the parts list with the list's vertical movements (tried
+// before the window commands on the same keys, but only while the list's pane
+// is current; Left and Right stay the window's); the field takes the usual
 // edit keys (lib/edit.h).
-const Keys_row part_keys[] = {
-    {KEYS_GROUP_PICK, PICK_UP, {KEY_UP}},
-    {KEYS_GROUP_PICK, PICK_DOWN, {KEY_DOWN}},
-    {KEYS_GROUP_PICK, PICK_PAGE_UP, {KEY_PAGE_UP}},
-    {KEYS_GROUP_PICK, PICK_PAGE_DOWN, {KEY_PAGE_DOWN}},
-    {KEYS_GROUP_PICK, PICK_FIRST_ITEM, {KEY_HOME}},
-    {KEYS_GROUP_PICK, PICK_LAST_ITEM, {KEY_END}},
-};
-constexpr int part_key_count = sizeof part_keys / sizeof part_keys[0];
-
 bool list_key(uint16_t key) {
-  for (const Keys_row &row : part_keys)
-    if (row.group == KEYS_GROUP_PICK && row.keys[0] == key) return true;
+  for (int i = 0; i < PICK_KEY_VERTICAL_ROWS; i++)
+    if (pick_keys[i].keys[0] == key) return true;
   return false;
 }
 
@@ -304,7 +298,7 @@ Keys *build_keys() {
       keys_kill(keys);
       return nullptr;
     }
-  if (keys && (keys_table_load(keys, part_keys, part_key_count) != 0 ||
+  if (keys && (keys_table_load(keys, pick_keys, PICK_KEY_VERTICAL_ROWS) != 0 ||
                keys_table_load(keys, edit_keys, EDIT_KEY_ROWS) != 0)) {
     keys_kill(keys);
     return nullptr;
@@ -317,7 +311,7 @@ bool frames_on = true;
 // Returns false when the user asks to leave.
 bool handle(Keys *keys, uint16_t key) {
   uint8_t character = pc_low(key);
-  if (key == KEY_ESCAPE) return false;
+  if (key == KEY_ESC) return false;
   if (current_window() == demo.finder) {
     field_key(keys, key);
     return true;

@@ -12,11 +12,11 @@
 
 #include "platform/pc.h"
 #include "platform/term.h"
+#include "lib/keycode.h"
 #include "platform/term_keys.h"
 
 namespace {
 
-constexpr uint16_t ESC_KEY = 0x011B;
 constexpr uint8_t TITLE_ATTRIBUTE = 0x1F;   // bright white on blue
 constexpr uint8_t TEXT_ATTRIBUTE = 0x07;
 constexpr uint8_t LAST_ATTRIBUTE = 0x0E;    // yellow
@@ -144,7 +144,7 @@ int main(int argc, char **) {
       status = 1; // end of input or hang-up
       break;
     }
-    if (code == ESC_KEY && shown.previous == ESC_KEY)
+    if (code == KEY_ESC && shown.previous == KEY_ESC)
       break;
     char line[80];
     describe(code, line, sizeof line);

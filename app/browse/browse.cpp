@@ -1,0 +1,356 @@
+#include "app/browse/browse.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "app/dialog/entry.h"
+#include "app/dialog/error.h"
+#include "app/dialog/help.h"
+#include "app/dialog/menu.h"
+#include "app/dialog/keyboard.h"
+#include "app/dialog/olist.h"
+#include "app/dialog/search.h"
+#include "app/dialog/syscolor.h"
+#include "app/dialog/twin.h"
+#include "db/links.h"
+#include "lib/keys.h"
+#include "lib/pane.h"
+#include "lib/pick.h"
+#include "lib/wind.h"
+
+namespace {
+
+constexpr int LIST_ROWS = 19, LIST_COLUMNS = 74;
+constexpr int ITEM_GAP = 1;  // blank cells on each side of an item
+
+// Moves index one entry by mode: whether it moved.
+bool step(Index &index, int32_t mode) {
+  int32_t before = index.position;
+  index.get(mode, 1);
+  return index.position != before;
+}
+
+}  // namespace
+
+Keys *browse_keys_create() {
+  Keys *keys = keys_create(wind_list);
+  if (keys != nullptr &&
+      keys_table_load(keys, pick_keys, PICK_KEY_ROWS) == -1) {
+    keys_kill(keys);
+    return nullptr;
+  }
+  return keys;
+}
+
+Browse_list browse_list_build(const char *title, int32_t count, Pick_text text,
+                              Pick_cell_painter cursor) {
+  Browse_list list = {nullptr, nullptr, nullptr};
+  list.window = wind_add(wind_list, &list.pane, nullptr, LIST_ROWS, LIST_COLUMNS, color.list_fg,
+                         color.list_bg, WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_1);
+  if (list.window == nullptr)
+    return list;
+  pane_title_add(list.pane, title, -1, -1, 1, 1, 1);
+  pane_scroll_bar_add(list.pane, 0, 0, -1, -1, 0, 2, 26);
+  pane_cursor_size(list.pane, 0, 7);
+  // Every entry of the index is listed (a pick list holds far more items
+  // than an index file can have entries).
+  int items = std::clamp<int32_t>(count, 0, PICK_COUNT_MAX);
+  list.pick = pick_create(nullptr, LIST_COLUMNS, items, 1, ITEM_GAP, ITEM_GAP, 0);
+  if (list.pick != nullptr) {
+    pick_attribute(list.pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
+    pick_register(list.pick, list.pane);
+    pick_function_set(list.pick, text, PICK_SLOT_TEXT);
+    pick_function_set(list.pick, cursor, PICK_SLOT_CURSOR_PAINTER);
+  }
+  return list;
+}
+
+void browse_list_remove(Browse_list &list) {
+  if (list.window != nullptr)
+    wind_remove(list.window);  // the pane takes its pick list with it
+  list = {nullptr, nullptr, nullptr};
+}
+
+int browse_cursor_paint(Pane *pane, int line, int column, int width, int foreground,
+                        int background, int prefix_length) {
+  pane_block_attribute(pane, line, column, 1, width, foreground, background, 2);
+  if (prefix_length > 0) {
+    pane_cursor_size(pane, 6, 6);
+    pane_cursor_move(pane, line, column + ITEM_GAP + prefix_length);
+  } else {
+    pane_cursor_view(pane, 0);
+  }
+  return 0;
+}
+
+void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits,
+                     const char *help) {
+  if (list.pick == nullptr)
+    return;
+  int32_t before = index.position;
+  pick_goto(list.pick, before, list_open_line(before, index.count));
+  pick_show(list.pick);
+  wind_show(list.window, nullptr, 2, 1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
+  wind_select(list.window);
+  help_bar(help, 0);
+  type_ahead_clear(prefix);
+  pane_cursor_view(list.pane, 0);
+  bool chosen = false;
+  for (;;) {
+    uint16_t key = get_key();
+    if (key == KEY_ENTER) {
+      chosen = true;
+      break;
+    }
+    if (key == KEY_ESC)
+      break;
+    char typed = type_ahead_character(key, digits);
+    if (typed != 0) {
+      int32_t position = type_ahead_add(prefix, index, typed);
+      if (position != -1) {
+        pick_goto(list.pick, position, -1);
+        pane_cursor_view(list.pane, 1);
+      }
+    } else if (key == KEY_BACKSPACE) {
+      int32_t position = type_ahead_back(prefix, index);
+      if (position != -1)
+        pick_goto(list.pick, position, -1);
+      else
+        pane_cursor_view(list.pane, 0);
+    } else {
+      type_ahead_clear(prefix);
+      pane_cursor_view(list.pane, 0);
+      keys_event(keys, key);
+    }
+  }
+  index.pos_set(chosen && list.pick->current >= 0 ? list.pick->current : before);
+  type_ahead_clear(prefix);
+  pane_cursor_view(list.pane, 0);
+  wind_hide(list.window);
+}
+
+int16_t browse_choose(const char *const *labels, const char *title, int16_t column,
+                      const char *warning) {
+  Menu menu(labels, horizontal_menu, title);
+  if (error.status == -1) {
+    error.warn(warning);
+    error.status = 0;
+    return -1;
+  }
+  menu.display(0, column, WIND_ROW_BOTTOM | WIND_COLUMN_RIGHT);
+  int16_t choice = menu.wait(0);
+  menu.hide();
+  return choice;
+}
+
+bool browse_ask(const char *prompt, int16_t width, const char *warning, char *answer, size_t size) {
+  Entry entry(prompt, width);
+  if (error.status == -1) {
+    error.warn(warning);
+    error.status = 0;
+    return false;
+  }
+  entry.display(0, 0, WIND_ROW_BOTTOM | WIND_COLUMN_CENTRE);
+  const char *text = entry.wait(0);
+  if (text == nullptr)
+    return false;
+  entry.hide();
+  snprintf(answer, size, "%s", text);
+  return true;
+}
+
+Window *browse_criteria_ask(const char *title, const char *caller, Listing &listing,
+                            Olist &conditions, const Criteria_group *groups, int count,
+                            int16_t first_row) {
+  Pane *pane = nullptr;
+  Window *window = wind_add(wind_list, &pane, nullptr, 17, 60, color.form_fg, color.form_bg,
+                            WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_2);
+  if (window == nullptr) {
+    char warning[120];
+    snprintf(warning, sizeof warning, "%s: Unable to create criteria window", caller);
+    error.warn(warning);
+    return nullptr;
+  }
+  pane_title_add(pane, title, -1, -1, 1, 1, 1);
+  wind_show(window, nullptr, 2, 1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
+  listing.mode = list_search_results;
+  conditions.empty();
+  help_bar("Enter search criteria ...", 0);
+  int16_t row = first_row;
+  for (int i = 0; i < count; i++) {
+    char *const *fields = groups[i].fields;
+    Condition::ask_for_data(pane, conditions, groups[i].prompt, row, fields[0], fields[1],
+                            fields[2], fields[3]);
+  }
+  return window;
+}
+
+bool browse_proceed() {
+  help_bar("Do you want to proceed with the search (/HY/Nes or /HN/No)?", 0);
+  return Twin::yes_or_no();
+}
+
+namespace {
+
+enum Browse_keys : int16_t {
+  browse_quit,      // Esc
+  browse_next,      // N, n
+  browse_previous,  // P, p
+  browse_list,      // L, l
+  browse_find,      // F, f
+  browse_phones,    // + on the main keyboard or the keypad
+  browse_enter,     // Enter
+  browse_other,     // anything else: the key set's
+};
+
+Browse_keys browse_key(uint16_t key) {
+  switch (key) {
+  case KEY_ESC: return browse_quit;
+  case KEY_N: case KEY_LOWER_N: return browse_next;
+  case KEY_P: case KEY_LOWER_P: return browse_previous;
+  case KEY_L: case KEY_LOWER_L: return browse_list;
+  case KEY_F: case KEY_LOWER_F: return browse_find;
+  case KEY_PLUS: case KEY_PAD_PLUS: return browse_phones;
+  case KEY_ENTER: return browse_enter;
+  default: return browse_other;
+  }
+}
+
+}  // namespace
+
+void browse_run(Index &index, Keys *keys, const Browse_actions &actions) {
+  for (;;) {
+    if (actions.before_key)
+      actions.before_key();
+    uint16_t key = get_key();
+    Browse_keys action = browse_key(key);
+    if (action == browse_quit)
+      break;
+    switch (action) {
+    case browse_next: case browse_previous:
+      if (step(index, action == browse_next ? INDEX_NEXT : INDEX_PREVIOUS))
+        actions.show(index.get(INDEX_CURRENT, 1));
+      break;
+    case browse_list:
+      browse_keeping_help(actions.list);
+      break;
+    case browse_find:
+      browse_keeping_help(actions.find);
+      break;
+    case browse_phones:
+      actions.phones();
+      break;
+    case browse_enter:
+      if (actions.enter) {
+        actions.enter();
+        break;
+      }
+      [[fallthrough]];
+    default:
+      keys_event(keys, key);
+      break;
+    }
+  }
+}
+
+namespace {
+
+// A running search whose results the screen's Listing shows, or null
+// after the screen's warning (error put back to 0 so the program goes on).
+class Running_search {
+public:
+  explicit Running_search(const Browse_search &search)
+      : listing(*search.listing), runner(std::make_unique<Search>(search.title, search.function,
+                                                                  search.item_text)) {
+    if (error.status == -1) {
+      error.warn(search.create_warning);
+      error.status = 0;
+      runner.reset();
+      return;
+    }
+    listing.mode = list_search_results;
+    listing.results = &runner->results;
+    listing.result_count = &runner->capacity;
+  }
+  ~Running_search() {
+    listing.results = nullptr;
+    listing.result_count = nullptr;
+  }
+  Running_search(const Running_search &) = delete;
+  Running_search &operator=(const Running_search &) = delete;
+
+  Listing &listing;
+  std::unique_ptr<Search> runner;  // null when it could not be built
+};
+
+}  // namespace
+
+void browse_search_run(const Browse_search &search, Window *criteria, Olist &conditions,
+                       const std::function<void(int32_t)> &show, const std::function<void()> &hide) {
+  if (conditions.count > 0 && browse_proceed()) {
+    Running_search running(search);
+    for (int32_t record; running.runner != nullptr && (record = running.runner->loop()) != -1;) {
+      if (criteria != nullptr) {
+        wind_remove(criteria);
+        criteria = nullptr;
+      }
+      show(record);
+      browse_wait_key("Press any key to continue...");
+      hide();
+    }
+  }
+  conditions.empty();
+  if (criteria != nullptr)
+    wind_remove(criteria);
+}
+
+int32_t browse_search_once(const Browse_search &search, Olist &conditions, char *field,
+                           const char *text) {
+  conditions.empty();
+  conditions.add(new Condition(field, text, 0));
+  Running_search running(search);
+  return running.runner != nullptr ? running.runner->loop() : -1;
+}
+
+void browse_locate(Index &index, const char *name, int32_t record, int32_t before,
+                   const char *warning) {
+  char key[INDEX_FIND_TEXT_MAX + 1];
+  snprintf(key, sizeof key, "%s", name);
+  if (link_locate(index, index_key_cut(index, key), record) == -1) {
+    error.warn(warning);
+    index.pos_set(before);
+  }
+}
+
+int32_t browse_search_next(Index &index, Dfile &file, bool first, void *record,
+                           int16_t (*read)(Dfile &file, int32_t n, void *record),
+                           Olist &conditions, const char *read_warning) {
+  if (index.count == 0)
+    return -1;
+  if (first)
+    index.get(INDEX_FIRST, 1);
+  else if (!step(index, INDEX_NEXT))
+    return -1;
+  for (;;) {
+    int32_t number = index.get(INDEX_CURRENT, 1);
+    if (read(file, number, record) == -1) {
+      error.warn(read_warning);
+      return -1;
+    }
+    int16_t match = search_conditions_hold(conditions);
+    if (match == -1)
+      return -1;
+    if (match == 1)
+      return number;
+    if (!step(index, INDEX_NEXT))
+      return -1;
+  }
+}
+
+void browse_wait_key(const char *help) {
+  help_bar_push();
+  help_bar(help, 0);
+  get_key();
+  help_bar_pop();
+}

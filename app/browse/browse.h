@@ -1,0 +1,169 @@
+// What the manufacturer and product screens share: the list window with
+// type-ahead, the key set of list movements, the search criteria window and
+// its proceed question, the walk a search makes through an alphabetic index,
+// and the small waits between them.
+//
+// Each screen keeps its own files, Listing and prefix; these functions take
+// them as arguments, so one screen's list never reads the other's state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "app/dialog/help.h"
+#include "app/browse/listing.h"
+#include "db/dfile.h"
+#include "db/index.h"
+#include "app/dialog/search.h"
+#include "db/links.h"
+#include "lib/pick.h"
+#include "lib/wind.h"
+
+class Olist;
+struct Keys;
+struct Pane;
+struct Window;
+
+// The list of all records of a screen, built when its loop starts.
+struct Browse_list {
+  Window *window;  // hidden until the list is shown
+  Pane *pane;
+  Pick *pick;
+};
+
+// Where the manufacturer form (and a product that cannot be read) is shown:
+// row 2, column 1, both absolute.
+inline constexpr int16_t FORM_AT_TOP = WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE;
+
+// Key set
+// A key set with the eight list movements (arrows, PgUp, PgDn, Home, End) for
+// the current pane's pick list, or null.
+Keys *browse_keys_create();
+
+// The list of all records
+// The help text of the lists.
+inline constexpr char browse_list_help[] =
+    "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select   /HESC/N Quit";
+// Adds the 19 x 74 list window titled title, with a scroll bar and a pick
+// list of count items drawn by text and cursor; all null when the window
+// cannot be made.
+Browse_list browse_list_build(const char *title, int32_t count, Pick_text text,
+                              Pick_cell_painter cursor);
+void browse_list_remove(Browse_list &list);
+// Shows the list on index's current entry and runs it until Enter or Esc
+// with type-ahead (digits too when digits is set); leaves index on the
+// chosen entry, or where it was after Esc, and hides the list.
+void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits,
+                     const char *help);
+// The cursor painter's work: the highlight, and the underline cursor just
+// after the typed prefix (hidden while nothing is typed).
+int browse_cursor_paint(Pane *pane, int line, int column, int width, int foreground,
+                        int background, int prefix_length);
+
+// Browsing keys
+// What a screen does on its browsing keys: show puts a record on the screen
+// as browsed; list (L) and find (F) run with the help text kept around them;
+// phones (+) and enter run as they are (a screen with no phones to show
+// keeps the help untouched); a screen without enter passes Enter to the key
+// set like any other key. before_key, when set, runs before each key is read.
+struct Browse_actions {
+  std::function<void(int32_t)> show;  // record number in the browsed file
+  std::function<void()> list;
+  std::function<void()> find;
+  std::function<void()> phones;
+  std::function<void()> enter;        // may be empty
+  std::function<void()> before_key;   // may be empty
+};
+// Browses index from its current entry until Esc: N and P step one entry
+// (nothing happens at either end) and show the record stepped to; L, F, +
+// and Enter as actions says; every other key goes to keys.
+void browse_run(Index &index, Keys *keys, const Browse_actions &actions);
+// Runs action with the help text saved before it and given back after it.
+template <typename Action> void browse_keeping_help(Action action) {
+  help_bar_push();
+  action();
+  help_bar_pop();
+}
+
+// Finding
+// A horizontal menu of labels with title as its prompt, on the bottom row
+// column cells from the right edge: the choice, or -1 (Esc, or warning
+// when the menu cannot be made).
+int16_t browse_choose(const char *const *labels, const char *title, int16_t column,
+                      const char *warning);
+// An entry of width characters after prompt, centred on the bottom row:
+// whether a text was typed, copied into answer (size bytes); false after
+// Esc, a blank answer, or warning when the entry cannot be made.
+bool browse_ask(const char *prompt, int16_t width, const char *warning, char *answer, size_t size);
+
+// Searching
+// One prompt of the criteria window and the fields its criteria test (the
+// first required, the others may be null).
+struct Criteria_group {
+  const char *prompt;
+  char *fields[4];
+};
+// The 17 x 60 criteria window titled title at row 2, column 1, with the
+// groups asked from pane row first_row on; listing shows search results
+// from now on. The window, or null after a warning naming caller.
+Window *browse_criteria_ask(const char *title, const char *caller, Listing &listing,
+                            Olist &conditions, const Criteria_group *groups, int count,
+                            int16_t first_row);
+// Asks "Do you want to proceed ...": whether Y was answered (N and Esc say
+// no; other keys are ignored).
+bool browse_proceed();
+// A search as a screen runs it: its result list, what the pick list shows,
+// and the text of its failure.
+struct Browse_search {
+  const char *title;           // of the result list window
+  Search_function function;
+  Search_item item_text;
+  Listing *listing;            // shows the results while the search runs
+  const char *create_warning;  // "...: Unable to create search"
+};
+// After the criteria: unless no condition was given or the user declines,
+// runs the result list until Esc; each record chosen is shown with show and
+// taken away with hide. The criteria window goes when the first record is
+// shown, at the latest at the end; conditions are emptied.
+void browse_search_run(const Browse_search &search, Window *criteria, Olist &conditions,
+                       const std::function<void(int32_t)> &show, const std::function<void()> &hide);
+// One list of the records whose field contains text (the single condition
+// appended to conditions): the record chosen, or -1 (Esc, nothing found, a
+// failure after its warning).
+int32_t browse_search_once(const Browse_search &search, Olist &conditions, char *field,
+                           const char *text);
+// Stands index on record, found by its name (as much of it as a key holds),
+// or back on before after warning: the name is searched from the first
+// entry of that name on, so records sharing a name are all found.
+void browse_locate(Index &index, const char *name, int32_t record, int32_t before,
+                   const char *warning);
+// A browse_search_once list on field and text: index stands on the record
+// chosen (browse_locate by its name, with warning), or stays where it was.
+template <typename Record>
+void browse_find_once(const Browse_search &search, Olist &conditions, char *field,
+                      const char *text, Index &index, Dfile &file, const char *warning) {
+  int32_t before = index.position;
+  int32_t record = browse_search_once(search, conditions, field, text);
+  if (record == -1) {
+    index.pos_set(before);
+    return;
+  }
+  Record found;
+  record_read(file, record, found);
+  browse_locate(index, found.name, record, before, warning);
+}
+// Reads record n of file into the Record at record (a browse_search_next
+// reader).
+template <typename Record> int16_t browse_read(Dfile &file, int32_t n, void *record) {
+  return record_read(file, n, *static_cast<Record *>(record));
+}
+// The search function's walk: from index's first entry (first set) or the
+// one after its current entry, the next record of file that satisfies
+// conditions, read into record by read; its number, or -1 at the end, for a
+// bad condition list, or after warning with read_warning.
+int32_t browse_search_next(Index &index, Dfile &file, bool first, void *record,
+                           int16_t (*read)(Dfile &file, int32_t n, void *record),
+                           Olist &conditions, const char *read_warning);
+// Shows help and waits for any key, the help bar restored afterwards.
+void browse_wait_key(const char *help);

@@ -1,0 +1,253 @@
+#include "app/browse/listing.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "app/dialog/strfunc.h"
+#include "lib/keycode.h"
+#include "db/links.h"
+
+namespace {
+
+constexpr char BAR = '\xB3';  // the vertical frame line of code page 437
+
+void cut(char *text, size_t columns) {
+  if (strlen(text) > columns)
+    text[columns] = '\0';
+}
+
+// The first non-empty of texts (trimmed at both ends, in place), cut after
+// columns characters.
+const char *first_filled(std::initializer_list<char *> texts, size_t columns) {
+  for (char *text : texts) {
+    strrtrim(strltrim(text));
+    if (text[0] != '\0') {
+      cut(text, columns);
+      return text;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+void price_text(double price, int width, char *text, size_t size) {
+  char wide[64];
+  int length = snprintf(wide, sizeof wide, "%*.2lf", width, price);
+  if (length < 0 || length > PRICE_TEXT_MAX)
+    snprintf(text, size, "%*s", width, PRICE_OVERFLOW);
+  else
+    snprintf(text, size, "%s", wide);
+}
+
+void manuf_list_line(const Manuf_record &record, char *line) {
+  Manuf_record shown = record;
+  record_terminate(shown);
+  const char *name = first_filled({shown.name}, 29);
+  const char *phone = first_filled({shown.phone_800, shown.phone_reg}, 13);
+  const char *address = first_filled({shown.address3, shown.address2, shown.address1}, 30);
+  snprintf(line, LIST_LINE_SIZE, "%-30s%c%-13s%c%-27s", name, BAR, phone, BAR, address);
+}
+
+namespace {
+
+// A line made in a wider buffer, cut to what a list line holds.
+void line_copy(char *line, const char *wide) {
+  size_t length = strnlen(wide, LIST_LINE_SIZE - 1);
+  memcpy(line, wide, length);
+  line[length] = '\0';
+}
+
+}  // namespace
+
+void manuf_product_line(const Product_record &record, char *line) {
+  Product_record shown = record;
+  record_terminate(shown);
+  char price[PRICE_TEXT_MAX + 1];
+  price_text(shown.price, 8, price, sizeof price);
+  snprintf(line, LIST_LINE_SIZE, "%-43s%c%s%c%-5s%c%-15s", shown.name, BAR, price, BAR,
+           shown.platform, BAR, shown.type);
+}
+
+void product_list_line(const Product_record &record, const char *manufacturer, char *line) {
+  Product_record shown = record;
+  record_terminate(shown);
+  char maker[16];
+  snprintf(maker, sizeof maker, "%s", manufacturer);
+  cut(shown.name, 30);
+  cut(shown.type, 10);
+  char price[PRICE_TEXT_MAX + 1];
+  price_text(shown.price, 8, price, sizeof price);
+  char wide[2 * LIST_LINE_SIZE];
+  snprintf(wide, sizeof wide, "%-30s%c%-5s%c%-15s%c%-10s%c%s", shown.name, BAR, shown.platform,
+           BAR, maker, BAR, shown.type, BAR, price);
+  line_copy(line, wide);
+}
+
+void phone_list_line(const Phone_record &record, char *line) {
+  Phone_record shown = record;
+  record_terminate(shown);
+  snprintf(line, PHONE_LINE_SIZE, "%-13s%c%-25s", shown.label, BAR, shown.number);
+}
+
+int32_t listing_record(Listing &listing, int index) {
+  if (listing.mode == list_search_results)
+    return listing.results != nullptr && *listing.results != nullptr && index >= 0 &&
+                   index < *listing.result_count
+               ? (*listing.results)[index]
+               : -1;
+  return listing.order->pos_set(index);
+}
+
+const char *manuf_item_text(Listing &listing, int index) {
+  if (listing.mode != list_search_results && listing.mode != list_index_order)
+    return "Unonwn list mode";
+  Manuf_record record;
+  if (record_read(*listing.records, listing_record(listing, index), record) == -1)
+    return "Error";
+  manuf_list_line(record, listing.line);
+  return listing.line;
+}
+
+const char *product_item_text(Listing &listing, int index) {
+  if (listing.mode != list_search_results && listing.mode != list_index_order)
+    return "Unonwn list mode";
+  if (record_read(*listing.records, listing_record(listing, index), listing.product) == -1)
+    return " *** Error ***";
+  int32_t maker = link_product_manufacturer(*listing.manuf3, listing.product.manuf_code);
+  const char *name = " *** Error ***";
+  if (maker != -1 && record_read(*listing.manufacturers, maker, listing.manufacturer) == 0)
+    name = listing.manufacturer.name;
+  product_list_line(listing.product, name, listing.line);
+  return listing.line;
+}
+
+// Finding in an index
+
+namespace {
+
+// Moves index one entry by mode: whether it moved.
+bool step(Index &index, int32_t mode) {
+  int32_t before = index.position;
+  index.get(mode, 1);
+  return index.position != before;
+}
+
+// The current key of index compared with the first length bytes of text:
+// <0, 0 (it begins with the text), >0; in the index's own byte order.
+int key_against(const Index &index, const char *text, int length) {
+  for (int i = 0; i < length; i++) {
+    unsigned char key = i < index.key_size ? static_cast<unsigned char>(index.key[i]) : 0;
+    unsigned char wanted = static_cast<unsigned char>(text[i]);
+    if (key != wanted)
+      return key < wanted ? -1 : 1;
+  }
+  return 0;
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+// A find drops trailing blanks and may stand anywhere in a run of equal
+// keys, so it is followed by a walk forward over the entries still below
+// the text and a walk back over those that are not; each walk goes one way.
+int32_t index_first_from(Index &index, const char *text) {
+  if (index.count == 0)
+    return -1;
+  index.find(text);
+  int length = static_cast<int>(strlen(text));
+  while (key_against(index, text, length) < 0)
+    if (!step(index, INDEX_NEXT))
+      return index.position;
+  while (step(index, INDEX_PREVIOUS)) {
+    if (key_against(index, text, length) < 0) {
+      step(index, INDEX_NEXT);
+      break;
+    }
+  }
+  return index.position;
+}
+
+int32_t index_find_first(Index &index, const char *text) {
+  char sought[INDEX_FIND_TEXT_MAX + 1];
+  snprintf(sought, sizeof sought, "%s", text);
+  index_key_cut(index, sought);
+  strrtrim(sought);
+  for (char *c = sought; *c != '\0'; c++)
+    *c = upper(*c);
+  return index_first_from(index, sought);
+}
+
+char *index_key_cut(const Index &index, char *text) {
+  if (index.key_size >= 0 && strlen(text) > static_cast<size_t>(index.key_size))
+    text[index.key_size] = '\0';
+  return text;
+}
+
+int list_open_line(int32_t position, int32_t count) {
+  if (position < 30)
+    return 0;
+  if (position > count - 30)
+    return 30;
+  return -1;
+}
+
+// Type-ahead
+
+namespace {
+
+// Stands index on the first entry not below the prefix: whether that entry
+// begins with the prefix, in either letter case.
+bool locate_prefix(Index &index, const Type_ahead &prefix) {
+  if (index_first_from(index, prefix.text) == -1)
+    return false;
+  for (int i = 0; i < prefix.length; i++)
+    if (i >= index.key_size || upper(index.key[i]) != prefix.text[i])
+      return false;
+  return true;
+}
+
+}  // namespace
+
+char type_ahead_character(uint16_t key, bool digits) {
+  char character = static_cast<char>(key & 0xFF);
+  if (key == KEY_SPACE)
+    return ' ';
+  // Only a key's own code counts: Alt or Ctrl combinations carry another
+  // scan code (or none) with the same character.
+  bool typed = key == key_character(character);
+  char capital = upper(character);
+  if (capital >= 'A' && capital <= 'Z')
+    return typed ? capital : 0;
+  if (digits && character >= '0' && character <= '9')
+    return typed ? character : 0;
+  return 0;
+}
+
+int32_t type_ahead_add(Type_ahead &prefix, Index &index, char typed) {
+  if (prefix.length >= TYPE_AHEAD_MAX)
+    return -1;
+  prefix.text[prefix.length++] = upper(typed);
+  prefix.text[prefix.length] = '\0';
+  if (locate_prefix(index, prefix))
+    return index.position;
+  prefix.text[--prefix.length] = '\0';
+  return -1;
+}
+
+int32_t type_ahead_back(Type_ahead &prefix, Index &index) {
+  if (prefix.length > 1) {
+    prefix.text[--prefix.length] = '\0';
+    if (index_first_from(index, prefix.text) != -1)
+      return index.position;
+  }
+  type_ahead_clear(prefix);
+  return -1;
+}
+
+void type_ahead_clear(Type_ahead &prefix) {
+  prefix.text[0] = '\0';
+  prefix.length = 0;
+}

@@ -1,0 +1,359 @@
+#include "app/browse/manuf.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/browse/browse.h"
+#include "app/dialog/error.h"
+#include "app/dialog/help.h"
+#include "app/browse/listing.h"
+#include "app/dialog/keyboard.h"
+#include "app/dialog/olist.h"
+#include "app/browse/screens.h"
+#include "app/dialog/search.h"
+#include "app/dialog/syscolor.h"
+#include "app/dialog/twin.h"
+#include "db/links.h"
+#include "lib/keys.h"
+#include "lib/list.h"
+#include "lib/pane.h"
+#include "lib/pick.h"
+#include "lib/wind.h"
+
+namespace {
+
+// Shared with the pick lists' functions: there is one manufacturer screen.
+Listing listing;
+Type_ahead prefix;
+Olist conditions;
+Manuf_record search_record;  // each visited record; the conditions point into it
+
+const char browse_help[] =
+    "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  /H\x11\xC4\xD9/N Product  /HESC/N Quit";
+const char phone_help[] = "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move  /HESC/N to continue";
+
+const char *find_labels[] = {"Name", "Type", nullptr};
+const char *type_labels[] = {"SD", "MA", "SV", "DI", "LA", "CA", nullptr};
+
+const char *item_text(void *, int index) { return manuf_item_text(listing, index); }
+
+int cursor_paint(Pane *pane, int, int line, int column, int width, int foreground, int background,
+                 int, int) {
+  return browse_cursor_paint(pane, line, column, width, foreground, background, prefix.length);
+}
+
+int32_t search_func(Directions direction) {
+  return browse_search_next(*listing.order, *listing.records, direction == search_first,
+                            &search_record, browse_read<Manuf_record>, conditions,
+                            "search_func: unable to the manufacturer");
+}
+
+const Browse_search type_list = {" Find Manufacturer Type List ", search_func, item_text, &listing,
+                                 "Manuf_screen::type_search: Unable to create search"};
+const Browse_search search_list = {" Manufacturer Search List ", search_func, item_text, &listing,
+                                   "Manuf_screen::search: Unable to create search"};
+
+// A phone line: its text (the list's items are their own texts).
+struct Phone_line {
+  char text[PHONE_LINE_SIZE];
+};
+
+}  // namespace
+
+Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products, Index &prod1,
+                           Dfile &phones, Index &phone1, Product_view &product_view)
+    : product_view(product_view), keys(nullptr), manufacturers(manufacturers), manuf1(manuf1),
+      products(products), prod1(prod1), phones(phones), phone1(phone1), product_window(nullptr),
+      product_pane(nullptr), product_pick(nullptr), product_list(nullptr),
+      list{nullptr, nullptr, nullptr} {
+  form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels, manuf_form_fields);
+  product_window = wind_add(wind_list, &product_pane, nullptr, 7, 72, color.list_fg, color.list_bg,
+                            WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
+  if (product_window == nullptr) {
+    error.warn("Manuf_screen::Manuf_screen: problem creating window");
+    error.status = -1;
+    return;
+  }
+  pane_title_add(product_pane, " Products List ", -1, -1, 1, 1, 1);
+  keys = browse_keys_create();
+  if (keys == nullptr) {
+    error.warn("Manuf_screen::Manuf_screen: problem creating keys");
+    error.status = -1;
+    return;
+  }
+  listing.records = &manufacturers;
+  listing.order = &manuf1;
+}
+
+Manuf_screen::~Manuf_screen() {
+  form.hide();
+  if (product_window != nullptr)
+    prod_list_hide();
+  keys_kill(keys);
+  if (product_window != nullptr)
+    wind_remove(product_window);
+}
+
+int16_t Manuf_screen::loop() {
+  if (manuf1.count == 0 || manuf1.get(INDEX_FIRST, 1) == -1) {
+    error.warn("do_manuf: Unable to get first record");
+    return -1;
+  }
+  list = browse_list_build(" Manufacturers List ", manuf1.count, item_text, cursor_paint);
+  help_bar(browse_help, 0);
+  form_update(manuf1.get(INDEX_CURRENT, 1), 1);
+  browse_run(manuf1, keys,
+             {.show = [this](int32_t record) { form_update(record, 1); },
+              .list = [this] { show_list(); },
+              .find = [this] { find(); },
+              .phones =
+                  [this] {
+                    browse_keeping_help([this] { show_phones(manuf1.get(INDEX_CURRENT, 1)); });
+                  },
+              .enter = [this] { enter_product(); },
+              .before_key = [this] { wind_select(product_window); }});
+  browse_list_remove(list);
+  form.hide();
+  prod_list_hide();
+  return 0;
+}
+
+void Manuf_screen::enter_product() {
+  if (product_list == nullptr || product_pick == nullptr)
+    return;
+  const Product_line *line = static_cast<const Product_line *>(list_seek(product_list, product_pick->current));
+  if (line == nullptr)
+    return;
+  product_view.product_show(line->record);
+  browse_wait_key("Press any key to continue ...");
+  product_view.product_hide();
+}
+
+void Manuf_screen::manufacturer_show(int32_t record) {
+  if (record == -1)
+    form_empty();
+  else
+    form_update(record, 0);
+}
+
+void Manuf_screen::manufacturer_hide() {
+  form.hide();
+  prod_list_hide();
+}
+
+void Manuf_screen::form_update(int32_t record, int16_t flag) {
+  Manuf_record shown;
+  if (record_read(manufacturers, record, shown) == -1) {
+    pane_scroll(form.pane, 0, 0, 0);
+    form.fill_field(manuf_field_name, "*** Deleted ***");
+    form.display(2, 1, FORM_AT_TOP, double_frame);
+    pane_update(product_pane);
+    return;
+  }
+  // In the order of the form's fields (Reg before Fax, unlike the record).
+  const char *fields[manuf_field_count] = {
+      shown.name,      shown.address1,  shown.address2,  shown.address3,
+      shown.phone_800, shown.phone_reg, shown.phone_fax, shown.phone_bbs,
+      shown.phone_sup, shown.company_type, shown.comments};
+  for (int16_t i = 0; i < manuf_field_count; i++)
+    form.fill_field(i, fields[i]);
+  form.display(2, 1, FORM_AT_TOP, flag != 0 ? double_frame : single_frame);
+  int32_t code = shown.code;
+  if (link_has_phones(phone1, code)) {
+    pane_message(form.pane, 7, 37, "more phones...", 0, -1, -1, 0);
+    pane_update(form.pane);
+  }
+  if (flag == 0)
+    return;
+  // Code 0 is never looked up; the list of the manufacturer shown before
+  // must not stay under this one.
+  if (code != 0)
+    prod_list_display(code);
+  else
+    prod_list_hide();
+}
+
+void Manuf_screen::form_empty() {
+  for (int16_t i = 0; i < manuf_field_count; i++)
+    form.fill_field(i, "");
+  form.display(2, 1, FORM_AT_TOP, single_frame);
+}
+
+void Manuf_screen::prod_list_display(int32_t code) {
+  pane_delayed(product_pane, 1);
+  if (product_pick != nullptr) {
+    pick_kill(product_pick);
+    list_kill(product_list);
+    pane_scroll_bar_remove(product_pane, 0);
+    product_pick = nullptr;
+    product_list = nullptr;
+  }
+  pane_scroll(product_pane, 0, 0, 0);
+  if (prod1.count == 0) {
+    pane_delayed(product_pane, 0);
+    error.warn("Manuf_screen::prod_list_display: Unable to find current product");
+    return;
+  }
+  std::vector<int32_t> records = link_manufacturer_products(prod1, code);
+  if (records.empty()) {
+    pane_message(product_pane, 0, 0, "No products for this manufacturer", 0, -1, -1,
+                 PANE_MIDDLE | PANE_CENTRE);
+  } else {
+    product_list = list_create(nullptr, 0);
+    for (int32_t record : records) {
+      Product_line line{};
+      Product_record product;
+      line.record = record;
+      if (record_read(products, record, product) == -1)
+        strcpy(line.text, "*** Deleted ***");
+      else
+        manuf_product_line(product, line.text);
+      list_append(product_list, &line, sizeof line);
+    }
+    if (list_head(product_list) == nullptr) {
+      list_kill(product_list);
+      product_list = nullptr;
+      pane_delayed(product_pane, 0);
+      error.warn("Manuf_screen::prod_list_display: Unable to find any product");
+      return;
+    }
+    int lines = static_cast<int>(records.size());
+    if (product_pane->height < lines)
+      pane_scroll_bar_add(product_pane, 0, 0, -1, -1, 0, 2, 26);
+    product_pick = pick_create(product_list, 77, lines > INT16_MAX ? INT16_MAX : lines, 1, 1, 1, 0);
+    if (product_pick != nullptr) {
+      pick_attribute(product_pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
+      pick_register(product_pick, product_pane);
+      pick_show(product_pick);
+    }
+  }
+  pane_delayed(product_pane, 0);
+  wind_show(product_window, nullptr, -1, 1, 0, WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
+}
+
+int Manuf_screen::prod_list_hide() {
+  if (product_pick != nullptr) {
+    pick_kill(product_pick);
+    product_pick = nullptr;
+  }
+  if (product_list != nullptr) {
+    list_kill(product_list);
+    product_list = nullptr;
+    pane_scroll_bar_remove(product_pane, 0);
+  }
+  return wind_hide(product_window);
+}
+
+void Manuf_screen::show_list() {
+  listing.mode = list_index_order;
+  browse_list_run(list, manuf1, prefix, keys, false, browse_list_help);
+  form_update(manuf1.get(INDEX_CURRENT, 1), 1);
+}
+
+// Finding and searching
+
+void Manuf_screen::find() {
+  help_bar("  ", 0);
+  int16_t choice = browse_choose(find_labels, "Find by Company: ", -3,
+                                 "Manuf_screen::find: Unable to create menu");
+  if (choice == 0)
+    find_by_name();
+  else if (choice == 1)
+    find_by_type();
+}
+
+void Manuf_screen::find_by_name() {
+  char name[31];
+  if (!browse_ask(" Enter Company Name: ", 30, "Manuf_screen::find: Unable to create entry", name,
+                  sizeof name))
+    return;
+  index_find_first(manuf1, name);
+  form_update(manuf1.get(INDEX_CURRENT, 1), 1);
+}
+
+void Manuf_screen::find_by_type() {
+  int16_t choice = browse_choose(type_labels, "Find by Type: ", -3,
+                                 "Manuf_screen::find: Unable to create menu");
+  if (choice >= 0 && choice < static_cast<int16_t>(std::size(type_labels)) - 1)
+    type_search(type_labels[choice]);
+}
+
+void Manuf_screen::type_search(const char *type) {
+  browse_find_once<Manuf_record>(
+      type_list, conditions, search_record.company_type, type, manuf1, manufacturers,
+      "Manuf_screen::type_search: Unable to find manufacturer in the index");
+  form_update(manuf1.get(INDEX_CURRENT, 1), 1);
+}
+
+void Manuf_screen::search() {
+  Manuf_record &r = search_record;
+  const Criteria_group groups[] = {
+      {"Search Manufacturers so NAME will match:", {r.name, nullptr, nullptr, nullptr}},
+      {"Search Manufacturers so ADDRESS will match:", {r.address1, r.address2, r.address3, nullptr}},
+      {"Search Manufacturers so PHONE will match:", {r.phone_800, r.phone_fax, r.phone_reg, r.phone_sup}},
+      {"Search Manufacturers so CATEGORY will match:", {r.company_type, nullptr, nullptr, nullptr}},
+      {"Search Manufacturers so DESCRIPTION will match:", {r.comments, nullptr, nullptr, nullptr}},
+  };
+  Window *criteria = browse_criteria_ask(" Manufacturers Search Screen ", "Manuf_screen::search",
+                                         listing, conditions, groups, 5, 1);
+  if (criteria == nullptr)
+    return;
+  browse_search_run(search_list, criteria, conditions, [this](int32_t record) { form_update(record, 1); },
+                    [this] {
+                      form.hide();
+                      prod_list_hide();
+                    });
+}
+
+void Manuf_screen::show_phones(int32_t record) {
+  Manuf_record shown;
+  if (record_read(manufacturers, record, shown) == -1) {
+    error.warn("Manuf_screen::show_phones: Unable to get current manufacturer");
+    return;
+  }
+  int32_t code = shown.code;
+  if (!link_has_phones(phone1, code))
+    return;
+  List *lines = list_create(nullptr, 0);
+  for (int32_t number : link_manufacturer_phones(phone1, code)) {
+    Phone_line line{};
+    Phone_record phone;
+    if (record_read(phones, number, phone) == -1)
+      strcpy(line.text, "*** Deleted ***");
+    else
+      phone_list_line(phone, line.text);
+    list_append(lines, &line, sizeof line);
+  }
+  int count = 0;
+  for (void *line = list_head(lines); line != nullptr && count < INT16_MAX; line = list_next(lines))
+    count++;
+  if (count == 0) {
+    error.warn("Manuf_screen::show_phones: phantom phones in file!");
+    list_kill(lines);
+    return;
+  }
+  Pane *pane = nullptr;
+  Window *window = wind_add(wind_list, &pane, nullptr, 9, 41, color.list_fg, color.list_bg,
+                            WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
+  if (window == nullptr) {
+    error.warn("Manuf_screen::show_phones: Unable to open phone window");
+    list_kill(lines);
+    return;
+  }
+  pane_title_add(pane, " Other Phones ", -1, -1, 1, 1, 1);
+  Pick *pick = pick_create(lines, 41, count, 1, 1, 1, 0);
+  if (pick != nullptr) {
+    pick_attribute(pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
+    pick_register(pick, pane);
+    if (pane->height < count)
+      pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, 2, 26);
+    pick_show(pick);
+  }
+  wind_show(window, nullptr, 3, -1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT | WIND_LEVEL_TOP);
+  help_bar(phone_help, 0);
+  wind_select(window);
+  for (uint16_t key; (key = get_key()) != KEY_ESC;)
+    keys_event(keys, key);
+  wind_remove(window);
+  list_kill(lines);
+}

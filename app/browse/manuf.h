@@ -1,0 +1,98 @@
+// The manufacturer browse screen: one manufacturer at a time on its form,
+// with the list of its products below, stepped through in name order; the
+// list of all manufacturers with type-ahead, the finds by name and by company
+// type, the search over five groups of fields, and the further phones.
+//
+// The application object owns the one screen and wires it to the files it
+// reads: manuf.dat in manuf1 order, the products of a manufacturer through
+// prod1, its further phones through phone1. The product screen (which shows
+// a product of the list, and is shown the manufacturer of a product) is
+// reached through a reference. The product window is made once and shown
+// and hidden; the manufacturer list window lives only while loop runs.
+//
+// The list functions the pick lists call share one module-level Listing (the
+// files, the list mode and a search's results) and the typed prefix.
+#pragma once
+
+#include <cstdint>
+
+#include "app/browse/browse.h"
+#include "app/browse/views.h"
+#include "app/dialog/form.h"
+#include "db/dfile.h"
+#include "db/index.h"
+
+struct Keys;
+struct List;
+struct Pane;
+struct Pick;
+struct Window;
+
+// A line of the product window: its text and the product's record number.
+struct Product_line {
+  char text[80];   // at most 79 characters
+  int32_t record;  // in products.dat
+};
+
+class Manuf_screen : public Manuf_view {
+public:
+  Product_view &product_view;      // shows a product of the list
+  Form form;                       // the manufacturer form
+  Keys *keys;                      // list movement keys, or null
+  Dfile &manufacturers;
+  Index &manuf1;                   // manufacturers by name: the browse order
+  Dfile &products;
+  Index &prod1;                    // products by manufacturer code
+  Dfile &phones;
+  Index &phone1;                   // further phones by manufacturer code
+  Window *product_window;          // " Products List ", 7 x 72
+  Pane *product_pane;
+  Pick *product_pick;              // both null while no product list is shown
+  List *product_list;              // of Product_line
+  Browse_list list;                // " Manufacturers List ", while loop runs
+
+  // Builds the form, the product window and the key set; a failure leaves
+  // -1 in error.status after a warning.
+  Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products, Index &prod1,
+               Dfile &phones, Index &phone1, Product_view &product_view);
+  ~Manuf_screen();
+  Manuf_screen(const Manuf_screen &) = delete;
+  Manuf_screen &operator=(const Manuf_screen &) = delete;
+
+  // Browsing
+  // Runs the screen from the first manufacturer until Esc: 0, or -1 when
+  // manuf1 has no entry.
+  int16_t loop();
+  // Shows manufacturer record on the form: with flag set as the screen
+  // browsed (double frame, its product list rebuilt), else for a product
+  // (single frame, the product list untouched).
+  void form_update(int32_t record, int16_t flag);
+  // The form with every field empty, single-framed: the manufacturer of a
+  // product that has none.
+  void form_empty();
+  // Rebuilds and shows the product list of manufacturer code.
+  void prod_list_display(int32_t code);
+  // Drops the product list and hides the product window: wind_hide's result.
+  int prod_list_hide();
+  // The manufacturer list with type-ahead; shows the one chosen (or the one
+  // shown before, after Esc).
+  void show_list();
+
+  // Finding and searching
+  void find();                        // by name, or by company type
+  void type_search(const char *type); // the manufacturers whose type contains type
+  void search();                      // criteria on five groups of fields
+  // The further phones of manufacturer record, until Esc; nothing when it
+  // has none.
+  void show_phones(int32_t record);
+
+  // What the product screen shows of this one
+  void manufacturer_show(int32_t record) override;
+  void manufacturer_hide() override;
+  void phones_show(int32_t record) override { show_phones(record); }
+
+private:
+  void enter_product();
+  void find_by_name();
+  void find_by_type();
+};

@@ -1,0 +1,179 @@
+#include "app/browse/product.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/browse/browse.h"
+#include "app/dialog/error.h"
+#include "app/dialog/help.h"
+#include "app/browse/listing.h"
+#include "app/dialog/keyboard.h"
+#include "app/dialog/olist.h"
+#include "app/browse/screens.h"
+#include "app/dialog/search.h"
+#include "app/dialog/syscolor.h"
+#include "db/links.h"
+#include "lib/keys.h"
+#include "lib/pane.h"
+#include "lib/wind.h"
+
+namespace {
+
+// Shared with the pick lists' functions: there is one product screen.
+Listing listing;
+Type_ahead prefix;
+Olist conditions;
+Product_record search_record;  // each visited record; the conditions point into it
+
+const char browse_help[] =
+    "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  /HESC/N Quit";
+
+const char *find_labels[] = {" Name ", " Type ", "Plform", nullptr};
+
+const char *item_text(void *, int index) { return product_item_text(listing, index); }
+
+int cursor_paint(Pane *pane, int, int line, int column, int width, int foreground, int background,
+                 int, int) {
+  return browse_cursor_paint(pane, line, column, width, foreground, background, prefix.length);
+}
+
+int32_t search_func(Directions direction) {
+  return browse_search_next(*listing.order, *listing.records, direction == search_first,
+                            &search_record, browse_read<Product_record>, conditions,
+                            "search_func: unable to the product");
+}
+
+const Browse_search specific_list = {" Product Search List ", search_func, item_text, &listing,
+                                     "Product_screen::specific_search: Unable to create search"};
+const Browse_search search_list = {" Product Search List ", search_func, item_text, &listing,
+                                   "Product_screen::search: Unable to create search"};
+
+}  // namespace
+
+Product_screen::Product_screen(Dfile &products, Index &prod2, Dfile &manufacturers, Index &manuf3,
+                               Manuf_view &manuf_view)
+    : manuf_view(manuf_view), keys(nullptr), products(products), prod2(prod2),
+      manufacturers(manufacturers), manuf3(manuf3), list{nullptr, nullptr, nullptr},
+      manufacturer(-1) {
+  form.create(PRODUCT_FORM_ROWS, PRODUCT_FORM_COLUMNS, PRODUCT_FORM_TITLE, product_form_labels, product_form_fields);
+  keys = browse_keys_create();
+  if (keys == nullptr) {
+    error.warn("Product_screen::Product_screen: problem creating keys");
+    error.status = -1;
+    return;
+  }
+  listing.records = &products;
+  listing.order = &prod2;
+  listing.manufacturers = &manufacturers;
+  listing.manuf3 = &manuf3;
+}
+
+Product_screen::~Product_screen() { keys_kill(keys); }
+
+int16_t Product_screen::loop() {
+  if (prod2.count == 0 || prod2.get(INDEX_FIRST, 1) == -1) {
+    error.warn("Product_screen::loop: Unable to get first record");
+    return -1;
+  }
+  list = browse_list_build(" Products List ", prod2.count, item_text, cursor_paint);
+  help_bar(browse_help, 0);
+  form_update(prod2.get(INDEX_CURRENT, 1), 1);
+  browse_run(prod2, keys,
+             {.show = [this](int32_t record) { form_update(record, 1); },
+              .list = [this] { show_list(); },
+              .find = [this] { find(); },
+              // The phones of the manufacturer shown: none for a product
+              // without one (manuf3 then stands on a neighbour).
+              .phones =
+                  [this] {
+                    if (manufacturer != -1)
+                      browse_keeping_help([this] { manuf_view.phones_show(manufacturer); });
+                  },
+              .enter = nullptr,
+              .before_key = nullptr});
+  browse_list_remove(list);
+  form.hide();
+  manuf_view.manufacturer_hide();
+  return 0;
+}
+
+void Product_screen::form_update(int32_t record, int16_t flag) {
+  Product_record shown;
+  if (record_read(products, record, shown) == -1) {
+    pane_scroll(form.pane, 0, 0, 0);
+    form.fill_field(product_field_name, "*** Deleted ***");
+    form.display(2, 1, FORM_AT_TOP, double_frame);
+    return;
+  }
+  form.fill_field(product_field_name, shown.name);
+  form.fill_field(product_field_type, shown.type);
+  form.fill_field(product_field_platform, shown.platform);
+  form.fill_field(product_field_notes, shown.notes);
+  char price[40];
+  price_text(shown.price, 10, price, sizeof price);
+  form.fill_field(product_field_price, price);
+  Manuf_record maker;
+  manufacturer = link_product_manufacturer(manuf3, shown.manuf_code);
+  if (manufacturer == -1 || record_read(manufacturers, manufacturer, maker) == -1)
+    memset(&maker, 0, sizeof maker);
+  form.fill_field(product_field_manufacturer, maker.name);
+  form.display(-2, 1, WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE, flag != 0 ? double_frame : single_frame);
+  if (flag == 0)
+    return;
+  manuf_view.manufacturer_show(manufacturer);
+}
+
+void Product_screen::show_list() {
+  listing.mode = list_index_order;
+  help_bar("Working, please wait...", 0);
+  browse_list_run(list, prod2, prefix, keys, true, browse_list_help);
+  form_update(prod2.get(INDEX_CURRENT, 1), 1);
+}
+
+// Finding and searching
+
+void Product_screen::find() {
+  help_bar("  ", 0);
+  int16_t choice = browse_choose(find_labels, "Find by Product: ", -1,
+                                 "Product_screen::find: Unalbe to create menu");
+  char text[31];
+  const char *entry_warning = "Product_screen::find: Unalbe to create entry";
+  if (choice == 0 && browse_ask(" Enter Product Name: ", 30, entry_warning, text, sizeof text)) {
+    index_find_first(prod2, text);
+    form_update(prod2.get(INDEX_CURRENT, 1), 1);
+  } else if (choice == 1 && browse_ask(" Enter Type: ", 15, entry_warning, text, sizeof text)) {
+    specific_search(text, by_type);
+  } else if (choice == 2 && browse_ask(" Enter Plataform: ", 15, entry_warning, text, sizeof text)) {
+    specific_search(text, by_platform);
+  }
+}
+
+void Product_screen::specific_search(char *text, Specific_search_modes mode) {
+  for (char *c = text; *c != '\0'; c++)
+    if (*c >= 'a' && *c <= 'z')
+      *c = static_cast<char>(*c - 'a' + 'A');
+  char *field = mode == by_type ? search_record.type : search_record.platform;
+  browse_find_once<Product_record>(
+      specific_list, conditions, field, text, prod2, products,
+      "Product_screen::specific_search: Unable to find product in the index");
+  form_update(prod2.get(INDEX_CURRENT, 1), 1);
+}
+
+void Product_screen::search() {
+  Product_record &r = search_record;
+  const Criteria_group groups[] = {
+      {"Search Products so NAME will match:", {r.name, nullptr, nullptr, nullptr}},
+      {"Search Products so PLATFORM will match:", {r.platform, nullptr, nullptr, nullptr}},
+      {"Search Products so TYPE will match:", {r.type, nullptr, nullptr, nullptr}},
+      {"Search Products so DESCRIPTION will match:", {r.notes, nullptr, nullptr, nullptr}},
+  };
+  Window *criteria = browse_criteria_ask(" Product Search Screen ", "Product_screen::search",
+                                         listing, conditions, groups, 4, 0);
+  if (criteria == nullptr)
+    return;
+  browse_search_run(search_list, criteria, conditions, [this](int32_t record) { form_update(record, 1); },
+                    [this] {
+                      manuf_view.manufacturer_hide();
+                      form.hide();
+                    });
+}

@@ -1,0 +1,89 @@
+#include "app/dialog/entry.h"
+
+#include <cstring>
+
+#include "app/dialog/error.h"
+#include "app/dialog/keyboard.h"
+#include "app/dialog/strfunc.h"
+#include "app/dialog/syscolor.h"
+#include "app/dialog/twin.h"
+#include "lib/edit.h"
+#include "lib/keys.h"
+#include "lib/pane.h"
+#include "lib/wind.h"
+
+Entry::Entry(const char *prompt, int16_t field_width)
+    : window(nullptr), pane(nullptr), edit(nullptr), prompt_length(0), width(field_width),
+      answer(nullptr) {
+  if (error.status == -1)
+    return;
+  if (width < 1)
+    width = 1;
+  prompt_length = static_cast<int16_t>(prompt != nullptr ? strnlen(prompt, UINT8_MAX) : 0);
+  window = wind_add(wind_list, &pane, nullptr, 1, prompt_length + width, color.menu_fg,
+                    color.menu_bg, 0);
+  if (window == nullptr) {
+    error.warn("Entry::Entry: Unable to create window");
+    error.status = -1;
+    return;
+  }
+  if (prompt_length > 0) {
+    Pane *prompt_pane = pane_split(pane, nullptr, prompt_length, -1, -1, 3);
+    pane_message(prompt_pane, 0, 0, prompt, 0, -1, -1, 0);
+  }
+  edit = edit_create(pane, width);
+  if (edit == nullptr) {
+    error.warn("Entry::Entry: Unable to create 'edit'");
+    error.status = -1;
+    return;
+  }
+  edit_attribute(edit, EDIT_PAIR_TEXT, color.menu_bar_fg, color.menu_bar_bg);
+  edit_attribute(edit, EDIT_PAIR_CLOSED, color.menu_bar_fg, color.menu_bar_bg);
+  edit_option_set(edit, EDIT_OPTION_INSERT, 0);
+  answer = new char[width + 1]();
+}
+
+Entry::~Entry() {
+  delete[] answer;
+  if (edit != nullptr)
+    edit_kill(edit);
+  if (window != nullptr)
+    wind_remove(window);
+}
+
+int16_t Entry::display(int16_t row, int16_t col, int16_t placement) {
+  return dialog_window_show(window, row, col, placement);
+}
+
+int16_t Entry::hide() { return static_cast<int16_t>(wind_hide(window)); }
+
+char *Entry::wait(int16_t no_escape) {
+  if (edit == nullptr || answer == nullptr)
+    return nullptr;
+  wind_select(window);
+  pane_select(pane);
+  Keys *keys = keys_create(wind_list);
+  keys_table_load(keys, edit_keys, EDIT_KEY_ROWS);
+  keys_object(keys, KEYS_GROUP_EDIT, edit);
+  edit_open(edit, 0, 0, "");
+  char *result = nullptr;
+  for (bool done = false; !done;) {
+    uint16_t key = get_key();
+    if (key == KEY_ESC) {
+      if (no_escape == 0) {
+        edit_close(edit, nullptr, 0);
+        done = true;
+      }
+    } else if (key == KEY_ENTER) {
+      edit_close(edit, answer, static_cast<size_t>(width) + 1);
+      result = answer;
+      done = true;
+    } else {
+      keys_event(keys, key);
+    }
+  }
+  keys_kill(keys);
+  if (result != nullptr && *strltrim(strrtrim(result)) == '\0')
+    result = nullptr;
+  return result;
+}

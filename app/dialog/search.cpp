@@ -1,0 +1,313 @@
+#include "app/dialog/search.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/dialog/entry.h"
+#include "app/dialog/error.h"
+#include "app/dialog/help.h"
+#include "app/dialog/keyboard.h"
+#include "app/dialog/menu.h"
+#include "app/dialog/syscolor.h"
+#include "app/dialog/twin.h"
+#include "lib/keys.h"
+#include "lib/pane.h"
+#include "lib/pick.h"
+#include "lib/wind.h"
+
+namespace {
+
+constexpr int16_t CRITERION_WIDTH = 30;
+constexpr int16_t AND_OR_WIDTH = 2;
+constexpr int16_t PROMPT_COLUMN = 5, CRITERION_COLUMN = 9, AND_OR_COLUMN = 45;
+constexpr int16_t AND_OR_ENTRY_COLUMN = 53;  // after "And/Or:" and a blank
+constexpr uint16_t CRITERIA_TEXT = 0x209;    // pane_message options of the criteria lines
+constexpr uint16_t ENTRY_ABSOLUTE = WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE;
+
+constexpr int16_t RESULT_ROWS = 19, RESULT_COLUMNS = 74;
+constexpr uint16_t RESULT_OPTIONS = WIND_FRAME_1 | WIND_BORDER_2;
+constexpr int RESULT_ITEM_WIDTH = 74, RESULT_FIRST_COUNT = 400;
+constexpr int SCROLL_BAR_FLAGS = 0x1A;
+constexpr uint16_t RESULT_PLACE = WIND_LEVEL_TOP | WIND_ROW_ABSOLUTE | WIND_COLUMN_CENTRE;
+constexpr int32_t FIRST_CAPACITY = 512;
+
+const char WORKING_FIRST[] = "Working, please wait ... ";
+const char WORKING_MORE[] = "Working, please wait ...";
+const char RESULT_HELP[] = "Use /H\x18 \x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select"
+                           "   /HESC/N Quit";
+
+
+// Shared by every search for the rest of the run; made again only for a new
+// window list (a new screen manager).
+Keys *result_key_set = nullptr;
+
+void upper_case(char *text) {
+  for (; *text != '\0'; text++)
+    if (*text >= 'a' && *text <= 'z')
+      *text = static_cast<char>(*text - 'a' + 'A');
+}
+
+// Slot 0 of the result list: the screen's text for results found so far,
+// blank for the spare line past them.
+const char *result_text(void *items, int index) {
+  auto *search = static_cast<Search *>(items);
+  if (index < 0 || index >= search->found || search->item_function == nullptr)
+    return "";
+  return search->item_function(search->results, index);
+}
+
+Condition *condition_at(Olist_item *item) {
+  return static_cast<Condition *>(static_cast<Base_object *>(item->object));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ Conditions
+
+Condition::Condition(char *record_field, const char *text, int16_t or_next_flag)
+    : field(record_field), value(new char[strlen(text) + 1]), or_next(or_next_flag) {
+  strcpy(value, text);
+}
+
+Condition::~Condition() { delete[] value; }
+
+bool Condition::holds() const {
+  if (field == nullptr)
+    return false;
+  upper_case(field);
+  return strstr(field, value) != nullptr;
+}
+
+int16_t search_conditions_hold(Olist &conditions) {
+  Olist_item *end = &conditions.sentinel;
+  Olist_item *item = conditions.sentinel.next;
+  if (conditions.count == 0 || item == end) {
+    error.warn("search_func: Invalid first search criteria");
+    return -1;
+  }
+  bool result = true;
+  while (item != end) {
+    bool group = condition_at(item)->holds();
+    while (condition_at(item)->or_next == 1) {
+      item = item->next;
+      if (item == end) {
+        error.warn("search_func: OR condition missing");
+        return -1;
+      }
+      group = condition_at(item)->holds() || group;
+    }
+    result = result && group;
+    item = item->next;
+  }
+  return result ? 1 : 0;
+}
+
+void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, int16_t &row,
+                             char *field1, char *field2, char *field3, char *field4) {
+  if (pane_validate(pane) != 0)
+    return;
+  // Entries stand over the pane's own cells wherever its window is.
+  const int16_t screen_row = static_cast<int16_t>(pane->body->row + pane->row);
+  const int16_t screen_column = static_cast<int16_t>(pane->body->column + pane->column);
+  pane_message(pane, row, PROMPT_COLUMN, prompt, 0, -1, -1, CRITERIA_TEXT);
+  row++;
+  Condition *last = nullptr;
+  char *const more_fields[] = {field2, field3, field4};
+  for (int criterion = 0; criterion < 2; criterion++) {
+    Entry entry("", CRITERION_WIDTH);
+    entry.display(static_cast<int16_t>(screen_row + row),
+                  static_cast<int16_t>(screen_column + CRITERION_COLUMN), ENTRY_ABSOLUTE);
+    char *text = entry.wait(0);
+    if (text == nullptr)
+      break;
+    entry.hide();
+    pane_message(pane, row, CRITERION_COLUMN, text, 0, color.value_fg, color.value_bg,
+                 CRITERIA_TEXT);
+    upper_case(text);
+    last = new Condition(field1, text, 0);
+    conditions.add(last);
+    for (char *field : more_fields) {
+      if (field == nullptr)
+        continue;
+      last->or_next = 1;
+      last = new Condition(field, text, 0);
+      conditions.add(last);
+    }
+    if (criterion == 0) {
+      pane_message(pane, row, AND_OR_COLUMN, "And/Or:", 0, -1, -1, CRITERIA_TEXT);
+      Entry and_or("", AND_OR_WIDTH);
+      and_or.display(static_cast<int16_t>(screen_row + row),
+                     static_cast<int16_t>(screen_column + AND_OR_ENTRY_COLUMN), ENTRY_ABSOLUTE);
+      char answer = 0;
+      while (answer != 'A' && answer != 'O') {
+        char *typed = and_or.wait(0);
+        if (typed == nullptr) {
+          pane_message(pane, row, AND_OR_COLUMN, "       ", 0, -1, -1, CRITERIA_TEXT);
+          row++;
+          return;
+        }
+        answer = static_cast<char>(typed[0] >= 'a' && typed[0] <= 'z' ? typed[0] - 'a' + 'A'
+                                                                        : typed[0]);
+      }
+      if (answer == 'O')
+        last->or_next = 1;
+      pane_message(pane, row, AND_OR_COLUMN, answer == 'O' ? "Or     " : "And    ", 0, -1, -1,
+                   CRITERIA_TEXT);
+    }
+    row++;
+  }
+  if (last != nullptr)
+    last->or_next = 0;
+}
+
+// ---------------------------------------------------------------------- Search
+
+Search::Search(const char *title, Search_function search_function, Search_item item)
+    : window(nullptr), pane(nullptr), pick(nullptr), function(search_function),
+      item_function(item), results(nullptr), capacity(0), found(0), finished(0), capped(0) {
+  if (result_key_set != nullptr && result_key_set->windows != wind_list) {
+    keys_kill(result_key_set);
+    result_key_set = nullptr;
+  }
+  if (result_key_set == nullptr) {
+    result_key_set = keys_create(wind_list);
+    if (result_key_set == nullptr) {
+      error.warn("Search::Search: problem creating keys");
+      error.status = -1;
+      return;
+    }
+    keys_table_load(result_key_set, pick_keys, PICK_KEY_ROWS);
+  }
+  results = static_cast<int32_t *>(malloc(FIRST_CAPACITY * sizeof *results));
+  if (results != nullptr)
+    capacity = FIRST_CAPACITY;
+  window = wind_add(wind_list, &pane, nullptr, RESULT_ROWS, RESULT_COLUMNS, color.list_fg,
+                    color.list_bg, RESULT_OPTIONS);
+  if (window == nullptr) {
+    error.warn("Search::Search: Unable to create base window");
+    error.status = -1;
+    return;
+  }
+  pane_title_add(pane, title, -1, -1, 1, 1, 1);
+  pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_RIGHT, SCROLL_BAR_FLAGS);
+  pick = results != nullptr ? pick_create(this, RESULT_ITEM_WIDTH, RESULT_FIRST_COUNT, 1, 1, 1, 0)
+                            : nullptr;
+  if (pick == nullptr) {
+    error.warn("Search::Search: Unable to create pick list");
+    error.status = -1;
+    return;
+  }
+  pick_attribute(pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
+  pick_function_set(pick, result_text, PICK_SLOT_TEXT);
+  pick_register(pick, pane);
+}
+
+Search::~Search() {
+  if (pick != nullptr)
+    pick_kill(pick);
+  if (window != nullptr)
+    wind_remove(window);
+  free(results);
+}
+
+// Room for one more result and the spare slot after it; false at the cap.
+bool Search::room_for_one_more() {
+  if (found >= SEARCH_MAX_RESULTS)
+    return false;
+  if (found + 2 <= capacity)
+    return true;
+  int32_t wanted = std::min<int32_t>(std::max<int32_t>(capacity * 2, FIRST_CAPACITY),
+                                     SEARCH_MAX_RESULTS + 1);
+  auto *grown = static_cast<int32_t *>(realloc(results, static_cast<size_t>(wanted) * sizeof *results));
+  if (grown == nullptr)
+    return false;
+  results = grown;
+  capacity = wanted;
+  return true;
+}
+
+// One-column pick list: as many rows as items, all in its one full column.
+void Search::item_count_set(int32_t count) {
+  pick->count = count;
+  pick->rows = count;
+  pick->full_columns = 1;
+  if (pick->current >= count) {
+    pick->current = std::max(count - 1, 0);
+    pick->row = pick->current;
+  }
+  pick->line = static_cast<uint16_t>(std::min<int>(pick->line, pick->row));
+}
+
+void Search::look_ahead(int16_t count) {
+  if (finished != 0 || pick == nullptr)
+    return;
+  help_bar_push();
+  help_bar(WORKING_MORE, 0);
+  for (int16_t i = 0; i < count; i++) {
+    bool room = room_for_one_more();
+    int32_t record = function(search_next);
+    if (record == -1) {
+      finished = 1;
+      break;
+    }
+    if (!room) {
+      // More match than the list can hold (or memory ran out): list those found.
+      finished = 1;
+      capped = 1;
+      if (twin != nullptr)
+        twin->message("More records match than one list can hold: only the first ones are listed", 0);
+      break;
+    }
+    results[found++] = record;
+  }
+  if (finished != 0) {
+    item_count_set(found);
+    if (pane->height >= found)
+      pane_scroll_bar_remove(pane, 0);
+  } else if (found >= pick->count) {
+    item_count_set(found + 1);
+  }
+  help_bar_pop();
+}
+
+int32_t Search::loop() {
+  if (pick == nullptr)
+    return -1;
+  help_bar_push();
+  help_bar(WORKING_FIRST, 0);
+  if (found == 0) {
+    int32_t record = function(search_first);
+    if (record == -1) {
+      twin->message("No items found with this criteria", 0);
+      help_bar_pop();
+      return -1;
+    }
+    results[0] = record;
+    found = 1;
+    look_ahead(static_cast<int16_t>(pane->height));
+  }
+  pick_show(pick);
+  wind_show(window, nullptr, 2, 0, 0, RESULT_PLACE);
+  wind_select(window);
+  help_bar(RESULT_HELP, 0);
+  bool chosen = false;
+  for (bool done = false; !done;) {
+    uint16_t key = get_key();
+    if (key == KEY_ESC) {
+      done = true;
+    } else if (key == KEY_ENTER) {
+      chosen = true;
+      done = true;
+    } else if (key != KEY_END) {
+      if (key == KEY_DOWN && pick->current + 1 >= found)
+        look_ahead(1);
+      else if (key == KEY_PGDN && pick->current + 2 * pane->height >= found)
+        look_ahead(static_cast<int16_t>(pane->height));
+      keys_event(result_key_set, key);
+    }
+  }
+  help_bar_pop();
+  wind_hide(window);
+  return chosen && pick->current >= 0 && pick->current < found ? results[pick->current] : -1;
+}

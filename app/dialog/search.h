@@ -1,0 +1,102 @@
+// Searches: a search visits every record of a data file in the order of an
+// alphabetic index and keeps those that satisfy a list of conditions; the
+// results are listed in a scrolling window that fetches more while the user
+// moves down.
+//
+// A Condition tests that one record field contains a text. The browse
+// screens ask for conditions group by group (Condition::ask_for_data), keep
+// them in an Olist in the order asked, and evaluate a record against the
+// whole list with search_conditions_hold: a run of conditions linked by
+// or_next = 1 and ended by one with or_next = 0 is an OR group, and the
+// groups are AND-ed. Search runs a screen's search function, collects the
+// record numbers it returns and lets the user pick one.
+//
+// The results area belongs to the Search and grows as results come, so a
+// search lists every match: up to SEARCH_MAX_RESULTS (the most a pick list
+// holds, far beyond any catalogue) while memory lasts. Should either run
+// out, the user is told once and the matches found so far are listed.
+#pragma once
+
+#include <cstdint>
+
+#include "app/dialog/olist.h"
+#include "lib/pick.h"
+
+struct Pane;
+struct Pick;
+struct Window;
+
+// Where a search function starts: the Index::get modes first and next.
+enum Directions : int16_t {
+  search_first = 0,
+  search_next = 2,
+};
+
+// A browse screen's search: the record number of the next record that
+// satisfies its condition list, or -1 when there is none or after a warning.
+typedef int32_t (*Search_function)(Directions direction);
+// A browse screen's item function: the text of result `index`, where
+// `results` is the array of record numbers found; valid until the next call.
+typedef const char *(*Search_item)(void *results, int index);
+
+inline constexpr int32_t SEARCH_MAX_RESULTS = PICK_COUNT_MAX;
+
+class Condition : public Base_object {
+public:
+  char *field;      // the record field tested: a place in the screen's record buffer
+  char *value;      // the text looked for, upper case; owned
+  int16_t or_next;  // 1: OR-ed with the next condition; 0: closes its group
+
+  Condition(char *field, const char *value, int16_t or_next);
+  ~Condition() override;
+  Condition(const Condition &) = delete;
+  Condition &operator=(const Condition &) = delete;
+
+  // Upper-cases the field's text in place (a-z) and tells whether value
+  // occurs in it.
+  bool holds() const;
+
+  // Writes prompt at (row, 5) of the criteria pane and asks for up to two
+  // criteria on field1 (required) and field2..field4 (each may be null),
+  // joined by the And/Or answer; appends the conditions to `conditions` (the
+  // fields of one criterion OR-ed) and advances row past the rows used. The
+  // last condition appended closes its group.
+  static void ask_for_data(Pane *pane, Olist &conditions, const char *prompt, int16_t &row,
+                           char *field1, char *field2, char *field3, char *field4);
+};
+
+// Evaluates every condition of the list against the record now in the
+// fields: 1 when it matches, 0 when not, -1 after a warning for a list
+// without a first condition or an OR left open at its end (the search ends).
+int16_t search_conditions_hold(Olist &conditions);
+
+class Search {
+public:
+  Window *window;            // or null
+  Pane *pane;
+  Pick *pick;                // or null
+  Search_function function;
+  Search_item item_function;
+  int32_t *results;          // record numbers found, then one spare slot; owned
+  int32_t capacity;          // slots in results
+  int32_t found;             // results held
+  int16_t finished;          // the search function has said there are no more
+  int16_t capped;            // more matched than could be held (told once)
+
+  // Builds the result window (hidden) and its pick list; failure through
+  // error.status (-1) after a warning.
+  Search(const char *title, Search_function function, Search_item item_function);
+  ~Search();                 // pick list, window, results area
+  Search(const Search &) = delete;
+  Search &operator=(const Search &) = delete;
+
+  // Fetches up to count further results.
+  void look_ahead(int16_t count);
+  // Lets the user choose: the record number chosen, or -1 when nothing was
+  // found or on Esc. May be called again: results and position stay.
+  int32_t loop();
+
+private:
+  bool room_for_one_more();
+  void item_count_set(int32_t count);
+};

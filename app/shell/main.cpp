@@ -1,0 +1,281 @@
+#include "app/shell/main.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <cstring>
+#include <unistd.h>
+
+#include "app/dialog/error.h"
+#include "app/dialog/help.h"
+#include "app/dialog/menu.h"
+#include "app/dialog/syscolor.h"
+#include "app/dialog/twin.h"
+#include "app/shell/zorvik.h"
+#include "db/dfile.h"
+#include "lib/keys.h"
+#include "lib/pane.h"
+#include "lib/wind.h"
+#include "platform/pc.h"
+
+Options program_options = {color_automatic, special_none};
+
+int options_read(int argc, char **argv, Options *options) {
+  options->color_mode = color_automatic;
+  options->special_mode = special_none;
+  for (int i = 1; i < argc; i++) {
+    const char *argument = argv[i];
+    if (argument[0] != '/')
+      return -1;
+    switch (argument[1]) {
+    case 'B': case 'b': options->special_mode = special_bios; break;
+    case 'C': case 'c': options->color_mode = color_forced; break;
+    case 'M': case 'm': options->color_mode = color_monochrome; break;
+    case 'S': case 's': options->special_mode = special_snowless; break;
+    default: return -1;
+    }
+  }
+  return 0;
+}
+
+void show_usage() {
+  fputs("Usage:  ZORVIK /M /C /S /B\n"
+        "where   /M   force monochrome mode\n"
+        "        /C   force color mode\n"
+        "        /S   use CGA with snow-supression\n"
+        "        /B   use BIOS screen I/O\n",
+        stdout);
+  fflush(stdout);
+  program_exit(1);
+}
+
+int program_path_search(const char *argv0, const char *search_path, char *path, size_t size) {
+  if (argv0 == nullptr || argv0[0] == '\0')
+    return -1;
+  char resolved[PATH_MAX];
+  bool found = false;
+  if (strchr(argv0, '/') != nullptr) {
+    found = realpath(argv0, resolved) != nullptr;
+  } else if (search_path != nullptr) {
+    for (const char *element = search_path; !found; element++) {
+      const char *end = strchrnul(element, ':');
+      char candidate[PATH_MAX];
+      int length = end == element
+                       ? snprintf(candidate, sizeof candidate, "./%s", argv0)
+                       : snprintf(candidate, sizeof candidate, "%.*s/%s",
+                                  static_cast<int>(end - element), element, argv0);
+      found = length > 0 && static_cast<size_t>(length) < sizeof candidate &&
+              access(candidate, X_OK) == 0 && realpath(candidate, resolved) != nullptr;
+      if (*end == '\0')
+        break;
+      element = end;
+    }
+  }
+  if (!found || strlen(resolved) >= size)
+    return -1;
+  strcpy(path, resolved);
+  return 0;
+}
+
+int program_directory_find(const char *argv0, char *directory, size_t size) {
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length > 0) {
+    path[length] = '\0';
+  } else if (program_path_search(argv0, getenv("PATH"), path, sizeof path) == -1) {
+    return -1;
+  }
+  char *slash = strrchr(path, '/');
+  if (slash == nullptr)
+    return -1;
+  size_t kept = static_cast<size_t>(slash - path) + 1;
+  if (kept >= size)
+    return -1;
+  memcpy(directory, path, kept);
+  directory[kept] = '\0';
+  return 0;
+}
+
+int app_main(int argc, char **argv) {
+  char directory[PATH_MAX];
+  if (program_directory_find(argc > 0 ? argv[0] : nullptr, directory, sizeof directory) == -1 ||
+      data_directory_set(directory) == -1)
+    error.fatal("main: Unable to find the program's directory");
+  return app_run(argc, argv);
+}
+
+// The about box
+
+namespace {
+
+const char *about_page_1[] = {
+    "Zorvik!",
+    "Version 2.00",
+    "",
+    "The computer trade at your fingertips",
+    "(c) Hollowmere Reference Works",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "                     PgDn for more ...",
+    nullptr,
+};
+
+const char *about_page_2[] = {
+    "Zorvik!",
+    "Version 2.00",
+    "",
+    "Hollowmere Reference Works",
+    "418 Lanternwick Road, Suite 9",
+    "Marrowdale, OR 97901",
+    "Sales:  (800) 555-0184",
+    "Voice:  (503) 555-0147",
+    "BBS:    (503) 555-0199",
+    "",
+    "                     PgDn for more ...",
+    nullptr,
+};
+
+const char *about_page_3[] = {
+    "Zorvik!",
+    "Version 2.00",
+    "",
+    "Written by Ada Fenwicke",
+    "and Tobias Quarrender",
+    "",
+    "",
+    "Windows, panes and pick lists",
+    "by the Larkspur Screen Library",
+    nullptr,
+};
+
+const char *const *about_pages[] = {about_page_1, about_page_2, about_page_3};
+
+void about_page_write(Pane *pane, const char *const *page) {
+  pane_scroll(pane, 0, 0, 0);
+  for (int row = 0; page[row] != nullptr; row++)
+    pane_message(pane, row, 0, page[row], 0, -1, -1, PANE_CENTRE);
+}
+
+}  // namespace
+
+void about_program() {
+  help_bar("Press any key to continue ... ", 0);
+  Pane *pane = nullptr;
+  Window *window = wind_add(wind_list, &pane, nullptr, 11, 40, color.message_fg, color.message_bg,
+                            WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
+  if (window == nullptr) {
+    error.warn("about_program: Unable to open message window");
+    return;
+  }
+  if (color.mode == color_scheme)
+    Twin::raise_frame(pane);
+  about_page_write(pane, about_pages[0]);
+  wind_show(window, nullptr, 0, 0, 0, WIND_LEVEL_TOP | WIND_ROW_CENTRE | WIND_COLUMN_CENTRE);
+  // PgDn turns to the next page; on the last page any key closes the box,
+  // on the others any other key does.
+  size_t page = 0;
+  while (page + 1 < std::size(about_pages) && get_key() == KEY_PGDN)
+    about_page_write(pane, about_pages[++page]);
+  if (page + 1 == std::size(about_pages))
+    get_key();
+  wind_remove(window);
+}
+
+// Start-up, the main loop, teardown
+
+namespace {
+
+const char *main_menu_labels[] = {"Manufacturers", "  Products   ", " Search Menu ",
+                                  "   About...  ", " Quit Program", nullptr};
+const char *search_menu_labels[] = {"   Manufacturers File   ", "      Products File     ",
+                                    " Return to Previous Menu", nullptr};
+
+enum Main_choices : int16_t { choose_manufacturers, choose_products, choose_search, choose_about, choose_quit };
+
+// The exit routine: the application object takes the screen manager with
+// it; without one, the screen manager alone gives the screen back.
+void exit_routine() {
+  if (the_appl != nullptr) {
+    Zorvik *application = the_appl;
+    the_appl = nullptr;
+    delete application;
+  } else if (twin != nullptr) {
+    Twin *manager = twin;
+    twin = nullptr;
+    delete manager;
+  }
+}
+
+void search_menu_run(Menu &main_menu, Menu &search_menu) {
+  search_menu.display(5, -13, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT);
+  int16_t choice = search_menu.wait(0);
+  if (choice == 0 || choice == 1) {
+    search_menu.hide();
+    main_menu.hide();
+    if (choice == 0)
+      the_appl->manuf_screen.search();
+    else
+      the_appl->product_screen.search();
+  } else {
+    search_menu.hide();
+  }
+}
+
+}  // namespace
+
+int app_run(int argc, char **argv) {
+  if (options_read(argc, argv, &program_options) == -1)
+    show_usage();
+  twin = new Twin(program_options.color_mode, program_options.special_mode);
+  // Registered after the screen was taken over, so it runs before whatever
+  // the platform registered there to give the terminal back.
+  static bool exit_routine_set = false;
+  if (!exit_routine_set && atexit(exit_routine) == 0)
+    exit_routine_set = true;
+  if (error.status == -1)
+    error.fatal("Unable to create window manager");
+  error.use_window = 1;
+  the_appl = new Zorvik;
+  if (error.status == -1)
+    error.fatal("main: Unable to create application");
+  if (the_appl->open_files() == -1)
+    error.fatal("main: Unable to open database files");
+  Menu main_menu(main_menu_labels, vertical_menu, nullptr);
+  if (error.status == -1)
+    error.fatal("main: Unable to create main menu");
+  Menu search_menu(search_menu_labels, vertical_menu, nullptr);
+  if (error.status == -1)
+    error.fatal("main: Unable to create search menu");
+  about_program();
+  help_bar("                   ", 0);
+
+  for (bool quit = false; !quit;) {
+    main_menu.display(2, -1, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT);
+    help_bar_push();
+    switch (main_menu.wait(1)) {
+    case choose_manufacturers:
+      main_menu.hide();
+      the_appl->manuf_screen.loop();
+      break;
+    case choose_products:
+      main_menu.hide();
+      the_appl->product_screen.loop();
+      break;
+    case choose_search:
+      search_menu_run(main_menu, search_menu);
+      break;
+    case choose_about:
+      about_program();
+      break;
+    default:
+      quit = true;
+      break;
+    }
+    help_bar_pop();
+  }
+  return 0;
+}

@@ -1,0 +1,51 @@
+// The program's entry and the small services of the start-up module: the
+// usage text, the command-line options, the directory that holds the program
+// (and so the catalogue) and the about box.
+//
+// app_main is the whole program; app/shell/program.cpp only installs the
+// terminal and calls it, so tests can run it in-process. The program ends
+// through program_exit (app/dialog/keyboard.h) on every path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/dialog/keyboard.h"
+#include "app/dialog/modes.h"
+
+// Entry
+// Records the program's directory, then app_run: the exit status.
+int app_main(int argc, char **argv);
+// The program once its directory is recorded: reads the options (the usage
+// text and exit status 1 for a bad one), starts up, runs the main menu until
+// Quit and tears down; the exit status. Tests run it with a catalogue of
+// their own.
+int app_run(int argc, char **argv);
+
+// The about box: three pages (PgDn turns them), closed by any other key.
+void about_program();
+
+// Options
+struct Options {
+  Color_modes color_mode;      // /M monochrome, /C colour
+  Special_modes special_mode;  // /S snow-free CGA, /B BIOS output
+};
+// Reads argv[1] ... argv[argc - 1]: each must be '/' and one of B, C, M, S
+// (either case; the rest of the argument is ignored; later options of a
+// group win). 0, or -1 for the first bad argument.
+int options_read(int argc, char **argv, Options *options);
+// The options app_main read, for the screen manager it creates.
+extern Options program_options;
+// Writes the usage text on standard output and ends with status 1.
+[[noreturn]] void show_usage();
+
+// The program's directory
+// The directory of the running program, ending with '/', into directory
+// (size bytes): from /proc/self/exe, else argv0 resolved against the current
+// directory or PATH. 0, or -1 when it cannot be found or does not fit.
+int program_directory_find(const char *argv0, char *directory, size_t size);
+// The fallback alone: the full name of the program argv0 into path (size
+// bytes), resolved against the current directory when it holds a '/', else
+// looked up in search_path (PATH syntax; an empty element is the current
+// directory). 0, or -1.
+int program_path_search(const char *argv0, const char *search_path, char *path, size_t size);
