@@ -44,6 +44,15 @@ enum : uint16_t {
   PC_PORT_MONO_STATUS = 0x03BA,
 };
 
+// Events that are no keys. The key read answers with one of these codes when
+// something other than a key happened; a PC keyboard never makes them (no
+// scan code reaches FFh), so a key table cannot match one by accident.
+enum : uint16_t {
+  PC_EVENT_RESIZE = 0xFF01, // the screen now has other rows and columns:
+                            // INT 10h 0Fh and the BIOS data area say which
+  PC_EVENT_MOUSE = 0xFF02,  // a mouse report, read with pc_mouse_last
+};
+
 // What a backend provides. Every member is required.
 struct Pc_backend {
   int (*open)(void);                  // take the screen over: 0, or -1 (the

@@ -2,7 +2,10 @@
 // the application so every dialog and screen can wait for a key or end the
 // run without reaching up into start-up.
 //
-// Every way the program ends (Quit, a fatal error, the usage text, the
+// The read also takes the events that arrive between keys (the screen
+// resized, a mouse report) and hands each to the handler the program set for
+// it, so every loop that waits for a key sees them handled without knowing
+// them. Every way the program ends (Quit, a fatal error, the usage text, the
 // keyboard going away) goes through program_exit, so the exit routines run
 // once; a key asked for while they run answers Esc instead of ending the
 // program a second time.
@@ -17,3 +20,12 @@ uint16_t get_key();
 
 // Ends the program with status through the exit routines. Does not return.
 [[noreturn]] void program_exit(int status);
+
+// Events between keys
+// Called when the screen has changed size, before the next key is read.
+typedef void (*Keyboard_resize_handler)(void);
+// Called with a PC_EVENT_MOUSE: the key code the report stands for (a
+// click that chooses acts as Enter, say), or 0 when it needs no key.
+typedef uint16_t (*Keyboard_mouse_handler)(void);
+// Sets the handlers (null: the event is ignored); returns nothing.
+void keyboard_handlers_set(Keyboard_resize_handler resize, Keyboard_mouse_handler mouse);
