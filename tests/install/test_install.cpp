@@ -129,25 +129,31 @@ std::string screen_text(const E2e_terminal &term) {
   return text;
 }
 
+// Closes the about box, shows the first manufacturer of the catalogue, goes
+// back and quits with status 0: the catalogue was found and read.
+void first_manufacturer_then_quit(E2e_terminal &term) {
+  ASSERT_TRUE(term.started());
+  ASSERT_TRUE(term.wait_idle());
+  term.send_key(VTERM_KEY_ENTER);  // closes the about box
+  ASSERT_TRUE(term.wait_idle());
+  std::string screen = screen_text(term);
+  EXPECT_NE(screen.find("Manufacturers"), std::string::npos) << screen;
+  term.send_character('m');  // the first manufacturer of the sample
+  ASSERT_TRUE(term.wait_idle());
+  screen = screen_text(term);
+  EXPECT_NE(screen.find("Manufacturer Information"), std::string::npos) << screen;
+  term.send_key(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(term.wait_idle());
+  term.send_character('q');
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+}
+
 TEST_F(Install, TheLinkedProgramReadsTheCatalogueBesideItsRealFile) {
   fs::path link = prefix / "bin/zorvik";
   {
     E2e_terminal term({link.string()});  // started in this test's folder: no catalogue here
-    ASSERT_TRUE(term.started());
-    ASSERT_TRUE(term.wait_idle());
-    term.send_key(VTERM_KEY_ENTER);  // closes the about box
-    ASSERT_TRUE(term.wait_idle());
-    std::string screen = screen_text(term);
-    EXPECT_NE(screen.find("Manufacturers"), std::string::npos) << screen;
-    term.send_character('m');  // the first manufacturer of the sample
-    ASSERT_TRUE(term.wait_idle());
-    screen = screen_text(term);
-    EXPECT_NE(screen.find("Manufacturer Information"), std::string::npos) << screen;
-    term.send_key(VTERM_KEY_ESCAPE);
-    ASSERT_TRUE(term.wait_idle());
-    term.send_character('q');
-    ASSERT_TRUE(term.wait_exit());
-    EXPECT_EQ(term.exit_status(), 0);
+    first_manufacturer_then_quit(term);
   }
   fs::remove(prefix / "lib/zorvik/prod2.idx");
   E2e_terminal term({link.string()});
@@ -157,7 +163,7 @@ TEST_F(Install, TheLinkedProgramReadsTheCatalogueBesideItsRealFile) {
   EXPECT_NE(screen.find("Problem openinig index file"), std::string::npos) << screen;
 }
 
-// Runs f with root as the current folder, where the installed program is
+// Runs f with folder as the current one, where the installed program is
 // started from.
 template <typename F> void from_folder(const fs::path &folder, F f) {
   fs::path saved = fs::current_path();
@@ -174,19 +180,7 @@ TEST_F(Install, ACatalogueOfTheUsersOwnIsReadFromTheFolderNamed) {
   fs::remove(prefix / "lib/zorvik/manuf.dat");  // the installed one cannot be read
   from_folder(root, [&] {
     E2e_terminal term({link.string(), "--catalogue", "mine"});
-    ASSERT_TRUE(term.started());
-    ASSERT_TRUE(term.wait_idle());
-    term.send_key(VTERM_KEY_ENTER);  // closes the about box
-    ASSERT_TRUE(term.wait_idle());
-    term.send_character('m');
-    ASSERT_TRUE(term.wait_idle());
-    std::string screen = screen_text(term);
-    EXPECT_NE(screen.find("Manufacturer Information"), std::string::npos) << screen;
-    term.send_key(VTERM_KEY_ESCAPE);
-    ASSERT_TRUE(term.wait_idle());
-    term.send_character('q');
-    ASSERT_TRUE(term.wait_exit());
-    EXPECT_EQ(term.exit_status(), 0);
+    first_manufacturer_then_quit(term);
   });
 }
 
