@@ -9,6 +9,7 @@
 #include "lib/edit.h"
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
 #include "lib/pick.h"
 #include "lib/wind.h"
 

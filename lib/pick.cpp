@@ -6,6 +6,7 @@
 
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pane_output.h"
 #include "lib/rail.h"
 #include "lib/scar.h"
 #include "lib/view.h"

@@ -10,6 +10,7 @@
 #include "lib/line.h"
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
 #include "lib/view.h"
 
 namespace {

@@ -20,6 +20,8 @@
 #include "lib/line.h"
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/rail.h"
 #include "lib/scar.h"
 #include "lib/view.h"

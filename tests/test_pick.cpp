@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/pick.h"
 #include "lib/rail.h"
 #include "lib/scar.h"
