@@ -5,9 +5,9 @@
 #include "lib/cell.h"
 #include "lib/list.h"
 
-static const char kSignature[4] = {'L', 'I', 'N', 'E'};
+static const char signature[4] = {'L', 'I', 'N', 'E'};
 
-// ---------------------------------------------------------------- join masks
+// Join masks
 //
 // Each cell of a line being drawn has a join mask: bits 0-3 the arms (up,
 // down, left, right) that reach into it, bits 4-5 the style of the
@@ -29,7 +29,7 @@ enum Part { PART_START, PART_MIDDLE, PART_END };
 
 // [vertical][style][part]: a solid vertical line is the full block in both
 // solid styles, so its style bits are 2 for style 2 and 3 alike.
-static constexpr uint8_t kPartMask[2][4][3] = {
+static constexpr uint8_t part_masks[2][4][3] = {
     {
         {0x08, 0x0C, 0x04},  // horizontal single
         {0x18, 0x1C, 0x14},  // horizontal double
@@ -49,7 +49,7 @@ static constexpr uint8_t kPartMask[2][4][3] = {
 // because an orientation's style bits only come with one of its arms; they
 // hold a space so that even a corrupt mask draws something harmless.
 static constexpr uint8_t NA = 0x20;  // never occurs
-static constexpr uint8_t kJoint[12][16] = {
+static constexpr uint8_t joints[12][16] = {
     // arms: none   U     D    UD     L    UL    DL   UDL     R    UR    DR   UDR    LR   ULR   DLR  UDLR
     {0x20, 0xB3, 0xB3, 0xB3, 0xC4, 0xD9, 0xBF, 0xB4, 0xC4, 0xC0, 0xDA, 0xC3, 0xC4, 0xC1, 0xC2, 0xC5},  // single | single
     {NA, NA, NA, NA, 0xCD, 0xBE, 0xB8, 0xB5, 0xCD, 0xD4, 0xD5, 0xC6, 0xCD, 0xCF, 0xD1, 0xD8},          // single | double
@@ -70,7 +70,7 @@ static uint8_t joint_character(uint8_t mask) {
   unsigned row = mask >> 4;
   if (row >= 12)
     row -= 4;
-  return kJoint[row][mask & ARMS];
+  return joints[row][mask & ARMS];
 }
 
 static bool is_vertical(const Line *line) { return (line->flags & LINE_VERTICAL) != 0; }
@@ -78,17 +78,16 @@ static bool is_painted(const Line *line) { return (line->flags & LINE_PAINTED) !
 static int cell_count(const Line *line) { return line->end - line->start + 1; }
 
 static uint8_t part_mask(const Line *line, Part part) {
-  return kPartMask[is_vertical(line) ? 1 : 0][line->flags & LINE_STYLE][part];
+  return part_masks[is_vertical(line) ? 1 : 0][line->flags & LINE_STYLE][part];
 }
 
 static uint8_t attribute_of(const Line *line) {
   return static_cast<uint8_t>((line->background & 0x0F) << 4 | (line->foreground & 0x0F));
 }
 
-// ---------------------------------------------------------------- records
-
+// Records
 int line_validate(const Line *line) {
-  return line != nullptr && std::memcmp(line->signature, kSignature, sizeof kSignature) == 0 ? 0 : -1;
+  return line != nullptr && std::memcmp(line->signature, signature, 4) == 0 ? 0 : -1;
 }
 
 static Line_list_extra *line_list_extra(List *list) {
@@ -134,7 +133,7 @@ Line *line_add(List *list, int style, int row, int column, int length, int orien
     return nullptr;
 
   Line record{};
-  std::memcpy(record.signature, kSignature, sizeof kSignature);
+  std::memcpy(record.signature, signature, 4);
   record.extra = extra;
   record.start = static_cast<uint8_t>(start);
   record.end = static_cast<uint8_t>(start + length - 1);
@@ -177,8 +176,7 @@ int line_attribute(Line *line, int foreground, int background) {
   return 0;
 }
 
-// ---------------------------------------------------------------- drawing
-
+// Drawing
 // A line's cells and their join masks while it is being drawn. Positions are
 // 8-bit, so no line has more than 256 cells.
 struct Work {

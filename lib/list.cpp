@@ -3,17 +3,17 @@
 #include <cstdlib>
 #include <cstring>
 
-static const char kSignature[4] = {'L', 'I', 'S', 'T'};
+static const char signature[4] = {'L', 'I', 'S', 'T'};
 
 int list_validate(const List *list) {
-  return list != nullptr && std::memcmp(list->signature, kSignature, sizeof kSignature) == 0 ? 0 : -1;
+  return list != nullptr && std::memcmp(list->signature, signature, 4) == 0 ? 0 : -1;
 }
 
 List *list_create(List_release release, uint16_t extra_length) {
   List *list = static_cast<List *>(std::calloc(1, LIST_EXTRA_OFFSET + extra_length));
   if (list == nullptr)
     return nullptr;
-  std::memcpy(list->signature, kSignature, sizeof kSignature);
+  std::memcpy(list->signature, signature, 4);
   list->release = release;
   list->extra_length = extra_length;
   return list;
