@@ -6,6 +6,7 @@
 #include "lib/list.h"
 
 static const char signature[4] = {'L', 'I', 'N', 'E'};
+static const char list_signature[4] = {'L', 'L', 'S', 'T'};
 
 // Join masks
 //
@@ -91,7 +92,7 @@ int line_validate(const Line *line) {
 }
 
 static Line_list_extra *line_list_extra(List *list) {
-  return static_cast<Line_list_extra *>(list_extra(list));
+  return static_cast<Line_list_extra *>(list_extra_signed(list, list_signature, sizeof(Line_list_extra)));
 }
 
 List *line_list_create(void *owner, Line_paint_function paint, int foreground, int background) {
@@ -100,7 +101,8 @@ List *line_list_create(void *owner, Line_paint_function paint, int foreground, i
   List *list = list_create(nullptr, sizeof(Line_list_extra));
   if (list == nullptr)
     return nullptr;
-  Line_list_extra *extra = line_list_extra(list);
+  auto *extra = static_cast<Line_list_extra *>(list_extra(list));
+  std::memcpy(extra->signature, list_signature, 4);
   extra->owner = owner;
   extra->paint = paint;
   extra->foreground = static_cast<uint8_t>(foreground & 0x0F);

@@ -310,6 +310,13 @@ void *list_extra(List *list) {
   return reinterpret_cast<char *>(list) + LIST_EXTRA_OFFSET;
 }
 
+void *list_extra_signed(List *list, const char signature[4], size_t size) {
+  void *extra = list_extra(list);
+  if (extra == nullptr || size < 4 || list->extra_length < size)
+    return nullptr;
+  return std::memcmp(extra, signature, 4) == 0 ? extra : nullptr;
+}
+
 List *list_infer(const void *extra) {
   if (extra == nullptr)
     return nullptr;

@@ -89,6 +89,11 @@ void *list_prev(List *list);  // without a cursor: the tail; on the head: null
 // Extra area
 void *list_extra(List *list);        // the extra area, or null (invalid, none)
 List *list_infer(const void *extra); // the list owning that extra area, or null
+void *list_extra_signed(List *list, const char signature[4], size_t size);
+                                     // the extra area when it holds at least
+                                     // size bytes and begins with the four
+                                     // signature bytes, else null: how owners
+                                     // tell their own lists from other lists
 
 // Nodes: linking and finding them, for the list module and its tests; the
 // node functions trust their arguments (owner, count and cursor of the list

@@ -9,6 +9,7 @@
 #include "lib/view.h"
 
 static const char signature[4] = {'P', 'A', 'N', 'E'};
+static const char body_signature[4] = {'B', 'O', 'D', 'Y'};
 
 // Where a pane's output goes
 static bool window_shown(const Window_body *body) { return body->owner != 0; }
@@ -94,21 +95,27 @@ List *pane_list_create(Window_body **body) {
   if (!list) return nullptr;
   *body = static_cast<Window_body *>(list_extra(list));
   std::memset(*body, 0, sizeof(Window_body));
+  std::memcpy((*body)->signature, body_signature, 4);
   return list;
 }
 
+Window_body *pane_list_body(List *list) {
+  return static_cast<Window_body *>(list_extra_signed(list, body_signature, sizeof(Window_body)));
+}
+
 int pane_list_kill(List *list) {
-  if (list_validate(list) != 0 || list->extra_length != sizeof(Window_body)) return -1;
+  Window_body *body = pane_list_body(list);
+  if (!body) return -1;
   while (auto *pane = static_cast<Pane *>(list_tail(list)))
     if (pane_remove(pane) != 0) list_delete(list, pane);
+  std::memset(body->signature, 0, 4);
   return list_kill(list);
 }
 
 Pane *pane_add(List *list, Pane_redraw redraw, int row, int column, int height, int width,
                int foreground, int background) {
-  if (list_validate(list) != 0 || list->extra_length != sizeof(Window_body)) return nullptr;
-  auto *body = static_cast<Window_body *>(list_extra(list));
-  if (!body->image || row < 0 || column < 0 || height < 1 || width < 1 ||
+  Window_body *body = pane_list_body(list);
+  if (!body || !body->image || row < 0 || column < 0 || height < 1 || width < 1 ||
       row + height > body->height || column + width > body->width)
     return nullptr;
   auto *pane = static_cast<Pane *>(list_append(list, nullptr, sizeof(Pane)));

@@ -28,7 +28,9 @@
 // arguments of -1 mean the pane's own colour.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 struct List;
 struct Line;
@@ -64,6 +66,7 @@ enum : uint8_t {
 // The extra area of a window's pane list: what panes and lines need of
 // their window. The window list fills it and keeps it up to date.
 struct Window_body {
+  char signature[4];       // "BODY": tells a pane list from other lists - MUST BE FIRST
   List *lines;             // the window's line list, painted through wind_area_write
   Pane *current_pane;      // the selected pane, or null
   View *view;              // the screen
@@ -77,6 +80,8 @@ struct Window_body {
   uint16_t row, column;    // screen position of the top-left cell
   uint8_t flags;           // WIND_PANES_DELAYED .. WIND_CURSOR_SHOWN
 };
+// list_extra_signed tells a pane list by the signature at the area's start.
+static_assert(offsetof(Window_body, signature) == 0 && std::is_standard_layout_v<Window_body>);
 
 // An object registered on a pane (a pick list) begins with this header; the
 // pane kills it through `kill` without knowing its kind.
@@ -141,6 +146,8 @@ struct Pane {
 List *pane_list_create(Window_body **body); // new list, its body through `body`
                                       // for the window list to fill; or null
 int pane_list_kill(List *list);       // removes every pane, then the list: 0 / -1
+Window_body *pane_list_body(List *list); // the body of a pane list; null for
+                                      // any other list
 
 // Panes (every operation validates its pane first: -1 or null when bad)
 Pane *pane_add(List *list, Pane_redraw redraw, int row, int column, int height,

@@ -120,8 +120,8 @@ int pane_frame_paint(Pane *pane, int mode, int mask) {
 }
 
 int pane_frames_show(List *list, int show) {
-  if (list_validate(list) != 0 || list->extra_length != sizeof(Window_body)) return -1;
-  auto *body = static_cast<Window_body *>(list_extra(list));
+  Window_body *body = pane_list_body(list);
+  if (!body) return -1;
   set_flag(body->flags, WIND_FRAMES_SHOWN, show);
   // Redraw hooks may walk the list, so each pane is found again by index.
   for (int16_t index = 0; auto *pane = static_cast<Pane *>(list_seek(list, index)); ++index) {
@@ -593,8 +593,9 @@ static int select_found(Pane *pane) { return pane ? pane_select(pane) : -1; }
 
 int pane_command(List *list, int code, int character) {
   (void)character;
-  if (list_validate(list) != 0 || list->extra_length != sizeof(Window_body)) return -1;
-  Pane *pane = static_cast<Window_body *>(list_extra(list))->current_pane;
+  Window_body *body = pane_list_body(list);
+  if (!body) return -1;
+  Pane *pane = body->current_pane;
   if (pane_validate(pane) != 0) return -1;
   int row = pane->cursor_row, column = pane->cursor_column;
   switch (code) {

@@ -1,8 +1,10 @@
 #include "lib/pick.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "lib/list.h"
 #include "lib/pane.h"
@@ -10,6 +12,14 @@
 #include "lib/rail.h"
 #include "lib/scar.h"
 #include "lib/view.h"
+
+// A pane holds its pick list as a Pane_registered and kills it through that
+// header without knowing its kind, so the pick list begins with the same two
+// fields.
+static_assert(offsetof(Pick, signature) == offsetof(Pane_registered, signature) &&
+              offsetof(Pick, kill) == offsetof(Pane_registered, kill) &&
+              std::is_same_v<decltype(Pick::kill), decltype(Pane_registered::kill)> &&
+              std::is_standard_layout_v<Pick>);
 
 static const char signature[4] = {'P', 'I', 'C', 'K'};
 

@@ -25,7 +25,6 @@
 // current column) and 0 <= cursor line <= min(current row, H - 1).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "lib/keycode.h"

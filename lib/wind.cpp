@@ -14,6 +14,7 @@
 #include "lib/view.h"
 
 static const char signature[4] = {'W', 'I', 'N', 'D'};
+static const char header_signature[4] = {'W', 'L', 'S', 'T'};
 struct Rect {
   int row, column, height, width;
   int last_row() const { return row + height - 1; }
@@ -62,8 +63,7 @@ static int first_bit(unsigned value, int first, int count) {
 }
 
 static Wind_header *header_of(List *list) {
-  if (list_validate(list) != 0 || list->extra_length != sizeof(Wind_header)) return nullptr;
-  auto *header = static_cast<Wind_header *>(list_extra(list));
+  Wind_header *header = wind_list_header(list);
   return header && header->levels ? header : nullptr;
 }
 
@@ -394,8 +394,13 @@ List *wind_list_create(View *view) {
     return nullptr;
   }
   auto *header = static_cast<Wind_header *>(list_extra(list));
-  *header = Wind_header{shown_list, view, nullptr, nullptr, levels, 0};
+  *header = Wind_header{{}, shown_list, view, nullptr, nullptr, levels, 0};
+  std::memcpy(header->signature, header_signature, 4);
   return list;
+}
+
+Wind_header *wind_list_header(List *list) {
+  return static_cast<Wind_header *>(list_extra_signed(list, header_signature, sizeof(Wind_header)));
 }
 
 int wind_list_kill(List *list) {
@@ -406,6 +411,7 @@ int wind_list_kill(List *list) {
   std::free(header->levels);
   header->levels = nullptr;
   list_kill(header->shown);
+  std::memset(header->signature, 0, 4);
   return list_kill(list);
 }
 

@@ -22,7 +22,9 @@
 // windows. Positions are screen cells except where said otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "lib/pane.h"
 
@@ -34,6 +36,7 @@ inline constexpr int WIND_OWNERS = 256;       // owner 0 is the backdrop
 
 // The window list's extra area.
 struct Wind_header {
+  char signature[4];       // "WLST": tells a window list from other lists - MUST BE FIRST
   List *shown;             // the shown windows (node data = Window *), lowest first
   View *view;              // the screen everything is written to
   Window *top;             // shown window at the highest level, or null
@@ -41,6 +44,8 @@ struct Wind_header {
   int8_t *levels;          // WIND_OWNERS entries by owner number: 0 free, else level
   uint16_t shown_count;    // number of shown windows
 };
+// list_extra_signed tells a window list by the signature at the area's start.
+static_assert(offsetof(Wind_header, signature) == 0 && std::is_standard_layout_v<Wind_header>);
 
 // A window: the inline data of one node of the window list.
 struct Window {
@@ -89,6 +94,8 @@ enum : uint16_t {
 // Window lists
 List *wind_list_create(View *view);    // new empty list, or null (no view, no memory)
 int wind_list_kill(List *list);        // removes every window, frees the list: 0 / -1
+Wind_header *wind_list_header(List *list); // the header of a window list; null
+                                       // for any other list
 
 // Windows (every operation validates its window first: -1 or null when bad)
 Window *wind_add(List *list, Pane **first_pane, Pane_redraw redraw, int height,

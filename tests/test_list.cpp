@@ -591,6 +591,36 @@ TEST(ListExtra, InferRefusesAnAreaWithoutAValidList) {
   EXPECT_EQ(list_infer(fake + LIST_EXTRA_OFFSET), reinterpret_cast<List *>(fake));
 }
 
+// Owners sign their extra areas, so a list of another kind is never read as
+// theirs, whatever the size of its area.
+TEST(ListExtra, SignedAreaTellsOwnListsApart) {
+  struct Case {
+    const char *name;
+    uint16_t extra_length;
+    const char *written;  // the area's first four bytes, or null for none
+    size_t asked;
+    bool found;
+  };
+  const Case cases[] = {
+      {"signed, the size asked", 16, "OWNR", 16, true},
+      {"signed, larger than asked", 24, "OWNR", 16, true},
+      {"signed, smaller than asked", 12, "OWNR", 16, false},
+      {"same size, other signature", 16, "OTHR", 16, false},
+      {"same size, unsigned", 16, nullptr, 16, false},
+      {"no extra area", 0, nullptr, 4, false},
+      {"asked for less than a signature", 16, "OWNR", 3, false},
+  };
+  for (const Case &c : cases) {
+    List *list = list_create(nullptr, c.extra_length);
+    ASSERT_NE(list, nullptr);
+    if (c.written != nullptr) std::memcpy(list_extra(list), c.written, 4);
+    void *found = list_extra_signed(list, "OWNR", c.asked);
+    EXPECT_EQ(found, c.found ? list_extra(list) : nullptr) << c.name;
+    EXPECT_EQ(list_kill(list), 0);
+  }
+  EXPECT_EQ(list_extra_signed(nullptr, "OWNR", 16), nullptr);
+}
+
 // ---------------------------------------------------------------- invalid lists
 
 TEST(ListInvalid, EveryEntryRefusesAnUnsignedList) {

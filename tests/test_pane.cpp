@@ -751,6 +751,17 @@ TEST_F(Panes, PaneBadInput) {
   EXPECT_EQ(pane_update_all(nullptr), -1);
   EXPECT_EQ(pane_frames_show(nullptr, 1), -1);
   EXPECT_EQ(pane_add(nullptr, nullptr, 0, 0, 1, 1, -1, -1), nullptr);
+  // A list whose extra area is as large as a window body, but is none, is
+  // no pane list: its bytes are never read as a body.
+  List *alike = list_create(nullptr, sizeof(Window_body));
+  ASSERT_NE(alike, nullptr);
+  std::memset(list_extra(alike), 0xA5, sizeof(Window_body));
+  EXPECT_EQ(pane_list_body(alike), nullptr);
+  EXPECT_EQ(pane_add(alike, nullptr, 0, 0, 1, 1, -1, -1), nullptr);
+  EXPECT_EQ(pane_frames_show(alike, 1), -1);
+  EXPECT_EQ(pane_command(alike, 1, 0), -1);
+  EXPECT_EQ(pane_list_kill(alike), -1);
+  EXPECT_EQ(list_kill(alike), 0);
   Pane *pane = pane_in_window(2, 4);
   EXPECT_EQ(pane_message(pane, 0, 0, nullptr, 0, -1, -1, 0), nullptr);
   // Extreme coordinates are refused or cut, never overflowed.

@@ -702,6 +702,14 @@ TEST_F(Screen, WindBadInput) {
   EXPECT_EQ(wind_add(plain, &pane, nullptr, 3, 3, 7, 0, 0), nullptr);  // not a window list
   EXPECT_EQ(wind_list_kill(plain), -1);
   list_kill(plain);
+  // Nor is a list whose extra area is merely as large as a window header.
+  List *alike = list_create(nullptr, sizeof(Wind_header));
+  std::memset(list_extra(alike), 0xA5, sizeof(Wind_header));
+  EXPECT_EQ(wind_list_header(alike), nullptr);
+  EXPECT_EQ(wind_add(alike, &pane, nullptr, 3, 3, 7, 0, 0), nullptr);
+  EXPECT_EQ(wind_command(alike, 1, 0), -1);
+  EXPECT_EQ(wind_list_kill(alike), -1);
+  list_kill(alike);
   // Nothing reached the screen.
   EXPECT_EQ(ch(0, 0), BACKDROP);
   EXPECT_EQ(char_owner(0, 0), 0);
