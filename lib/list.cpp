@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/check.h"
+
 static const char signature[4] = {'L', 'I', 'S', 'T'};
 
 int list_validate(const List *list) {
@@ -199,6 +201,7 @@ int list_sort(List *list, List_compare compare) {
     relink_after(list, node, stop);
     node = following;
   }
+  LIB_CHECK(list_check(list));
   return 0;
 }
 
@@ -210,6 +213,8 @@ int list_move(List *to, List *from, const void *data) {
     return -1;
   node_extract(from, node);
   node_implant(to, node);
+  LIB_CHECK(list_check(from));
+  LIB_CHECK(list_check(to));
   return 0;
 }
 
@@ -239,7 +244,33 @@ int list_merge(List *list, List *other) {
     forget_cursor(list);
   }
   destroy_record(other);
+  LIB_CHECK(list_check(list));
   return 0;
+}
+
+// Invariant checks
+
+// The links run both ways from head to tail, every node names the list as
+// its owner, count is their number, and the cursor (when set) is a node of
+// the list at cursor_index (0 without one).
+int list_check(const List *list) {
+  if (list_validate(list) != 0 || list->count < 0)
+    return -1;
+  if ((list->head == nullptr) != (list->tail == nullptr))
+    return -1;
+  if (list->head != nullptr && (list->head->previous != nullptr || list->tail->next != nullptr))
+    return -1;
+  int count = 0;
+  bool cursor_found = list->cursor == nullptr && list->cursor_index == 0;
+  for (const Node *node = list->head; node != nullptr; node = node->next, ++count) {
+    if (count >= list->count || node->owner != list)
+      return -1;
+    if (node->next != nullptr ? node->next->previous != node : node != list->tail)
+      return -1;
+    if (node == list->cursor)
+      cursor_found = count == list->cursor_index;
+  }
+  return count == list->count && cursor_found ? 0 : -1;
 }
 
 static void *stop_at(List *list, Node *node, int16_t index) {

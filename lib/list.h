@@ -95,6 +95,10 @@ void *list_extra_signed(List *list, const char signature[4], size_t size);
                                      // signature bytes, else null: how owners
                                      // tell their own lists from other lists
 
+// Invariant checks (lib/check.h)
+int list_check(const List *list);    // 0 when links, owners, count and cursor
+                                     // agree, else -1
+
 // Nodes: linking and finding them, for the list module and its tests; the
 // node functions trust their arguments (owner, count and cursor of the list
 // follow the list's cursor rules)

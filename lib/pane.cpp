@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib/cell.h"
+#include "lib/check.h"
 #include "lib/list.h"
 #include "lib/view.h"
 
@@ -136,6 +137,7 @@ Pane *pane_add(List *list, Pane_redraw redraw, int row, int column, int height, 
   pane_place(pane);
   pane_draw(pane);
   if (!body->current_pane) pane_select(pane);
+  LIB_CHECK(pane_list_check(list));
   return pane;
 }
 
@@ -180,6 +182,36 @@ int pane_attribute(Pane *pane, int foreground, int background) {
   if (foreground != -1) pane->foreground = foreground & 0xF;
   if (background != -1) pane->background = background & 0xF;
   return 0;
+}
+
+// Invariant checks
+
+// A pane lies inside its window, its origin and skip follow its place, and
+// its cursor lies inside it.
+static bool sound_pane(const Pane *pane, const Window_body *body) {
+  if (pane_validate(pane) != 0 || pane->body != body) return false;
+  if (pane->height < 1 || pane->width < 1 || pane->row + pane->height > body->height ||
+      pane->column + pane->width > body->width)
+    return false;
+  if (pane->origin != body->image + (pane->row * body->width + pane->column) * CELL_BYTES ||
+      pane->skip != body->width - pane->width)
+    return false;
+  return pane->cursor_row < pane->height && pane->cursor_column < pane->width;
+}
+
+// Every pane is sound and the current pane, if any, is one of them. The
+// walk goes by the nodes, so the list's cursor, which redraw hooks may be
+// using, stays where it is.
+int pane_list_check(List *list) {
+  Window_body *body = pane_list_body(list);
+  if (!body || list_check(list) != 0) return -1;
+  bool current_found = body->current_pane == nullptr;
+  for (const Node *node = list->head; node; node = node->next) {
+    const auto *pane = static_cast<const Pane *>(node->data);
+    if (!sound_pane(pane, body)) return -1;
+    if (pane == body->current_pane) current_found = true;
+  }
+  return current_found ? 0 : -1;
 }
 
 // Delayed output

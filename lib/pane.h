@@ -174,6 +174,12 @@ int pane_cursor_view(Pane *pane, int show); // 0 / -1 (hiding a cursor it lacks)
 int pane_cursor_move(Pane *pane, int row, int column); // 0 / -1 outside the pane
 int pane_cursor_owns(const Pane *pane); // 1 when its cursor is the one on screen
 
+// Invariant checks (lib/check.h)
+int pane_list_check(List *list);      // 0 when every pane lies inside the
+                                      // window with its origin, skip and cursor
+                                      // in step, and the current pane is one
+                                      // of them; else -1
+
 // Output routing, for the modules that write through panes
 bool pane_to_image(const Pane *pane);  // output goes into the window image
 bool pane_to_screen(const Pane *pane); // output goes to the screen

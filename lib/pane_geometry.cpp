@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "lib/cell.h"
+#include "lib/check.h"
 #include "lib/line.h"
 #include "lib/list.h"
 #include "lib/rail.h"
@@ -140,6 +141,7 @@ int pane_frames_show(List *list, int show) {
     pane_draw(pane);
     if (owned) pane_cursor_view(pane, 1);
   }
+  LIB_CHECK(pane_list_check(list));
   return 0;
 }
 
@@ -427,6 +429,7 @@ Pane *pane_split(Pane *pane, Pane_redraw redraw, int size, int foreground, int b
     pane_frame_paint(fresh, 0, 0x33);
   }
   if (owned) pane_cursor_view(pane, 1);
+  LIB_CHECK(pane_list_check(list_of(pane)));
   return fresh;
 }
 
@@ -519,6 +522,7 @@ int pane_join(Pane *pane, int side) {
   pane_draw(pane);
   paint_top_right(pane);
   if (owned) pane_cursor_view(pane, 1);
+  LIB_CHECK(pane_list_check(list));
   return 0;
 }
 
@@ -567,6 +571,7 @@ int pane_shift(Pane *pane, int amount, int side) {
   pane_draw(first);
   if (first_owned) pane_cursor_view(first, 1);
   else if (second_owned) pane_cursor_view(second, 1);
+  LIB_CHECK(pane_list_check(list_of(pane)));
   return 0;
 }
 

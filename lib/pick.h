@@ -205,6 +205,10 @@ int pick_range_mark(Pick *pick, int first, int last); // makes [first, last]
                                    // the marked range on screen: 0 / -1
 int pick_scroll_bar_update(Pick *pick); // the pane's bars follow the view: 0 / -1
 
+// Invariant checks (lib/check.h)
+int pick_check(const Pick *pick);  // 0 when the invariant above holds and R
+                                   // and F follow the count, else -1
+
 // Commands (key group 3)
 int pick_command(Pick *pick, int command); // PICK_SCROLL_FORWARD .. PICK_PASTE:
                                    // 0 (also when it cannot act) / -1 invalid,

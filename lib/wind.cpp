@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "lib/cell.h"
+#include "lib/check.h"
 #include "lib/line.h"
 #include "lib/list.h"
 #include "lib/pane.h"
@@ -378,6 +379,57 @@ static int select_owner(Wind_header *header, int owner) {
 }
 
 
+// Invariant checks
+
+// Levels: the shown list holds shown_count shown windows of this list,
+// lowest first, the i-th at level i by its owner number; no other owner has
+// a level; the top window is the last of them and the only window marked on
+// top.
+static bool levels_sound(List *list, const Wind_header *header) {
+  if (list_check(list) != 0 || list_check(header->shown) != 0 ||
+      header->shown_count != header->shown->count || header->levels[0] != 0)
+    return false;
+  int level = 0;
+  for (const Node *node = header->shown->head; node; node = node->next) {
+    const auto *window = static_cast<const Window *>(node->data);
+    if (wind_validate(window) != 0 || window->header != header || !shown(window) ||
+        window->body->owner >= WIND_OWNERS || header->levels[window->body->owner] != ++level)
+      return false;
+  }
+  int levelled = 0;
+  for (int owner = 1; owner < WIND_OWNERS; ++owner) levelled += header->levels[owner] != 0;
+  const Node *last = header->shown->tail;
+  if (levelled != level || header->top != (last ? last->data : nullptr)) return false;
+  for (const Node *node = list->head; node; node = node->next) {
+    const auto *window = static_cast<const Window *>(node->data);
+    if (wind_validate(window) != 0 || on_top(window) != (window == header->top)) return false;
+  }
+  return true;
+}
+
+// The owner map: every byte belongs to the backdrop or to a shown window,
+// and nothing covers the top window, which owns every character cell of it
+// on the screen.
+static bool owners_sound(const Wind_header *header) {
+  const View *view = header->view;
+  const int columns = view->current.columns;
+  const size_t bytes = static_cast<size_t>(view->current.rows) * columns * CELL_BYTES;
+  for (size_t i = 0; i < bytes; ++i)
+    if (view->owners[i] != 0 && header->levels[view->owners[i]] == 0) return false;
+  if (!header->top) return true;
+  const Rect part = intersect(outer(header->top), screen_rect(view));
+  for (int row = part.row; row <= part.last_row(); ++row)
+    for (int column = part.column; column <= part.last_column(); ++column)
+      if (view->owners[(row * columns + column) * CELL_BYTES] != header->top->body->owner)
+        return false;
+  return true;
+}
+
+int wind_check(List *list) {
+  const Wind_header *header = header_of(list);
+  return header && levels_sound(list, header) && owners_sound(header) ? 0 : -1;
+}
+
 int wind_validate(const Window *window) {
   return window && std::memcmp(window->signature, signature, 4) == 0 ? 0 : -1;
 }
@@ -453,6 +505,7 @@ Window *wind_add(List *list, Pane **first_pane, Pane_redraw redraw, int height, 
     wind_remove(window);
     return nullptr;
   }
+  LIB_CHECK(wind_check(list));
   return window;
 }
 
@@ -469,7 +522,9 @@ int wind_remove(Window *window) {
   }
   if (window->panes) pane_list_kill(window->panes);
   std::memset(window->signature, 0, 4);
-  return list_delete(list, window);
+  int result = list_delete(list, window);
+  LIB_CHECK(wind_check(list));
+  return result;
 }
 
 int wind_show(Window *window, Window *other, int row, int column, int level,
@@ -512,6 +567,7 @@ int wind_show(Window *window, Window *other, int row, int column, int level,
   if (header->current == window && cursor) show_cursor_of(window);
   else if (body->view->current.cursor_owner == body->owner)
     view_cursor_set(body->view, body->owner, 0, 0, 0, 0);
+  LIB_CHECK(wind_check(list_of(window)));
   return 0;
 }
 
@@ -531,6 +587,7 @@ int wind_hide(Window *window) {
     header->current = header->top;
     if (header->top) show_cursor_of(header->top);
   }
+  LIB_CHECK(wind_check(list_of(window)));
   return 0;
 }
 

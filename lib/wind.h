@@ -132,6 +132,11 @@ int wind_area_write(Window *window, int row, int column, int height, int width,
                     const uint8_t *cells); // height x width cells, row after row,
                                        // clipped to the window: 0 / -1
 
+// Invariant checks (lib/check.h)
+int wind_check(List *list);            // 0 when the levels, the top window and
+                                       // the owner map agree with the shown
+                                       // windows, else -1
+
 // Rebuilding the screen
 int wind_layered_redraw(List *list, int owner, int level, int row, int column,
                         int height, int width); // the area from the windows at

@@ -593,6 +593,48 @@ TEST(ListExtra, InferRefusesAnAreaWithoutAValidList) {
 
 // Owners sign their extra areas, so a list of another kind is never read as
 // theirs, whatever the size of its area.
+// The invariant check passes a sound list and catches each kind of damage
+// (each case breaks one field, asks, and mends it again).
+TEST(ListCheck, CatchesEachBrokenField) {
+  List *list = list_create(nullptr, 0);
+  List *other = list_create(nullptr, 0);
+  for (int value : {1, 2, 3}) list_append(list, &value, sizeof value);
+  list_seek(list, 1);
+  ASSERT_EQ(list_check(list), 0);
+  auto caught = [&](const char *name, auto &field, auto bad) {
+    auto saved = field;
+    field = static_cast<decltype(saved)>(bad);
+    EXPECT_EQ(list_check(list), -1) << name;
+    field = saved;
+  };
+  Node *middle = list->head->next;
+  caught("count one too many", list->count, list->count + 1);
+  caught("count one too few", list->count, list->count - 1);
+  caught("a backward link astray", middle->next->previous, list->head);
+  caught("the tail linking on", list->tail->next, list->head);
+  caught("the head linking back", list->head->previous, list->tail);
+  caught("a node of another list", middle->owner, other);
+  caught("the cursor at another index", list->cursor_index, 2);
+  caught("an index without a cursor", list->cursor, nullptr);
+  EXPECT_EQ(list_check(list), 0) << "every case mended its field";
+  EXPECT_EQ(list_check(nullptr), -1);
+  list_kill(other);
+  list_kill(list);
+}
+
+#ifdef ZORVIK_CHECKS
+// In the checking builds a mutating operation that leaves a broken list
+// behind stops the program there.
+TEST(ListCheckDeathTest, SortStopsOnABrokenList) {
+  List *list = list_create(nullptr, 0);
+  for (int value : {2, 1}) list_append(list, &value, sizeof value);
+  ++list->count;
+  EXPECT_DEATH(list_sort(list, all_equal), "invariant broken: list_check");
+  --list->count;
+  list_kill(list);
+}
+#endif
+
 TEST(ListExtra, SignedAreaTellsOwnListsApart) {
   struct Case {
     const char *name;

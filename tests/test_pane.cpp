@@ -711,6 +711,37 @@ TEST_F(Panes, PaneGeometryRandomCommandsKeepInvariants) {
 
 // ---- PaneBadInput -------------------------------------------------------------------------
 
+// The invariant check passes a split window and catches each kind of damage
+// to a pane's place, its image origin, its cursor and the current pane (each
+// case breaks one field, asks, and mends it again).
+TEST_F(Panes, PaneListCheckCatchesEachBrokenField) {
+  Pane *left = pane_in_window(6, 30);
+  Pane *right = pane_split(left, nullptr, 10, -1, -1, 4);
+  ASSERT_NE(right, nullptr);
+  List *panes = window->panes;
+  ASSERT_EQ(pane_list_check(panes), 0);
+  auto caught = [&](const char *name, auto &field, auto bad) {
+    auto saved = field;
+    field = static_cast<decltype(saved)>(bad);
+    EXPECT_EQ(pane_list_check(panes), -1) << name;
+    field = saved;
+  };
+  Pane stranger = *right;
+  Window_body other_body = *window->body;
+  caught("wider than the window", right->width, right->width + 1);
+  caught("below the window", right->row, window->body->height);
+  caught("an empty pane", left->height, 0);
+  caught("an origin off its place", right->origin, right->origin + 2);
+  caught("a skip off its width", left->skip, left->skip + 1);
+  caught("the cursor below the pane", right->cursor_row, right->height);
+  caught("the cursor past the pane", left->cursor_column, left->width);
+  caught("a current pane of no list", window->body->current_pane, &stranger);
+  caught("a pane of another window", right->body, &other_body);
+  caught("a pane without signature", left->signature[0], 'X');
+  EXPECT_EQ(pane_list_check(panes), 0) << "every case mended its field";
+  EXPECT_EQ(pane_list_check(nullptr), -1);
+}
+
 TEST_F(Panes, PaneBadInput) {
   Pane fake = {};
   std::memcpy(fake.signature, "PANX", 4);

@@ -110,6 +110,33 @@ protected:
 
 // PickLayout
 
+// The invariant check passes a pick list after every move and catches each
+// kind of damage to the cursor and the grid shape (each case breaks one
+// field, asks, and mends it again).
+TEST_F(PickTest, PickCheckCatchesEachBrokenField) {
+  open(20, 2, 0, 5, 30);  // 10 rows of 2; 5 pane lines
+  ASSERT_EQ(pick_goto(pick, 15, 4), 0);  // row 7 on the last pane line
+  ASSERT_EQ(pick_check(pick), 0);
+  auto caught = [&](const char *name, auto &field, auto bad) {
+    auto saved = field;
+    field = static_cast<decltype(saved)>(bad);
+    EXPECT_EQ(pick_check(pick), -1) << name;
+    field = saved;
+  };
+  caught("the current item off its cell", pick->current, 14);
+  caught("no current item", pick->current, -1);
+  caught("a row without the current item", pick->row, 8);
+  caught("a column past the grid", pick->column, 2);
+  caught("the cursor line past the pane", pick->line, 5);
+  caught("R not following n", pick->rows, 11);
+  caught("F not following n", pick->full_columns, 1);
+  caught("n past the maximum", pick->count, -1);
+  EXPECT_EQ(pick_check(pick), 0) << "every case mended its field";
+  ASSERT_EQ(pick_goto(pick, 0, 3), 0);  // row 0: the line may not lie below it
+  caught("the cursor line below the row", pick->line, 1);
+  EXPECT_EQ(pick_check(nullptr), -1);
+}
+
 TEST_F(PickTest, SevenItemsInThreeColumnsInBothOrders) {
   struct Case {
     uint16_t flags;

@@ -202,6 +202,34 @@ class Layers : public Screen {
   Pane *pa = nullptr, *pb = nullptr;
 };
 
+// The invariant check passes two stacked windows and catches each kind of
+// damage to levels, the top mark and the owner map (each case breaks one
+// field, asks, and mends it again).
+TEST_F(Layers, WindCheckCatchesEachBrokenField) {
+  Wind_header *header = wind_list_header(list);
+  ASSERT_EQ(wind_check(list), 0);
+  auto caught = [&](const char *name, auto &field, auto bad) {
+    auto saved = field;
+    field = static_cast<decltype(saved)>(bad);
+    EXPECT_EQ(wind_check(list), -1) << name;
+    field = saved;
+  };
+  const int lower = a->body->owner, upper = b->body->owner, free_owner = 200;
+  ASSERT_EQ(header->levels[free_owner], 0);
+  caught("the lower window at the top level", header->levels[lower], 2);
+  caught("a free owner with a level", header->levels[free_owner], 3);
+  caught("one shown window too many", header->shown_count, 3);
+  caught("the top is the lower window", header->top, a);
+  caught("the lower window marked on top", a->body->flags, a->body->flags | WIND_ON_TOP);
+  caught("the top window not marked", b->body->flags, b->body->flags & ~WIND_ON_TOP);
+  caught("a byte of a free owner", view->owners[0], free_owner);
+  const int top_cell = (b->body->row * view->current.columns + b->body->column) * 2;
+  caught("a cell of the top window owned below", view->owners[top_cell], lower);
+  caught("a shown window without owner", b->body->owner, 0);
+  EXPECT_EQ(wind_check(list), 0) << "every case mended its field";
+  EXPECT_EQ(upper, header->top->body->owner);
+}
+
 TEST_F(Layers, ShadowKeepsTheCoveredCharacters) {
   EXPECT_EQ(text(13, 30, 8), "Shadowed");
   EXPECT_EQ(attr(13, 30), 0x08);
