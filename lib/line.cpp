@@ -265,21 +265,19 @@ static Part part_at(const Line *line, int cell) {
 }
 
 // The line being drawn touches every one of its own cells. Taking its turn in
-// list order, it puts its own style back where an earlier collinear line
-// left another, so a shared end cell shows the later line's style whichever
-// of the two is drawn.
+// list order, painted yet or not, it puts its own style back where an
+// earlier collinear line left another, so a shared end cell shows the later
+// line's style whichever of the two is drawn, on its first paint too.
 static void join_self(Work *work, const Line *line) {
   for (int i = 0; i < work->count; ++i)
     work->masks[i] = static_cast<uint8_t>((work->masks[i] & ~style_bits(line)) | part_mask(line, part_at(line, i)));
 }
 
-static void start_work(Work *work, const Line *line, int mode) {
+static void start_work(Work *work, const Line *line) {
   work->count = cell_count(line);
   const uint8_t blank[CELL_BYTES] = {0, attribute_of(line)};  // character 0: not chosen yet
   cell_put_cell(work->cells, blank, static_cast<uint16_t>(work->count));
   std::memset(work->masks, 0, sizeof work->masks);
-  if (mode == LINE_DRAW)
-    join_self(work, line);
 }
 
 int line_paint(Line *line, int mode) {
@@ -292,15 +290,15 @@ int line_paint(Line *line, int mode) {
     return -1;
 
   Work work;
-  start_work(&work, line, mode);
+  start_work(&work, line);
   for (Node *node = list->head; node != nullptr; node = node->next) {
     const Line *other = static_cast<const Line *>(node->data);
-    if (!is_painted(other))
-      continue;
-    if (other != line)
+    if (other == line) {
+      if (mode == LINE_DRAW)  // an erased line loses its own arms
+        join_self(&work, line);
+    } else if (is_painted(other)) {
       join(&work, line, other);
-    else if (mode == LINE_DRAW)  // an erased line loses its own arms
-      join_self(&work, line);
+    }
   }
   for (int i = 0; i < work.count; ++i) {
     uint8_t *cell = work.cells + i * CELL_BYTES;
