@@ -4,6 +4,7 @@
 //         and referenced data, node lookup), ListRelease (delete and kill
 //         with a release function, also a failing one), ListSort (order and
 //         stability), ListMove, ListMerge, ListExtra (extra area and infer),
+//         ListCheck (the invariant check catches each broken field),
 //         ListInvalid (every entry refuses a list without its signature).
 #include "lib/list.h"
 
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "tests/invariant_check.h"
 
 namespace {
 
@@ -601,22 +604,17 @@ TEST(ListCheck, CatchesEachBrokenField) {
   for (int value : {1, 2, 3}) list_append(list, &value, sizeof value);
   list_seek(list, 1);
   ASSERT_EQ(list_check(list), 0);
-  auto caught = [&](const char *name, auto &field, auto bad) {
-    auto saved = field;
-    field = static_cast<decltype(saved)>(bad);
-    EXPECT_EQ(list_check(list), -1) << name;
-    field = saved;
-  };
+  const Invariant_check check([&] { return list_check(list); });
   Node *middle = list->head->next;
-  caught("count one too many", list->count, list->count + 1);
-  caught("count one too few", list->count, list->count - 1);
-  caught("a backward link astray", middle->next->previous, list->head);
-  caught("the tail linking on", list->tail->next, list->head);
-  caught("the head linking back", list->head->previous, list->tail);
-  caught("a node of another list", middle->owner, other);
-  caught("the cursor at another index", list->cursor_index, 2);
-  caught("an index without a cursor", list->cursor, nullptr);
-  EXPECT_EQ(list_check(list), 0) << "every case mended its field";
+  check.catches("count one too many", list->count, list->count + 1);
+  check.catches("count one too few", list->count, list->count - 1);
+  check.catches("a backward link astray", middle->next->previous, list->head);
+  check.catches("the tail linking on", list->tail->next, list->head);
+  check.catches("the head linking back", list->head->previous, list->tail);
+  check.catches("a node of another list", middle->owner, other);
+  check.catches("the cursor at another index", list->cursor_index, 2);
+  check.catches("an index without a cursor", list->cursor, nullptr);
+  check.passes("every case mended its field");
   EXPECT_EQ(list_check(nullptr), -1);
   list_kill(other);
   list_kill(list);

@@ -10,6 +10,7 @@
 //   PaneLife     - selection hooks, registered objects
 //   PaneFrame    - frames, titles and scroll bars on the frame lines
 //   PaneGeometry - split, join, shift, find and the group 2 commands
+//   PaneCheck    - the invariant check catches each broken field
 //   PaneBadInput - invalid panes change nothing
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "lib/view.h"
 #include "lib/wind.h"
 #include "platform/simpc.h"
+#include "tests/invariant_check.h"
 #include "tests/window_fixture.h"
 
 namespace {
@@ -714,31 +716,26 @@ TEST_F(Panes, PaneGeometryRandomCommandsKeepInvariants) {
 // The invariant check passes a split window and catches each kind of damage
 // to a pane's place, its image origin, its cursor and the current pane (each
 // case breaks one field, asks, and mends it again).
-TEST_F(Panes, PaneListCheckCatchesEachBrokenField) {
+TEST_F(Panes, PaneCheckCatchesEachBrokenField) {
   Pane *left = pane_in_window(6, 30);
   Pane *right = pane_split(left, nullptr, 10, -1, -1, 4);
   ASSERT_NE(right, nullptr);
   List *panes = window->panes;
   ASSERT_EQ(pane_list_check(panes), 0);
-  auto caught = [&](const char *name, auto &field, auto bad) {
-    auto saved = field;
-    field = static_cast<decltype(saved)>(bad);
-    EXPECT_EQ(pane_list_check(panes), -1) << name;
-    field = saved;
-  };
+  const Invariant_check check([&] { return pane_list_check(panes); });
   Pane stranger = *right;
   Window_body other_body = *window->body;
-  caught("wider than the window", right->width, right->width + 1);
-  caught("below the window", right->row, window->body->height);
-  caught("an empty pane", left->height, 0);
-  caught("an origin off its place", right->origin, right->origin + 2);
-  caught("a skip off its width", left->skip, left->skip + 1);
-  caught("the cursor below the pane", right->cursor_row, right->height);
-  caught("the cursor past the pane", left->cursor_column, left->width);
-  caught("a current pane of no list", window->body->current_pane, &stranger);
-  caught("a pane of another window", right->body, &other_body);
-  caught("a pane without signature", left->signature[0], 'X');
-  EXPECT_EQ(pane_list_check(panes), 0) << "every case mended its field";
+  check.catches("wider than the window", right->width, right->width + 1);
+  check.catches("below the window", right->row, window->body->height);
+  check.catches("an empty pane", left->height, 0);
+  check.catches("an origin off its place", right->origin, right->origin + 2);
+  check.catches("a skip off its width", left->skip, left->skip + 1);
+  check.catches("the cursor below the pane", right->cursor_row, right->height);
+  check.catches("the cursor past the pane", left->cursor_column, left->width);
+  check.catches("a current pane of no list", window->body->current_pane, &stranger);
+  check.catches("a pane of another window", right->body, &other_body);
+  check.catches("a pane without signature", left->signature[0], 'X');
+  check.passes("every case mended its field");
   EXPECT_EQ(pane_list_check(nullptr), -1);
 }
 

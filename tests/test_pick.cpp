@@ -2,6 +2,7 @@
 //   PickLayout   - item order in row-major and column-major grids, what the
 //                  pane shows, clipping when the grid is wider than the pane,
 //                  pick_calculate, lists of a million items.
+//   PickCheck    - the invariant check catches each broken field.
 //   PickMoves    - the movement commands on tall and short columns, pages,
 //                  wrap-around, pick_goto past the end.
 //   PickCost     - single moves ask for one text, pages for a paneful; a
@@ -29,6 +30,7 @@
 #include "lib/rail.h"
 #include "lib/scar.h"
 #include "pane_screen.h"
+#include "tests/invariant_check.h"
 
 namespace {
 
@@ -117,23 +119,18 @@ TEST_F(PickTest, PickCheckCatchesEachBrokenField) {
   open(20, 2, 0, 5, 30);  // 10 rows of 2; 5 pane lines
   ASSERT_EQ(pick_goto(pick, 15, 4), 0);  // row 7 on the last pane line
   ASSERT_EQ(pick_check(pick), 0);
-  auto caught = [&](const char *name, auto &field, auto bad) {
-    auto saved = field;
-    field = static_cast<decltype(saved)>(bad);
-    EXPECT_EQ(pick_check(pick), -1) << name;
-    field = saved;
-  };
-  caught("the current item off its cell", pick->current, 14);
-  caught("no current item", pick->current, -1);
-  caught("a row without the current item", pick->row, 8);
-  caught("a column past the grid", pick->column, 2);
-  caught("the cursor line past the pane", pick->line, 5);
-  caught("R not following n", pick->rows, 11);
-  caught("F not following n", pick->full_columns, 1);
-  caught("n past the maximum", pick->count, -1);
-  EXPECT_EQ(pick_check(pick), 0) << "every case mended its field";
+  const Invariant_check check([&] { return pick_check(pick); });
+  check.catches("the current item off its cell", pick->current, 14);
+  check.catches("no current item", pick->current, -1);
+  check.catches("a row without the current item", pick->row, 8);
+  check.catches("a column past the grid", pick->column, 2);
+  check.catches("the cursor line past the pane", pick->line, 5);
+  check.catches("R not following n", pick->rows, 11);
+  check.catches("F not following n", pick->full_columns, 1);
+  check.catches("n past the maximum", pick->count, -1);
+  check.passes("every case mended its field");
   ASSERT_EQ(pick_goto(pick, 0, 3), 0);  // row 0: the line may not lie below it
-  caught("the cursor line below the row", pick->line, 1);
+  check.catches("the cursor line below the row", pick->line, 1);
   EXPECT_EQ(pick_check(nullptr), -1);
 }
 

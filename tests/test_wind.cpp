@@ -8,6 +8,7 @@
 //   WindStack   - levels, owner numbers, restacking and the group 1 commands
 //   WindOutput  - the routing rule: top writes, delayed output, save/restore
 //   WindCursor  - the current window and its pane's cursor
+//   WindCheck   - the invariant check catches each broken field
 //   WindBadInput- invalid records and arguments change nothing
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "lib/view.h"
 #include "lib/wind.h"
 #include "platform/simpc.h"
+#include "tests/invariant_check.h"
 #include "tests/window_fixture.h"
 
 namespace {
@@ -208,25 +210,20 @@ class Layers : public Screen {
 TEST_F(Layers, WindCheckCatchesEachBrokenField) {
   Wind_header *header = wind_list_header(list);
   ASSERT_EQ(wind_check(list), 0);
-  auto caught = [&](const char *name, auto &field, auto bad) {
-    auto saved = field;
-    field = static_cast<decltype(saved)>(bad);
-    EXPECT_EQ(wind_check(list), -1) << name;
-    field = saved;
-  };
+  const Invariant_check check([&] { return wind_check(list); });
   const int lower = a->body->owner, upper = b->body->owner, free_owner = 200;
   ASSERT_EQ(header->levels[free_owner], 0);
-  caught("the lower window at the top level", header->levels[lower], 2);
-  caught("a free owner with a level", header->levels[free_owner], 3);
-  caught("one shown window too many", header->shown_count, 3);
-  caught("the top is the lower window", header->top, a);
-  caught("the lower window marked on top", a->body->flags, a->body->flags | WIND_ON_TOP);
-  caught("the top window not marked", b->body->flags, b->body->flags & ~WIND_ON_TOP);
-  caught("a byte of a free owner", view->owners[0], free_owner);
+  check.catches("the lower window at the top level", header->levels[lower], 2);
+  check.catches("a free owner with a level", header->levels[free_owner], 3);
+  check.catches("one shown window too many", header->shown_count, 3);
+  check.catches("the top is the lower window", header->top, a);
+  check.catches("the lower window marked on top", a->body->flags, a->body->flags | WIND_ON_TOP);
+  check.catches("the top window not marked", b->body->flags, b->body->flags & ~WIND_ON_TOP);
+  check.catches("a byte of a free owner", view->owners[0], free_owner);
   const int top_cell = (b->body->row * view->current.columns + b->body->column) * 2;
-  caught("a cell of the top window owned below", view->owners[top_cell], lower);
-  caught("a shown window without owner", b->body->owner, 0);
-  EXPECT_EQ(wind_check(list), 0) << "every case mended its field";
+  check.catches("a cell of the top window owned below", view->owners[top_cell], lower);
+  check.catches("a shown window without owner", b->body->owner, 0);
+  check.passes("every case mended its field");
   EXPECT_EQ(upper, header->top->body->owner);
 }
 
