@@ -19,6 +19,7 @@
 #include "db/dfile.h"
 #include "lib/keys.h"
 #include "lib/pane.h"
+#include "lib/pane_output.h"
 #include "lib/wind.h"
 #include "platform/pc.h"
 

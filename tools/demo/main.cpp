@@ -15,6 +15,8 @@
 #include "lib/keys.h"
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/pick.h"
 #include "lib/rail.h"
 #include "lib/scar.h"
