@@ -14,6 +14,7 @@ struct Pen {
   uint8_t foreground; // ANSI colour 0-15
   uint8_t background; // ANSI colour 0-15
   bool bold;
+  bool dim;
   bool underline;
   bool reverse;
 };
@@ -25,7 +26,7 @@ constexpr uint8_t ansi_of_pc(uint8_t pc) {
 Pen pen_of(const Term_caps *caps, uint8_t attribute) {
   uint8_t foreground = attribute & 0x0F;
   uint8_t background = attribute >> 4;
-  Pen pen = {0, 0, false, false, false};
+  Pen pen = {0, 0, false, false, false, false};
   if (caps->colors >= 16) {
     pen.foreground = ansi_of_pc(foreground);
     pen.background = ansi_of_pc(background);
@@ -33,6 +34,8 @@ Pen pen_of(const Term_caps *caps, uint8_t attribute) {
     pen.foreground = ansi_of_pc(foreground & 7);
     pen.background = ansi_of_pc(background & 7);
     pen.bold = foreground & 8;
+  } else if (foreground == 8) {
+    pen.dim = caps->dim;
   } else {
     pen.bold = foreground & 8;
     pen.underline = (foreground & 7) == 1;
@@ -61,8 +64,14 @@ void append_sgr(const Term_caps *caps, const Pen *from, const Pen &to, Term_buff
   if (!from)
     add_parameter(&p, 0);
   bool colour = caps->colors >= 8;
-  if (from ? from->bold != to.bold : to.bold)
-    add_parameter(&p, to.bold ? 1 : 22);
+  // SGR 22 ends bold and dim together; either is then set again.
+  bool intensity_ends = from && ((from->bold && !to.bold) || (from->dim && !to.dim));
+  if (intensity_ends)
+    add_parameter(&p, 22);
+  if (to.bold && (intensity_ends || !from || !from->bold))
+    add_parameter(&p, 1);
+  if (to.dim && (intensity_ends || !from || !from->dim))
+    add_parameter(&p, 2);
   if (from ? from->underline != to.underline : to.underline)
     add_parameter(&p, to.underline ? 4 : 24);
   if (from ? from->reverse != to.reverse : to.reverse)
@@ -80,7 +89,7 @@ void append_sgr(const Term_caps *caps, const Pen *from, const Pen &to, Term_buff
 
 bool same_pen(const Pen &a, const Pen &b) {
   return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
-         a.underline == b.underline && a.reverse == b.reverse;
+         a.dim == b.dim && a.underline == b.underline && a.reverse == b.reverse;
 }
 
 void set_attribute(const Term_caps *caps, Term_display *display, uint8_t attribute,

@@ -20,7 +20,9 @@
 // 16 colours bright ones are SGR 90-97 and 100-107; with 8, a bright
 // foreground is bold and a bright background loses its brightness; on a
 // monochrome terminal the monochrome adapter's convention holds: bright is
-// bold, foreground 1 underlines, background 7 reverses.
+// bold, foreground 1 underlines, background 7 reverses; grey (foreground 8,
+// what a shadow leaves) is dim where the terminal has it and plain
+// otherwise, so that a shadow never looks brighter than what it covers.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +46,7 @@ struct Term_caps {
   uint8_t colors;        // 16, 8, or 0 for a monochrome terminal
   bool utf8;             // the locale is UTF-8: characters go out as UTF-8
   bool skip_last_cell;   // writing the bottom-right cell would scroll
+  bool dim;              // SGR 2 makes text dim (terminfo dim)
   char acs[128];         // terminal byte drawing each VT100 line letter
                          // (terminfo acsc), 0 = none
   const char *acs_on;    // smacs, "" = none
