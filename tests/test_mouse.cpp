@@ -1,0 +1,141 @@
+// The mouse in the whole program on the simulated PC: scripted reports as a
+// terminal sends them (a press and its release per click, a press per
+// wheel notch), among the keys.
+// Groups: Mouse.Menu (a click chooses; on the backdrop or the title bar
+// nothing happens), Mouse.List (a click moves the highlight, a click on the
+// highlighted row acts as Enter, the wheel moves three rows, a click on the
+// frame does nothing), Mouse.KeysKeepWorking (other buttons, releases and
+// reports past the screen do nothing; keys go on as before).
+#include <gtest/gtest.h>
+
+#include "tests/app_harness.h"
+#include "tests/catalogue_fixture.h"
+
+using keys::Enter;
+using keys::Esc;
+using keys::of;
+
+namespace {
+
+// A script of keys and mouse reports for run_app.
+struct Script {
+  std::vector<uint16_t> keys;
+  std::vector<Pc_mouse> mouse;
+
+  Script &key(uint16_t code) {
+    keys.push_back(code);
+    return *this;
+  }
+  Script &report(uint16_t row, uint16_t column, uint8_t button, uint8_t action) {
+    keys.push_back(PC_EVENT_MOUSE);
+    mouse.push_back({row, column, button, action, 0});
+    return *this;
+  }
+  Script &click(int row, int column) {
+    auto r = static_cast<uint16_t>(row), c = static_cast<uint16_t>(column);
+    return report(r, c, PC_MOUSE_LEFT, PC_MOUSE_PRESS).report(r, c, PC_MOUSE_LEFT, PC_MOUSE_RELEASE);
+  }
+  Script &wheel(int row, int column, bool down) {
+    return report(static_cast<uint16_t>(row), static_cast<uint16_t>(column),
+                  down ? PC_MOUSE_WHEEL_DOWN : PC_MOUSE_WHEEL_UP, PC_MOUSE_PRESS);
+  }
+  App_run run(const std::string &folder) const {
+    return run_app(folder, {}, keys, Simpc_config(), mouse);
+  }
+};
+
+// Where text first shows on a screen: {row, column}, {-1, -1} when not.
+std::pair<int, int> place(const Screen &screen, const std::string &text) {
+  int row = screen.row_of(text);
+  return {row, row < 0 ? -1 : static_cast<int>(screen.row(row).find(text))};
+}
+
+// The start of the name on the highlighted line of the list window (list bar
+// colours: black on light grey, up to the bar after the name).
+std::string highlighted(const Screen &screen) {
+  for (size_t r = 0; r < screen.rows.size(); r++)
+    for (size_t c = 2; c + 30 < 80; c++)
+      if (screen.attribute(r, c) == 0x70 && screen.attribute(r, c + 31) == 0x70 &&
+          screen.row(r)[c + 31] == '\xB3')
+        return screen.text(r, c + 1, 18);
+  return "";
+}
+
+}  // namespace
+
+TEST(Mouse, Menu) {
+  std::string folder = fixture_catalogue();
+  // Where the main menu's items stand.
+  App_run look = run_app(folder, {}, {Enter});
+  const Screen &menu = look.at_end();
+  auto [products_row, products_column] = place(menu, "Products");
+  auto [quit_row, quit_column] = place(menu, "Quit Program");
+  ASSERT_GE(products_row, 0) << menu.dump();
+
+  Script script;
+  script.key(Enter)
+      .click(12, 5)                        // the backdrop: nothing
+      .click(0, 10)                        // the title bar (no list): nothing
+      .click(products_row, products_column + 3) // Products
+      .key(Esc)
+      .click(quit_row, quit_column - 1);   // the gap before the label counts too
+  App_run run = script.run(folder);
+  EXPECT_EQ(run.status, 0) << "Quit chosen by a click";
+  EXPECT_TRUE(run.before(5).shows("Quit Program")) << "the menu still waits after two clicks";
+  EXPECT_FALSE(run.before(5).shows("Product Information"));
+  EXPECT_TRUE(run.before(7).shows("Product Information")) << run.before(7).dump();
+  EXPECT_FALSE(run.before(7).shows("Quit Program"));
+}
+
+TEST(Mouse, List) {
+  std::string folder = fixture_catalogue();
+  App_run look = run_app(folder, {}, {Enter, of('m'), of('l')});
+  const Screen &list = look.at_end();
+  ASSERT_EQ(highlighted(list), "Abelard Tools     ") << list.dump();
+  auto [first, name_column] = place(list, "Abelard Tools");
+  int frame = list.row_of(" Manufacturers List ");
+  ASSERT_GT(first, frame);
+
+  Script script;
+  script.key(Enter).key(of('m')).key(of('l'))
+      .click(first + 2, 10)     // key 3: two rows down
+      .click(frame, 10)         // key 5: the frame line: nothing
+      .wheel(first + 4, 30, true)  // key 7: three rows down
+      .wheel(first + 4, 30, false) // key 8: and back up
+      .click(first + 1, 40)     // key 9: one row up from the third
+      .click(first + 1, 60);    // key 11: again on the highlighted row: Enter
+  script.key(Esc).key(Esc).key(of('q'));
+  App_run run = script.run(folder);
+  EXPECT_EQ(run.status, 0);
+  std::string names[6];
+  for (int i = 0; i < 6; i++)
+    names[i] = list.text(first + i, name_column, 18);
+  EXPECT_EQ(highlighted(run.before(5)), names[2]) << run.before(5).dump();
+  EXPECT_EQ(highlighted(run.before(7)), names[2]) << "a click on the frame moves nothing";
+  EXPECT_EQ(highlighted(run.before(8)), names[5]) << "the wheel moves three rows";
+  EXPECT_EQ(highlighted(run.before(9)), names[2]);
+  EXPECT_EQ(highlighted(run.before(11)), names[1]);
+  EXPECT_TRUE(run.before(11).shows(" Manufacturers List "));
+  EXPECT_FALSE(run.before(13).shows(" Manufacturers List ")) << "the second click chose";
+  std::string name = names[1].substr(0, names[1].find("  "));
+  EXPECT_TRUE(run.before(13).shows("Name: " + name)) << run.before(13).dump();
+}
+
+TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
+  std::string folder = fixture_catalogue();
+  App_run look = run_app(folder, {}, {Enter, of('m'), of('l')});
+  int first = look.at_end().row_of("Abelard Tools");
+  Script script;
+  script.key(Enter).key(of('m')).key(of('l'))
+      .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_RIGHT, PC_MOUSE_PRESS)
+      .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_MIDDLE, PC_MOUSE_PRESS)
+      .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_LEFT, PC_MOUSE_RELEASE)
+      .report(900, 900, PC_MOUSE_LEFT, PC_MOUSE_PRESS)   // past the screen
+      .key(keys::Down)
+      .key(Esc).key(Esc).key(of('q'));
+  App_run run = script.run(folder);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(highlighted(run.before(7)), "Abelard Tools     ") << "nothing moved";
+  auto [row, column] = place(look.at_end(), "Abelard Tools");
+  EXPECT_EQ(highlighted(run.before(8)), look.at_end().text(row + 1, column, 18));
+}
