@@ -46,8 +46,15 @@ size_t padding_length(const char *text) {
   if (text[i] == '.')
     for (++i; isdigit(static_cast<unsigned char>(text[i]));)
       ++i, ++digits;
-  for (int flags = 0; flags < 2 && (text[i] == '*' || text[i] == '/'); ++flags)
-    ++i;
+  bool star = false, slash = false;
+  for (;; ++i) {
+    if (text[i] == '*' && !star)
+      star = true;
+    else if (text[i] == '/' && !slash)
+      slash = true;
+    else
+      break;
+  }
   return digits > 0 && text[i] == '>' ? i + 1 : 0;
 }
 

@@ -168,6 +168,29 @@ TEST(TermOutput, ColoursMonochromeFallback) {
   EXPECT_EQ(run.render(), "\x1b[H\x1b[1mA\x1b[22;4mB\x1b[24;7mC\x1b[27mD");
 }
 
+// Grey (foreground 8, a shadow's) is dim where the terminal has dim and
+// plain where not: never the bold that would make a shadow brighter.
+TEST(TermOutput, ColoursMonochromeGrey) {
+  expect_changes(xterm_caps(0), {{"grey without dim is plain", 0, 0, "A", 0x08, "\x1b[HA"}});
+  Term_caps dim = xterm_caps(0);
+  dim.dim = true;
+  expect_changes(dim, {
+      {"grey with dim", 0, 0, "A", 0x08, "\x1b[H\x1b[2mA"},
+      {"bright stays bold", 0, 0, "A", 0x0F, "\x1b[H\x1b[1mA"},
+  });
+  Writer run(dim);
+  run.put(0, 0, "A", 0x0F);
+  run.put(0, 1, "B", 0x08);
+  run.put(0, 2, "C", 0x0F);
+  run.put(0, 3, "D", 0x07);
+  run.put(0, 4, "E", 0x08);
+  EXPECT_EQ(run.render(), "\x1b[H\x1b[1mA\x1b[22;2mB\x1b[22;1mC\x1b[22mD\x1b[2mE")
+      << "SGR 22 ends bold and dim alike, so either is set again after it";
+  Term_caps colour = xterm_caps(16);
+  colour.dim = true;
+  expect_changes(colour, {{"grey in colour is bright black", 0, 0, "A", 0x08, "\x1b[H\x1b[90mA"}});
+}
+
 TEST(TermOutput, Characters) {
   const char frame[] = {'\xc9', '\xcd', '\xb0', '\x01', 'A', 0};
   Writer utf8(xterm_caps(16));
