@@ -64,7 +64,7 @@ struct Terminal {
   char name[64];             // TERM, for messages
 
   Term_caps caps;            // what the writer may use; strings point below
-  Cap acs_on, acs_off, cursor_show, cursor_hide, bell;
+  Cap acs_on, acs_off, cursor_show, cursor_hide, bell, index, reverse_index;
   Cap cursor_shape[TERM_CURSOR_SHAPES];
   char init[SEQUENCE_MAX];   // sent when taking the terminal (again)
   size_t init_length;
@@ -228,6 +228,32 @@ void read_cursor_shapes(Terminal *t, Cap *reset) {
   }
 }
 
+// Whether a parameterised capability, applied, gives expected (the ECMA-48
+// form the writer sends itself), padding aside.
+bool cap_is(const char *name, int first, int second, const char *expected) {
+  const char *value = term_info_string(name);
+  if (!value)
+    return false;
+  const char *applied = second < 0 ? term_info_apply(value, first)
+                                   : term_info_apply2(value, first, second);
+  char text[SEQUENCE_MAX];
+  snprintf(text, sizeof text, "%s", applied ? applied : "");
+  term_info_padding_strip(text);
+  return strcmp(text, expected) == 0;
+}
+
+// How the writer may scroll: only inside a scroll region, moved by deleting
+// and inserting lines, or else by index and reverse index.
+uint8_t scroll_kind(Terminal *t) {
+  if (!cap_is("csr", 1, 2, "\x1b[2;3r"))
+    return TERM_SCROLL_NONE;
+  if (cap_is("dl", 3, -1, "\x1b[3M") && cap_is("il", 3, -1, "\x1b[3L"))
+    return TERM_SCROLL_LINES;
+  if (cap_string("ind", &t->index) && cap_string("ri", &t->reverse_index))
+    return TERM_SCROLL_INDEX;
+  return TERM_SCROLL_NONE;
+}
+
 // The writer's capabilities, pointing at the strings kept in t.
 void read_writer_caps(Terminal *t, bool *acs) {
   Term_caps *caps = &t->caps;
@@ -243,6 +269,9 @@ void read_writer_caps(Terminal *t, bool *acs) {
     t->acs_on.text[0] = t->acs_off.text[0] = 0;
   Cap dim;
   caps->dim = cap_string("dim", &dim);
+  caps->scroll = scroll_kind(t);
+  caps->index = t->index.text;
+  caps->reverse_index = t->reverse_index.text;
   cap_string("cnorm", &t->cursor_show);
   cap_string("civis", &t->cursor_hide);
   caps->acs_on = t->acs_on.text;
@@ -284,6 +313,8 @@ void read_capabilities(Terminal *t) {
     append_sequence(t->init, &t->init_length, MOUSE_ON);
 
   t->restore_length = 0;
+  if (t->caps.scroll != TERM_SCROLL_NONE) // a region a cut-short write left set
+    append_sequence(t->restore, &t->restore_length, "\x1b[r");
   if (t->mouse)
     append_sequence(t->restore, &t->restore_length, MOUSE_OFF);
   append_sequence(t->restore, &t->restore_length, t->acs_off.text);

@@ -32,6 +32,10 @@ bool term_info_flag(const char *capability) { return tigetflag(capability) > 0; 
 
 const char *term_info_apply(const char *value, int parameter) { return tiparm(value, parameter); }
 
+const char *term_info_apply2(const char *value, int first, int second) {
+  return tiparm(value, first, second);
+}
+
 namespace {
 
 // The length of the padding mark at text ("$<" digits, an optional decimal

@@ -17,6 +17,7 @@ int term_info_number(const char *capability);
 bool term_info_flag(const char *capability);
 // A parameterised string with one parameter applied, or null.
 const char *term_info_apply(const char *value, int parameter);
+const char *term_info_apply2(const char *value, int first, int second);
 
 // Padding marks ($<5>, $<2*>, $<5/>, $<1.5*/>) are delays for real serial
 // terminals that the terminfo library would turn into pauses; a terminal on

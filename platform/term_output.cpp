@@ -198,12 +198,12 @@ bool cell_changed(const Term_display *display, const uint8_t *cells, size_t inde
 }
 
 void render_row(const Term_caps *caps, Term_display *display, const uint8_t *cells, int row,
-                int width, uint16_t visible_columns, Term_buffer *out) {
+                int width, bool whole, uint16_t visible_columns, Term_buffer *out) {
   size_t base = static_cast<size_t>(row) * display->columns;
   const uint8_t *row_cells = cells + 2 * base;
   int column = 0;
   while (column < width) {
-    if (!cell_changed(display, cells, base + column)) {
+    if (!whole && !cell_changed(display, cells, base + column)) {
       ++column;
       continue;
     }
@@ -246,6 +246,165 @@ void render_cursor(const Term_caps *caps, Term_display *display, Term_cursor cur
   display->cursor = shape;
 }
 
+// Scrolling: rows that moved together, found by cost.
+
+constexpr int SCROLL_RUN_COST = 4;   // bytes a run of changed cells costs beyond
+                                     // its characters: a cursor move, about
+constexpr int SCROLL_COMMAND_COST = 24; // region, move, scroll, region back
+constexpr int SCROLL_DISTANCE_MAX = 16; // farthest move looked for: more than a
+                                     // wheel's three rows, and the search stays
+                                     // cheap on a 255-row screen
+
+// What a render scrolled: the rows it left blank, which are rewritten whole.
+struct Scroll {
+  int distance;      // rows moved up (negative: down); 0 when nothing moved
+  int top, bottom;   // the region
+  int blank_first, blank_count;
+};
+
+// The rough cost of making old row `from` of the display show new row `to`:
+// the cells that differ, and a cursor move per run of them.
+int row_cost(const Term_display *display, const uint8_t *cells, int to, int from, int width) {
+  const uint8_t *wanted = cells + 2 * static_cast<size_t>(to) * display->columns;
+  const uint8_t *shown = display->cells + 2 * static_cast<size_t>(from) * display->columns;
+  int cost = 0;
+  bool in_run = false;
+  for (int c = 0; c < width; ++c) {
+    bool differs = wanted[2 * c] != shown[2 * c] || wanted[2 * c + 1] != shown[2 * c + 1];
+    if (differs)
+      cost += in_run ? 1 : 1 + SCROLL_RUN_COST;
+    in_run = differs;
+  }
+  return cost;
+}
+
+// The best region and distance, found as the largest saving over rewriting
+// rows [lo, hi]: for a distance d up, region [t, b] saves, on each row r of
+// [t, b - d], what rewriting it costs less what making it from old row r + d
+// costs, and on the d rows it leaves blank at its bottom, the rewrite less a
+// whole row; down the same from the top. Prefix sums make each distance one
+// pass.
+struct Candidate {
+  int gain, distance, top, bottom;
+};
+
+void consider(const Term_display *display, const uint8_t *cells, int lo, int hi, int width,
+              int distance, const int *stay, Candidate *best) {
+  int moved_saving[256 + 1], blank_saving[256 + 1]; // prefix sums from lo
+  moved_saving[0] = blank_saving[0] = 0;
+  const int whole_row = width + SCROLL_RUN_COST;
+  for (int r = lo; r <= hi; ++r) {
+    int from = r + distance;
+    int moved = from >= lo && from <= hi ? stay[r - lo] - row_cost(display, cells, r, from, width)
+                                         : -whole_row * 4; // never a moved row
+    moved_saving[r - lo + 1] = moved_saving[r - lo] + moved;
+    blank_saving[r - lo + 1] = blank_saving[r - lo] + stay[r - lo] - whole_row;
+  }
+  auto A = [&](int r) { return moved_saving[r - lo]; }; // sum over [lo, r)
+  auto B = [&](int r) { return blank_saving[r - lo]; };
+  int d = distance > 0 ? distance : -distance;
+  if (distance > 0) {
+    // gain(t, b) = A(b - d + 1) - A(t) + B(b + 1) - B(b - d + 1), t <= b - d.
+    int low_t = lo, low_a = A(lo);
+    for (int b = lo + d; b <= hi; ++b) {
+      if (A(b - d) < low_a) {
+        low_a = A(b - d);
+        low_t = b - d;
+      }
+      int gain = A(b - d + 1) - low_a + B(b + 1) - B(b - d + 1) - SCROLL_COMMAND_COST;
+      if (gain > best->gain)
+        *best = {gain, distance, low_t, b};
+    }
+  } else {
+    // gain(t, b) = B(t + d) - B(t) + A(b + 1) - A(t + d), b >= t + d.
+    int high_b = hi, high_a = A(hi + 1);
+    for (int t = hi - d; t >= lo; --t) {
+      if (A(t + d + 1) > high_a) {
+        high_a = A(t + d + 1);
+        high_b = t + d;
+      }
+      int gain = B(t + d) - B(t) + high_a - A(t + d) - SCROLL_COMMAND_COST;
+      if (gain > best->gain)
+        *best = {gain, distance, t, high_b};
+    }
+  }
+}
+
+void append_number_sequence(Term_buffer *out, int number, char final) {
+  char text[16];
+  int n = snprintf(text, sizeof text, "\x1b[%d%c", number, final);
+  term_buffer_append(out, text, static_cast<size_t>(n));
+}
+
+// Sends the scroll and moves the display's rows as the terminal moved them.
+void send_scroll(const Term_caps *caps, Term_display *display, const Candidate &c,
+                 Term_buffer *out) {
+  char region[24];
+  int n = snprintf(region, sizeof region, "\x1b[%d;%dr", c.top + 1, c.bottom + 1);
+  term_buffer_append(out, region, static_cast<size_t>(n));
+  display->row = display->column = -1; // setting the region homes the cursor
+  int d = c.distance > 0 ? c.distance : -c.distance;
+  if (caps->scroll == TERM_SCROLL_LINES) {
+    move_to(display, c.top, 0, out);
+    append_number_sequence(out, d, c.distance > 0 ? 'M' : 'L');
+  } else {
+    move_to(display, c.distance > 0 ? c.bottom : c.top, 0, out);
+    for (int i = 0; i < d; ++i)
+      term_buffer_append_string(out, c.distance > 0 ? caps->index : caps->reverse_index);
+  }
+  term_buffer_append_string(out, "\x1b[r");
+  display->row = display->column = -1;
+  size_t row_bytes = 2 * static_cast<size_t>(display->columns);
+  uint8_t *top = display->cells + c.top * row_bytes;
+  size_t moved = static_cast<size_t>(c.bottom - c.top + 1 - d) * row_bytes;
+  if (c.distance > 0)
+    memmove(top, top + d * row_bytes, moved);
+  else
+    memmove(top + d * row_bytes, top, moved);
+}
+
+Scroll scroll_rows(const Term_caps *caps, Term_display *display, const uint8_t *cells,
+                   uint16_t visible_rows, uint16_t visible_columns, Term_buffer *out) {
+  Scroll none = {0, 0, 0, 0, 0};
+  if (caps->scroll == TERM_SCROLL_NONE || display->columns != visible_columns)
+    return none;
+  int rows = display->rows < visible_rows ? display->rows : visible_rows;
+  if (caps->skip_last_cell && rows == visible_rows)
+    --rows; // moving a row into the bottom right cell would need writing it
+  if (rows > 256)
+    rows = 256;
+  int width = display->columns;
+  size_t row_bytes = 2 * static_cast<size_t>(width);
+  int first = -1, last = -1;
+  for (int r = 0; r < rows; ++r)
+    if (memcmp(display->cells + r * row_bytes, cells + r * row_bytes, row_bytes) != 0) {
+      if (first < 0)
+        first = r;
+      last = r;
+    }
+  if (first < 0 || last == first)
+    return none;
+  int reach = last - first < SCROLL_DISTANCE_MAX ? last - first : SCROLL_DISTANCE_MAX;
+  int lo = first - reach < 0 ? 0 : first - reach;
+  int hi = last + reach >= rows ? rows - 1 : last + reach;
+  if (caps->scroll == TERM_SCROLL_INDEX && lo == 0)
+    lo = 1; // index at the screen's own bottom would push a line into the scrollback
+  int stay[256];
+  for (int r = lo; r <= hi; ++r)
+    stay[r - lo] = row_cost(display, cells, r, r, width);
+  Candidate best = {0, 0, 0, 0};
+  for (int d = 1; d <= reach; ++d) {
+    consider(display, cells, lo, hi, width, d, stay, &best);
+    consider(display, cells, lo, hi, width, -d, stay, &best);
+  }
+  if (best.distance == 0)
+    return none;
+  send_scroll(caps, display, best, out);
+  int d = best.distance > 0 ? best.distance : -best.distance;
+  return {best.distance, best.top, best.bottom,
+          best.distance > 0 ? best.bottom - d + 1 : best.top, d};
+}
+
 // Clears the whole terminal in an explicit colour before a full repaint, so
 // that what lies outside the emulated screen (after a resize) is blank.
 void clear_terminal(const Term_caps *caps, Term_display *display, Term_buffer *out) {
@@ -280,13 +439,17 @@ void term_output_reset(Term_display *display) {
 void term_output_render(const Term_caps *caps, Term_display *display, const uint8_t *cells,
                         Term_cursor cursor, uint16_t visible_rows, uint16_t visible_columns,
                         Term_buffer *out) {
+  Scroll scroll = {0, 0, 0, 0, 0};
   if (!display->valid)
     clear_terminal(caps, display, out);
+  else
+    scroll = scroll_rows(caps, display, cells, visible_rows, visible_columns, out);
   int rows = display->rows < visible_rows ? display->rows : visible_rows;
   int width = display->columns < visible_columns ? display->columns : visible_columns;
   for (int row = 0; row < rows; ++row) {
     bool last = row == visible_rows - 1 && width == visible_columns;
-    render_row(caps, display, cells, row, last && caps->skip_last_cell ? width - 1 : width,
+    bool whole = row >= scroll.blank_first && row < scroll.blank_first + scroll.blank_count;
+    render_row(caps, display, cells, row, last && caps->skip_last_cell ? width - 1 : width, whole,
                visible_columns, out);
   }
   display->valid = true;
