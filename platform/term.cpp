@@ -5,7 +5,10 @@
 // (line drawing without UTF-8), civis/cnorm, Ss/Se (cursor shape; the Linux
 // console has its own CSI ? n c instead), smcup/rmcup (alternate screen),
 // smkx/rmkx (keypad mode), rmam/smam (auto margins off while we run), am and
-// xenl (whether the bottom-right cell may be written), sgr0 and bel.
+// xenl (whether the bottom-right cell may be written), sgr0 and bel; dim
+// (grey on a monochrome terminal), kmous (the terminal reports the mouse),
+// csr with dl/il or ind/ri (scrolling rows inside a region; csr, dl and il
+// only when they apply as the ECMA-48 forms the writer sends).
 //
 // Signal handlers may only use async-signal-safe calls, so everything they
 // need (the descriptor, the saved modes, the restore string) is prepared at
