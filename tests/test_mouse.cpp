@@ -50,14 +50,13 @@ std::pair<int, int> place(const Screen &screen, const std::string &text) {
   return {row, row < 0 ? -1 : static_cast<int>(screen.row(row).find(text))};
 }
 
-// The start of the name on the highlighted line of the list window (list bar
-// colours: black on light grey, up to the bar after the name).
-std::string highlighted(const Screen &screen) {
-  for (size_t r = 0; r < screen.rows.size(); r++)
-    for (size_t c = 2; c + 30 < 80; c++)
-      if (screen.attribute(r, c) == 0x70 && screen.attribute(r, c + 31) == 0x70 &&
-          screen.row(r)[c + 31] == '\xB3')
-        return screen.text(r, c + 1, 18);
+// The 18 characters at column of the list line in the highlight colours
+// (black on light grey) inside the list's double frame, or "".
+std::string highlighted(const Screen &screen, int column) {
+  for (size_t r = 1; r < screen.rows.size(); r++)
+    if (screen.row(r)[column - 2] == '\xBA' && screen.attribute(r, column) == 0x70 &&
+        screen.attribute(r, column + 17) == 0x70)
+      return screen.text(r, column, 18);
   return "";
 }
 
@@ -91,8 +90,8 @@ TEST(Mouse, List) {
   std::string folder = fixture_catalogue();
   App_run look = run_app(folder, {}, {Enter, of('m'), of('l')});
   const Screen &list = look.at_end();
-  ASSERT_EQ(highlighted(list), "Abelard Tools     ") << list.dump();
   auto [first, name_column] = place(list, "Abelard Tools");
+  ASSERT_EQ(highlighted(list, name_column), "Abelard Tools     ") << list.dump();
   int frame = list.row_of(" Manufacturers List ");
   ASSERT_GT(first, frame);
 
@@ -110,11 +109,11 @@ TEST(Mouse, List) {
   std::string names[6];
   for (int i = 0; i < 6; i++)
     names[i] = list.text(first + i, name_column, 18);
-  EXPECT_EQ(highlighted(run.before(5)), names[2]) << run.before(5).dump();
-  EXPECT_EQ(highlighted(run.before(7)), names[2]) << "a click on the frame moves nothing";
-  EXPECT_EQ(highlighted(run.before(8)), names[5]) << "the wheel moves three rows";
-  EXPECT_EQ(highlighted(run.before(9)), names[2]);
-  EXPECT_EQ(highlighted(run.before(11)), names[1]);
+  EXPECT_EQ(highlighted(run.before(5), name_column), names[2]) << run.before(5).dump();
+  EXPECT_EQ(highlighted(run.before(7), name_column), names[2]) << "a click on the frame moves nothing";
+  EXPECT_EQ(highlighted(run.before(8), name_column), names[5]) << "the wheel moves three rows";
+  EXPECT_EQ(highlighted(run.before(9), name_column), names[2]);
+  EXPECT_EQ(highlighted(run.before(11), name_column), names[1]);
   EXPECT_TRUE(run.before(11).shows(" Manufacturers List "));
   EXPECT_FALSE(run.before(13).shows(" Manufacturers List ")) << "the second click chose";
   std::string name = names[1].substr(0, names[1].find("  "));
@@ -124,7 +123,7 @@ TEST(Mouse, List) {
 TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
   std::string folder = fixture_catalogue();
   App_run look = run_app(folder, {}, {Enter, of('m'), of('l')});
-  int first = look.at_end().row_of("Abelard Tools");
+  auto [first, name_column] = place(look.at_end(), "Abelard Tools");
   Script script;
   script.key(Enter).key(of('m')).key(of('l'))
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_RIGHT, PC_MOUSE_PRESS)
@@ -135,7 +134,6 @@ TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
       .key(Esc).key(Esc).key(of('q'));
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(highlighted(run.before(7)), "Abelard Tools     ") << "nothing moved";
-  auto [row, column] = place(look.at_end(), "Abelard Tools");
-  EXPECT_EQ(highlighted(run.before(8)), look.at_end().text(row + 1, column, 18));
+  EXPECT_EQ(highlighted(run.before(7), name_column), "Abelard Tools     ") << "nothing moved";
+  EXPECT_EQ(highlighted(run.before(8), name_column), look.at_end().text(first + 1, name_column, 18));
 }

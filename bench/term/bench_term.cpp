@@ -107,22 +107,28 @@ constexpr Term_cursor NO_CURSOR = {0, 0, TERM_CURSOR_HIDDEN};
 // change elsewhere costs the way there and back.
 constexpr Term_cursor EDIT_CURSOR = {3, 37, TERM_CURSOR_UNDERLINE};
 
-// Alternates between two screens that differ as the change under test does,
-// so every render sends that change.
-void alternate(benchmark::State &state, Term_caps caps, void (*change)(Screen *)) {
-  Screen a = typical_screen();
-  Screen b = a;
-  change(&b);
+// Renders screens a and b in turn, so every render sends what differs
+// between them.
+void alternate_between(benchmark::State &state, Term_caps caps, const Screen &a, const Screen &b,
+                       Term_cursor cursor) {
   Render render(caps);
-  render.run(a, EDIT_CURSOR);
+  render.run(a, cursor);
   size_t bytes = 0;
   bool flip = false;
   for (auto _ : state) {
-    bytes = render.run(flip ? a : b, EDIT_CURSOR);
+    bytes = render.run(flip ? a : b, cursor);
     flip = !flip;
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// Alternates between two screens that differ as the change under test does.
+void alternate(benchmark::State &state, Term_caps caps, void (*change)(Screen *)) {
+  Screen a = typical_screen();
+  Screen b = a;
+  change(&b);
+  alternate_between(state, caps, a, b, EDIT_CURSOR);
 }
 
 void one_cell(Screen *s) { s->set(12, 40, 'X', 0x1B); }
@@ -184,17 +190,7 @@ Screen list_screen(int first) {
 void list_scroll(benchmark::State &state, uint8_t scroll) {
   Term_caps caps = caps_of(16, true);
   caps.scroll = scroll;
-  Screen a = list_screen(20), b = list_screen(21);
-  Render render(caps);
-  render.run(a, NO_CURSOR);
-  size_t bytes = 0;
-  bool flip = false;
-  for (auto _ : state) {
-    bytes = render.run(flip ? a : b, NO_CURSOR);
-    flip = !flip;
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  alternate_between(state, caps, list_screen(20), list_screen(21), NO_CURSOR);
 }
 
 void BM_ListScrollWithRegion(benchmark::State &state) { list_scroll(state, TERM_SCROLL_LINES); }
