@@ -582,6 +582,10 @@ bool alt_name(uint8_t scan, char *text, size_t size) {
 int term_keys_name(uint16_t code, char *text, size_t size) {
   uint8_t scan = static_cast<uint8_t>(code >> 8);
   uint8_t character = static_cast<uint8_t>(code);
+  if (code == PC_EVENT_MOUSE) {
+    snprintf(text, size, "Mouse");
+    return 0;
+  }
   if (extended_name(code, text, size))
     return 0;
   if (character == ' ' && scan == 0x39)

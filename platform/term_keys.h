@@ -97,6 +97,6 @@ int term_keys_mouse(const Term_keys *keys, Pc_mouse *report);
 
 // Key codes
 // Writes the name of a key code ("Up", "Ctrl+Left", "Shift+F1", "Alt+X",
-// "Ctrl+A", "a", "Space") into text: 0, or -1 when the code is no key the
+// "Ctrl+A", "a", "Space", and "Mouse" for PC_EVENT_MOUSE) into text: 0, or -1 when the code is no key the
 // decoder makes ("unknown" is written).
 int term_keys_name(uint16_t code, char *text, size_t size);

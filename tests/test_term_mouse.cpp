@@ -154,4 +154,7 @@ TEST(TermMouse, Queue) {
     EXPECT_EQ(report.column, i);
   }
   EXPECT_EQ(term_keys_pop(&keys, 300, &code), -1);
+  char name[16];
+  EXPECT_EQ(term_keys_name(PC_EVENT_MOUSE, name, sizeof name), 0);
+  EXPECT_STREQ(name, "Mouse") << "as zorvik-keys shows a report";
 }

@@ -7,8 +7,8 @@
 // SIGINT on the manufacturer screen), HangUp (ends within a second),
 // StdinClosed (the program reads its terminal, not stdin, and waits for keys
 // without using the processor), Resize (the same screen repainted, nothing
-// left outside it), CtrlZ (the terminal given back while stopped, taken and
-// repainted on fg).
+// left outside it), CtrlZ (the terminal given back while stopped, mouse
+// reporting off; taken and repainted on fg, reporting on again).
 #include <gtest/gtest.h>
 
 #include <signal.h>
