@@ -254,6 +254,7 @@ constexpr int SCROLL_COMMAND_COST = 24; // region, move, scroll, region back
 constexpr int SCROLL_DISTANCE_MAX = 16; // farthest move looked for: more than a
                                      // wheel's three rows, and the search stays
                                      // cheap on a 255-row screen
+constexpr int SCROLL_ROWS_MAX = 256; // rows looked at: more than a screen has
 
 // What a render scrolled: the rows it left blank, which are rewritten whole.
 struct Scroll {
@@ -290,13 +291,13 @@ struct Candidate {
 
 void consider(const Term_display *display, const uint8_t *cells, int lo, int hi, int width,
               int distance, const int *stay, Candidate *best) {
-  int moved_saving[256 + 1], blank_saving[256 + 1]; // prefix sums from lo
+  int moved_saving[SCROLL_ROWS_MAX + 1], blank_saving[SCROLL_ROWS_MAX + 1]; // from lo
   moved_saving[0] = blank_saving[0] = 0;
   const int whole_row = width + SCROLL_RUN_COST;
   for (int r = lo; r <= hi; ++r) {
     int from = r + distance;
     int moved = from >= lo && from <= hi ? stay[r - lo] - row_cost(display, cells, r, from, width)
-                                         : -whole_row * 4; // never a moved row
+                                         : -whole_row * 4; // no region moves it
     moved_saving[r - lo + 1] = moved_saving[r - lo] + moved;
     blank_saving[r - lo + 1] = blank_saving[r - lo] + stay[r - lo] - whole_row;
   }
@@ -328,6 +329,22 @@ void consider(const Term_display *display, const uint8_t *cells, int lo, int hi,
         *best = {gain, distance, t, high_b};
     }
   }
+}
+
+// Whether some changed row of [first, last] shows, whole, the old row
+// distance away inside [lo, hi]: a scroll by a distance that moved no row
+// whole is not worth the search.
+bool some_row_moved(const Term_display *display, const uint8_t *cells, int first, int last,
+                    int lo, int hi, int distance) {
+  size_t row_bytes = 2 * static_cast<size_t>(display->columns);
+  for (int r = first; r <= last; ++r) {
+    int from = r + distance;
+    if (from >= lo && from <= hi &&
+        memcmp(cells + r * row_bytes, display->cells + from * row_bytes, row_bytes) == 0 &&
+        memcmp(cells + r * row_bytes, display->cells + r * row_bytes, row_bytes) != 0)
+      return true;
+  }
+  return false;
 }
 
 void append_number_sequence(Term_buffer *out, int number, char final) {
@@ -371,8 +388,8 @@ Scroll scroll_rows(const Term_caps *caps, Term_display *display, const uint8_t *
   int rows = display->rows < visible_rows ? display->rows : visible_rows;
   if (caps->skip_last_cell && rows == visible_rows)
     --rows; // moving a row into the bottom right cell would need writing it
-  if (rows > 256)
-    rows = 256;
+  if (rows > SCROLL_ROWS_MAX)
+    rows = SCROLL_ROWS_MAX;
   int width = display->columns;
   size_t row_bytes = 2 * static_cast<size_t>(width);
   int first = -1, last = -1;
@@ -388,15 +405,14 @@ Scroll scroll_rows(const Term_caps *caps, Term_display *display, const uint8_t *
   int lo = first - reach < 0 ? 0 : first - reach;
   int hi = last + reach >= rows ? rows - 1 : last + reach;
   if (caps->scroll == TERM_SCROLL_INDEX && lo == 0)
-    lo = 1; // index at the screen's own bottom would push a line into the scrollback
-  int stay[256];
+    lo = 1; // a region from the top row would let index feed the scrollback
+  int stay[SCROLL_ROWS_MAX];
   for (int r = lo; r <= hi; ++r)
     stay[r - lo] = row_cost(display, cells, r, r, width);
   Candidate best = {0, 0, 0, 0};
-  for (int d = 1; d <= reach; ++d) {
-    consider(display, cells, lo, hi, width, d, stay, &best);
-    consider(display, cells, lo, hi, width, -d, stay, &best);
-  }
+  for (int d = -reach; d <= reach; ++d)
+    if (d != 0 && some_row_moved(display, cells, first, last, lo, hi, d))
+      consider(display, cells, lo, hi, width, d, stay, &best);
   if (best.distance == 0)
     return none;
   send_scroll(caps, display, best, out);
