@@ -5,7 +5,8 @@
 // nothing happens), Mouse.List (a click moves the highlight, a click on the
 // highlighted row acts as Enter, the wheel moves three rows, a click on the
 // frame does nothing), Mouse.KeysKeepWorking (other buttons, releases and
-// reports past the screen do nothing; keys go on as before).
+// reports past the screen do nothing; keys go on as before),
+// Mouse.HorizontalMenus (the find menus on the bottom row).
 #include <gtest/gtest.h>
 
 #include "tests/app_harness.h"
@@ -136,4 +137,30 @@ TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(highlighted(run.before(7), name_column), "Abelard Tools     ") << "nothing moved";
   EXPECT_EQ(highlighted(run.before(8), name_column), look.at_end().text(first + 1, name_column, 18));
+}
+
+// The find menus on the bottom row are horizontal: a click chooses the item
+// under it, even where a hotkey letter would choose another (S: SV, the last
+// of SD and SV).
+TEST(Mouse, HorizontalMenus) {
+  std::string folder = fixture_catalogue();
+  App_run look = run_app(folder, {}, {Enter, of('m'), of('f'), of('t')});
+  // Both menus stand on the bottom row (the form above shows "Type:" too).
+  int find_row = look.before(3).row_of("Find by Company:");
+  int type_column = static_cast<int>(look.before(3).row(find_row).find("Type"));
+  int type_row = look.at_end().row_of("Find by Type:");
+  int sd_column = static_cast<int>(look.at_end().row(type_row).find(" SD "));
+  ASSERT_GE(find_row, 0) << look.before(3).dump();
+  ASSERT_GE(type_row, 0) << look.at_end().dump();
+  Script script;
+  script.key(Enter).key(of('m')).key(of('f'))
+      .click(find_row, type_column + 1)   // key 3: Type
+      .click(type_row, sd_column + 2);    // key 5: SD
+  App_run run = script.run(folder);
+  EXPECT_TRUE(run.before(5).shows("Find by Type:")) << run.before(5).dump();
+  const Screen &found = run.before(7);
+  EXPECT_FALSE(found.shows("Find by Type:"));
+  EXPECT_TRUE(found.shows("Abelard Tools")) << found.dump();
+  EXPECT_TRUE(found.shows("Twin Oaks Software"));
+  EXPECT_FALSE(found.shows("Acquila Labs")) << "LA is no SD";
 }
