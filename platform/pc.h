@@ -1,7 +1,8 @@
 // The PC services that the screen library and the application call on: the
-// BIOS video services (INT 10h), the BIOS keyboard read (INT 16h, AH = 0),
-// the BIOS data area and text video memory, the CGA and monochrome status
-// ports, interrupt masking around the snow-free store, and the speaker.
+// BIOS video services (INT 10h), the BIOS keyboard read (INT 16h, AH = 0)
+// and its buffer (AH = 05h), the mouse, the BIOS data area and text video
+// memory, the CGA and monochrome status ports, interrupt masking around the
+// snow-free store, and the speaker.
 //
 // None of them exists on Linux, so they are reached through one installed
 // backend: the simulated PC (simpc.h) that tests inspect, or the terminal
@@ -57,7 +58,7 @@ enum : uint16_t {
 // reports each notch as a press of PC_MOUSE_WHEEL_UP or _DOWN.
 struct Pc_mouse {
   uint16_t row, column;  // from 0 at the top left; may lie past the screen
-  uint8_t button;        // PC_MOUSE_LEFT ... PC_MOUSE_WHEEL_DOWN
+  uint8_t button;        // PC_MOUSE_LEFT ... PC_MOUSE_OTHER
   uint8_t action;        // PC_MOUSE_PRESS, PC_MOUSE_RELEASE, PC_MOUSE_DRAG
   uint8_t modifiers;     // PC_MOUSE_SHIFT | PC_MOUSE_ALT | PC_MOUSE_CTRL
 };

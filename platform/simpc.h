@@ -1,7 +1,7 @@
 // The simulated PC that every library and application test runs on: one
 // machine with a display adapter of a chosen kind, its BIOS video services,
 // BIOS data area, 1 MiB of memory, the two status ports, a scripted keyboard
-// and a speaker that records what it plays. simpc_install() builds the
+// and mouse, and a speaker that records what it plays. simpc_install() builds the
 // machine from a Simpc_config and installs it as the PC backend (pc.h);
 // tests then drive the code under test and inspect the machine.
 //
