@@ -130,8 +130,9 @@ void complain(const char *format, ...) {
 
 // Terminfo look-ups, copied so that terminfo can be released at once
 
-bool cap_string(const char *name, Cap *cap) {
-  const char *value = term_info_string(name);
+// Keeps a capability's value without its padding marks: false (and empty)
+// when there is none or it is too long to keep.
+bool cap_keep(const char *value, Cap *cap) {
   cap->text[0] = 0;
   if (!value)
     return false;
@@ -144,19 +145,15 @@ bool cap_string(const char *name, Cap *cap) {
   return true;
 }
 
+bool cap_string(const char *name, Cap *cap) { return cap_keep(term_info_string(name), cap); }
+
 bool cap_flag(const char *name) { return term_info_flag(name); }
 
 // Ss takes the DECSCUSR style: 1 blinking block, 3 blinking underline,
 // 5 blinking bar. A PC cursor blinks; the half-height cursor, which DECSCUSR
 // lacks, becomes the bar that terminals use for insert mode.
 void cursor_style(const char *ss, int style, Cap *cap) {
-  const char *value = term_info_apply(ss, style);
-  cap->text[0] = 0;
-  char unpadded[SEQUENCE_MAX];
-  snprintf(unpadded, sizeof unpadded, "%s", value ? value : "");
-  term_info_padding_strip(unpadded);
-  if (strlen(unpadded) <= TERM_CAP_MAX)
-    strcpy(cap->text, unpadded);
+  cap_keep(term_info_apply(ss, style), cap);
 }
 
 bool is_linux_console(const char *name) { return strncmp(name, "linux", 5) == 0; }
