@@ -990,3 +990,10 @@ int pick_command(Pick *pick, int command) {
   if (pick->count > 0 || !needs_items(command)) commands[command](pick, move);
   return command_end(pick, move, old_top);
 }
+
+int pick_item_at(const Pick *pick, int line, int column) {
+  if (pick_validate(pick) != 0 || !pane_ready(pick) || line < 0 || column < 0 ||
+      line >= pane_lines(pick) || column >= pane_columns(pick))
+    return -1;
+  return item_at(pick, view_top(pick) + line, (column + pick->offset) / pick->cell_width);
+}

@@ -204,6 +204,9 @@ int pick_cursor_view(Pick *pick, int on); // cursor colours on (1) or off (0):
 int pick_range_mark(Pick *pick, int first, int last); // makes [first, last]
                                    // the marked range on screen: 0 / -1
 int pick_scroll_bar_update(Pick *pick); // the pane's bars follow the view: 0 / -1
+int pick_item_at(const Pick *pick, int line, int column); // the item shown at
+                                   // that pane cell (gaps included), or -1 (no
+                                   // item there, outside the pane, invalid)
 
 // Invariant checks (lib/check.h)
 int pick_check(const Pick *pick);  // 0 when the invariant above holds and R

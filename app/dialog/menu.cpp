@@ -226,3 +226,7 @@ int16_t Menu::wait(int16_t no_escape) {
   keys_kill(keys);
   return result;
 }
+
+bool menu_owns(const Pick *pick) {
+  return pick_validate(pick) == 0 && pick->item_painter == item_painter;
+}

@@ -13,6 +13,7 @@
 #include "app/dialog/error.h"
 #include "app/dialog/help.h"
 #include "app/dialog/menu.h"
+#include "app/dialog/mouse.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
 #include "app/shell/zorvik.h"
@@ -317,6 +318,7 @@ int app_run(int argc, char **argv) {
     exit_routine_set = true;
   if (error.status == -1)
     error.fatal("Unable to create window manager");
+  keyboard_handlers_set(nullptr, mouse_event);
   error.use_window = 1;
   the_appl = new Zorvik;
   if (error.status == -1)
