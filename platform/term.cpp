@@ -66,11 +66,15 @@ struct Terminal {
   size_t restore_length;
   bool idle_marker;          // end idle renders with TERM_IDLE_MARKER
 
-  uint16_t rows, columns;    // the emulated screen: the size at open, capped
+  uint16_t rows, columns;    // the emulated screen: the terminal's size, capped
   uint16_t visible_rows, visible_columns;   // the terminal's size now
   uint16_t terminfo_rows, terminfo_columns; // its size when the tty has none
   uint8_t low_memory[LOW_MEMORY]; // 0000:0000 to 0050:0000, the BIOS data area
-  uint8_t *video;            // rows * columns cells at B800h (B000h in mode 7)
+  uint8_t *video;            // rows * columns cells at B800h (B000h in mode 7),
+                             // room for the largest screen, so that a resize
+                             // never moves it under a program still writing
+  bool size_changed;         // the screen took a new size: the next key read
+                             // answers PC_EVENT_RESIZE
   uint8_t mode;              // 3, or 7 on a monochrome terminal
   uint8_t cursor_row, cursor_column;
   uint8_t cursor_start, cursor_end; // CH and CL of service 01h
@@ -449,14 +453,18 @@ void clear_video(Terminal *t) {
 // The BIOS data area as a VGA BIOS leaves it in a text mode. The page length
 // is a 16-bit word: a 255 x 255 screen's 130050 bytes do not fit, so it
 // saturates (only page 0 exists, so nothing multiplies it).
-void set_mode(Terminal *t, uint8_t mode, bool clear) {
-  t->mode = mode;
+void set_geometry(Terminal *t) {
   size_t page = video_size(t);
-  t->low_memory[BDA + 0x49] = mode; // current mode byte
   poke_word(t, 0x4A, t->columns); // columns word
   poke_word(t, PC_BDA_PAGE_LENGTH, page > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(page));
-  poke_word(t, PC_BDA_CRT_PORT, mode == 7 ? 0x3B4 : 0x3D4);
   t->low_memory[BDA + PC_BDA_ROWS_MINUS_ONE] = static_cast<uint8_t>(t->rows - 1);
+}
+
+void set_mode(Terminal *t, uint8_t mode, bool clear) {
+  t->mode = mode;
+  t->low_memory[BDA + 0x49] = mode; // current mode byte
+  set_geometry(t);
+  poke_word(t, PC_BDA_CRT_PORT, mode == 7 ? 0x3B4 : 0x3D4);
   poke_word(t, PC_BDA_CHAR_HEIGHT, CELL_HEIGHT);
   t->cursor_row = t->cursor_column = 0;
   t->cursor_start = DEFAULT_CURSOR_START;
@@ -567,6 +575,36 @@ uint64_t now_ms() {
   return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
 }
 
+// The emulated screen takes the terminal's new size (capped), keeping the
+// cells that still fit where they were, as terminals do; the program hears
+// of it through the next key read.
+void adopt_size(Terminal *t) {
+  uint16_t rows = capped(t->visible_rows), columns = capped(t->visible_columns);
+  if (rows == t->rows && columns == t->columns)
+    return;
+  uint8_t *kept = static_cast<uint8_t *>(malloc(video_size(t)));
+  if (!kept)
+    return; // the old size stays; the render still cuts it to the terminal
+  memcpy(kept, t->video, video_size(t));
+  uint16_t old_rows = t->rows, old_columns = t->columns;
+  t->rows = rows;
+  t->columns = columns;
+  clear_video(t);
+  for (uint16_t row = 0; row < rows && row < old_rows; ++row)
+    memcpy(t->video + static_cast<size_t>(row) * columns * 2,
+           kept + static_cast<size_t>(row) * old_columns * 2,
+           static_cast<size_t>(columns < old_columns ? columns : old_columns) * 2);
+  free(kept);
+  set_geometry(t);
+  t->display.rows = rows;
+  t->display.columns = columns;
+  if (t->cursor_row >= rows)
+    t->cursor_row = static_cast<uint8_t>(rows - 1);
+  if (t->cursor_column >= columns)
+    t->cursor_column = static_cast<uint8_t>(columns - 1);
+  t->size_changed = true;
+}
+
 void take_signals(Terminal *t) {
   if (resumed) {
     resumed = 0;
@@ -575,6 +613,7 @@ void take_signals(Terminal *t) {
   if (resized) {
     resized = 0;
     terminal_size(t);
+    adopt_size(t);
     term_output_reset(&t->display);
   }
 }
@@ -621,6 +660,11 @@ int key_read(uint16_t *code) {
     if (popped == 0)
       return 0;
     take_signals(t);
+    if (t->size_changed) {
+      t->size_changed = false;
+      *code = PC_EVENT_RESIZE;
+      return 0;
+    }
     uint64_t deadline = term_keys_deadline(&t->keys);
     render(t, deadline == 0);
     int timeout = deadline == 0 ? -1 : deadline > now ? static_cast<int>(deadline - now) : 0;
@@ -682,10 +726,10 @@ bool find_terminal(Terminal *t) {
 }
 
 bool allocate(Terminal *t) {
-  size_t cells = static_cast<size_t>(t->rows) * t->columns * 2;
+  size_t cells = static_cast<size_t>(SCREEN_MAX) * SCREEN_MAX * 2;
   t->video = static_cast<uint8_t *>(malloc(cells));
   t->display.cells = static_cast<uint8_t *>(malloc(cells));
-  t->out.capacity = term_output_capacity(t->rows, t->columns) + SEQUENCE_MAX;
+  t->out.capacity = term_output_capacity(SCREEN_MAX, SCREEN_MAX) + SEQUENCE_MAX;
   t->out.data = static_cast<char *>(malloc(t->out.capacity));
   if (t->video && t->display.cells && t->out.data)
     return true;
@@ -732,6 +776,7 @@ int open_terminal() {
   term_keys_init(&t->keys, !t->caps.utf8);
   t->drops_reported = 0;
   t->ended = false;
+  t->size_changed = false;
   t->idle_marker = getenv(TERM_IDLE_MARKER_VARIABLE) != nullptr;
   set_raw_modes(t);
 

@@ -23,8 +23,10 @@
 namespace {
 
 // Shared with the pick lists' functions: there is one manufacturer screen.
-Listing listing;
-Type_ahead prefix;
+// The search function has no context of its own: it walks the screen's
+// listing here. The pick lists reach the same state through their items.
+Browse_context lists;
+Listing &listing = lists.listing;
 Olist conditions;
 Manuf_record search_record;  // each visited record; the conditions point into it
 
@@ -35,11 +37,8 @@ const char phone_help[] = "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move  /HES
 const char *find_labels[] = {"Name", "Type", nullptr};
 const char *type_labels[] = {"SD", "MA", "SV", "DI", "LA", "CA", nullptr};
 
-const char *item_text(void *, int index) { return manuf_item_text(listing, index); }
-
-int cursor_paint(Pane *pane, int, int line, int column, int width, int foreground, int background,
-                 int, int) {
-  return browse_cursor_paint(pane, line, column, width, foreground, background, prefix.length);
+const char *item_text(void *context, int index) {
+  return manuf_item_text(static_cast<Browse_context *>(context)->listing, index);
 }
 
 int32_t search_func(Directions direction) {
@@ -48,9 +47,9 @@ int32_t search_func(Directions direction) {
                             "search_func: unable to the manufacturer");
 }
 
-const Browse_search type_list = {" Find Manufacturer Type List ", search_func, item_text, &listing,
+const Browse_search type_list = {" Find Manufacturer Type List ", search_func, item_text, &lists,
                                  "Manuf_screen::type_search: Unable to create search"};
-const Browse_search search_list = {" Manufacturer Search List ", search_func, item_text, &listing,
+const Browse_search search_list = {" Manufacturer Search List ", search_func, item_text, &lists,
                                    "Manuf_screen::search: Unable to create search"};
 
 // A phone line: its text (the list's items are their own texts).
@@ -65,7 +64,7 @@ Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products,
     : product_view(product_view), keys(nullptr), manufacturers(manufacturers), manuf1(manuf1),
       products(products), prod1(prod1), phones(phones), phone1(phone1), product_window(nullptr),
       product_pane(nullptr), product_pick(nullptr), product_list(nullptr),
-      list{nullptr, nullptr, nullptr} {
+      list{} {
   form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels, manuf_form_fields);
   product_window = wind_add(wind_list, &product_pane, nullptr, 7, 72, color.list_fg, color.list_bg,
                             WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
@@ -99,7 +98,7 @@ int16_t Manuf_screen::loop() {
     error.warn("do_manuf: Unable to get first record");
     return -1;
   }
-  list = browse_list_build(" Manufacturers List ", manuf1.count, item_text, cursor_paint);
+  browse_list_build(list, " Manufacturers List ", manuf1.count, item_text, lists);
   help_bar(browse_help, 0);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
   browse_run(manuf1, keys,
@@ -246,7 +245,7 @@ int Manuf_screen::prod_list_hide() {
 
 void Manuf_screen::show_list() {
   listing.mode = list_index_order;
-  browse_list_run(list, manuf1, prefix, keys, false, browse_list_help);
+  browse_list_run(list, manuf1, lists.prefix, keys, false, browse_list_help);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
 }
 
