@@ -6,6 +6,7 @@
 
 #include "app/dialog/entry.h"
 #include "app/dialog/error.h"
+#include "app/dialog/frame.h"
 #include "app/dialog/help.h"
 #include "app/dialog/menu.h"
 #include "app/dialog/keyboard.h"
@@ -188,7 +189,7 @@ Window *browse_criteria_ask(const char *title, const char *caller, Listing &list
     error.warn(warning);
     return nullptr;
   }
-  pane_title_add(pane, title, -1, -1, 1, 1, 1);
+  frame_title_add(pane, title);
   wind_show(window, nullptr, 2, 1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
   listing.mode = list_search_results;
   conditions.empty();

@@ -45,7 +45,8 @@ public:
   Index &prod1;                    // products by manufacturer code
   Dfile &phones;
   Index &phone1;                   // further phones by manufacturer code
-  Window *product_window;          // " Products List ", 7 x 72
+  Window *product_window;          // " Products List ", 72 wide, 7 rows on 25
+                                   // screen rows (more on a taller screen)
   Pane *product_pane;
   Pick *product_pick;              // both null while no product list is shown
   List *product_list;              // of Product_line
@@ -92,6 +93,9 @@ public:
   void phones_show(int32_t record) override { show_phones(record); }
 
 private:
+  Window *product_window_make(Pane **pane);
+  Pick *product_pick_make(Pane *pane, int lines);
+  static void product_window_fit(void *context);
   void enter_product();
   void find_by_name();
   void find_by_type();

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/dialog/error.h"
+#include "app/dialog/frame.h"
 #include "app/dialog/help.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/syscolor.h"
@@ -143,7 +144,7 @@ Menu::Menu(const char *const *labels, Menu_directions menu_direction, const char
     return;
   }
   if (title != nullptr && direction == vertical_menu) {
-    pane_title_add(pane, title, -1, -1, 1, 1, 1);
+    frame_title_add(pane, title);
   } else if (title_length > 0) {
     Pane *prompt = pane_split(pane, nullptr, title_length, color.help_fg, color.help_bg, 3);
     pane_message(prompt, 0, 0, title, 0, -1, -1, 0);

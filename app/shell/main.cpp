@@ -9,6 +9,8 @@
 
 #include "app/dialog/error.h"
 #include "app/dialog/help.h"
+#include "app/dialog/keyboard.h"
+#include "app/dialog/layout.h"
 #include "app/dialog/menu.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -210,6 +212,29 @@ void exit_routine() {
   }
 }
 
+// The screen changed size, between two keys of whatever loop waits: the
+// windows are placed again (lib/wind), then those as wide as the screen and
+// the lists made again. A change that comes while this runs (a dialog it
+// opens waits for a key) is taken up when it is done.
+void screen_resized() {
+  static bool running = false, again = false;
+  if (running) {
+    again = true;
+    return;
+  }
+  running = true;
+  do {
+    again = false;
+    if (wind_list_resize(wind_list) != 0)
+      break;
+    if (the_appl != nullptr)
+      the_appl->title_fit();
+    help_bar_fit();
+    layout_changed();
+  } while (again);
+  running = false;
+}
+
 void search_menu_run(Menu &main_menu, Menu &search_menu) {
   search_menu.display(5, -13, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT);
   int16_t choice = search_menu.wait(0);
@@ -244,6 +269,7 @@ int app_run(int argc, char **argv) {
     error.fatal("main: Unable to create application");
   if (the_appl->open_files() == -1)
     error.fatal("main: Unable to open database files");
+  keyboard_handlers_set(screen_resized, nullptr);
   Menu main_menu(main_menu_labels, vertical_menu, nullptr);
   if (error.status == -1)
     error.fatal("main: Unable to create main menu");
