@@ -43,6 +43,8 @@ struct Machine {
   std::vector<Simpc_tone> tones;
   unsigned long reads_cga_status = 0;
   unsigned long reads_mono_status = 0;
+  unsigned pending_rows = 0, pending_columns = 0; // a scripted size change
+                                                 // that service 0Fh makes
   bool open = false;
   unsigned opens = 0;
   unsigned closes = 0;
@@ -247,6 +249,10 @@ static void backend_video(Pc_registers *regs) {
     service_write_cells(regs);
     break;
   case 0x0F:
+    if (machine->pending_rows != 0) {
+      simpc_resize(machine->pending_rows, machine->pending_columns);
+      machine->pending_rows = machine->pending_columns = 0;
+    }
     regs->ax = pc_word(static_cast<uint8_t>(current_columns()),
                        static_cast<uint8_t>(bda(BDA_MODE) | (bda(PC_BDA_VIDEO_CONTROL) & 0x80)));
     regs->bx = pc_word(bda(BDA_PAGE), pc_low(regs->bx));
@@ -293,8 +299,10 @@ static int backend_key_read(uint16_t *code) {
     return -1;
   Scripted_key key = machine->keys.front();
   machine->keys.pop_front();
-  if (key.code == PC_EVENT_RESIZE)
-    simpc_resize(key.rows, key.columns);
+  if (key.code == PC_EVENT_RESIZE) {
+    machine->pending_rows = key.rows;
+    machine->pending_columns = key.columns;
+  }
   *code = key.code;
   return 0;
 }

@@ -124,8 +124,9 @@ void simpc_resize(unsigned rows, unsigned columns);
 
 // The keyboard: codes pushed are read back in order by pc_key_read(), which
 // returns -1 once the script is used up, so that whole-program runs end. A
-// size change pushed among them happens when the script reaches it: that
-// read resizes the screen (simpc_resize) and answers PC_EVENT_RESIZE.
+// size change pushed among them comes when the script reaches it: that read
+// answers PC_EVENT_RESIZE, and the next service 0Fh resizes the screen
+// (simpc_resize), as the terminal backend does.
 void simpc_keys_push(uint16_t code);
 void simpc_keys_push_resize(unsigned rows, unsigned columns);
 void simpc_keys_push(std::initializer_list<uint16_t> codes);

@@ -73,8 +73,9 @@ struct Terminal {
   uint8_t *video;            // rows * columns cells at B800h (B000h in mode 7),
                              // room for the largest screen, so that a resize
                              // never moves it under a program still writing
-  bool size_changed;         // the screen took a new size: the next key read
-                             // answers PC_EVENT_RESIZE
+  bool resize_pending;       // the terminal has another size: the screen
+                             // takes it at the next service 0Fh
+  bool resize_event;         // the next key read answers PC_EVENT_RESIZE
   uint8_t mode;              // 3, or 7 on a monochrome terminal
   uint8_t cursor_row, cursor_column;
   uint8_t cursor_start, cursor_end; // CH and CL of service 01h
@@ -482,6 +483,34 @@ void write_characters(Terminal *t, uint8_t character, uint8_t attribute, uint16_
   }
 }
 
+// The emulated screen takes the terminal's new size (capped), keeping the
+// cells that still fit where they were, as terminals do.
+void adopt_size(Terminal *t) {
+  uint16_t rows = capped(t->visible_rows), columns = capped(t->visible_columns);
+  if (rows == t->rows && columns == t->columns)
+    return;
+  uint8_t *kept = static_cast<uint8_t *>(malloc(video_size(t)));
+  if (!kept)
+    return; // the old size stays; the render still cuts it to the terminal
+  memcpy(kept, t->video, video_size(t));
+  uint16_t old_rows = t->rows, old_columns = t->columns;
+  t->rows = rows;
+  t->columns = columns;
+  clear_video(t);
+  for (uint16_t row = 0; row < rows && row < old_rows; ++row)
+    memcpy(t->video + static_cast<size_t>(row) * columns * 2,
+           kept + static_cast<size_t>(row) * old_columns * 2,
+           static_cast<size_t>(columns < old_columns ? columns : old_columns) * 2);
+  free(kept);
+  set_geometry(t);
+  t->display.rows = rows;
+  t->display.columns = columns;
+  if (t->cursor_row >= rows)
+    t->cursor_row = static_cast<uint8_t>(rows - 1);
+  if (t->cursor_column >= columns)
+    t->cursor_column = static_cast<uint8_t>(columns - 1);
+}
+
 void ega_information(Terminal *t, Pc_registers *regs) {
   switch (pc_low(regs->bx)) {
   case 0x10: // EGA information: 256K, switches of an enhanced display
@@ -522,6 +551,10 @@ void video_service(Pc_registers *regs) {
     write_characters(t, pc_low(regs->ax), pc_low(regs->bx), regs->cx);
     break;
   case 0x0F:
+    if (t->resize_pending) {
+      t->resize_pending = false;
+      adopt_size(t);
+    }
     regs->ax = pc_word(static_cast<uint8_t>(t->columns), t->mode);
     regs->bx = pc_word(0, pc_low(regs->bx));
     break;
@@ -575,36 +608,6 @@ uint64_t now_ms() {
   return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
 }
 
-// The emulated screen takes the terminal's new size (capped), keeping the
-// cells that still fit where they were, as terminals do; the program hears
-// of it through the next key read.
-void adopt_size(Terminal *t) {
-  uint16_t rows = capped(t->visible_rows), columns = capped(t->visible_columns);
-  if (rows == t->rows && columns == t->columns)
-    return;
-  uint8_t *kept = static_cast<uint8_t *>(malloc(video_size(t)));
-  if (!kept)
-    return; // the old size stays; the render still cuts it to the terminal
-  memcpy(kept, t->video, video_size(t));
-  uint16_t old_rows = t->rows, old_columns = t->columns;
-  t->rows = rows;
-  t->columns = columns;
-  clear_video(t);
-  for (uint16_t row = 0; row < rows && row < old_rows; ++row)
-    memcpy(t->video + static_cast<size_t>(row) * columns * 2,
-           kept + static_cast<size_t>(row) * old_columns * 2,
-           static_cast<size_t>(columns < old_columns ? columns : old_columns) * 2);
-  free(kept);
-  set_geometry(t);
-  t->display.rows = rows;
-  t->display.columns = columns;
-  if (t->cursor_row >= rows)
-    t->cursor_row = static_cast<uint8_t>(rows - 1);
-  if (t->cursor_column >= columns)
-    t->cursor_column = static_cast<uint8_t>(columns - 1);
-  t->size_changed = true;
-}
-
 void take_signals(Terminal *t) {
   if (resumed) {
     resumed = 0;
@@ -613,8 +616,9 @@ void take_signals(Terminal *t) {
   if (resized) {
     resized = 0;
     terminal_size(t);
-    adopt_size(t);
     term_output_reset(&t->display);
+    if (capped(t->visible_rows) != t->rows || capped(t->visible_columns) != t->columns)
+      t->resize_pending = t->resize_event = true;
   }
 }
 
@@ -660,8 +664,8 @@ int key_read(uint16_t *code) {
     if (popped == 0)
       return 0;
     take_signals(t);
-    if (t->size_changed) {
-      t->size_changed = false;
+    if (t->resize_event) {
+      t->resize_event = false;
       *code = PC_EVENT_RESIZE;
       return 0;
     }
@@ -776,7 +780,7 @@ int open_terminal() {
   term_keys_init(&t->keys, !t->caps.utf8);
   t->drops_reported = 0;
   t->ended = false;
-  t->size_changed = false;
+  t->resize_pending = t->resize_event = false;
   t->idle_marker = getenv(TERM_IDLE_MARKER_VARIABLE) != nullptr;
   set_raw_modes(t);
 
