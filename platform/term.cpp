@@ -622,11 +622,13 @@ void take_signals(Terminal *t) {
   }
 }
 
-// Waits for input up to timeout_ms (-1: without limit) and feeds what comes
-// to the decoder; false once the input has ended.
-bool wait_for_input(Terminal *t, int timeout_ms) {
+// Waits for input up to timeout_ms (-1: without limit), with the signal
+// mask `waiting` while it waits, and feeds what comes to the decoder; false
+// once the input has ended.
+bool wait_for_input(Terminal *t, int timeout_ms, const sigset_t *waiting) {
   struct pollfd poll_fd = {t->fd, POLLIN, 0};
-  int ready = poll(&poll_fd, 1, timeout_ms);
+  struct timespec limit = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  int ready = ppoll(&poll_fd, 1, timeout_ms < 0 ? nullptr : &limit, waiting);
   if (ready < 0)
     return errno == EINTR;
   if (ready == 0)
@@ -653,18 +655,27 @@ void report_drops(Terminal *t) {
     dropped_hook(t->keys.dropped, t->keys.dropped_length);
 }
 
+// A resize or continue that came after its flag was looked at and before
+// the wait began would not wake the wait: the two signals are held from the
+// look to the wait, which lets them in.
 int key_read(uint16_t *code) {
   Terminal *t = &terminal;
   if (!t->open)
     return -1;
+  sigset_t held, waiting;
+  sigemptyset(&held);
+  sigaddset(&held, SIGWINCH);
+  sigaddset(&held, SIGCONT);
   while (!t->ended) {
     uint64_t now = now_ms();
     int popped = term_keys_pop(&t->keys, now, code);
     report_drops(t);
     if (popped == 0)
       return 0;
+    sigprocmask(SIG_BLOCK, &held, &waiting);
     take_signals(t);
     if (t->resize_event) {
+      sigprocmask(SIG_SETMASK, &waiting, nullptr);
       t->resize_event = false;
       *code = PC_EVENT_RESIZE;
       return 0;
@@ -672,7 +683,9 @@ int key_read(uint16_t *code) {
     uint64_t deadline = term_keys_deadline(&t->keys);
     render(t, deadline == 0);
     int timeout = deadline == 0 ? -1 : deadline > now ? static_cast<int>(deadline - now) : 0;
-    if (!wait_for_input(t, timeout))
+    bool going = wait_for_input(t, timeout, &waiting);
+    sigprocmask(SIG_SETMASK, &waiting, nullptr);
+    if (!going)
       t->ended = true;
   }
   term_keys_flush(&t->keys);

@@ -112,10 +112,15 @@ TEST(Resize, ShrunkAndGrownBack) {
 TEST(Resize, Bursts) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
-    App_run burst = run_app(folder, {}, script({c.before, keys::resize(30, 90), keys::resize(12, 40),
-                                                keys::resize(60, 200), keys::resize(33, 85), c.after}));
-    App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(33, 85));
-    expect_same(burst.at_end(), fresh.at_end(), c.name);
+    for (unsigned small : {12u, 10u, 5u, 1u}) {
+      App_run burst = run_app(folder, {}, script({c.before, keys::resize(30, 90),
+                                                  keys::resize(small, small * 3),
+                                                  keys::resize(60, 200), keys::resize(33, 85),
+                                                  c.after}));
+      App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(33, 85));
+      expect_same(burst.at_end(), fresh.at_end(), std::string(c.name) + " through " +
+                                                      std::to_string(small) + " rows");
+    }
   }
 }
 

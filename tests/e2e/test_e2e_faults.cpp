@@ -1,13 +1,12 @@
 // The real program in a pseudo-terminal that misbehaves: odd sizes, a
 // terminal it cannot use, a locale without UTF-8, signals, a hang-up, stdin
-// closed, a resize and Ctrl-Z in the middle of a session.
+// closed and Ctrl-Z in the middle of a session (resizes: test_e2e_resize).
 // Groups (all E2eFaults): Sizes (20x8, every window cut at the edges;
 // 300x100, the screen capped at 255 columns), Terminals (TERM dumb,
 // unknown), Locale (line drawing without UTF-8), Signals (SIGTERM, SIGHUP,
 // SIGINT on the manufacturer screen), HangUp (ends within a second),
 // StdinClosed (the program reads its terminal, not stdin, and waits for keys
-// without using the processor), Resize (the same screen repainted, nothing
-// left outside it), CtrlZ (the terminal given back while stopped, taken and
+// without using the processor), CtrlZ (the terminal given back while stopped, taken and
 // repainted on fg).
 #include <gtest/gtest.h>
 
@@ -203,36 +202,6 @@ TEST(E2eFaults, StdinClosed) {
     EXPECT_EQ(term.exit_status(), 0);
     expect_terminal_back(term);
   }
-}
-
-// The characters of the rows x columns cells from the top left.
-std::vector<std::string> cells_of(const E2e_terminal &term, int rows, int columns) {
-  std::vector<std::string> texts;
-  for (int row = 0; row < rows; row++)
-    for (int column = 0; column < columns; column++)
-      texts.push_back(term.cell(row, column).text);
-  return texts;
-}
-
-// The program keeps the screen size it started with: after a resize the
-// terminal shows that screen again, cell for cell, and nothing outside it.
-TEST(E2eFaults, Resize) {
-  E2e_terminal term({PROGRAM});
-  open_manufacturers(term);
-  std::vector<std::string> before = cells_of(term, 25, 80);
-  term.resize(30, 100);
-  ASSERT_TRUE(term.wait_idle());
-  EXPECT_EQ(cells_of(term, 25, 80), before);
-  for (int row = 0; row < 30; row++)
-    for (int column = row < 25 ? 80 : 0; column < 100; column++)
-      EXPECT_TRUE(term.cell(row, column).text == "" || term.cell(row, column).text == " ")
-          << row << "," << column << ": " << term.cell(row, column).text;
-  term.resize(20, 60);
-  ASSERT_TRUE(term.wait_idle());
-  term.resize(25, 80);
-  ASSERT_TRUE(term.wait_idle());
-  EXPECT_EQ(cells_of(term, 25, 80), before);
-  quit_from_screen(term);
 }
 
 // As a shell's job: Ctrl-Z gives the terminal back cooked on the main
