@@ -64,6 +64,7 @@ constexpr int PRODUCT_COLUMNS = 72, PRODUCT_TAKEN = 18;
 constexpr int PRODUCT_ITEM_WIDTH = 77;  // a line may be cut at the window's edge
 constexpr uint16_t PRODUCT_PLACE = WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP;
 constexpr int PRODUCT_ROW = -1, PRODUCT_COLUMN = 1;  // one row above the bottom
+constexpr int PHONE_ROWS = 9, PHONE_COLUMNS = 41;
 
 // A phone line: its text (the list's items are their own texts).
 struct Phone_line {
@@ -239,8 +240,7 @@ void Manuf_screen::prod_list_display(int32_t code) {
 
 Window *Manuf_screen::product_window_make(Pane **pane) {
   Window *window = wind_add(wind_list, pane, nullptr, layout_rows(PRODUCT_TAKEN), PRODUCT_COLUMNS,
-                            color.list_fg, color.list_bg,
-                            WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
+                            color.list_fg, color.list_bg, FRAME_BOXED);
   if (window != nullptr)
     frame_title_add(*pane, " Products List ");
   return window;
@@ -390,22 +390,26 @@ void Manuf_screen::show_phones(int32_t record) {
     list_kill(lines);
     return;
   }
-  Pane *pane = nullptr;
-  Window *window = wind_add(wind_list, &pane, nullptr, 9, 41, color.list_fg, color.list_bg,
-                            WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
+  Layout_list phones_list = layout_list_make({.title = " Other Phones ",
+                                              .rows = PHONE_ROWS,
+                                              .columns = PHONE_COLUMNS,
+                                              .options = FRAME_BOXED,
+                                              .item_width = PHONE_COLUMNS,
+                                              .items = lines,
+                                              .count = count,
+                                              .text = nullptr,
+                                              .cursor = nullptr,
+                                              .scroll_bar = false});
+  Window *window = phones_list.window;
   if (window == nullptr) {
     error.warn("Manuf_screen::show_phones: Unable to open phone window");
     list_kill(lines);
     return;
   }
-  frame_title_add(pane, " Other Phones ");
-  Pick *pick = pick_create(lines, 41, count, 1, 1, 1, 0);
-  if (pick != nullptr) {
-    pick_attribute(pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
-    pick_register(pick, pane);
-    if (pane->height < count)
-      frame_scroll_bar_add(pane);
-    pick_show(pick);
+  if (phones_list.pick != nullptr) {
+    if (phones_list.pane->height < count)
+      frame_scroll_bar_add(phones_list.pane);
+    pick_show(phones_list.pick);
   }
   wind_show(window, nullptr, 3, -1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT | WIND_LEVEL_TOP);
   help_bar(phone_help, 0);

@@ -5,9 +5,17 @@
 // when its list is first shown.
 #pragma once
 
+#include <cstdint>
+
 #include "lib/pane.h"
 #include "lib/rail.h"
 #include "lib/scar.h"
+#include "lib/wind.h"
+
+// The window of messages, questions, vertical menus, the about box and the
+// product and phone lists: a border of one row and two columns, a single
+// frame and a two-column shadow.
+inline constexpr uint16_t FRAME_BOXED = WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2;
 
 enum : int {
   FRAME_OWN_COLOUR = -1,        // colour argument: the pane's own

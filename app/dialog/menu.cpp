@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint16_t VERTICAL_OPTIONS = WIND_SHADOW_2 | WIND_FRAME_0 | WIND_BORDER_2;
+constexpr uint16_t VERTICAL_OPTIONS = FRAME_BOXED;
 constexpr uint16_t HORIZONTAL_OPTIONS = 0;
 constexpr int GAP = 1;  // blank cell before and after every item
 

@@ -23,7 +23,7 @@ List *wind_list = nullptr;
 namespace {
 
 constexpr int MESSAGE_LINE_MAX = 51;
-constexpr uint16_t MESSAGE_OPTIONS = WIND_SHADOW_2 | WIND_FRAME_0 | WIND_BORDER_2;
+constexpr uint16_t MESSAGE_OPTIONS = FRAME_BOXED;
 constexpr uint16_t CENTRED_ON_TOP = WIND_LEVEL_TOP | WIND_ROW_CENTRE | WIND_COLUMN_CENTRE;
 constexpr uint16_t CENTRED_IN_PANE = 0x200 | PANE_CENTRE;  // 200h: pane colours
 constexpr unsigned BEEP_HERTZ = 1000;

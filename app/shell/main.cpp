@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/dialog/error.h"
+#include "app/dialog/frame.h"
 #include "app/dialog/help.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/layout.h"
@@ -168,7 +169,7 @@ void about_program() {
   help_bar("Press any key to continue ... ", 0);
   Pane *pane = nullptr;
   Window *window = wind_add(wind_list, &pane, nullptr, 11, 40, color.message_fg, color.message_bg,
-                            WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
+                            FRAME_BOXED);
   if (window == nullptr) {
     error.warn("about_program: Unable to open message window");
     return;
