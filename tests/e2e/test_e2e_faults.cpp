@@ -59,23 +59,12 @@ void expect_terminal_back(E2e_terminal &term) {
 // Every cursor address the program sent ("ESC [ row ; column H" or
 // "ESC [ row H", from 1) lies inside rows x columns: how many there were.
 int expect_addresses_inside(const E2e_terminal &term, int rows, int columns) {
-  const std::string &out = term.output();
-  int addresses = 0;
-  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
-    int row = 0, column = 1, length = 0;
-    const char *text = out.c_str() + at + 2;
-    bool both = sscanf(text, "%d;%d%n", &row, &column, &length) == 2;
-    if (!both && sscanf(text, "%d%n", &row, &length) != 1)
-      continue;
-    if (text[length] != 'H')
-      continue;
-    if (!both)
-      column = 1;
-    addresses++;
-    EXPECT_TRUE(row >= 1 && row <= rows) << row << ";" << column;
-    EXPECT_TRUE(column >= 1 && column <= columns) << row << ";" << column;
+  std::vector<E2e_address> addresses = e2e_addresses(term.output());
+  for (const E2e_address &a : addresses) {
+    EXPECT_TRUE(a.row >= 1 && a.row <= rows) << a.row << ";" << a.column;
+    EXPECT_TRUE(a.column >= 1 && a.column <= columns) << a.row << ";" << a.column;
   }
-  return addresses;
+  return static_cast<int>(addresses.size());
 }
 
 // Esc back to the main menu, Quit: status 0 and the terminal back.

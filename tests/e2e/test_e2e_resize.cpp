@@ -61,21 +61,11 @@ std::string first_difference(const std::vector<std::string> &a, const std::vecto
 // Every cursor address sent from byte offset from on lies inside rows x
 // columns: how many there were.
 int addresses_inside(const E2e_terminal &term, size_t from, int rows, int columns) {
-  const std::string &out = term.output();
-  int addresses = 0;
-  for (size_t at = out.find("\x1b[", from); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
-    int row = 0, column = 1, length = 0;
-    const char *text = out.c_str() + at + 2;
-    bool both = sscanf(text, "%d;%d%n", &row, &column, &length) == 2;
-    if (!both && sscanf(text, "%d%n", &row, &length) != 1)
-      continue;
-    if (text[length] != 'H')
-      continue;
-    addresses++;
-    EXPECT_TRUE(row >= 1 && row <= rows && column >= 1 && column <= columns)
-        << row << ";" << column << " outside " << rows << "x" << columns;
-  }
-  return addresses;
+  std::vector<E2e_address> addresses = e2e_addresses(term.output(), from);
+  for (const E2e_address &a : addresses)
+    EXPECT_TRUE(a.row >= 1 && a.row <= rows && a.column >= 1 && a.column <= columns)
+        << a.row << ";" << a.column << " outside " << rows << "x" << columns;
+  return static_cast<int>(addresses.size());
 }
 
 void quit(E2e_terminal &term, int escapes) {
@@ -103,14 +93,20 @@ const Case cases[] = {
     {"product list", {"\r", "p", "l"}, 2},
 };
 
+// What a program started at rows x columns shows after the case's keys.
+std::vector<std::string> fresh_start(const Case &c, int rows, int columns) {
+  E2e_terminal fresh({PROGRAM}, sized(rows, columns));
+  send_all(fresh, c.keys);
+  std::vector<std::string> cells = cells_of(fresh, rows, columns);
+  quit(fresh, c.escapes);
+  return cells;
+}
+
 }  // namespace
 
 TEST(E2eResize, AgreesWithAFreshStart) {
   for (const Case &c : cases) {
-    E2e_terminal fresh({PROGRAM}, sized(40, 120));
-    send_all(fresh, c.keys);
-    std::vector<std::string> wanted = cells_of(fresh, 40, 120);
-    quit(fresh, c.escapes);
+    std::vector<std::string> wanted = fresh_start(c, 40, 120);
 
     E2e_terminal term({PROGRAM});
     send_all(term, c.keys);
@@ -146,10 +142,7 @@ TEST(E2eResize, ShrunkAndGrownBack) {
 
 TEST(E2eResize, Bursts) {
   const Case &c = cases[2];
-  E2e_terminal fresh({PROGRAM}, sized(33, 90));
-  send_all(fresh, c.keys);
-  std::vector<std::string> wanted = cells_of(fresh, 33, 90);
-  quit(fresh, c.escapes);
+  std::vector<std::string> wanted = fresh_start(c, 33, 90);
 
   E2e_terminal term({PROGRAM});
   send_all(term, c.keys);
