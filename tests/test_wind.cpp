@@ -833,8 +833,9 @@ TEST_F(Screen, WindReplaceTakesPlaceLevelAndKeys) {
   ASSERT_EQ(wind_show(over, nullptr, 19, 5, 0, 0x122), 0);
   ASSERT_EQ(wind_select(old), 0);
   Window *made = add(7, 30, 0x400, &pane, 2, 0);
+  int windows = list->count;
   ASSERT_EQ(wind_replace(old, made), 0);
-  EXPECT_NE(wind_validate(old), 0) << "removed";
+  EXPECT_EQ(list->count, windows - 1) << "the old one removed";
   EXPECT_EQ(made->body->row, -1 + 25 - 8) << "bottom-aligned like the old one";
   EXPECT_EQ(made->body->column, 4);
   EXPECT_EQ(level(made), 2);
