@@ -8,7 +8,8 @@
 // prod1, its further phones through phone1. The product screen (which shows
 // a product of the list, and is shown the manufacturer of a product) is
 // reached through a reference. The product window is made once and shown
-// and hidden; the manufacturer list window lives only while loop runs.
+// and hidden (and made again, in its place, when the screen changes size);
+// the manufacturer list window lives only while loop runs.
 //
 // The list functions the pick lists call share one module-level Listing (the
 // files, the list mode and a search's results) and the typed prefix.

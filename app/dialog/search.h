@@ -11,6 +11,9 @@
 // groups are AND-ed. Search runs a screen's search function, collects the
 // record numbers it returns and lets the user pick one.
 //
+// The result window is as tall as the screen leaves a list (layout.h) and
+// is made again at the new rows when the screen changes size.
+//
 // The results area belongs to the Search and grows as results come, so a
 // search lists every match: up to SEARCH_MAX_RESULTS (the most a pick list
 // holds, far beyond any catalogue) while memory lasts. Should either run

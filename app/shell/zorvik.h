@@ -1,5 +1,6 @@
 // The application object: the one owner of the catalogue and the two browse
-// screens for the whole run, and the title bar on the top screen row.
+// screens for the whole run, and the title bar on the top screen row (made
+// again as wide as the screen when it changes size).
 //
 // main creates it (as the_appl) once the screen manager exists and opens the
 // catalogue through it; the exit routines delete it on every way the program
