@@ -6,7 +6,8 @@
 // ShrunkAndGrownBack (the 80x25 screen back cell for cell; while small the
 // help bar on the bottom row and every window inside), Resize.Bursts (several
 // changes in a row end in one screen), Resize.TallerLists (lists, result
-// lists and the product window take the rows down to the help bar).
+// lists and the product window take the rows down to the help bar),
+// Resize.ExtremeSizesOnTheWay (1 x 1 to 255 x 255 and back).
 #include <gtest/gtest.h>
 
 #include "tests/app_harness.h"
@@ -136,4 +137,20 @@ TEST(Resize, TallerLists) {
   EXPECT_EQ(screen.row_of(" Products List "), 14) << "below the form\n" << screen.dump();
   EXPECT_NE(screen.row(37).find("\xC0"), std::string::npos) << "down to above the shadow row\n"
                                                             << screen.dump();
+}
+
+// The smallest and largest screens on the way (one cell, one row, one
+// column, 255 x 255) leave nothing behind: the screen at the end is the one
+// a fresh start at that size shows.
+TEST(Resize, ExtremeSizesOnTheWay) {
+  std::string folder = fixture_catalogue();
+  for (const Case &c : cases()) {
+    App_run extremes = run_app(folder, {}, script({c.before, keys::resize(1, 1),
+                                                   keys::resize(255, 255), keys::resize(1, 255),
+                                                   keys::resize(255, 1), keys::resize(2, 3),
+                                                   keys::resize(30, 100), c.after}));
+    App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(30, 100));
+    expect_same(extremes.at_end(), fresh.at_end(), c.name);
+    EXPECT_EQ(extremes.status, fresh.status) << c.name;
+  }
 }
