@@ -785,3 +785,34 @@ int view_format(View *view, uint16_t rows) {
   emulation_off();
   return 0;
 }
+
+// The window list rebuilds every cell afterwards, so neither the owner map
+// nor the shadow screen keeps anything; the cursor and the saved screen stay
+// (the backdrop shows the saved screen only where it reaches).
+int view_resize(View *view) {
+  if (view_validate(view))
+    return -1;
+  Screen_state fresh;
+  view_state(&fresh);
+  if (!fresh.video || fresh.rows == 0 || fresh.columns == 0)
+    return -1;
+  uint8_t *owners = screen_alloc(cells_of(fresh));
+  uint8_t *shadow = view->driver ? screen_alloc(cells_of(fresh)) : nullptr;
+  if (!owners || (view->driver && !shadow)) {
+    std::free(owners);
+    std::free(shadow);
+    return -1;
+  }
+  std::free(view->owners);
+  std::free(view->shadow);
+  view->owners = owners;
+  view->shadow = shadow;
+  view->screen = fresh.video;
+  Screen_state &c = view->current;
+  c.rows = fresh.rows;
+  c.columns = fresh.columns;
+  c.video = shadow ? shadow : fresh.video;
+  c.cursor_row = static_cast<uint8_t>(std::min<int>(c.cursor_row, c.rows - 1));
+  c.cursor_column = static_cast<uint8_t>(std::min<int>(c.cursor_column, c.columns - 1));
+  return 0;
+}

@@ -117,6 +117,11 @@ int view_detect(uint16_t *adapter, uint16_t *display); // 0, or -1 when
 void view_state(Screen_state *state); // fills everything but cursor_owner
 int view_format(View *view, uint16_t rows); // VGA text rows: 12, 14, 21,
                                    // 25, 28, 43 or 50; 0, or -1
+int view_resize(View *view);       // adopts the size the display now has (a
+                                   // terminal resized: PC_EVENT_RESIZE): the
+                                   // owner map, all backdrop, and a shadow
+                                   // screen take it; nothing is drawn. 0, or
+                                   // -1 with the old size kept (no memory)
 
 // Screen drivers
 int view_driver_install(View *view, View_driver driver); // null removes;

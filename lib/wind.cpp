@@ -168,17 +168,52 @@ static int clamped(int value, int extent_size, int screen) {
   return value < 0 ? 0 : value;
 }
 
+// The remembered mode and argument of one axis after a placement by mode
+// with argument that gave position (unclamped).
+static void remember(int mode, int argument, int position, uint8_t *kept_mode, int16_t *kept) {
+  switch (mode) {
+    case WIND_COLUMN_KEEP: return;
+    case WIND_COLUMN_RELATIVE: *kept = static_cast<int16_t>(wind_bound(*kept + argument)); return;
+    case WIND_COLUMN_CENTRE: case WIND_COLUMN_RIGHT: *kept_mode = static_cast<uint8_t>(mode); break;
+    case WIND_COLUMN_OTHER: *kept_mode = WIND_COLUMN_ABSOLUTE, argument = position; break;
+    default: *kept_mode = WIND_COLUMN_ABSOLUTE; break;
+  }
+  *kept = static_cast<int16_t>(argument < INT16_MIN ? INT16_MIN : argument > INT16_MAX ? INT16_MAX
+                                                                                     : argument);
+}
+
 static void place(Window *window, const Window *other, int row, int column, uint16_t placement) {
   Window_body *body = window->body;
   const View *view = body->view;
   Rect area = extent(window);
   int rows = view->current.rows, columns = view->current.columns;
-  int new_row = placed((placement >> 4) & 0xF, body->row, row, rows, body->height,
-                       area.height, other ? other->body->row : 0);
-  int new_column = placed(placement & 0xF, body->column, column, columns, body->width,
-                          area.width, other ? other->body->column : 0);
+  int row_mode = (placement >> 4) & 0xF, column_mode = placement & 0xF;
+  int new_row = placed(row_mode, body->row, row, rows, body->height, area.height,
+                       other ? other->body->row : 0);
+  int new_column = placed(column_mode, body->column, column, columns, body->width, area.width,
+                          other ? other->body->column : 0);
+  uint8_t kept_row_mode = window->place_row_mode, kept_column_mode = window->place_column_mode;
+  remember(row_mode, row, new_row, &kept_row_mode, &window->place_row);
+  remember(column_mode, column, new_column, &kept_column_mode, &window->place_column);
+  window->place_row_mode = kept_row_mode & 0xF;
+  window->place_column_mode = kept_column_mode & 0xF;
   body->row = static_cast<uint16_t>(clamped(new_row, area.height, rows));
   body->column = static_cast<uint16_t>(clamped(new_column, area.width, columns));
+}
+
+// Places the window again from its remembered placement on the screen as it
+// is now.
+static void place_again(Window *window) {
+  Window_body *body = window->body;
+  const View *view = body->view;
+  Rect area = extent(window);
+  int rows = view->current.rows, columns = view->current.columns;
+  int row = placed(window->place_row_mode, body->row, window->place_row, rows, body->height,
+                   area.height, 0);
+  int column = placed(window->place_column_mode, body->column, window->place_column, columns,
+                      body->width, area.width, 0);
+  body->row = static_cast<uint16_t>(clamped(row, area.height, rows));
+  body->column = static_cast<uint16_t>(clamped(column, area.width, columns));
 }
 
 // Puts the window into the stacking at the level its placement asks for and
@@ -475,6 +510,8 @@ Window *wind_add(List *list, Pane **first_pane, Pane_redraw redraw, int height, 
   if (!window) return nullptr;
   std::memcpy(window->signature, signature, 4);
   window->header = header;
+  window->place_row_mode = WIND_ROW_ABSOLUTE >> 4;
+  window->place_column_mode = WIND_COLUMN_ABSOLUTE;
   take_options(window, options);
 
   Window_body *body = nullptr;
@@ -736,5 +773,44 @@ int wind_layered_redraw(List *list, int owner, int level, int row, int column, i
   if (!header || owner < 0 || owner >= WIND_OWNERS) return -1;
   redraw(header, owner, level,
          {wind_bound(row), wind_bound(column), wind_bound(height), wind_bound(width)});
+  return 0;
+}
+
+int wind_list_resize(List *list) {
+  Wind_header *header = header_of(list);
+  if (!header) return -1;
+  // The top window's image is stale (it writes straight to the screen): it
+  // must be read before the screen goes.
+  if (header->top && !delayed(header->top)) wind_save(header->top);
+  View *view = header->view;
+  if (view_resize(view) != 0) return -1;
+  // Hidden windows too: one shown again where it was keeps its relation.
+  for (auto *window = static_cast<Window *>(list_head(list)); window;
+       window = static_cast<Window *>(list_next(list)))
+    if (wind_validate(window) == 0) place_again(window);
+  Rect screen = screen_rect(view);
+  view_assign_cell(view, 0, 0, 1, screen.row, screen.column, screen.height, screen.width);
+  redraw(header, 0, 0, screen);
+  if (wind_validate(header->current) == 0) show_cursor_of(header->current);
+  return 0;
+}
+
+int wind_replace(Window *old, Window *made) {
+  if (wind_validate(old) != 0 || wind_validate(made) != 0 || old == made ||
+      old->header != made->header)
+    return -1;
+  Wind_header *header = old->header;
+  bool was_current = header->current == old;
+  made->place_row_mode = old->place_row_mode;
+  made->place_column_mode = old->place_column_mode;
+  made->place_row = old->place_row;
+  made->place_column = old->place_column;
+  if (shown(old)) {
+    uint16_t placement = static_cast<uint16_t>(old->place_row_mode << 4 | old->place_column_mode |
+                                               WIND_LEVEL_BELOW);
+    if (wind_show(made, old, old->place_row, old->place_column, 0, placement) != 0) return -1;
+  }
+  wind_remove(old);
+  if (was_current && shown(made)) wind_select(made);
   return 0;
 }

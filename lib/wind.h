@@ -60,6 +60,13 @@ struct Window {
   uint8_t shadow_attribute;                    // given to the cells it falls on
   uint8_t shadow_rows : 1;                     // 1: a shadow row below the window
   uint8_t shadow_columns : 2;                  // 0..2 shadow columns to the right
+  // Where the window was placed from, so that it keeps its relation to that
+  // edge when the screen changes size: the row and column modes of wind_show
+  // that fix a position (absolute, centred, right or bottom; a move relative
+  // to the window itself shifts the argument, one relative to another window
+  // is kept as the absolute position it gave) and their arguments.
+  uint8_t place_row_mode : 4, place_column_mode : 4;
+  int16_t place_row, place_column;
 };
 
 // Options of wind_add
@@ -138,6 +145,18 @@ int wind_check(List *list);            // 0 when the levels, the top window and
                                        // windows, else -1
 
 // Rebuilding the screen
+int wind_list_resize(List *list);      // the screen changed size: its View takes
+                                       // the new size (view_resize), every shown
+                                       // window is placed again from where it
+                                       // was placed from (moved back inside as
+                                       // far as it goes, cut only when larger
+                                       // than the screen) and the whole screen
+                                       // rebuilt: 0 / -1 (bad list, no memory:
+                                       // the old size kept)
+int wind_replace(Window *old, Window *made); // made takes old's place: its
+                                       // placement, level and, if old was
+                                       // current, the keys; old is removed:
+                                       // 0 / -1 (bad windows, made not shown)
 int wind_layered_redraw(List *list, int owner, int level, int row, int column,
                         int height, int width); // the area from the windows at
                                        // or below `level` (0 all) claiming the

@@ -49,8 +49,10 @@ enum : uint16_t {
 // something other than a key happened; a PC keyboard never makes them (no
 // scan code reaches FFh), so a key table cannot match one by accident.
 enum : uint16_t {
-  PC_EVENT_RESIZE = 0xFF01, // the screen now has other rows and columns:
-                            // INT 10h 0Fh and the BIOS data area say which
+  PC_EVENT_RESIZE = 0xFF01, // the screen is to have other rows and columns:
+                            // the change is made at the next INT 10h 0Fh
+                            // (so the old screen can be read first), which
+                            // and the BIOS data area then tell the new size
   PC_EVENT_MOUSE = 0xFF02,  // a mouse report, read with pc_mouse_last
 };
 

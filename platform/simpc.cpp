@@ -25,17 +25,26 @@ enum : uint32_t {
   HERCULES_RETRACE_READS = 16, // port reads between changes of 3BAh bit 7
 };
 
+// One entry of the keyboard script: a key, or a change of the screen's size
+// (PC_EVENT_RESIZE with the size it brings).
+struct Scripted_key {
+  uint16_t code;
+  uint8_t rows, columns;
+};
+
 struct Machine {
   Simpc_config config;
   std::vector<uint8_t> memory = std::vector<uint8_t>(MEMORY_SIZE);
   unsigned scan_lines = 400;
   unsigned selected_scan_lines = 400; // applied at the next mode set
   unsigned rows = 25;
-  std::deque<uint16_t> keys;
+  std::deque<Scripted_key> keys;
   std::vector<Simpc_call> calls;
   std::vector<Simpc_tone> tones;
   unsigned long reads_cga_status = 0;
   unsigned long reads_mono_status = 0;
+  unsigned pending_rows = 0, pending_columns = 0; // a scripted size change
+                                                 // that service 0Fh makes
   bool open = false;
   unsigned opens = 0;
   unsigned closes = 0;
@@ -243,6 +252,10 @@ static void backend_video(Pc_registers *regs) {
     service_write_cells(regs);
     break;
   case 0x0F:
+    if (machine->pending_rows != 0) {
+      simpc_resize(machine->pending_rows, machine->pending_columns);
+      machine->pending_rows = machine->pending_columns = 0;
+    }
     regs->ax = pc_word(static_cast<uint8_t>(current_columns()),
                        static_cast<uint8_t>(bda(BDA_MODE) | (bda(PC_BDA_VIDEO_CONTROL) & 0x80)));
     regs->bx = pc_word(bda(BDA_PAGE), pc_low(regs->bx));
@@ -287,13 +300,18 @@ static void backend_close(void) {
 static int backend_key_read(uint16_t *code) {
   if (!machine || machine->keys.empty())
     return -1;
-  *code = machine->keys.front();
+  Scripted_key key = machine->keys.front();
   machine->keys.pop_front();
-  if (*code == PC_EVENT_MOUSE && !machine->mouse.empty()) {
+  if (key.code == PC_EVENT_MOUSE && !machine->mouse.empty()) {
     machine->mouse_last = machine->mouse.front();
     machine->mouse.pop_front();
     machine->mouse_seen = true;
   }
+  if (key.code == PC_EVENT_RESIZE) {
+    machine->pending_rows = key.rows;
+    machine->pending_columns = key.columns;
+  }
+  *code = key.code;
   return 0;
 }
 
@@ -476,7 +494,39 @@ unsigned simpc_close_count(void) { return machine ? machine->closes : 0; }
 
 void simpc_keys_push(uint16_t code) {
   if (machine)
-    machine->keys.push_back(code);
+    machine->keys.push_back({code, 0, 0});
+}
+
+void simpc_keys_push_resize(unsigned rows, unsigned columns) {
+  if (machine)
+    machine->keys.push_back({PC_EVENT_RESIZE, static_cast<uint8_t>(std::clamp(rows, 1u, 255u)),
+                             static_cast<uint8_t>(std::clamp(columns, 1u, 255u))});
+}
+
+// The screen as a terminal window keeps it when it is resized: the cells
+// that still fit stay where they were, the new ones are blank.
+void simpc_resize(unsigned rows, unsigned columns) {
+  if (!machine || !mode_is_text(current_mode()))
+    return;
+  rows = std::clamp(rows, 1u, 255u);
+  columns = std::clamp(columns, 1u, 255u);
+  uint8_t page = bda(BDA_PAGE);
+  unsigned old_rows = machine->rows, old_columns = current_columns();
+  std::vector<uint8_t> kept(old_rows * old_columns * 2);
+  for (unsigned row = 0; row < old_rows; ++row)
+    for (unsigned column = 0; column < old_columns; ++column)
+      if (const uint8_t *cell = page_cell(page, row, column))
+        std::memcpy(&kept[(row * old_columns + column) * 2], cell, 2);
+  set_geometry(rows, columns, bda_word(PC_BDA_CHAR_HEIGHT));
+  bda_word_set(BDA_PAGE_START, static_cast<uint16_t>(page * bda_word(PC_BDA_PAGE_LENGTH)));
+  for (unsigned row = 0; row < rows; ++row)
+    for (unsigned column = 0; column < columns; ++column)
+      if (uint8_t *cell = page_cell(page, row, column)) {
+        bool old = row < old_rows && column < old_columns;
+        cell[0] = old ? kept[(row * old_columns + column) * 2] : ' ';
+        cell[1] = old ? kept[(row * old_columns + column) * 2 + 1]
+                      : static_cast<uint8_t>(BLANK_ATTRIBUTE);
+      }
 }
 
 void simpc_keys_push(std::initializer_list<uint16_t> codes) {
@@ -492,7 +542,7 @@ void simpc_mouse_push(const Pc_mouse &report) {
   if (!machine)
     return;
   machine->mouse.push_back(report);
-  machine->keys.push_back(PC_EVENT_MOUSE);
+  machine->keys.push_back({PC_EVENT_MOUSE, 0, 0});
 }
 
 void simpc_click(unsigned row, unsigned column) {

@@ -117,9 +117,18 @@ bool simpc_is_open(void);  // between a successful open and the next close
 unsigned simpc_open_count(void);
 unsigned simpc_close_count(void);
 
+// The screen takes rows x columns now (1 to 255 each), as a terminal window
+// does when dragged: the cells that still fit stay, the new ones are blank,
+// the BIOS data area and service 0Fh tell the new size.
+void simpc_resize(unsigned rows, unsigned columns);
+
 // The keyboard: codes pushed are read back in order by pc_key_read(), which
-// returns -1 once the script is used up, so that whole-program runs end.
+// returns -1 once the script is used up, so that whole-program runs end. A
+// size change pushed among them comes when the script reaches it: that read
+// answers PC_EVENT_RESIZE, and the next service 0Fh resizes the screen
+// (simpc_resize), as the terminal backend does.
 void simpc_keys_push(uint16_t code);
+void simpc_keys_push_resize(unsigned rows, unsigned columns);
 void simpc_keys_push(std::initializer_list<uint16_t> codes);
 size_t simpc_keys_left(void);
 

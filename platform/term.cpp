@@ -76,11 +76,16 @@ struct Terminal {
   bool idle_marker;          // end idle renders with TERM_IDLE_MARKER
   bool mouse;                // the terminal reports the mouse (terminfo kmous)
 
-  uint16_t rows, columns;    // the emulated screen: the size at open, capped
+  uint16_t rows, columns;    // the emulated screen: the terminal's size, capped
   uint16_t visible_rows, visible_columns;   // the terminal's size now
   uint16_t terminfo_rows, terminfo_columns; // its size when the tty has none
   uint8_t low_memory[LOW_MEMORY]; // 0000:0000 to 0050:0000, the BIOS data area
-  uint8_t *video;            // rows * columns cells at B800h (B000h in mode 7)
+  uint8_t *video;            // rows * columns cells at B800h (B000h in mode 7),
+                             // room for the largest screen, so that a resize
+                             // never moves it under a program still writing
+  bool resize_pending;       // the terminal has another size: the screen
+                             // takes it at the next service 0Fh
+  bool resize_event;         // the next key read answers PC_EVENT_RESIZE
   uint8_t mode;              // 3, or 7 on a monochrome terminal
   uint8_t cursor_row, cursor_column;
   uint8_t cursor_start, cursor_end; // CH and CL of service 01h
@@ -511,14 +516,18 @@ void clear_video(Terminal *t) {
 // The BIOS data area as a VGA BIOS leaves it in a text mode. The page length
 // is a 16-bit word: a 255 x 255 screen's 130050 bytes do not fit, so it
 // saturates (only page 0 exists, so nothing multiplies it).
-void set_mode(Terminal *t, uint8_t mode, bool clear) {
-  t->mode = mode;
+void set_geometry(Terminal *t) {
   size_t page = video_size(t);
-  t->low_memory[BDA + 0x49] = mode; // current mode byte
   poke_word(t, 0x4A, t->columns); // columns word
   poke_word(t, PC_BDA_PAGE_LENGTH, page > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(page));
-  poke_word(t, PC_BDA_CRT_PORT, mode == 7 ? 0x3B4 : 0x3D4);
   t->low_memory[BDA + PC_BDA_ROWS_MINUS_ONE] = static_cast<uint8_t>(t->rows - 1);
+}
+
+void set_mode(Terminal *t, uint8_t mode, bool clear) {
+  t->mode = mode;
+  t->low_memory[BDA + 0x49] = mode; // current mode byte
+  set_geometry(t);
+  poke_word(t, PC_BDA_CRT_PORT, mode == 7 ? 0x3B4 : 0x3D4);
   poke_word(t, PC_BDA_CHAR_HEIGHT, CELL_HEIGHT);
   t->cursor_row = t->cursor_column = 0;
   t->cursor_start = DEFAULT_CURSOR_START;
@@ -534,6 +543,34 @@ void write_characters(Terminal *t, uint8_t character, uint8_t attribute, uint16_
     t->video[2 * cell] = character;
     t->video[2 * cell + 1] = attribute;
   }
+}
+
+// The emulated screen takes the terminal's new size (capped), keeping the
+// cells that still fit where they were, as terminals do.
+void adopt_size(Terminal *t) {
+  uint16_t rows = capped(t->visible_rows), columns = capped(t->visible_columns);
+  if (rows == t->rows && columns == t->columns)
+    return;
+  uint8_t *kept = static_cast<uint8_t *>(malloc(video_size(t)));
+  if (!kept)
+    return; // the old size stays; the render still cuts it to the terminal
+  memcpy(kept, t->video, video_size(t));
+  uint16_t old_rows = t->rows, old_columns = t->columns;
+  t->rows = rows;
+  t->columns = columns;
+  clear_video(t);
+  for (uint16_t row = 0; row < rows && row < old_rows; ++row)
+    memcpy(t->video + static_cast<size_t>(row) * columns * 2,
+           kept + static_cast<size_t>(row) * old_columns * 2,
+           static_cast<size_t>(columns < old_columns ? columns : old_columns) * 2);
+  free(kept);
+  set_geometry(t);
+  t->display.rows = rows;
+  t->display.columns = columns;
+  if (t->cursor_row >= rows)
+    t->cursor_row = static_cast<uint8_t>(rows - 1);
+  if (t->cursor_column >= columns)
+    t->cursor_column = static_cast<uint8_t>(columns - 1);
 }
 
 void ega_information(Terminal *t, Pc_registers *regs) {
@@ -576,6 +613,10 @@ void video_service(Pc_registers *regs) {
     write_characters(t, pc_low(regs->ax), pc_low(regs->bx), regs->cx);
     break;
   case 0x0F:
+    if (t->resize_pending) {
+      t->resize_pending = false;
+      adopt_size(t);
+    }
     regs->ax = pc_word(static_cast<uint8_t>(t->columns), t->mode);
     regs->bx = pc_word(0, pc_low(regs->bx));
     break;
@@ -638,14 +679,18 @@ void take_signals(Terminal *t) {
     resized = 0;
     terminal_size(t);
     term_output_reset(&t->display);
+    if (capped(t->visible_rows) != t->rows || capped(t->visible_columns) != t->columns)
+      t->resize_pending = t->resize_event = true;
   }
 }
 
-// Waits for input up to timeout_ms (-1: without limit) and feeds what comes
-// to the decoder; false once the input has ended.
-bool wait_for_input(Terminal *t, int timeout_ms) {
+// Waits for input up to timeout_ms (-1: without limit), with the signal
+// mask `waiting` while it waits, and feeds what comes to the decoder; false
+// once the input has ended.
+bool wait_for_input(Terminal *t, int timeout_ms, const sigset_t *waiting) {
   struct pollfd poll_fd = {t->fd, POLLIN, 0};
-  int ready = poll(&poll_fd, 1, timeout_ms);
+  struct timespec limit = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  int ready = ppoll(&poll_fd, 1, timeout_ms < 0 ? nullptr : &limit, waiting);
   if (ready < 0)
     return errno == EINTR;
   if (ready == 0)
@@ -686,10 +731,17 @@ int mouse_last(Pc_mouse *report) {
   return terminal.open ? term_keys_mouse(&terminal.keys, report) : -1;
 }
 
+// A resize or continue that came after its flag was looked at and before
+// the wait began would not wake the wait: the two signals are held from the
+// look to the wait, which lets them in.
 int key_read(uint16_t *code) {
   Terminal *t = &terminal;
   if (!t->open)
     return -1;
+  sigset_t held, waiting;
+  sigemptyset(&held);
+  sigaddset(&held, SIGWINCH);
+  sigaddset(&held, SIGCONT);
   while (!t->ended) {
     uint64_t now = now_ms();
     int popped = term_keys_pop(&t->keys, now, code);
@@ -699,11 +751,20 @@ int key_read(uint16_t *code) {
         return 0;
       continue;
     }
+    sigprocmask(SIG_BLOCK, &held, &waiting);
     take_signals(t);
+    if (t->resize_event) {
+      sigprocmask(SIG_SETMASK, &waiting, nullptr);
+      t->resize_event = false;
+      *code = PC_EVENT_RESIZE;
+      return 0;
+    }
     uint64_t deadline = term_keys_deadline(&t->keys);
     render(t, deadline == 0);
     int timeout = deadline == 0 ? -1 : deadline > now ? static_cast<int>(deadline - now) : 0;
-    if (!wait_for_input(t, timeout))
+    bool going = wait_for_input(t, timeout, &waiting);
+    sigprocmask(SIG_SETMASK, &waiting, nullptr);
+    if (!going)
       t->ended = true;
   }
   term_keys_flush(&t->keys);
@@ -761,10 +822,10 @@ bool find_terminal(Terminal *t) {
 }
 
 bool allocate(Terminal *t) {
-  size_t cells = static_cast<size_t>(t->rows) * t->columns * 2;
+  size_t cells = static_cast<size_t>(SCREEN_MAX) * SCREEN_MAX * 2;
   t->video = static_cast<uint8_t *>(malloc(cells));
   t->display.cells = static_cast<uint8_t *>(malloc(cells));
-  t->out.capacity = term_output_capacity(t->rows, t->columns) + SEQUENCE_MAX;
+  t->out.capacity = term_output_capacity(SCREEN_MAX, SCREEN_MAX) + SEQUENCE_MAX;
   t->out.data = static_cast<char *>(malloc(t->out.capacity));
   if (t->video && t->display.cells && t->out.data)
     return true;
@@ -820,6 +881,7 @@ int open_terminal() {
   t->keys.mouse = t->mouse;
   t->drops_reported = 0;
   t->ended = false;
+  t->resize_pending = t->resize_event = false;
   t->idle_marker = getenv(TERM_IDLE_MARKER_VARIABLE) != nullptr;
   set_raw_modes(t);
 

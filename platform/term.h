@@ -5,9 +5,14 @@
 // The emulated PC is a VGA reporting an analog colour display (mode 3, video
 // memory at B800h) on a colour terminal and an analog monochrome one (mode 7,
 // B000h, CRT port 3B4h) on a terminal without colours. Its text screen has
-// the terminal's size at start, capped at 255 x 255 because the screen
-// library keeps rows and columns in 8 bits; a later resize repaints but keeps
-// that size. Video memory reaches the terminal once before each blocking key
+// the terminal's size, capped at 255 x 255 because the screen library keeps
+// rows and columns in 8 bits. When the terminal is resized the next key read
+// answers PC_EVENT_RESIZE, and the screen takes the new size at the next
+// service 0Fh (the cells that still fit stay where they were, the BIOS data
+// area tells the new size, video memory stays where it was), so the program
+// can read its old screen and then lay itself out again; a burst of resizes
+// gives one event. A program that never asks keeps its size, cut to the
+// terminal. Video memory reaches the terminal once before each blocking key
 // read and at close (term_output.h), keys come through the decoder
 // (term_keys.h), and capabilities are looked up in terminfo.
 //

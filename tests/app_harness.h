@@ -174,11 +174,14 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
     dup2(err, 2);
     simpc_install(config);
     size_t report = 0;
-    for (uint16_t key : keys)
-      if (key == PC_EVENT_MOUSE && report < mouse.size())
+    for (size_t i = 0; i < keys.size(); i++)
+      if (keys[i] == PC_EVENT_RESIZE && i + 1 < keys.size()) {
+        simpc_keys_push_resize(keys[i + 1] >> 8, keys[i + 1] & 0xFF);
+        i++;
+      } else if (keys[i] == PC_EVENT_MOUSE && report < mouse.size())
         simpc_mouse_push(mouse[report++]);
       else
-        simpc_keys_push(key);
+        simpc_keys_push(keys[i]);
     static Pc_backend recording;
     app_harness::machine = pc_backend();
     recording = *app_harness::machine;
@@ -234,6 +237,11 @@ inline uint16_t of(char c) {
     row += strlen(row) + 1;
   }
   return static_cast<uint16_t>(static_cast<unsigned char>(c));
+}
+// A change of the screen's size at this point of the script (two codes
+// that run_app turns into one scripted resize; rows and columns 1 to 255).
+inline std::vector<uint16_t> resize(unsigned rows, unsigned columns) {
+  return {PC_EVENT_RESIZE, static_cast<uint16_t>(rows << 8 | columns)};
 }
 // The keys that type text.
 inline std::vector<uint16_t> typed(const std::string &text) {

@@ -183,3 +183,34 @@ TEST_F(SimpcTest, SimpcMachineStartScreen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SimpcTest, SimpcMachineScriptedResize) {
+  simpc_install();
+  simpc_cell_set(0, 0, 'a', 0x1E);
+  simpc_cell_set(24, 79, 'z', 0x1E);
+  simpc_cell_set(3, 10, 'k', 0x2F);
+  simpc_keys_push_resize(30, 100);
+  simpc_keys_push(0x011B);
+  uint16_t code = 0;
+  ASSERT_EQ(pc_key_read(&code), 0);
+  EXPECT_EQ(code, PC_EVENT_RESIZE);
+  EXPECT_EQ(simpc_rows(), 25u) << "the size changes at the next service 0Fh";
+  Pc_registers mode = call_video(video_ax(0x0F, 0));
+  EXPECT_EQ(pc_high(mode.ax), 100);
+  EXPECT_EQ(simpc_rows(), 30u);
+  EXPECT_EQ(pc_peek_byte(PC_SEGMENT_BDA, PC_BDA_ROWS_MINUS_ONE), 29);
+  EXPECT_EQ(simpc_cell(0, 0).character, 'a') << "cells that fit stay where they were";
+  EXPECT_EQ(simpc_cell(3, 10).character, 'k');
+  EXPECT_EQ(simpc_cell(24, 79).character, 'z');
+  EXPECT_EQ(simpc_cell(29, 99).character, ' ') << "new cells blank";
+  ASSERT_EQ(pc_key_read(&code), 0);
+  EXPECT_EQ(code, 0x011B);
+  simpc_resize(10, 20);
+  EXPECT_EQ(simpc_columns(), 20u);
+  EXPECT_EQ(simpc_cell(3, 10).character, 'k');
+  EXPECT_EQ(simpc_cell(3, 25).character, 0) << "outside the screen";
+}
+
+} // namespace

@@ -776,3 +776,38 @@ TEST_F(ViewTest, ViewBoundsDeadViewIsIgnored) {
 }
 
 } // namespace
+
+// ViewResize: the View takes the size the display has now.
+TEST_F(ViewTest, ViewResizeTakesTheNewSize) {
+  enter();
+  view_write_character(view, 0, 1, 0, 0, 25, 80, 'x', 0x1E);
+  view_assign_cell(view, 0, 3, 1, 0, 0, 25, 80);
+  view_cursor_move(view, 0, 1, 24, 79);
+  simpc_resize(10, 30);
+  EXPECT_EQ(view->current.rows, 25) << "nothing changes until asked";
+  ASSERT_EQ(view_resize(view), 0);
+  EXPECT_EQ(view->current.rows, 10);
+  EXPECT_EQ(view->current.columns, 30);
+  EXPECT_EQ(view->current.video, simpc_video());
+  for (int i = 0; i < 10 * 30 * 2; ++i)
+    ASSERT_EQ(view->owners[i], 0) << "all backdrop: the window list rebuilds it";
+  EXPECT_EQ(view->current.cursor_row, 9) << "the cursor kept on the screen";
+  EXPECT_EQ(view->current.cursor_column, 29);
+  view_write_character(view, 0, 0, 9, 29, 5, 5, 'y', 0x07);
+  EXPECT_EQ(simpc_cell(9, 29).character, 'y');
+  EXPECT_EQ(simpc_cell(9, 30).character, 0) << "nothing past the new size";
+  EXPECT_EQ(view_resize(nullptr), -1);
+}
+
+TEST_F(ViewTest, ViewResizeUnderADriver) {
+  enter();
+  ASSERT_EQ(view_driver_install(view, recording_driver), 0);
+  simpc_resize(40, 132);
+  ASSERT_EQ(view_resize(view), 0);
+  EXPECT_NE(view->current.video, simpc_video()) << "a shadow screen of the new size";
+  EXPECT_EQ(view->screen, simpc_video());
+  driver_calls.clear();
+  view_write_character(view, 0, 1, 39, 131, 1, 1, 'z', 0x07);
+  ASSERT_EQ(driver_calls.size(), 1u);
+  EXPECT_EQ(driver_calls[0], (Rectangle{39, 131, 1, 1}));
+}

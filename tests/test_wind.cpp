@@ -753,3 +753,136 @@ TEST_F(Screen, WindRemoveShownWindow) {
 }
 
 }  // namespace
+
+// ---- WindResize --------------------------------------------------------------
+// The screen changes size as the key read reports it (the size taken at the
+// next mode read, which wind_list_resize makes after reading the top
+// window): windows keep their relation to the edge they were placed from.
+
+namespace {
+
+void resize_to(List *list, unsigned rows, unsigned columns) {
+  simpc_keys_push_resize(rows, columns);
+  uint16_t code = 0;
+  ASSERT_EQ(pc_key_read(&code), 0);
+  ASSERT_EQ(code, PC_EVENT_RESIZE);
+  ASSERT_EQ(wind_list_resize(list), 0);
+}
+
+// The screen as it stands, character and attribute of every cell.
+std::string screen_bytes() {
+  std::string bytes;
+  for (unsigned row = 0; row < simpc_rows(); ++row)
+    for (unsigned column = 0; column < simpc_columns(); ++column) {
+      bytes += static_cast<char>(simpc_cell(row, column).character);
+      bytes += static_cast<char>(simpc_cell(row, column).attribute);
+    }
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(Screen, WindResizeKeepsTheEdgePlacedFrom) {
+  struct Case {
+    uint16_t placement;
+    int row, column, expected_row, expected_column;  // on 40 x 120
+  };
+  // Window 10 x 20 with a two-column shadow: extent 11 x 22.
+  const Case cases[] = {
+      {0x122, 3, 5, 3, 5},        // absolute: stays
+      {0x133, 0, 0, 15, 50},      // centred: 40/2 - 10/2, 120/2 - 20/2
+      {0x144, -1, -2, 28, 96},    // bottom and right, one row and two columns in
+      {0x123, 2, 5, 2, 55},       // absolute row, centred column plus 5
+      {0x122, 30, 70, 29, 70},    // pulled back at 25 x 80, where it was asked on 40 x 120
+  };
+  for (const Case &c : cases) {
+    Pane *pane = nullptr;
+    Window *window = add(10, 20, 0x400, &pane, 7, 0);
+    ASSERT_EQ(wind_show(window, nullptr, c.row, c.column, 0, c.placement), 0);
+    resize_to(list, 40, 120);
+    EXPECT_EQ(view->current.rows, 40);
+    EXPECT_EQ(view->current.columns, 120);
+    EXPECT_EQ(window->body->row, c.expected_row) << std::hex << c.placement;
+    EXPECT_EQ(window->body->column, c.expected_column) << std::hex << c.placement;
+    EXPECT_EQ(char_owner(c.expected_row, c.expected_column), window->body->owner);
+    EXPECT_EQ(ch(39, 119), BACKDROP) << "the new cells are backdrop";
+    resize_to(list, 25, 80);
+    wind_remove(window);
+  }
+}
+
+TEST_F(Screen, WindResizeMovesBackInsideAndCutsOnlyTheTooLarge) {
+  Pane *pane = nullptr;
+  Window *small = add(5, 10, 0, &pane, 7, 0);
+  ASSERT_EQ(wind_show(small, nullptr, 18, 68, 0, 0x122), 0);
+  Window *large = add(20, 70, 0, &pane, 7, 0);
+  ASSERT_EQ(wind_show(large, nullptr, 2, 1, 0, 0x122), 0);
+  resize_to(list, 12, 40);
+  EXPECT_EQ(small->body->row, 7) << "its bottom on the new last row";
+  EXPECT_EQ(small->body->column, 30);
+  EXPECT_EQ(large->body->row, 0) << "larger than the screen: at the top left, cut";
+  EXPECT_EQ(large->body->column, 0);
+  EXPECT_EQ(large->body->height, 20) << "its size stays";
+  for (int row = 0; row < 12; ++row)
+    EXPECT_EQ(char_owner(row, 39), large->body->owner);
+  resize_to(list, 25, 80);
+  EXPECT_EQ(small->body->row, 18);
+  EXPECT_EQ(small->body->column, 68);
+  EXPECT_EQ(large->body->row, 2);
+}
+
+TEST_F(Screen, WindResizeShrunkAndGrownBackRestoresEveryByte) {
+  Pane *below = nullptr, *top = nullptr;
+  Window *first = add(8, 30, 0x412, &below, 14, 1);
+  ASSERT_EQ(wind_show(first, nullptr, 3, -2, 0, 0x124), 0);
+  pane_message(below, 1, 1, "under", 0, -1, -1, 0);
+  Window *second = add(6, 40, 0x40A, &top, 15, 4);
+  ASSERT_EQ(wind_show(second, nullptr, 0, 0, 0, 0x133), 0);
+  // Written while on top: on the screen only, until the resize reads it.
+  pane_message(top, 2, 3, "written on top", 0, -1, -1, 0);
+  std::string before = screen_bytes();
+  resize_to(list, 10, 30);
+  resize_to(list, 25, 80);
+  EXPECT_EQ(screen_bytes(), before);
+  EXPECT_EQ(level(second), 2);
+  EXPECT_EQ(header()->top, second);
+}
+
+TEST_F(Screen, WindResizeMovedRelativeKeepsTheAnchor) {
+  Pane *pane = nullptr;
+  Window *window = add(10, 20, 0x400, &pane, 7, 0);
+  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x133), 0);
+  ASSERT_EQ(wind_show(window, nullptr, 1, -3, 0, 0x011), 0);  // one down, three left
+  resize_to(list, 41, 100);
+  EXPECT_EQ(window->body->row, 41 / 2 - 10 / 2 + 1);
+  EXPECT_EQ(window->body->column, 100 / 2 - 20 / 2 - 3);
+}
+
+TEST_F(Screen, WindReplaceTakesPlaceLevelAndKeys) {
+  Pane *pane = nullptr;
+  Window *bottom = add(3, 10, 0, &pane, 7, 0);
+  ASSERT_EQ(wind_show(bottom, nullptr, 0, 0, 0, 0x122), 0);
+  Window *old = add(5, 20, 0x400, &pane, 7, 0);
+  ASSERT_EQ(wind_show(old, nullptr, -1, 4, 0, 0x142), 0);
+  Window *over = add(3, 10, 0, &pane, 7, 0);
+  ASSERT_EQ(wind_show(over, nullptr, 19, 5, 0, 0x122), 0);
+  ASSERT_EQ(wind_select(old), 0);
+  Window *made = add(7, 30, 0x400, &pane, 2, 0);
+  int windows = list->count;
+  ASSERT_EQ(wind_replace(old, made), 0);
+  EXPECT_EQ(list->count, windows - 1) << "the old one removed";
+  EXPECT_EQ(made->body->row, -1 + 25 - 8) << "bottom-aligned like the old one";
+  EXPECT_EQ(made->body->column, 4);
+  EXPECT_EQ(level(made), 2);
+  EXPECT_EQ(header()->top, over);
+  EXPECT_EQ(header()->current, made);
+  EXPECT_EQ(char_owner(19, 5), over->body->owner) << "the window above stays above";
+  // Hidden: only the placement passes on.
+  Window *hidden = add(2, 2, 0, &pane, 7, 0);
+  Window *next = add(2, 2, 0, &pane, 7, 0);
+  ASSERT_EQ(wind_replace(hidden, next), 0);
+  EXPECT_EQ(next->body->owner, 0);
+  EXPECT_EQ(wind_replace(next, next), -1);
+  EXPECT_EQ(wind_replace(nullptr, next), -1);
+  EXPECT_EQ(wind_list_resize(nullptr), -1);
+}

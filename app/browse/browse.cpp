@@ -6,9 +6,11 @@
 
 #include "app/dialog/entry.h"
 #include "app/dialog/error.h"
+#include "app/dialog/frame.h"
 #include "app/dialog/help.h"
 #include "app/dialog/menu.h"
 #include "app/dialog/keyboard.h"
+#include "app/dialog/layout.h"
 #include "app/dialog/olist.h"
 #include "app/dialog/search.h"
 #include "app/dialog/syscolor.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-constexpr int LIST_ROWS = 19, LIST_COLUMNS = 74;
+constexpr int LIST_COLUMNS = 74;
 constexpr int ITEM_GAP = 1;  // blank cells on each side of an item
 
 // Moves index one entry by mode: whether it moved.
@@ -45,46 +47,61 @@ Keys *browse_keys_create() {
   return keys;
 }
 
-Browse_list browse_list_build(const char *title, int32_t count, Pick_text text,
-                              Pick_cell_painter cursor) {
-  Browse_list list = {nullptr, nullptr, nullptr};
-  list.window = wind_add(wind_list, &list.pane, nullptr, LIST_ROWS, LIST_COLUMNS, color.list_fg,
-                         color.list_bg, WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_1);
-  if (list.window == nullptr)
-    return list;
-  pane_title_add(list.pane, title, -1, -1, 1, 1, 1);
-  pane_scroll_bar_add(list.pane, 0, 0, -1, -1, 0, 2, 26);
-  pane_cursor_size(list.pane, 0, 7);
-  // Every entry of the index is listed (a pick list holds far more items
-  // than an index file can have entries).
-  int items = std::clamp<int32_t>(count, 0, PICK_COUNT_MAX);
-  list.pick = pick_create(nullptr, LIST_COLUMNS, items, 1, ITEM_GAP, ITEM_GAP, 0);
-  if (list.pick != nullptr) {
-    pick_attribute(list.pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
-    pick_register(list.pick, list.pane);
-    pick_function_set(list.pick, text, PICK_SLOT_TEXT);
-    pick_function_set(list.pick, cursor, PICK_SLOT_CURSOR_PAINTER);
-  }
-  return list;
-}
+namespace {
 
-void browse_list_remove(Browse_list &list) {
-  if (list.window != nullptr)
-    wind_remove(list.window);  // the pane takes its pick list with it
-  list = {nullptr, nullptr, nullptr};
-}
-
-int browse_cursor_paint(Pane *pane, int line, int column, int width, int foreground,
-                        int background, int prefix_length) {
+// The cursor painter of the lists: the highlight, and the underline cursor
+// just after the typed prefix of the list's context (hidden while nothing is
+// typed). The pick list on the pane is the one painting.
+int cursor_paint(Pane *pane, int, int line, int column, int width, int foreground,
+                 int background, int, int) {
+  const Pick *pick = reinterpret_cast<const Pick *>(pane->registered);
+  const auto *context = static_cast<const Browse_context *>(pick->items);
   pane_block_attribute(pane, line, column, 1, width, foreground, background, 2);
-  if (prefix_length > 0) {
+  if (context->prefix.length > 0) {
     pane_cursor_size(pane, 6, 6);
-    pane_cursor_move(pane, line, column + ITEM_GAP + prefix_length);
+    pane_cursor_move(pane, line, column + ITEM_GAP + context->prefix.length);
   } else {
     pane_cursor_view(pane, 0);
   }
   return 0;
 }
+
+void browse_list_fit(void *context) {
+  auto *list = static_cast<Browse_list *>(context);
+  list->spec.rows = layout_rows(LAYOUT_LIST_TAKEN);
+  layout_list_remake(*list, list->spec);
+}
+
+}  // namespace
+
+void browse_list_build(Browse_list &list, const char *title, int32_t count, Pick_text text,
+                       Browse_context &context) {
+  list.spec = {.title = title,
+               .rows = layout_rows(LAYOUT_LIST_TAKEN),
+               .columns = LIST_COLUMNS,
+               .options = WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_1,
+               .item_width = LIST_COLUMNS,
+               .items = &context,
+               // Every entry of the index is listed (a pick list holds far
+               // more items than an index file can have entries).
+               .count = count,
+               .text = text,
+               .cursor = cursor_paint,
+               .scroll_bar = true};
+  static_cast<Layout_list &>(list) = layout_list_make(list.spec);
+  if (list.window != nullptr) {
+    pane_cursor_size(list.pane, 0, 7);
+    layout_watch(browse_list_fit, &list);
+  }
+}
+
+void browse_list_remove(Browse_list &list) {
+  layout_unwatch(browse_list_fit, &list);
+  if (list.window != nullptr)
+    wind_remove(list.window);  // the pane takes its pick list with it
+  static_cast<Layout_list &>(list) = {nullptr, nullptr, nullptr};
+}
+
 
 void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits,
                      const char *help) {
@@ -174,7 +191,7 @@ Window *browse_criteria_ask(const char *title, const char *caller, Listing &list
     error.warn(warning);
     return nullptr;
   }
-  pane_title_add(pane, title, -1, -1, 1, 1, 1);
+  frame_title_add(pane, title);
   wind_show(window, nullptr, 2, 1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
   listing.mode = list_search_results;
   conditions.empty();
@@ -263,8 +280,9 @@ namespace {
 class Running_search {
 public:
   explicit Running_search(const Browse_search &search)
-      : listing(*search.listing), runner(std::make_unique<Search>(search.title, search.function,
-                                                                  search.item_text)) {
+      : listing(search.context->listing),
+        runner(std::make_unique<Search>(search.title, search.function, search.item_text,
+                                        search.context)) {
     if (error.status == -1) {
       error.warn(search.create_warning);
       error.status = 0;

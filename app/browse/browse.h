@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "app/dialog/help.h"
+#include "app/dialog/layout.h"
 #include "app/browse/listing.h"
 #include "db/dfile.h"
 #include "db/index.h"
@@ -25,11 +26,19 @@ struct Keys;
 struct Pane;
 struct Window;
 
-// The list of all records of a screen, built when its loop starts.
-struct Browse_list {
-  Window *window;  // hidden until the list is shown
-  Pane *pane;
-  Pick *pick;
+// What a screen's list functions work on, handed to its pick lists (and its
+// searches) as their items: each function finds the screen's files, list
+// mode and typed prefix through that context pointer.
+struct Browse_context {
+  Listing listing;
+  Type_ahead prefix;
+};
+
+// The list of all records of a screen, built when its loop starts (its
+// window hidden until the list is shown) and made again at the new size when
+// the screen changes size.
+struct Browse_list : Layout_list {
+  Layout_list_spec spec;  // what it is made of
 };
 
 // Where the manufacturer form (and a product that cannot be read) is shown:
@@ -45,21 +54,19 @@ Keys *browse_keys_create();
 // The help text of the lists.
 inline constexpr char browse_list_help[] =
     "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select   /HESC/N Quit";
-// Adds the 19 x 74 list window titled title, with a scroll bar and a pick
-// list of count items drawn by text and cursor; all null when the window
-// cannot be made.
-Browse_list browse_list_build(const char *title, int32_t count, Pick_text text,
-                              Pick_cell_painter cursor);
+// Builds into list the list window titled title, 74 columns wide and as tall
+// as the screen leaves (LAYOUT_LIST_TAKEN), with a scroll bar and a pick list
+// of count items of context drawn by text, with the type-ahead cursor; all
+// null when the window cannot be made. The list follows changes of the
+// screen's size until removed.
+void browse_list_build(Browse_list &list, const char *title, int32_t count, Pick_text text,
+                       Browse_context &context);
 void browse_list_remove(Browse_list &list);
 // Shows the list on index's current entry and runs it until Enter or Esc
 // with type-ahead (digits too when digits is set); leaves index on the
 // chosen entry, or where it was after Esc, and hides the list.
 void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits,
                      const char *help);
-// The cursor painter's work: the highlight, and the underline cursor just
-// after the typed prefix (hidden while nothing is typed).
-int browse_cursor_paint(Pane *pane, int line, int column, int width, int foreground,
-                        int background, int prefix_length);
 
 // Browsing keys
 // What a screen does on its browsing keys: show puts a record on the screen
@@ -118,8 +125,8 @@ bool browse_proceed();
 struct Browse_search {
   const char *title;           // of the result list window
   Search_function function;
-  Search_item item_text;
-  Listing *listing;            // shows the results while the search runs
+  Search_item item_text;       // of the context's listing
+  Browse_context *context;     // its listing shows the results while the search runs
   const char *create_warning;  // "...: Unable to create search"
 };
 // After the criteria: unless no condition was given or the user declines,

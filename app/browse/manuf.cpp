@@ -1,13 +1,16 @@
 #include "app/browse/manuf.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/browse/browse.h"
 #include "app/dialog/error.h"
+#include "app/dialog/frame.h"
 #include "app/dialog/help.h"
 #include "app/browse/listing.h"
 #include "app/dialog/keyboard.h"
+#include "app/dialog/layout.h"
 #include "app/dialog/olist.h"
 #include "app/browse/screens.h"
 #include "app/dialog/search.h"
@@ -25,8 +28,10 @@
 namespace {
 
 // Shared with the pick lists' functions: there is one manufacturer screen.
-Listing listing;
-Type_ahead prefix;
+// The search function has no context of its own: it walks the screen's
+// listing here. The pick lists reach the same state through their items.
+Browse_context lists;
+Listing &listing = lists.listing;
 Olist conditions;
 Manuf_record search_record;  // each visited record; the conditions point into it
 
@@ -34,14 +39,13 @@ const char browse_help[] =
     "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  /H\x11\xC4\xD9/N Product  /HESC/N Quit";
 const char phone_help[] = "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move  /HESC/N to continue";
 
+const char NO_PRODUCTS[] = "No products for this manufacturer";
+
 const char *find_labels[] = {"Name", "Type", nullptr};
 const char *type_labels[] = {"SD", "MA", "SV", "DI", "LA", "CA", nullptr};
 
-const char *item_text(void *, int index) { return manuf_item_text(listing, index); }
-
-int cursor_paint(Pane *pane, int, int line, int column, int width, int foreground, int background,
-                 int, int) {
-  return browse_cursor_paint(pane, line, column, width, foreground, background, prefix.length);
+const char *item_text(void *context, int index) {
+  return manuf_item_text(static_cast<Browse_context *>(context)->listing, index);
 }
 
 int32_t search_func(Directions direction) {
@@ -50,10 +54,19 @@ int32_t search_func(Directions direction) {
                             "search_func: unable to the manufacturer");
 }
 
-const Browse_search type_list = {" Find Manufacturer Type List ", search_func, item_text, &listing,
+const Browse_search type_list = {" Find Manufacturer Type List ", search_func, item_text, &lists,
                                  "Manuf_screen::type_search: Unable to create search"};
-const Browse_search search_list = {" Manufacturer Search List ", search_func, item_text, &listing,
+const Browse_search search_list = {" Manufacturer Search List ", search_func, item_text, &lists,
                                    "Manuf_screen::search: Unable to create search"};
+
+// The product window: 72 columns, and the rows between the manufacturer
+// form (rows 2 to 13 with its shadow) and the help bar, less its own frame
+// rows and shadow row: 7 rows on 25 screen rows.
+constexpr int PRODUCT_COLUMNS = 72, PRODUCT_TAKEN = 18;
+constexpr int PRODUCT_ITEM_WIDTH = 77;  // a line may be cut at the window's edge
+constexpr uint16_t PRODUCT_PLACE = WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP;
+constexpr int PRODUCT_ROW = -1, PRODUCT_COLUMN = 1;  // one row above the bottom
+constexpr int PHONE_ROWS = 9, PHONE_COLUMNS = 41;
 
 // A phone line: its text (the list's items are their own texts).
 struct Phone_line {
@@ -67,16 +80,15 @@ Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products,
     : product_view(product_view), keys(nullptr), manufacturers(manufacturers), manuf1(manuf1),
       products(products), prod1(prod1), phones(phones), phone1(phone1), product_window(nullptr),
       product_pane(nullptr), product_pick(nullptr), product_list(nullptr),
-      list{nullptr, nullptr, nullptr} {
+      list{} {
   form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels, manuf_form_fields);
-  product_window = wind_add(wind_list, &product_pane, nullptr, 7, 72, color.list_fg, color.list_bg,
-                            WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
+  product_window = product_window_make(&product_pane);
   if (product_window == nullptr) {
     error.warn("Manuf_screen::Manuf_screen: problem creating window");
     error.status = -1;
     return;
   }
-  pane_title_add(product_pane, " Products List ", -1, -1, 1, 1, 1);
+  layout_watch(product_window_fit, this);
   keys = browse_keys_create();
   if (keys == nullptr) {
     error.warn("Manuf_screen::Manuf_screen: problem creating keys");
@@ -88,6 +100,7 @@ Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products,
 }
 
 Manuf_screen::~Manuf_screen() {
+  layout_unwatch(product_window_fit, this);
   form.hide();
   if (product_window != nullptr)
     prod_list_hide();
@@ -101,7 +114,7 @@ int16_t Manuf_screen::loop() {
     error.warn("do_manuf: Unable to get first record");
     return -1;
   }
-  list = browse_list_build(" Manufacturers List ", manuf1.count, item_text, cursor_paint);
+  browse_list_build(list, " Manufacturers List ", manuf1.count, item_text, lists);
   help_bar(browse_help, 0);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
   browse_run(manuf1, keys,
@@ -186,7 +199,7 @@ void Manuf_screen::prod_list_display(int32_t code) {
   if (product_pick != nullptr) {
     pick_kill(product_pick);
     list_kill(product_list);
-    pane_scroll_bar_remove(product_pane, 0);
+    frame_scroll_bar_remove(product_pane);
     product_pick = nullptr;
     product_list = nullptr;
   }
@@ -198,8 +211,7 @@ void Manuf_screen::prod_list_display(int32_t code) {
   }
   std::vector<int32_t> records = link_manufacturer_products(prod1, code);
   if (records.empty()) {
-    pane_message(product_pane, 0, 0, "No products for this manufacturer", 0, -1, -1,
-                 PANE_MIDDLE | PANE_CENTRE);
+    pane_message(product_pane, 0, 0, NO_PRODUCTS, 0, -1, -1, PANE_MIDDLE | PANE_CENTRE);
   } else {
     product_list = list_create(nullptr, 0);
     for (int32_t record : records) {
@@ -220,17 +232,63 @@ void Manuf_screen::prod_list_display(int32_t code) {
       return;
     }
     int lines = static_cast<int>(records.size());
-    if (product_pane->height < lines)
-      pane_scroll_bar_add(product_pane, 0, 0, -1, -1, 0, 2, 26);
-    product_pick = pick_create(product_list, 77, lines > INT16_MAX ? INT16_MAX : lines, 1, 1, 1, 0);
-    if (product_pick != nullptr) {
-      pick_attribute(product_pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
-      pick_register(product_pick, product_pane);
+    product_pick = product_pick_make(product_pane, lines > INT16_MAX ? INT16_MAX : lines);
+    if (product_pick != nullptr)
       pick_show(product_pick);
-    }
   }
   pane_delayed(product_pane, 0);
-  wind_show(product_window, nullptr, -1, 1, 0, WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
+  wind_show(product_window, nullptr, PRODUCT_ROW, PRODUCT_COLUMN, 0, PRODUCT_PLACE);
+}
+
+Window *Manuf_screen::product_window_make(Pane **pane) {
+  Window *window = wind_add(wind_list, pane, nullptr, layout_rows(PRODUCT_TAKEN), PRODUCT_COLUMNS,
+                            color.list_fg, color.list_bg, FRAME_BOXED);
+  if (window != nullptr)
+    frame_title_add(*pane, " Products List ");
+  return window;
+}
+
+// A pick list of the product lines on pane, with a scroll bar when they do
+// not all fit; or null.
+Pick *Manuf_screen::product_pick_make(Pane *pane, int lines) {
+  if (pane->height < lines)
+    frame_scroll_bar_add(pane);
+  Pick *pick = pick_create(product_list, PRODUCT_ITEM_WIDTH, lines, 1, 1, 1, 0);
+  if (pick != nullptr) {
+    pick_attribute(pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
+    pick_register(pick, pane);
+  }
+  return pick;
+}
+
+// The product window made again at the screen's new rows, in its place, with
+// what it showed: the product list on the same line as far as the rows
+// allow, or the note that there are no products.
+void Manuf_screen::product_window_fit(void *context) {
+  auto *screen = static_cast<Manuf_screen *>(context);
+  Pane *pane = nullptr;
+  Window *made = screen->product_window_make(&pane);
+  if (made == nullptr)
+    return;
+  bool shown = screen->product_window->body->owner != 0;
+  Pick *old = screen->product_pick;
+  Pick *pick = nullptr;
+  if (old != nullptr && screen->product_list != nullptr) {
+    pick = screen->product_pick_make(pane, old->count);
+    if (pick != nullptr) {
+      pick_goto(pick, std::max<int32_t>(old->current, 0), std::min<int>(old->line, pane->height - 1));
+      pick_show(pick);
+    }
+  } else if (shown && screen->product_list == nullptr) {
+    pane_message(pane, 0, 0, NO_PRODUCTS, 0, -1, -1, PANE_MIDDLE | PANE_CENTRE);
+  }
+  if (wind_replace(screen->product_window, made) != 0) {
+    wind_remove(made);
+    return;
+  }
+  screen->product_window = made;
+  screen->product_pane = pane;
+  screen->product_pick = pick;
 }
 
 int Manuf_screen::prod_list_hide() {
@@ -241,14 +299,14 @@ int Manuf_screen::prod_list_hide() {
   if (product_list != nullptr) {
     list_kill(product_list);
     product_list = nullptr;
-    pane_scroll_bar_remove(product_pane, 0);
+    frame_scroll_bar_remove(product_pane);
   }
   return wind_hide(product_window);
 }
 
 void Manuf_screen::show_list() {
   listing.mode = list_index_order;
-  browse_list_run(list, manuf1, prefix, keys, false, browse_list_help);
+  browse_list_run(list, manuf1, lists.prefix, keys, false, browse_list_help);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
 }
 
@@ -334,22 +392,26 @@ void Manuf_screen::show_phones(int32_t record) {
     list_kill(lines);
     return;
   }
-  Pane *pane = nullptr;
-  Window *window = wind_add(wind_list, &pane, nullptr, 9, 41, color.list_fg, color.list_bg,
-                            WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
+  Layout_list phones_list = layout_list_make({.title = " Other Phones ",
+                                              .rows = PHONE_ROWS,
+                                              .columns = PHONE_COLUMNS,
+                                              .options = FRAME_BOXED,
+                                              .item_width = PHONE_COLUMNS,
+                                              .items = lines,
+                                              .count = count,
+                                              .text = nullptr,
+                                              .cursor = nullptr,
+                                              .scroll_bar = false});
+  Window *window = phones_list.window;
   if (window == nullptr) {
     error.warn("Manuf_screen::show_phones: Unable to open phone window");
     list_kill(lines);
     return;
   }
-  pane_title_add(pane, " Other Phones ", -1, -1, 1, 1, 1);
-  Pick *pick = pick_create(lines, 41, count, 1, 1, 1, 0);
-  if (pick != nullptr) {
-    pick_attribute(pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
-    pick_register(pick, pane);
-    if (pane->height < count)
-      pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, 2, 26);
-    pick_show(pick);
+  if (phones_list.pick != nullptr) {
+    if (phones_list.pane->height < count)
+      frame_scroll_bar_add(phones_list.pane);
+    pick_show(phones_list.pick);
   }
   wind_show(window, nullptr, 3, -1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT | WIND_LEVEL_TOP);
   help_bar(phone_help, 0);

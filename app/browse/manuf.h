@@ -8,7 +8,8 @@
 // prod1, its further phones through phone1. The product screen (which shows
 // a product of the list, and is shown the manufacturer of a product) is
 // reached through a reference. The product window is made once and shown
-// and hidden; the manufacturer list window lives only while loop runs.
+// and hidden (and made again, in its place, when the screen changes size);
+// the manufacturer list window lives only while loop runs.
 //
 // The list functions the pick lists call share one module-level Listing (the
 // files, the list mode and a search's results) and the typed prefix.
@@ -45,7 +46,8 @@ public:
   Index &prod1;                    // products by manufacturer code
   Dfile &phones;
   Index &phone1;                   // further phones by manufacturer code
-  Window *product_window;          // " Products List ", 7 x 72
+  Window *product_window;          // " Products List ", 72 wide, 7 rows on 25
+                                   // screen rows (more on a taller screen)
   Pane *product_pane;
   Pick *product_pick;              // both null while no product list is shown
   List *product_list;              // of Product_line
@@ -92,6 +94,9 @@ public:
   void phones_show(int32_t record) override { show_phones(record); }
 
 private:
+  Window *product_window_make(Pane **pane);
+  Pick *product_pick_make(Pane *pane, int lines);
+  static void product_window_fit(void *context);
   void enter_product();
   void find_by_name();
   void find_by_type();

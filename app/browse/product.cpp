@@ -21,8 +21,10 @@
 namespace {
 
 // Shared with the pick lists' functions: there is one product screen.
-Listing listing;
-Type_ahead prefix;
+// The search function has no context of its own: it walks the screen's
+// listing here. The pick lists reach the same state through their items.
+Browse_context lists;
+Listing &listing = lists.listing;
 Olist conditions;
 Product_record search_record;  // each visited record; the conditions point into it
 
@@ -31,11 +33,8 @@ const char browse_help[] =
 
 const char *find_labels[] = {" Name ", " Type ", "Plform", nullptr};
 
-const char *item_text(void *, int index) { return product_item_text(listing, index); }
-
-int cursor_paint(Pane *pane, int, int line, int column, int width, int foreground, int background,
-                 int, int) {
-  return browse_cursor_paint(pane, line, column, width, foreground, background, prefix.length);
+const char *item_text(void *context, int index) {
+  return product_item_text(static_cast<Browse_context *>(context)->listing, index);
 }
 
 int32_t search_func(Directions direction) {
@@ -44,9 +43,9 @@ int32_t search_func(Directions direction) {
                             "search_func: unable to the product");
 }
 
-const Browse_search specific_list = {" Product Search List ", search_func, item_text, &listing,
+const Browse_search specific_list = {" Product Search List ", search_func, item_text, &lists,
                                      "Product_screen::specific_search: Unable to create search"};
-const Browse_search search_list = {" Product Search List ", search_func, item_text, &listing,
+const Browse_search search_list = {" Product Search List ", search_func, item_text, &lists,
                                    "Product_screen::search: Unable to create search"};
 
 }  // namespace
@@ -54,7 +53,7 @@ const Browse_search search_list = {" Product Search List ", search_func, item_te
 Product_screen::Product_screen(Dfile &products, Index &prod2, Dfile &manufacturers, Index &manuf3,
                                Manuf_view &manuf_view)
     : manuf_view(manuf_view), keys(nullptr), products(products), prod2(prod2),
-      manufacturers(manufacturers), manuf3(manuf3), list{nullptr, nullptr, nullptr},
+      manufacturers(manufacturers), manuf3(manuf3), list{},
       manufacturer(-1) {
   form.create(PRODUCT_FORM_ROWS, PRODUCT_FORM_COLUMNS, PRODUCT_FORM_TITLE, product_form_labels, product_form_fields);
   keys = browse_keys_create();
@@ -76,7 +75,7 @@ int16_t Product_screen::loop() {
     error.warn("Product_screen::loop: Unable to get first record");
     return -1;
   }
-  list = browse_list_build(" Products List ", prod2.count, item_text, cursor_paint);
+  browse_list_build(list, " Products List ", prod2.count, item_text, lists);
   help_bar(browse_help, 0);
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
   browse_run(prod2, keys,
@@ -127,7 +126,7 @@ void Product_screen::form_update(int32_t record, int16_t flag) {
 void Product_screen::show_list() {
   listing.mode = list_index_order;
   help_bar("Working, please wait...", 0);
-  browse_list_run(list, prod2, prefix, keys, true, browse_list_help);
+  browse_list_run(list, prod2, lists.prefix, keys, true, browse_list_help);
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
 }
 

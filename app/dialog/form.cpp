@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/dialog/error.h"
+#include "app/dialog/frame.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
 #include "lib/line.h"
@@ -46,7 +47,7 @@ int16_t Form::create(int16_t rows, int16_t width, const char *title, const char 
     error.warn("Form::create: Can;t create window");
     return -1;
   }
-  pane_title_add(pane, title, -1, -1, 1, 1, 1);
+  frame_title_add(pane, title);
   labels = label_lines;
   for (const Field *entry = table; entry->width > 0; entry++)
     fields.add(new Ifield(*entry));

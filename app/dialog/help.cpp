@@ -7,7 +7,6 @@
 #include "app/dialog/olist.h"
 #include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
-#include "app/dialog/twin.h"
 #include "lib/cell.h"
 #include "lib/pane.h"
 #include "lib/pane_output.h"
@@ -19,13 +18,20 @@ constexpr size_t HELP_TEXT_SIZE = 200;  // the longest text in use has 86
 constexpr int HELP_START_BLANKS = 80;
 
 char help_text[HELP_TEXT_SIZE];
+int16_t help_left = 0;  // how the text now shown is placed
+List *help_windows = nullptr;
 Window *help_window = nullptr;
 Pane *help_pane = nullptr;
 Olist help_stack;
 
+// One row as wide as the screen: null when it cannot be made.
+Window *help_window_make(Pane **pane) {
+  return wind_add(help_windows, pane, nullptr, 1, 0, color.help_fg, color.help_bg,
+                  WIND_START_DELAYED);
+}
+
 void help_window_create() {
-  help_window = wind_add(wind_list, &help_pane, nullptr, 1, 0, color.help_fg, color.help_bg,
-                         WIND_START_DELAYED);
+  help_window = help_window_make(&help_pane);
   if (help_window == nullptr)
     error.fatal("help_bar: Unable to create window");
   memset(help_text, ' ', HELP_START_BLANKS);
@@ -61,6 +67,7 @@ int16_t help_bar(const char *text, int16_t left) {
     help_window_create();
   if (text != nullptr && text != help_text)
     snprintf(help_text, sizeof help_text, "%s", text);
+  help_left = left;
   pane_scroll(help_pane, 0, 0, 0);
   strltrim(strrtrim(help_text));
   uint8_t cells[HELP_TEXT_SIZE * CELL_BYTES];
@@ -89,9 +96,23 @@ void help_bar_pop() {
   help_bar(nullptr, 0);
 }
 
-void help_bar_forget() {
+void help_bar_attach(List *windows) {
+  help_windows = windows;
   help_window = nullptr;
   help_pane = nullptr;
+}
+
+void help_bar_fit() {
+  if (help_window == nullptr)
+    return;
+  Pane *pane = nullptr;
+  Window *made = help_window_make(&pane);
+  if (made == nullptr)
+    return;  // the old bar stays, cut or short
+  wind_remove(help_window);
+  help_window = made;
+  help_pane = pane;
+  help_bar(nullptr, help_left);
 }
 
 int16_t help_bar_depth() { return help_stack.count; }

@@ -9,11 +9,15 @@
 // a "/" at the very end is dropped, so a "/" can never be shown. The text is
 // kept trimmed at both ends; a centred text is centred without its blanks.
 //
-// The bar's window is created on the first call and lives on the window list
-// until the screen manager destroys the list (help_bar_forget then).
+// The bar's window is created on the first call on the window list the
+// screen manager attached (help_bar_attach), and lives there until the
+// manager destroys the list. It is as wide as the screen and stands on its
+// bottom row; help_bar_fit makes it again when the screen changes size.
 #pragma once
 
 #include <cstdint>
+
+struct List;
 
 // Makes text (cut to 199 characters; null keeps the current text) the help
 // text and shows it from column 1 when left is non-zero, centred otherwise.
@@ -25,9 +29,12 @@ void help_bar_push();
 // saved the current text stays and is shown centred again.
 void help_bar_pop();
 
-// The screen manager calls this when it destroys the window list: the bar's
-// window is gone, and the next help_bar starts afresh (80 blanks, a new
-// window). The saved texts stay.
-void help_bar_forget();
+// The window list the bar's window is made on (null: none, when the screen
+// manager destroys its list): the next help_bar starts afresh (80 blanks, a
+// new window). The saved texts stay.
+void help_bar_attach(List *windows);
+// The screen changed size: the bar is made again as wide as the screen, on
+// its bottom row, with the text it shows placed as it was.
+void help_bar_fit();
 // Number of texts saved on the stack.
 int16_t help_bar_depth();

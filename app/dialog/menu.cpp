@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/dialog/error.h"
+#include "app/dialog/frame.h"
 #include "app/dialog/help.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/syscolor.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr uint16_t VERTICAL_OPTIONS = WIND_SHADOW_2 | WIND_FRAME_0 | WIND_BORDER_2;
+constexpr uint16_t VERTICAL_OPTIONS = FRAME_BOXED;
 constexpr uint16_t HORIZONTAL_OPTIONS = 0;
 constexpr int GAP = 1;  // blank cell before and after every item
 
@@ -145,7 +146,7 @@ Menu::Menu(const char *const *labels, Menu_directions menu_direction, const char
     return;
   }
   if (title != nullptr && direction == vertical_menu) {
-    pane_title_add(pane, title, -1, -1, 1, 1, 1);
+    frame_title_add(pane, title);
   } else if (title_length > 0) {
     Pane *prompt = pane_split(pane, nullptr, title_length, color.help_fg, color.help_bg, 3);
     pane_message(prompt, 0, 0, title, 0, -1, -1, 0);

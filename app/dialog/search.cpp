@@ -6,8 +6,10 @@
 
 #include "app/dialog/entry.h"
 #include "app/dialog/error.h"
+#include "app/dialog/frame.h"
 #include "app/dialog/help.h"
 #include "app/dialog/keyboard.h"
+#include "app/dialog/layout.h"
 #include "app/dialog/menu.h"
 #include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
@@ -28,10 +30,9 @@ constexpr int16_t AND_OR_ENTRY_COLUMN = 53;  // after "And/Or:" and a blank
 constexpr uint16_t CRITERIA_TEXT = 0x209;    // pane_message options of the criteria lines
 constexpr uint16_t ENTRY_ABSOLUTE = WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE;
 
-constexpr int16_t RESULT_ROWS = 19, RESULT_COLUMNS = 74;
+constexpr int16_t RESULT_COLUMNS = 74;
 constexpr uint16_t RESULT_OPTIONS = WIND_FRAME_1 | WIND_BORDER_2;
 constexpr int RESULT_ITEM_WIDTH = 74, RESULT_FIRST_COUNT = 400;
-constexpr int SCROLL_BAR_FLAGS = 0x1A;
 constexpr uint16_t RESULT_PLACE = WIND_LEVEL_TOP | WIND_ROW_ABSOLUTE | WIND_COLUMN_CENTRE;
 constexpr int32_t FIRST_CAPACITY = 512;
 
@@ -51,7 +52,9 @@ const char *result_text(void *items, int index) {
   auto *search = static_cast<Search *>(items);
   if (index < 0 || index >= search->found || search->item_function == nullptr)
     return "";
-  return search->item_function(search->results, index);
+  return search->item_function(search->item_context != nullptr ? search->item_context
+                                                                : search->results,
+                               index);
 }
 
 Condition *condition_at(Olist_item *item) {
@@ -160,9 +163,10 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
 
 // ---------------------------------------------------------------------- Search
 
-Search::Search(const char *title, Search_function search_function, Search_item item)
+Search::Search(const char *title, Search_function search_function, Search_item item,
+               void *context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function),
-      item_function(item), results(nullptr), capacity(0), found(0), finished(0), capped(0) {
+      item_function(item), item_context(context), results(nullptr), capacity(0), found(0), finished(0), capped(0) {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
     result_key_set = nullptr;
@@ -179,33 +183,52 @@ Search::Search(const char *title, Search_function search_function, Search_item i
   results = static_cast<int32_t *>(malloc(FIRST_CAPACITY * sizeof *results));
   if (results != nullptr)
     capacity = FIRST_CAPACITY;
-  window = wind_add(wind_list, &pane, nullptr, RESULT_ROWS, RESULT_COLUMNS, color.list_fg,
-                    color.list_bg, RESULT_OPTIONS);
+  spec = {.title = title, .rows = layout_rows(LAYOUT_LIST_TAKEN), .columns = RESULT_COLUMNS,
+          .options = RESULT_OPTIONS, .item_width = RESULT_ITEM_WIDTH, .items = this,
+          .count = RESULT_FIRST_COUNT, .text = result_text, .cursor = nullptr,
+          .scroll_bar = true};
+  Layout_list list = layout_list_make(spec);
+  window = list.window;
+  pane = list.pane;
+  pick = list.pick;
   if (window == nullptr) {
     error.warn("Search::Search: Unable to create base window");
     error.status = -1;
     return;
   }
-  pane_title_add(pane, title, -1, -1, 1, 1, 1);
-  pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_RIGHT, SCROLL_BAR_FLAGS);
-  pick = results != nullptr ? pick_create(this, RESULT_ITEM_WIDTH, RESULT_FIRST_COUNT, 1, 1, 1, 0)
-                            : nullptr;
-  if (pick == nullptr) {
+  if (pick == nullptr || results == nullptr) {
     error.warn("Search::Search: Unable to create pick list");
     error.status = -1;
     return;
   }
-  pick_attribute(pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
-  pick_function_set(pick, result_text, PICK_SLOT_TEXT);
-  pick_register(pick, pane);
+  layout_watch(fit, this);
 }
 
 Search::~Search() {
-  if (pick != nullptr)
-    pick_kill(pick);
+  layout_unwatch(fit, this);
   if (window != nullptr)
-    wind_remove(window);
+    wind_remove(window);  // the pane takes its pick list with it
   free(results);
+}
+
+// The list made again at the screen's new rows; a taller one shown fetches
+// the results its new rows show.
+void Search::fit(void *context) {
+  auto *search = static_cast<Search *>(context);
+  search->spec.rows = layout_rows(LAYOUT_LIST_TAKEN);
+  search->spec.count = search->pick->count;
+  search->spec.scroll_bar = search->pane->vertical_bar != nullptr;
+  Layout_list list = {search->window, search->pane, search->pick};
+  if (!layout_list_remake(list, search->spec))
+    return;
+  search->window = list.window;
+  search->pane = list.pane;
+  search->pick = list.pick;
+  if (search->window->body->owner != 0 && search->found > 0 &&
+      search->pane->height > search->found) {
+    search->look_ahead(static_cast<int16_t>(search->pane->height - search->found));
+    pick_show(search->pick);
+  }
 }
 
 // Room for one more result and the spare slot after it; false at the cap.
@@ -261,7 +284,7 @@ void Search::look_ahead(int16_t count) {
   if (finished != 0) {
     item_count_set(found);
     if (pane->height >= found)
-      pane_scroll_bar_remove(pane, 0);
+      frame_scroll_bar_remove(pane);
   } else if (found >= pick->count) {
     item_count_set(found + 1);
   }

@@ -11,6 +11,9 @@
 // groups are AND-ed. Search runs a screen's search function, collects the
 // record numbers it returns and lets the user pick one.
 //
+// The result window is as tall as the screen leaves a list (layout.h) and
+// is made again at the new rows when the screen changes size.
+//
 // The results area belongs to the Search and grows as results come, so a
 // search lists every match: up to SEARCH_MAX_RESULTS (the most a pick list
 // holds, far beyond any catalogue) while memory lasts. Should either run
@@ -19,6 +22,7 @@
 
 #include <cstdint>
 
+#include "app/dialog/layout.h"
 #include "app/dialog/olist.h"
 #include "lib/pick.h"
 
@@ -36,8 +40,9 @@ enum Directions : int16_t {
 // satisfies its condition list, or -1 when there is none or after a warning.
 typedef int32_t (*Search_function)(Directions direction);
 // A browse screen's item function: the text of result `index`, where
-// `results` is the array of record numbers found; valid until the next call.
-typedef const char *(*Search_item)(void *results, int index);
+// `context` is the one the Search was given (the array of record numbers
+// found when it was given none); valid until the next call.
+typedef const char *(*Search_item)(void *context, int index);
 
 inline constexpr int32_t SEARCH_MAX_RESULTS = PICK_COUNT_MAX;
 
@@ -77,6 +82,7 @@ public:
   Pick *pick;                // or null
   Search_function function;
   Search_item item_function;
+  void *item_context;        // handed to item_function, or null: results
   int32_t *results;          // record numbers found, then one spare slot; owned
   int32_t capacity;          // slots in results
   int32_t found;             // results held
@@ -85,7 +91,8 @@ public:
 
   // Builds the result window (hidden) and its pick list; failure through
   // error.status (-1) after a warning.
-  Search(const char *title, Search_function function, Search_item item_function);
+  Search(const char *title, Search_function function, Search_item item_function,
+         void *item_context = nullptr);
   ~Search();                 // pick list, window, results area
   Search(const Search &) = delete;
   Search &operator=(const Search &) = delete;
@@ -97,6 +104,8 @@ public:
   int32_t loop();
 
 private:
+  Layout_list_spec spec;     // what the result window is made of
+  static void fit(void *context);
   bool room_for_one_more();
   void item_count_set(int32_t count);
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/dialog/error.h"
+#include "app/dialog/frame.h"
 #include "app/dialog/help.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/syscolor.h"
@@ -24,7 +25,7 @@ List *wind_list = nullptr;
 namespace {
 
 constexpr int MESSAGE_LINE_MAX = 51;
-constexpr uint16_t MESSAGE_OPTIONS = WIND_SHADOW_2 | WIND_FRAME_0 | WIND_BORDER_2;
+constexpr uint16_t MESSAGE_OPTIONS = FRAME_BOXED;
 constexpr uint16_t CENTRED_ON_TOP = WIND_LEVEL_TOP | WIND_ROW_CENTRE | WIND_COLUMN_CENTRE;
 constexpr uint16_t CENTRED_IN_PANE = 0x200 | PANE_CENTRE;  // 200h: pane colours
 constexpr unsigned BEEP_HERTZ = 1000;
@@ -56,6 +57,7 @@ Twin::Twin(Color_modes color_mode, Special_modes special_mode) {
     error.status = -1;
     return;
   }
+  help_bar_attach(wind_list);
   Error::window = report_in_window;
   if (special_mode == special_snowless && view->adapter == VIEW_ADAPTER_CGA)
     view_driver_install(view, view_snowless_cga_driver);
@@ -104,7 +106,7 @@ Twin::~Twin() {
     return;
   if (wind_list != nullptr)
     wind_list_kill(wind_list);
-  help_bar_forget();
+  help_bar_attach(nullptr);
   if (view != nullptr)
     view_exit(view);
   wind_list = nullptr;
@@ -162,7 +164,7 @@ int16_t Twin::message(const char *text, int16_t kind) {
     fflush(stderr);
     return -1;
   }
-  pane_title_add(pane, program_error ? " Program Error " : " Message ", -1, -1, 1, 1, 1);
+  frame_title_add(pane, program_error ? " Program Error " : " Message ");
   if (color.mode == color_scheme)
     raise_frame(pane);
   put_in_pane(text, pane);
@@ -186,7 +188,7 @@ int16_t Twin::dialog(const char *text) {
     error.warn("Twin::dialog: Problem creating window");
     program_exit(1);
   }
-  pane_title_add(pane, " Dialog ", -1, -1, 1, 1, 1);
+  frame_title_add(pane, " Dialog ");
   put_in_pane(dialog_text, pane);
   wind_show(window, nullptr, 0, 0, 0, CENTRED_ON_TOP);
   int16_t answer = yes_or_no() ? 1 : 0;

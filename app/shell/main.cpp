@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include "app/dialog/error.h"
+#include "app/dialog/frame.h"
 #include "app/dialog/help.h"
+#include "app/dialog/keyboard.h"
+#include "app/dialog/layout.h"
 #include "app/dialog/menu.h"
 #include "app/dialog/mouse.h"
 #include "app/dialog/syscolor.h"
@@ -231,7 +234,7 @@ void about_program() {
   help_bar("Press any key to continue ... ", 0);
   Pane *pane = nullptr;
   Window *window = wind_add(wind_list, &pane, nullptr, 11, 40, color.message_fg, color.message_bg,
-                            WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
+                            FRAME_BOXED);
   if (window == nullptr) {
     error.warn("about_program: Unable to open message window");
     return;
@@ -281,6 +284,29 @@ void exit_routine() {
     fprintf(stderr, "zorvik: %s\n", failure.c_str());
 }
 
+// The screen changed size, between two keys of whatever loop waits: the
+// windows are placed again (lib/wind), then those as wide as the screen and
+// the lists made again. A change that comes while this runs (a dialog it
+// opens waits for a key) is taken up when it is done.
+void screen_resized() {
+  static bool running = false, again = false;
+  if (running) {
+    again = true;
+    return;
+  }
+  running = true;
+  do {
+    again = false;
+    if (wind_list_resize(wind_list) != 0)
+      break;
+    if (the_appl != nullptr)
+      the_appl->title_fit();
+    help_bar_fit();
+    layout_changed();
+  } while (again);
+  running = false;
+}
+
 void search_menu_run(Menu &main_menu, Menu &search_menu) {
   search_menu.display(5, -13, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT);
   int16_t choice = search_menu.wait(0);
@@ -325,6 +351,7 @@ int app_run(int argc, char **argv) {
     error.fatal("main: Unable to create application");
   if (the_appl->open_files() == -1)
     error.fatal("main: Unable to open database files");
+  keyboard_handlers_set(screen_resized, mouse_event);
   Menu main_menu(main_menu_labels, vertical_menu, nullptr);
   if (error.status == -1)
     error.fatal("main: Unable to create main menu");

@@ -397,3 +397,18 @@ E2e_cell E2e_terminal::cell(int row, int column) const {
 bool E2e_terminal::modes(struct termios *modes) const {
   return master_ >= 0 && tcgetattr(master_, modes) == 0;
 }
+
+std::vector<E2e_address> e2e_addresses(const std::string &output, size_t from) {
+  std::vector<E2e_address> addresses;
+  for (size_t at = output.find("\x1b[", from); at != std::string::npos;
+       at = output.find("\x1b[", at + 1)) {
+    int row = 0, column = 1, length = 0;
+    const char *text = output.c_str() + at + 2;
+    bool both = sscanf(text, "%d;%d%n", &row, &column, &length) == 2;
+    if (!both && sscanf(text, "%d%n", &row, &length) != 1)
+      continue;
+    if (text[length] == 'H')
+      addresses.push_back({row, both ? column : 1});
+  }
+  return addresses;
+}

@@ -48,6 +48,14 @@ struct E2e_cell {
   bool reverse;
 };
 
+// One cursor address the program sent ("ESC [ row ; column H" or "ESC [
+// row H"), from 1.
+struct E2e_address {
+  int row, column;
+};
+// Every cursor address in output from byte offset from on.
+std::vector<E2e_address> e2e_addresses(const std::string &output, size_t from = 0);
+
 class E2e_terminal {
 public:
   // Starts argv[0] with the arguments that follow; started() says whether

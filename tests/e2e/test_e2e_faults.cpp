@@ -1,13 +1,12 @@
 // The real program in a pseudo-terminal that misbehaves: odd sizes, a
 // terminal it cannot use, a locale without UTF-8, signals, a hang-up, stdin
-// closed, a resize and Ctrl-Z in the middle of a session.
+// closed and Ctrl-Z in the middle of a session (resizes: test_e2e_resize).
 // Groups (all E2eFaults): Sizes (20x8, every window cut at the edges;
 // 300x100, the screen capped at 255 columns), Terminals (TERM dumb,
 // unknown), Locale (line drawing without UTF-8), Signals (SIGTERM, SIGHUP,
 // SIGINT on the manufacturer screen), HangUp (ends within a second),
 // StdinClosed (the program reads its terminal, not stdin, and waits for keys
-// without using the processor), Resize (the same screen repainted, nothing
-// left outside it), CtrlZ (the terminal given back while stopped, mouse
+// without using the processor), CtrlZ (the terminal given back while stopped, mouse
 // reporting off; taken and repainted on fg, reporting on again).
 #include <gtest/gtest.h>
 
@@ -60,23 +59,12 @@ void expect_terminal_back(E2e_terminal &term) {
 // Every cursor address the program sent ("ESC [ row ; column H" or
 // "ESC [ row H", from 1) lies inside rows x columns: how many there were.
 int expect_addresses_inside(const E2e_terminal &term, int rows, int columns) {
-  const std::string &out = term.output();
-  int addresses = 0;
-  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
-    int row = 0, column = 1, length = 0;
-    const char *text = out.c_str() + at + 2;
-    bool both = sscanf(text, "%d;%d%n", &row, &column, &length) == 2;
-    if (!both && sscanf(text, "%d%n", &row, &length) != 1)
-      continue;
-    if (text[length] != 'H')
-      continue;
-    if (!both)
-      column = 1;
-    addresses++;
-    EXPECT_TRUE(row >= 1 && row <= rows) << row << ";" << column;
-    EXPECT_TRUE(column >= 1 && column <= columns) << row << ";" << column;
+  std::vector<E2e_address> addresses = e2e_addresses(term.output());
+  for (const E2e_address &a : addresses) {
+    EXPECT_TRUE(a.row >= 1 && a.row <= rows) << a.row << ";" << a.column;
+    EXPECT_TRUE(a.column >= 1 && a.column <= columns) << a.row << ";" << a.column;
   }
-  return addresses;
+  return static_cast<int>(addresses.size());
 }
 
 // Esc back to the main menu, Quit: status 0 and the terminal back.
@@ -203,36 +191,6 @@ TEST(E2eFaults, StdinClosed) {
     EXPECT_EQ(term.exit_status(), 0);
     expect_terminal_back(term);
   }
-}
-
-// The characters of the rows x columns cells from the top left.
-std::vector<std::string> cells_of(const E2e_terminal &term, int rows, int columns) {
-  std::vector<std::string> texts;
-  for (int row = 0; row < rows; row++)
-    for (int column = 0; column < columns; column++)
-      texts.push_back(term.cell(row, column).text);
-  return texts;
-}
-
-// The program keeps the screen size it started with: after a resize the
-// terminal shows that screen again, cell for cell, and nothing outside it.
-TEST(E2eFaults, Resize) {
-  E2e_terminal term({PROGRAM});
-  open_manufacturers(term);
-  std::vector<std::string> before = cells_of(term, 25, 80);
-  term.resize(30, 100);
-  ASSERT_TRUE(term.wait_idle());
-  EXPECT_EQ(cells_of(term, 25, 80), before);
-  for (int row = 0; row < 30; row++)
-    for (int column = row < 25 ? 80 : 0; column < 100; column++)
-      EXPECT_TRUE(term.cell(row, column).text == "" || term.cell(row, column).text == " ")
-          << row << "," << column << ": " << term.cell(row, column).text;
-  term.resize(20, 60);
-  ASSERT_TRUE(term.wait_idle());
-  term.resize(25, 80);
-  ASSERT_TRUE(term.wait_idle());
-  EXPECT_EQ(cells_of(term, 25, 80), before);
-  quit_from_screen(term);
 }
 
 // As a shell's job: Ctrl-Z gives the terminal back cooked on the main

@@ -144,6 +144,8 @@ int main(int argc, char **) {
       status = 1; // end of input or hang-up
       break;
     }
+    if (code == PC_EVENT_RESIZE)
+      continue; // not a key: the frame keeps the size it was drawn at
     if (code == KEY_ESC && shown.previous == KEY_ESC)
       break;
     char line[80];

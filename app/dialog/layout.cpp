@@ -1,0 +1,96 @@
+#include "app/dialog/layout.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/dialog/frame.h"
+#include "app/dialog/syscolor.h"
+#include "app/dialog/twin.h"
+#include "lib/pane.h"
+#include "lib/view.h"
+#include "lib/wind.h"
+
+namespace {
+
+struct Watcher {
+  Layout_hook hook;
+  void *context;
+  bool operator==(const Watcher &) const = default;
+};
+
+std::vector<Watcher> watchers;
+
+constexpr int ITEM_GAP = 1;  // blank cells on each side of an item
+
+}  // namespace
+
+int layout_rows(int taken) {
+  int rows = view_validate(view) == 0 ? view->current.rows : 25;
+  return std::max(rows - taken, 1);
+}
+
+void layout_watch(Layout_hook hook, void *context) {
+  Watcher watcher{hook, context};
+  if (std::find(watchers.begin(), watchers.end(), watcher) == watchers.end())
+    watchers.push_back(watcher);
+}
+
+void layout_unwatch(Layout_hook hook, void *context) {
+  std::erase(watchers, Watcher{hook, context});
+}
+
+void layout_changed() {
+  // A copy: a watcher may start or stop watching while it is called.
+  std::vector<Watcher> now = watchers;
+  for (const Watcher &watcher : now)
+    if (std::find(watchers.begin(), watchers.end(), watcher) != watchers.end())
+      watcher.hook(watcher.context);
+}
+
+Layout_list layout_list_make(const Layout_list_spec &spec) {
+  Layout_list list = {nullptr, nullptr, nullptr};
+  list.window = wind_add(wind_list, &list.pane, nullptr, spec.rows, spec.columns, color.list_fg,
+                         color.list_bg, spec.options);
+  if (list.window == nullptr)
+    return list;
+  frame_title_add(list.pane, spec.title);
+  if (spec.scroll_bar)
+    frame_scroll_bar_add(list.pane);
+  int count = std::clamp<int32_t>(spec.count, 0, PICK_COUNT_MAX);
+  list.pick = pick_create(spec.items, spec.item_width, count, 1, ITEM_GAP, ITEM_GAP, 0);
+  if (list.pick == nullptr)
+    return list;
+  pick_attribute(list.pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
+  if (spec.text != nullptr)
+    pick_function_set(list.pick, spec.text, PICK_SLOT_TEXT);
+  if (spec.cursor != nullptr)
+    pick_function_set(list.pick, spec.cursor, PICK_SLOT_CURSOR_PAINTER);
+  pick_register(list.pick, list.pane);
+  return list;
+}
+
+bool layout_list_remake(Layout_list &list, const Layout_list_spec &spec) {
+  Layout_list made = layout_list_make(spec);
+  if (made.window == nullptr || made.pick == nullptr) {
+    if (made.window != nullptr)
+      wind_remove(made.window);
+    return false;
+  }
+  bool shown = wind_validate(list.window) == 0 && list.window->body->owner != 0;
+  bool cursor = pane_validate(list.pane) == 0 && list.pane->cursor_on;
+  if (pane_validate(list.pane) == 0)
+    pane_cursor_size(made.pane, list.pane->cursor_start, list.pane->cursor_end);
+  if (shown && pick_validate(list.pick) == 0) {
+    int line = std::min<int>(list.pick->line, made.pane->height - 1);
+    pick_goto(made.pick, std::max<int32_t>(list.pick->current, 0), line);
+    pick_show(made.pick);
+  }
+  if (wind_validate(list.window) == 0 && wind_replace(list.window, made.window) != 0) {
+    wind_remove(made.window);
+    return false;
+  }
+  list = made;
+  if (cursor)
+    pane_cursor_view(list.pane, 1);
+  return true;
+}
