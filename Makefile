@@ -43,5 +43,9 @@ bench: build
 	cmake --build build -j$(JOBS) --target benchmarks
 	for b in build/bin/bench_*; do $$b || exit 1; done
 
+# Lays out every C++ source with .clang-format.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
 clean:
 	rm -rf build build-sanitize build-fuzz
