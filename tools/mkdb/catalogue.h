@@ -109,6 +109,10 @@ int source_write(const Catalogue &catalogue, const std::string &dir,
                  Diagnostics *diagnostics);
 
 // The nine catalogue files (files.cpp)
+// Called, when set, at each step of a commit: "written" (all nine synced in
+// the hidden folder), "swapped" (in place), "done" (the old one removed).
+// Tests raise signals there.
+extern void (*catalogue_commit_step)(const char *step);
 // All nine through a Catalogue_writer. 0, or -1 with dir as it was.
 int catalogue_write(const Catalogue &catalogue, const std::string &dir,
                     Diagnostics *diagnostics);

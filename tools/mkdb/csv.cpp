@@ -107,7 +107,7 @@ int Csv_reader::grow(Csv_field *field, size_t adding, Csv_error *error) {
                 error);
   record_bytes_ += adding;
   if (record_bytes_ > CSV_RECORD_BYTES_MAX)
-    return fail(field->line, field->column,
+    return fail(record_line_, 1,
                 "record longer than " + std::to_string(CSV_RECORD_BYTES_MAX) + " bytes", error);
   return 0;
 }
@@ -157,7 +157,7 @@ int Csv_reader::read_plain(Csv_field *field, Csv_error *error) {
 }
 
 int Csv_reader::read_record(Csv_record *record, Csv_error *error) {
-  record->line = line_;
+  record->line = record_line_ = line_;
   record->fields.clear();
   record_bytes_ = 0;
   for (;;) {
@@ -175,6 +175,9 @@ int Csv_reader::read_record(Csv_record *record, Csv_error *error) {
       step_line_end(nullptr);
       return 0;
     }
+    if (++record_bytes_ > CSV_RECORD_BYTES_MAX)
+      return fail(record->line, 1,
+                  "record longer than " + std::to_string(CSV_RECORD_BYTES_MAX) + " bytes", error);
     step();  // the comma
   }
 }

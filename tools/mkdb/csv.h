@@ -86,7 +86,8 @@ private:
   bool read_failed_ = false;
   long line_ = 1;
   int column_ = 1;
-  size_t record_bytes_ = 0;
+  size_t record_bytes_ = 0;  // of the record being read, separators included
+  long record_line_ = 1;
   // UTF-8: continuation bytes still due, their allowed range, and where
   // the character they continue began
   int utf8_due_ = 0;

@@ -749,14 +749,15 @@ struct Checker {
     }
     records[MANUFS] = r;
     std::sort(expected.codes.begin(), expected.codes.end());
+    size_t first = 0;  // of the run of equal codes
     for (size_t i = 1; i < expected.codes.size(); i++) {
-      size_t first = i - 1;
-      while (first > 0 && expected.codes[first - 1].first == expected.codes[i].first)
-        first--;
-      if (expected.codes[first].first == expected.codes[i].first)
-        problems->add(place(MANUFS) + ": records " + std::to_string(expected.codes[first].second) +
-                      " and " + std::to_string(expected.codes[i].second) + " share the code " +
-                      std::to_string(expected.codes[i].first));
+      if (expected.codes[i].first != expected.codes[first].first) {
+        first = i;
+        continue;
+      }
+      problems->add(place(MANUFS) + ": records " + std::to_string(expected.codes[first].second) +
+                    " and " + std::to_string(expected.codes[i].second) + " share the code " +
+                    std::to_string(expected.codes[i].first));
     }
   }
 
