@@ -1311,6 +1311,12 @@ TEST_F(Mkdb, DumpReplacesItsFilesWholeAndNeverThroughALink) {
     EXPECT_EQ(read_all(dump / "phones.csv"), "old phones") << limit;
     EXPECT_EQ(entries_in(dump), 3u) << limit;
   }
+  {
+    Diagnostics failed;
+    Full_disk full(whole / 2);
+    EXPECT_EQ(source_write(loaded, (root / "new").string(), &failed), -1);
+    EXPECT_FALSE(fs::exists(root / "new")) << "a failed dump into a new folder leaves none";
+  }
   ASSERT_EQ(source_write(loaded, dump.string(), &d), 0) << all_messages(d);
   EXPECT_EQ(read_all(root / "victim"), "not to be touched");
   EXPECT_FALSE(fs::is_symlink(dump / "manufacturers.csv"));

@@ -475,10 +475,8 @@ int source_read(const std::string &dir, bool strict, Record_sink *sink,
 // Each file is written whole into a new file in dir and synced before any
 // of them replaces the file of its name; a rename replaces a link itself,
 // never the file it points to.
-int source_write(const Catalogue &catalogue, const std::string &dir,
-                 Diagnostics *diagnostics) {
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
+static int write_sources(const Catalogue &catalogue, const std::string &dir,
+                         Diagnostics *diagnostics) {
   Out_file files[3];
   const Table *tables[] = {&manuf_table, &product_table, &phone_table};
   for (int f = 0; f < 3; f++) {
@@ -502,4 +500,14 @@ int source_write(const Catalogue &catalogue, const std::string &dir,
     return -1;
   }
   return 0;
+}
+
+int source_write(const Catalogue &catalogue, const std::string &dir,
+                 Diagnostics *diagnostics) {
+  std::error_code error;
+  bool made = std::filesystem::create_directories(dir, error);
+  int result = write_sources(catalogue, dir, diagnostics);
+  if (result < 0 && made)
+    std::filesystem::remove(dir, error);  // only when the failure left it empty
+  return result;
 }
