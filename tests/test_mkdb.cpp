@@ -22,7 +22,6 @@
 //   Identity - a mid-size synthetic catalogue is byte for byte what it was
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -30,7 +29,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -1104,22 +1102,20 @@ TEST_F(Mkdb, CatalogueFilesThatAreNoFilesAreRefused) {
 
 // ---------------------------------------------------------------- Bounded
 
-// Peak memory of the command in KB, its exit status in *status.
-long peak_kb(const std::string &arguments, int *status) {
-  pid_t child = fork();
-  if (child == 0) {
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    execl("/bin/sh", "sh", "-c", (ZORVIK_BIN_DIR "/zorvik-mkdb " + arguments).c_str(),
-          static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int wait_status = 0;
-  rusage usage{};
-  wait4(child, &wait_status, 0, &usage);
+// Peak memory of the command in KB, its exit status in *status. GNU time
+// measures it: a child forked from this test would count the test's own
+// pages. Under the address sanitizer the freed blocks it keeps back are
+// held small, so the peak is the program's own.
+long peak_kb(const std::string &arguments, const fs::path &report, int *status) {
+  std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16\" "
+                        "/usr/bin/time -f %M -o '" + report.string() + "' " ZORVIK_BIN_DIR
+                        "/zorvik-mkdb " + arguments + " >/dev/null 2>&1";
+  int wait_status = std::system(command.c_str());
   *status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  return usage.ru_maxrss;
+  std::string text = read_all(report);  // "Command exited with ...", then the figure
+  size_t last = text.find_last_of("0123456789");
+  size_t first = text.find_last_not_of("0123456789", last);
+  return last == std::string::npos ? -1 : std::stol(text.substr(first + 1, last - first));
 }
 
 // The memory bound is far below the input: whatever the file claims, a
@@ -1142,7 +1138,9 @@ TEST_F(Mkdb, EndlessAndOversizedInputCostsBoundedMemory) {
     write_all(src / c.file, c.start);
     ASSERT_EQ(truncate((src / c.file).c_str(), HUGE_SIZE), 0);
     int status = 0;
-    EXPECT_LT(peak_kb("build " + src.string() + " " + out.string(), &status), BOUND_KB) << c.what;
+    long peak = peak_kb("build " + src.string() + " " + out.string(), root / "peak", &status);
+    EXPECT_GT(peak, 0) << c.what;
+    EXPECT_LT(peak, BOUND_KB) << c.what;
     EXPECT_EQ(status, 1) << c.what;
   }
   // A field of NUL bytes is one endless field; blank lines go by, and the
@@ -1151,7 +1149,9 @@ TEST_F(Mkdb, EndlessAndOversizedInputCostsBoundedMemory) {
   ASSERT_EQ(build(Source{}, &built), 0);
   ASSERT_EQ(truncate((out / "manuf.dat").c_str(), 306L * 1000000), 0);
   int status = 0;
-  EXPECT_LT(peak_kb("check " + out.string(), &status), BOUND_KB);
+  long peak = peak_kb("check " + out.string(), root / "peak", &status);
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, BOUND_KB);
   EXPECT_EQ(status, 1);
 }
 
