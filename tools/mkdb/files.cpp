@@ -273,7 +273,8 @@ struct Catalogue_writer::State {
   fs::path out;
   fs::path staging;                // the hidden folder beside out
   std::vector<fs::path> made;      // missing parents of out we made, outermost first
-  Out_file data[DATA_COUNT];
+  Out_file files[FILE_COUNT];      // the data files first, as file_name numbers them
+  Out_file *data = files;
   Index_keys keys[INDEX_COUNT];
   size_t counts[DATA_COUNT] = {};
   bool failed = false;
@@ -357,19 +358,24 @@ struct Catalogue_writer::State {
     return 0;
   }
 
-  int write_indexes() {
-    for (Index_keys &k : keys) {
+  // Each file's writing back to the disk starts as soon as it is whole, so
+  // the disk works while the next index is sorted; the syncs come last.
+  int write_files() {
+    for (int d = 0; d < DATA_COUNT; d++)
+      if (data[d].start_writeback() < 0)
+        return error(data[d].failure("write it"));
+    for (size_t i = 0; i < INDEX_COUNT; i++) {
+      Index_keys &k = keys[i];
+      Out_file &file = files[DATA_COUNT + i];
       k.sort();
-      Out_file file;
       if (file.create((staging / k.layout->file).string()) < 0 || write_index(&k, &file) < 0 ||
-          file.finish() < 0)
+          file.start_writeback() < 0)
         return error(file.failure("write it"));
       k.release();
-      signals_hold();
-      file.keep();
-      cleanup_add(file.path(), false);
-      signals_release();
     }
+    for (Out_file &file : files)
+      if (file.finish() < 0)
+        return error(file.failure("write it"));
     return 0;
   }
 
@@ -454,21 +460,15 @@ struct Catalogue_writer::State {
   int commit() {
     if (failed)
       return -1;
-    for (int d = 0; d < DATA_COUNT; d++) {
-      if (data[d].finish() < 0)
-        return error(data[d].failure("write it"));
-      signals_hold();
-      data[d].keep();  // the list still removes it, the writer no longer
-      cleanup_add(data[d].path(), false);
-      signals_release();
-    }
-    if (write_indexes() < 0)
+    if (write_files() < 0)
       return -1;
     if (folder_sync(staging.string()) < 0)
       return error(failure(staging, "sync it"));
     step_done("written");
     if (swap() < 0)
       return -1;
+    for (Out_file &file : files)
+      file.keep();  // in place, or gone with the old catalogue
     staging.clear();
     step_done("done");
     return 0;

@@ -180,6 +180,13 @@ int Out_file::write(const void *bytes, size_t size) {
   return 0;
 }
 
+int Out_file::start_writeback() {
+  if (error_ != 0 || fd_ < 0 || flush() < 0)
+    return -1;
+  sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: finish syncs anyway
+  return 0;
+}
+
 int Out_file::finish() {
   if (error_ != 0 || fd_ < 0 || flush() < 0)
     return -1;

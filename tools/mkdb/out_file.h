@@ -36,6 +36,9 @@ public:
   // Writing
   // 0, or -1 once any write has failed (later writes do nothing).
   int write(const void *bytes, size_t size);
+  // Writes what is buffered and has the system start writing it to the
+  // disk without waiting: 0 or -1.
+  int start_writeback();
   // Writes what is buffered, syncs and closes: 0 or -1.
   int finish();
 
