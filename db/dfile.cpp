@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 char program_drive[3] = "";
@@ -36,6 +38,26 @@ const char *data_path_build(const char *name, const char *extension) {
   data_path += name;
   data_path += extension;
   return data_path.c_str();
+}
+
+FILE *file_open_regular(const char *path) {
+  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  struct stat status;
+  int refused = fstat(fd, &status) != 0     ? errno
+                : S_ISDIR(status.st_mode)   ? EISDIR
+                : !S_ISREG(status.st_mode)  ? EINVAL
+                                            : 0;
+  FILE *stream = nullptr;
+  if (refused == 0 && fcntl(fd, F_SETFL, 0) == 0)
+    stream = fdopen(fd, "rb");
+  if (stream == nullptr) {
+    refused = refused != 0 ? refused : errno;
+    ::close(fd);
+    errno = refused;
+  }
+  return stream;
 }
 
 File::File() : stream(nullptr), reads(0) {}
@@ -103,7 +125,7 @@ int16_t Dfile::open_path(const char *path, int32_t record_size) {
     errno = EINVAL;
     return -1;
   }
-  stream = fopen(path, "rb");
+  stream = file_open_regular(path);
   return stream != nullptr ? 0 : -1;
 }
 

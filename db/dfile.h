@@ -38,6 +38,12 @@ int data_directory_set(const char *directory);
 // text, valid until the next name is built.
 const char *data_path_build(const char *name, const char *extension);
 
+// Opens path read-only as a catalogue file: without blocking, so a FIFO or
+// a device never holds the caller up, and only when it is a regular file.
+// The stream, or null with errno set (EISDIR for a folder, EINVAL for any
+// other kind that is not a regular file, else the open's own error).
+FILE *file_open_regular(const char *path);
+
 class File : public Base_object {
 public:
   FILE *stream;  // the open read-only binary stream, or null

@@ -52,7 +52,7 @@ int16_t Index::open(const char *name) {
 
 int16_t Index::open_path(const char *path) {
   close();
-  FILE *opened = fopen(path, "rb");
+  FILE *opened = file_open_regular(path);
   if (opened == nullptr)
     return fail_open("Index::open: Problem openinig index file");
   errno = 0;  // a later warning must not show a stale system error

@@ -4,7 +4,7 @@
 set -eu
 
 packages="g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-libncurses-dev libvterm-dev clang clang-format libclang-rt-14-dev valgrind bsdextrautils"
+libncurses-dev libvterm-dev clang clang-format libclang-rt-14-dev valgrind bsdextrautils time"
 
 missing=""
 for p in $packages; do

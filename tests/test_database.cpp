@@ -1,14 +1,22 @@
 // Opening the catalogue's nine files.
 // Groups: OpenFiles (all present; each missing file stops the opening at
-// its step with its warnings, the files before it staying open).
+// its step with its warnings, the files before it staying open; a file of
+// any other kind in its place is refused at once, never read or waited on).
 #include "app/shell/database.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/catalogue_fixture.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 TEST(OpenFiles, AllPresent) {
   std::string folder = fixture_catalogue();
@@ -54,5 +62,62 @@ TEST(OpenFiles, EachMissingFileStopsAtItsStep) {
         EXPECT_EQ(files[i]->stream != nullptr, i < c.opened_before) << c.file << " file " << i;
     }
     ASSERT_EQ(rename((missing + ".away").c_str(), missing.c_str()), 0);
+  }
+}
+
+// Puts a file of some kind other than a regular file at path: 0 or -1.
+static int make_not_a_file(const std::string &kind, const std::string &path) {
+  if (kind == "FIFO")
+    return mkfifo(path.c_str(), 0600);
+  if (kind == "directory")
+    return mkdir(path.c_str(), 0700);
+  if (kind == "device")
+    return symlink("/dev/null", path.c_str());
+  if (kind == "dangling link")
+    return symlink((path + ".nowhere").c_str(), path.c_str());
+  if (kind == "looping link")
+    return symlink(path.c_str(), path.c_str());
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path)
+    return -1;
+  strcpy(address.sun_path, path.c_str());
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  int result = bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+  close(fd);
+  return result;
+}
+
+// A FIFO would hold a plain open forever and a device would be read as a
+// catalogue; each kind stops the opening at its step with the usual warnings
+// and the reason as the DOS Error line.
+TEST(OpenFiles, EveryKindOfFileThatIsNoFileIsRefusedAtItsStep) {
+  struct Kind { const char *name; int error; };
+  const Kind kinds[] = {{"FIFO", EINVAL},          {"directory", EISDIR},
+                        {"device", EINVAL},        {"socket", ENXIO},
+                        {"dangling link", ENOENT}, {"looping link", ELOOP}};
+  const char *const files[] = {"manuf.dat", "manuf1.idx", "products.dat", "phone1.idx"};
+  std::string folder = fixture_catalogue();
+  for (const Kind &kind : kinds) {
+    for (const char *file : files) {
+      std::string path = folder + file;
+      ASSERT_EQ(rename(path.c_str(), (path + ".away").c_str()), 0);
+      ASSERT_EQ(make_not_a_file(kind.name, path), 0) << kind.name << " " << file;
+      use_catalogue(folder);
+      Report_capture capture;
+      {
+        Database database;
+        EXPECT_EQ(database.open_files(), -1) << kind.name << " " << file;
+        std::vector<std::string> reports = Report_capture::reports();
+        std::string dos_error = "\nDOS Error: " + std::to_string(kind.error);
+        ASSERT_FALSE(reports.empty()) << kind.name << " " << file;
+        EXPECT_NE(reports[0].find("Problem openinig"), std::string::npos) << reports[0];
+        EXPECT_TRUE(reports[0].ends_with(dos_error)) << kind.name << " " << file << ": "
+                                                     << reports[0];
+      }
+      std::string command = "rm -rf '" + path + "'";
+      ASSERT_EQ(system(command.c_str()), 0);
+      ASSERT_EQ(rename((path + ".away").c_str(), path.c_str()), 0);
+    }
   }
 }

@@ -13,9 +13,22 @@
 //   Synthetic - invented catalogues: consistent, counted, the same every
 //              time, varied, and capped at the largest six-digit code
 //   Command  - exit statuses of the program itself
+//   NotAFile - FIFOs, folders, devices, sockets and bad links in place of a
+//              source or a catalogue file are refused, never read or waited on
+//   Bounded  - endless and oversized sources and catalogues cost bounded memory
+//   Faults   - a disk that fills at any byte, and INT/TERM at each step of the
+//              swap, leave the old catalogue (or the new one) whole and nothing
+//              else behind; dump never writes through a link
+//   Identity - a mid-size synthetic catalogue is byte for byte what it was
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +43,7 @@
 #include "tools/mkdb/catalogue.h"
 #include "tools/mkdb/cp437.h"
 #include "tools/mkdb/csv.h"
+#include "tools/mkdb/out_file.h"
 
 namespace fs = std::filesystem;
 
@@ -175,6 +189,90 @@ TEST(CsvRead, ReportsMalformedInput) {
     EXPECT_EQ(error.column, c.column) << c.input;
     EXPECT_EQ(error.message, c.message) << c.input;
   }
+}
+
+TEST(CsvRead, RefusesFieldsAndRecordsPastTheirBounds) {
+  struct Case {
+    std::string input;
+    long line;
+    int column;
+    const char *message;
+  };
+  const std::string wide(CSV_FIELD_BYTES_MAX, 'x');
+  std::string many_fields, long_record;
+  for (size_t f = 0; f <= CSV_FIELDS_MAX; f++)
+    many_fields += "a,";
+  for (size_t f = 0; f < CSV_FIELDS_MAX; f++)
+    long_record += (f ? "," : "") + wide;
+  const Case cases[] = {
+      {"h\n" + wide + "x\n", 2, 1, "field longer than 1024 bytes"},
+      {"h\nok,\"" + std::string(600, 'q') + "\n" + std::string(600, 'q') + "\"\n", 2, 4,
+       "field longer than 1024 bytes"},
+      {many_fields + "\n", 1, 129, "more than 64 fields"},
+      {"h\n" + long_record + "\n", 2, 1, "record longer than 65536 bytes"},
+  };
+  for (const Case &c : cases) {
+    std::vector<Csv_record> records;
+    Csv_error error{};
+    ASSERT_EQ(csv_read(c.input, &records, &error), -1) << c.message;
+    EXPECT_EQ(error.line, c.line) << c.message;
+    EXPECT_EQ(error.column, c.column) << c.message;
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+  }
+  std::vector<Csv_record> records;
+  Csv_error error{};
+  EXPECT_EQ(csv_read("h\n" + wide + "\n", &records, &error), 0) << "the bound itself is allowed";
+}
+
+TEST(CsvRead, NotesTheFirstByteThatIsNotUtf8) {
+  struct Case {
+    const char *input;
+    long line;
+    int column;
+    unsigned char byte;
+  };
+  const Case cases[] = {
+      {"name\nCaf\xe9 M\xfcller\n", 2, 4, 0xE9},  // Latin-1
+      {"a,b\n\u00e9,\xc0\xaf\n", 2, 3, 0xC0},     // overlong form
+      {"a\n\xed\xa0\x80\n", 2, 1, 0xED},          // surrogate
+      {"a\nok\x80\n", 2, 3, 0x80},                  // stray continuation byte
+      {"a\nend\xe2\x82", 2, 4, 0xE2},               // cut at the end of the file
+      {"\u00e9\u20ac\U0001F600\n", 0, 0, 0},       // all well-formed
+  };
+  for (const Case &c : cases) {
+    Csv_reader reader{std::string_view(c.input)};
+    Csv_record record;
+    Csv_error error{};
+    while (reader.next(&record, &error) == 1) {
+    }
+    EXPECT_EQ(reader.first_bad_utf8().line, c.line) << c.input;
+    EXPECT_EQ(reader.first_bad_utf8().column, c.column) << c.input;
+    EXPECT_EQ(reader.first_bad_utf8().byte, c.byte) << c.input;
+  }
+}
+
+// Records that cross the blocks a stream is read in come out whole.
+TEST(CsvRead, StreamsALargeFileInBlocks) {
+  FILE *file = tmpfile();
+  ASSERT_NE(file, nullptr);
+  const int rows = 50000;
+  for (int r = 0; r < rows; r++)
+    fprintf(file, "%d,\"row\n%d\",%s\r\n", r, r, std::string(r % 37, 'z').c_str());
+  rewind(file);
+  Csv_reader reader(file);
+  Csv_record record;
+  Csv_error error{};
+  int r = 0;
+  for (; reader.next(&record, &error) == 1; r++) {
+    ASSERT_EQ(record.fields.size(), 3u) << r;
+    ASSERT_EQ(record.fields[0].text, std::to_string(r));
+    ASSERT_EQ(record.fields[1].text, "row\n" + std::to_string(r));
+    ASSERT_EQ(record.fields[2].text.size(), static_cast<size_t>(r % 37));
+    ASSERT_EQ(record.line, 1 + 2L * r);
+  }
+  EXPECT_EQ(r, rows);
+  EXPECT_FALSE(reader.read_failed());
+  fclose(file);
 }
 
 TEST(CsvRead, QuotesOnlyWhatNeedsIt) {
@@ -446,6 +544,31 @@ TEST_F(Mkdb, CountsCharactersWithoutACodePage437Form) {
   EXPECT_NE(all_messages(d).find("products.csv:2:3)"), std::string::npos) << all_messages(d);
 }
 
+TEST_F(Mkdb, UnknownCompanyTypesAreWarningsOrErrorsWhenStrict) {
+  Source s;
+  s.manufs = std::string(manuf_header) + "7,A,,,,,,,,,SD,\n8,B,,,,,,,,,sd,\n9,C,,,,,,,,,XY,\n"
+                                         "10,D,,,,,,,,,,\n";
+  s.products = product_header;
+  s.phones = phone_header;
+  Diagnostics d;
+  ASSERT_EQ(build(s, &d), 0) << all_messages(d);
+  EXPECT_EQ(d.warnings, 2) << all_messages(d);
+  EXPECT_NE(all_messages(d).find("manufacturers.csv:3: warning: company type \"sd\" is none of "
+                                 "SD, MA, SV, DI, LA, CA (they are written in capitals)"),
+            std::string::npos)
+      << all_messages(d);
+  EXPECT_NE(all_messages(d).find("manufacturers.csv:4: warning: company type \"XY\""),
+            std::string::npos)
+      << all_messages(d);
+  fs::remove_all(out);
+  Diagnostics strict;
+  EXPECT_EQ(build(s, &strict, true), -1);
+  EXPECT_EQ(strict.errors, 2) << all_messages(strict);
+  EXPECT_NE(all_messages(strict).find("manufacturers.csv:3: error: company type \"sd\""),
+            std::string::npos)
+      << all_messages(strict);
+}
+
 // ---------------------------------------------------------------- BadInput
 
 TEST_F(Mkdb, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
@@ -500,6 +623,17 @@ TEST_F(Mkdb, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
       {"empty file", &Source::phones, "", "phones.csv:1: error: no header row"},
       {"bad quoting", &Source::products, p + "7,\"A\"B,DOS,Game,1,\n",
        "products.csv:2:6: error: text after the closing quote"},
+      {"Latin-1 file", &Source::manufs, m + "7,Caf\xe9 Soft,,,,,,,,,SD,\n",
+       "manufacturers.csv:2:6: error: not UTF-8: byte 0xE9"},
+      {"semicolons", &Source::phones, "manuf_code;label;number\n7;Sales;1\n",
+       "phones.csv:1: error: unknown column \"manuf_code;label;number\" (expected "
+       "comma-separated columns)"},
+      {"tabs", &Source::phones, "manuf_code\tlabel\tnumber\n",
+       "(expected comma-separated columns)"},
+      {"runaway field", &Source::products, p + "7,A,DOS,Game,1," + std::string(5000, 'n') + "\n",
+       "products.csv:2:16: error: field longer than 1024 bytes"},
+      {"header of many columns", &Source::phones, std::string(300000, ',') + "\n",
+       "phones.csv:1:65: error: more than 64 fields"},
   };
   Diagnostics first;
   ASSERT_EQ(build(Source{}, &first), 0) << all_messages(first);
@@ -617,6 +751,16 @@ TEST_F(Mkdb, CheckFindsEachKindOfDamage) {
        [](std::string &b) { put_int32(b, sizeof(Manuf_record) * 2, 7); },
        "manuf.dat: records 2 and 3 share the code 7"},
       {"missing file", "prod1.idx", nullptr, "prod1.idx: error: cannot read it"},
+      {"NaN price", "products.dat", [](std::string &b) { put_int32(b, 72, 0x7FC00000); },
+       "products.dat: record 1: price nan is not a number"},
+      {"infinite price", "products.dat",
+       [](std::string &b) { put_int32(b, 137 + 72, static_cast<int32_t>(0xFF800000)); },
+       "products.dat: record 2: price -inf is infinite"},
+      {"negative price", "products.dat",
+       [](std::string &b) { put_int32(b, 72, static_cast<int32_t>(0xC0A00000)); },
+       "products.dat: record 1: price -5.000000 is negative"},
+      {"manuf2 key of another type", "manuf.dat", [](std::string &b) { b[244] = 'X'; },
+       "manuf2.idx: entry 0: key does not match record 1"},
   };
   Diagnostics built;
   ASSERT_EQ(build(Source{}, &built), 0);
@@ -826,10 +970,13 @@ TEST_F(Mkdb, SyntheticStopsAtTheLargestSixDigitCode) {
 
 // ---------------------------------------------------------------- Command
 
-int run(const std::string &arguments) {
-  std::string command = std::string(ZORVIK_BIN_DIR "/zorvik-mkdb ") + arguments + " >/dev/null 2>&1";
-  int status = std::system(command.c_str());
+int run_status(const std::string &command) {
+  int status = std::system((command + " >/dev/null 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int run(const std::string &arguments) {
+  return run_status(std::string(ZORVIK_BIN_DIR "/zorvik-mkdb ") + arguments);
 }
 
 TEST_F(Mkdb, CommandLineExitStatuses) {
@@ -844,6 +991,7 @@ TEST_F(Mkdb, CommandLineExitStatuses) {
   const std::string s = src.string(), o = out.string();
   const Case cases[] = {
       {"--help", 0},
+      {"--version", 0},
       {"", 2},
       {"frobnicate", 2},
       {"build " + s, 2},
@@ -865,6 +1013,354 @@ TEST_F(Mkdb, CommandLineExitStatuses) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(run(c.arguments), c.status) << c.arguments;
+}
+
+TEST(Command, VersionIsPrintedAlone) {
+  FILE *pipe = popen(ZORVIK_BIN_DIR "/zorvik-mkdb --version", "r");
+  ASSERT_NE(pipe, nullptr);
+  char text[64] = {};
+  size_t got = fread(text, 1, sizeof text - 1, pipe);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(std::string(text, got), "zorvik-mkdb 2.00\n");
+}
+
+// ---------------------------------------------------------------- NotAFile
+
+// Puts a file of the named kind that is no regular file at path.
+void make_not_a_file(const std::string &kind, const fs::path &path) {
+  int result = -1;
+  if (kind == "FIFO")
+    result = mkfifo(path.c_str(), 0600);
+  else if (kind == "folder")
+    result = mkdir(path.c_str(), 0700);
+  else if (kind == "device")
+    result = symlink("/dev/zero", path.c_str());
+  else if (kind == "dangling link")
+    result = symlink((path.string() + ".nowhere").c_str(), path.c_str());
+  else if (kind == "looping link")
+    result = symlink(path.c_str(), path.c_str());
+  else if (kind == "socket") {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    strcpy(address.sun_path, path.c_str());
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    result = bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    close(fd);
+  }
+  ASSERT_EQ(result, 0) << kind << " " << path;
+}
+
+const char *const not_a_file_kinds[] = {"FIFO",          "folder",       "device",
+                                        "dangling link", "looping link", "socket"};
+
+// The command itself, under a time limit: a FIFO once held it forever.
+int run_limited(const std::string &arguments) {
+  return run_status("timeout 20 " ZORVIK_BIN_DIR "/zorvik-mkdb " + arguments);
+}
+
+TEST_F(Mkdb, SourcesThatAreNoFilesAreRefused) {
+  for (const char *kind : not_a_file_kinds) {
+    write_source(Source{}, src);
+    fs::remove(src / "phones.csv");
+    make_not_a_file(kind, src / "phones.csv");
+    Catalogue c;
+    Diagnostics d;
+    EXPECT_EQ(source_read(src.string(), false, &c, &d), -1) << kind;
+    EXPECT_NE(all_messages(d).find("phones.csv: error: cannot read it: "), std::string::npos)
+        << kind << ":\n" << all_messages(d);
+    EXPECT_EQ(run_limited("build " + src.string() + " " + out.string()), 1) << kind;
+    EXPECT_FALSE(fs::exists(out)) << kind;
+    fs::remove_all(src);
+  }
+}
+
+TEST_F(Mkdb, CatalogueFilesThatAreNoFilesAreRefused) {
+  Diagnostics built;
+  ASSERT_EQ(build(Source{}, &built), 0);
+  for (const char *file : {"products.dat", "prod1.idx"}) {
+    for (const char *kind : not_a_file_kinds) {
+      fs::path copy = root / "damaged";
+      fs::remove_all(copy);
+      fs::copy(out, copy);
+      fs::remove(copy / file);
+      make_not_a_file(kind, copy / file);
+      Diagnostics d;
+      std::string summary;
+      EXPECT_EQ(catalogue_check(copy.string(), 10, &summary, &d), -1) << kind << " " << file;
+      EXPECT_NE(all_messages(d).find(std::string(file) + ": error: cannot read it: "),
+                std::string::npos)
+          << kind << " " << file << ":\n" << all_messages(d);
+      EXPECT_EQ(run_limited("check " + copy.string()), 1) << kind << " " << file;
+      if (std::string(file) == "products.dat") {  // dump reads no index but phone1
+        EXPECT_EQ(run_limited("dump " + copy.string() + " " + (root / "dump").string()), 1)
+            << kind << " " << file;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- Bounded
+
+// Peak memory of the command in KB, its exit status in *status. GNU time
+// measures it: a child forked from this test would count the test's own
+// pages. Under the address sanitizer the freed blocks it keeps back are
+// held small, so the peak is the program's own.
+long peak_kb(const std::string &arguments, const fs::path &report, int *status) {
+  std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16\" "
+                        "/usr/bin/time -f %M -o '" + report.string() + "' " ZORVIK_BIN_DIR
+                        "/zorvik-mkdb " + arguments + " >/dev/null 2>&1";
+  int wait_status = std::system(command.c_str());
+  *status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  std::string text = read_all(report);  // "Command exited with ...", then the figure
+  size_t last = text.find_last_of("0123456789");
+  size_t first = text.find_last_not_of("0123456789", last);
+  return last == std::string::npos ? -1 : std::stol(text.substr(first + 1, last - first));
+}
+
+// The memory bound is far below the input: whatever the file claims, a
+// build or check never holds much more than a block of it.
+TEST_F(Mkdb, EndlessAndOversizedInputCostsBoundedMemory) {
+  constexpr long BOUND_KB = 256 * 1024;
+  constexpr off_t HUGE_SIZE = 1L << 30;
+  struct Case {
+    const char *what;
+    const char *file;
+    std::string start;  // then zero bytes (a sparse file) up to HUGE_SIZE
+  };
+  const Case cases[] = {
+      {"one endless field", "phones.csv", phone_header},
+      {"endless header", "products.csv", std::string(100, ',')},
+      {"endless blank lines", "phones.csv", std::string(phone_header) + "\n\n\n"},
+  };
+  for (const Case &c : cases) {
+    write_source(Source{}, src);
+    write_all(src / c.file, c.start);
+    ASSERT_EQ(truncate((src / c.file).c_str(), HUGE_SIZE), 0);
+    int status = 0;
+    long peak = peak_kb("build " + src.string() + " " + out.string(), root / "peak", &status);
+    EXPECT_GT(peak, 0) << c.what;
+    EXPECT_LT(peak, BOUND_KB) << c.what;
+    EXPECT_EQ(status, 1) << c.what;
+  }
+  // A field of NUL bytes is one endless field; blank lines go by, and the
+  // line of zeros after them is one too.
+  Diagnostics built;
+  ASSERT_EQ(build(Source{}, &built), 0);
+  ASSERT_EQ(truncate((out / "manuf.dat").c_str(), 306L * 1000000), 0);
+  int status = 0;
+  long peak = peak_kb("check " + out.string(), root / "peak", &status);
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, BOUND_KB);
+  EXPECT_EQ(status, 1);
+}
+
+// ---------------------------------------------------------------- Faults
+
+// Fails every write once limit bytes have gone through, as a full disk.
+size_t bytes_allowed = 0;
+ssize_t write_until_full(int fd, const void *bytes, size_t size) {
+  if (bytes_allowed == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  size_t part = std::min(size, bytes_allowed);
+  bytes_allowed -= part;
+  return ::write(fd, bytes, part);
+}
+
+struct Full_disk {
+  explicit Full_disk(size_t limit) {
+    bytes_allowed = limit;
+    out_write_function = write_until_full;
+  }
+  ~Full_disk() { out_write_function = ::write; }
+};
+
+size_t entries_in(const fs::path &dir) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST_F(Mkdb, AFullDiskAtAnyByteLeavesTheCatalogueAsItWas) {
+  Catalogue small, bigger;
+  ASSERT_EQ(synthetic_make(5, &small), 0);
+  ASSERT_EQ(synthetic_make(300, &bigger), 0);
+  Diagnostics first;
+  ASSERT_EQ(catalogue_write(small, out.string(), &first), 0);
+  std::map<std::string, std::string> before = catalogue_bytes(out);
+  // In manuf.dat, products.dat, an index, and the last byte.
+  for (size_t limit : {size_t{0}, size_t{1000}, size_t{200000}, size_t{400000}}) {
+    Diagnostics d;
+    {
+      Full_disk full(limit);
+      EXPECT_EQ(catalogue_write(bigger, out.string(), &d), -1) << limit;
+    }
+    EXPECT_NE(all_messages(d).find("error: cannot write it: No space left on device"),
+              std::string::npos)
+        << limit << ":\n" << all_messages(d);
+    EXPECT_EQ(catalogue_bytes(out), before) << limit;
+    EXPECT_EQ(entries_in(root), 2u) << limit << ": something was left beside the catalogue";
+  }
+  // Into a folder that is not there yet: no folder, not even its parents.
+  Diagnostics d;
+  Full_disk full(100);
+  EXPECT_EQ(catalogue_write(bigger, (root / "new" / "deeper").string(), &d), -1);
+  EXPECT_FALSE(fs::exists(root / "new"));
+  EXPECT_EQ(entries_in(root), 2u);
+}
+
+TEST_F(Mkdb, ABuildReplacesACatalogueInAFolderOfOtherFilesToo) {
+  Diagnostics d;
+  ASSERT_EQ(build(Source{}, &d), 0);
+  write_all(out / "zorvik", "the program");
+  Catalogue bigger;
+  ASSERT_EQ(synthetic_make(50, &bigger), 0);
+  ASSERT_EQ(catalogue_write(bigger, out.string(), &d), 0) << all_messages(d);
+  EXPECT_EQ(read_all(out / "zorvik"), "the program");
+  EXPECT_EQ(read_all(out / "manuf.dat").size(), 50 * sizeof(Manuf_record));
+  EXPECT_EQ(entries_in(out), 10u);
+  EXPECT_EQ(entries_in(root), 2u);
+}
+
+// A child process builds with INT or TERM raised at one step of the
+// commit; what it leaves is one whole catalogue and nothing else.
+const char *signal_step = nullptr;
+int signal_number = 0;
+void raise_at_step(const char *step) {
+  if (strcmp(step, signal_step) == 0)
+    raise(signal_number);
+}
+
+TEST_F(Mkdb, ASignalAtEachStepOfTheSwapLeavesOneWholeCatalogue) {
+  Catalogue small, bigger;
+  ASSERT_EQ(synthetic_make(5, &small), 0);
+  ASSERT_EQ(synthetic_make(60, &bigger), 0);
+  struct Case {
+    const char *step;  // "" : during the writing of the files
+    int signal;
+    bool new_in_place;
+  };
+  const Case cases[] = {
+      {"", SIGTERM, false},       {"written", SIGINT, false}, {"written", SIGHUP, false},
+      {"swapped", SIGTERM, true}, {"done", SIGTERM, true},
+  };
+  for (bool exists : {true, false}) {
+    for (const Case &c : cases) {
+      fs::remove_all(out);
+      Diagnostics d;
+      if (exists) {
+        ASSERT_EQ(catalogue_write(small, out.string(), &d), 0);
+      }
+      pid_t child = fork();
+      if (child == 0) {
+        cleanup_on_signals();
+        signal_step = c.step;
+        signal_number = c.signal;
+        catalogue_commit_step = raise_at_step;
+        if (*c.step == '\0') {
+          bytes_allowed = 30000;
+          out_write_function = [](int fd, const void *bytes, size_t size) -> ssize_t {
+            if (bytes_allowed < size)
+              raise(signal_number);
+            bytes_allowed -= std::min(size, bytes_allowed);
+            return ::write(fd, bytes, size);
+          };
+        }
+        Diagnostics quiet;
+        catalogue_write(bigger, out.string(), &quiet);
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      std::string what = std::string(c.step) + (exists ? " over a catalogue" : " into nothing");
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << what;
+      size_t expected = c.new_in_place ? 60 : exists ? 5 : 0;
+      if (expected == 0) {
+        EXPECT_FALSE(fs::exists(out)) << what;
+      } else {
+        EXPECT_EQ(read_all(out / "manuf.dat").size(), expected * sizeof(Manuf_record)) << what;
+        std::string summary;
+        EXPECT_EQ(catalogue_check(out.string(), 10, &summary, &d), 0) << what << all_messages(d);
+      }
+      EXPECT_EQ(entries_in(root), expected == 0 ? 1u : 2u) << what << ": left behind";
+    }
+  }
+}
+
+TEST_F(Mkdb, DumpReplacesItsFilesWholeAndNeverThroughALink) {
+  Diagnostics d;
+  ASSERT_EQ(build(Source{}, &d), 0);
+  Catalogue loaded;
+  ASSERT_EQ(catalogue_load(out.string(), &loaded, &d), 0);
+  ASSERT_EQ(source_write(loaded, (root / "whole").string(), &d), 0);
+  size_t whole = 0;
+  for (const char *file : {"manufacturers.csv", "products.csv", "phones.csv"})
+    whole += read_all(root / "whole" / file).size();
+  fs::path dump = root / "dump";
+  fs::create_directories(dump);
+  write_all(root / "victim", "not to be touched");
+  fs::create_symlink(root / "victim", dump / "manufacturers.csv");
+  write_all(dump / "products.csv", "old products");
+  write_all(dump / "phones.csv", "old phones");
+  for (size_t limit : {size_t{0}, whole / 2, whole - 1}) {
+    Diagnostics failed;
+    Full_disk full(limit);
+    EXPECT_EQ(source_write(loaded, dump.string(), &failed), -1) << limit;
+    EXPECT_TRUE(fs::is_symlink(dump / "manufacturers.csv")) << limit;
+    EXPECT_EQ(read_all(dump / "products.csv"), "old products") << limit;
+    EXPECT_EQ(read_all(dump / "phones.csv"), "old phones") << limit;
+    EXPECT_EQ(entries_in(dump), 3u) << limit;
+  }
+  {
+    Diagnostics failed;
+    Full_disk full(whole / 2);
+    EXPECT_EQ(source_write(loaded, (root / "new").string(), &failed), -1);
+    EXPECT_FALSE(fs::exists(root / "new")) << "a failed dump into a new folder leaves none";
+  }
+  ASSERT_EQ(source_write(loaded, dump.string(), &d), 0) << all_messages(d);
+  EXPECT_EQ(read_all(root / "victim"), "not to be touched");
+  EXPECT_FALSE(fs::is_symlink(dump / "manufacturers.csv"));
+  EXPECT_NE(read_all(dump / "manufacturers.csv").find("Zeta Works"), std::string::npos);
+  EXPECT_EQ(entries_in(dump), 3u);
+}
+
+// ---------------------------------------------------------------- Identity
+
+// FNV-1a, 64 bits: enough to tell any change of a file.
+uint64_t digest(const std::string &bytes) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (unsigned char b : bytes)
+    hash = (hash ^ b) * 0x100000001B3ull;
+  return hash;
+}
+
+// Digests of the nine files of `synthetic 20000` as the builder wrote
+// them before it streamed: a faster build must write the same bytes.
+TEST_F(Mkdb, ASyntheticCatalogueOf20000IsByteForByteWhatItWas) {
+  struct Expected {
+    const char *file;
+    uint64_t digest;
+    size_t size;
+  };
+  const Expected expected[] = {
+      {"manuf.dat", 0x2d2c7770a97bd118ull, 6120000},
+      {"products.dat", 0x687eb011468f3ac3ull, 13751923},
+      {"phones.dat", 0x9a82b62ae0b9cf47ull, 928924},
+      {"manuf1.idx", 0x656d00c6f7cfdc30ull, 1080004},
+      {"manuf2.idx", 0xbc2be0d3ed8ba263ull, 280004},
+      {"manuf3.idx", 0x80837cc61c5f8e91ull, 160004},
+      {"prod1.idx", 0x21f1231804f3402aull, 5520849},
+      {"prod2.idx", 0xe3c8b9e3eb485739ull, 4918575},
+      {"phone1.idx", 0x2fbba77f1ed50521ull, 161556},
+  };
+  ASSERT_EQ(run_status(ZORVIK_BIN_DIR "/zorvik-mkdb synthetic 20000 " + out.string() +
+                       " >/dev/null"),
+            0);
+  for (const Expected &e : expected) {
+    std::string bytes = read_all(out / e.file);
+    EXPECT_EQ(bytes.size(), e.size) << e.file;
+    EXPECT_EQ(digest(bytes), e.digest) << e.file;
+  }
 }
 
 } // namespace

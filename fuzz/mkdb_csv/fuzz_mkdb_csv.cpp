@@ -10,6 +10,7 @@
 // sources that read back into the same records again.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "fuzz/check.h"
@@ -18,11 +19,35 @@
 
 namespace {
 
+// The same text read from a stream, in the reader's blocks, gives the same
+// records and the same outcome as from memory.
+void check_stream(const std::string &text, const std::vector<Csv_record> &records, int result) {
+  FILE *stream = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
+  if (stream == nullptr)  // an empty text
+    return;
+  Csv_reader reader(stream);
+  Csv_record record;
+  Csv_error error;
+  size_t r = 0;
+  int got;
+  while ((got = reader.next(&record, &error)) == 1) {
+    FUZZ_CHECK(r < records.size() && record.fields.size() == records[r].fields.size());
+    for (size_t f = 0; f < record.fields.size(); f++)
+      FUZZ_CHECK(record.fields[f].text == records[r].fields[f].text &&
+                 record.fields[f].text.size() <= CSV_FIELD_BYTES_MAX);
+    r++;
+  }
+  FUZZ_CHECK(got == result && r == records.size());
+  fclose(stream);
+}
+
 // Reading a text, then writing its records back and reading those.
 void check_csv(const std::string &text) {
   std::vector<Csv_record> records;
   Csv_error error;
-  if (csv_read(text, &records, &error) == -1) {
+  int result = csv_read(text, &records, &error);
+  check_stream(text, records, result);
+  if (result == -1) {
     FUZZ_CHECK(error.line >= 1 && error.column >= 1 && !error.message.empty());
     return;
   }

@@ -1,9 +1,14 @@
 // The catalogue builder's model: the three record lists between the CSV
 // sources a maintainer edits and the nine files the program reads.
 //
-//   manufacturers.csv  --source_read-->  Catalogue  --catalogue_write-->  manuf.dat ...
-//   products.csv       <--source_write--            <--catalogue_load---  phone1.idx
-//   phones.csv
+//   manufacturers.csv  --source_read-->  Record_sink: Catalogue (in memory)
+//   products.csv                         or Catalogue_writer --> manuf.dat ...
+//   phones.csv         <--source_write--  Catalogue  <--catalogue_load--  phone1.idx
+//
+// A build streams: source_read hands each record to a Catalogue_writer as
+// it is read, which appends it to its data file and keeps only what the
+// indexes need (a key prefix, the rest of a long key, the record number),
+// so a build holds far less than it writes.
 //
 // Records keep the CSV order, so data record n is the n-th CSV row and a
 // dump rebuilds into the same bytes. A phone's manufacturer code is kept in
@@ -15,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,15 +34,61 @@ struct Diagnostics {
   std::vector<std::string> messages;  // in the order they arose
   int errors = 0;
   int warnings = 0;
+  // When set, each message is written there as it arises instead of being
+  // kept, so a source with millions of faulty rows costs no memory.
+  FILE *echo = nullptr;
 
   void error(const std::string &message);
   void warning(const std::string &message);
 };
 
-struct Catalogue {
+// Where records go as they are read or made, in catalogue order: each add
+// is 0, or -1 after an error in the diagnostics (the sink is then spent).
+class Record_sink {
+public:
+  virtual ~Record_sink() = default;
+  virtual int add(const Manuf_record &record) = 0;
+  virtual int add(const Product_record &record) = 0;
+  virtual int add(const Phone_record &record) = 0;
+};
+
+struct Catalogue : Record_sink {
   std::vector<Manuf_record> manufs;
   std::vector<Product_record> products;
   std::vector<Phone_record> phones;  // code of the manufacturer in bytes 0-3
+
+  int add(const Manuf_record &record) override;
+  int add(const Product_record &record) override;
+  int add(const Phone_record &record) override;
+};
+
+// The nine files written as the records come, into a hidden folder beside
+// the catalogue folder, and put in place by commit in one step (files.cpp).
+// Destroyed without a commit, it removes everything it made.
+class Catalogue_writer : public Record_sink {
+public:
+  Catalogue_writer(const std::string &dir, Diagnostics *diagnostics);
+  ~Catalogue_writer() override;
+  Catalogue_writer(const Catalogue_writer &) = delete;
+  Catalogue_writer &operator=(const Catalogue_writer &) = delete;
+
+  // Makes the hidden folder (and any missing parents of dir): 0 or -1.
+  int begin();
+  int add(const Manuf_record &record) override;
+  int add(const Product_record &record) override;
+  int add(const Phone_record &record) override;
+  // Writes the indexes, syncs everything and replaces dir's catalogue: 0,
+  // or -1 with dir as it was.
+  int commit();
+
+  size_t manufs() const;
+  size_t products() const;
+  size_t phones() const;
+
+  struct State;
+
+private:
+  State *state_;
 };
 
 // The phone's manufacturer code as the catalogue keeps it in memory.
@@ -44,17 +96,24 @@ int32_t phone_manuf_code(const Phone_record &phone);
 void phone_set_manuf_code(Phone_record &phone, int32_t code);
 
 // CSV sources (source.cpp)
-// Reads manufacturers.csv, products.csv and phones.csv of dir. 0, or -1 when
-// any error was reported; with strict, a text cut to its field is an error.
-int source_read(const std::string &dir, bool strict, Catalogue *catalogue,
+// Reads manufacturers.csv, products.csv and phones.csv of dir into sink,
+// each record as it is read while no error has been found. 0, or -1 when
+// any error was reported; with strict, a text cut to its field or an
+// unknown company type is an error.
+int source_read(const std::string &dir, bool strict, Record_sink *sink,
                 Diagnostics *diagnostics);
-// Writes the three CSV files (UTF-8, LF line ends) into dir. 0 or -1.
+// Writes the three CSV files (UTF-8, LF line ends) into dir, each through a
+// new file beside it renamed over it once all three are written and
+// synced. 0, or -1 with dir's files as they were.
 int source_write(const Catalogue &catalogue, const std::string &dir,
                  Diagnostics *diagnostics);
 
 // The nine catalogue files (files.cpp)
-// Writes all nine into a new folder beside dir, then renames them into dir
-// (made when missing). 0, or -1 with dir's old files untouched.
+// Called, when set, at each step of a commit: "written" (all nine synced in
+// the hidden folder), "swapped" (in place), "done" (the old one removed).
+// Tests raise signals there.
+extern void (*catalogue_commit_step)(const char *step);
+// All nine through a Catalogue_writer. 0, or -1 with dir as it was.
 int catalogue_write(const Catalogue &catalogue, const std::string &dir,
                     Diagnostics *diagnostics);
 // Reads the three data files of dir, each phone's code from phone1. 0 or -1.
@@ -70,4 +129,4 @@ int catalogue_check(const std::string &dir, int max_problems,
 // A fake catalogue of count manufacturers (0 to MANUF_CODE_MAX, codes 1 to
 // count), about 5 products and 1 further phone each, the same for the same
 // count on every machine. 0, or -1 when count is out of range.
-int synthetic_make(long count, Catalogue *catalogue);
+int synthetic_make(long count, Record_sink *sink);

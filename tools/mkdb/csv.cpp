@@ -1,117 +1,213 @@
 #include "tools/mkdb/csv.h"
 
-namespace {
+// Bytes asked of the stream at a time.
+constexpr size_t READ_BLOCK = 1 << 16;
 
-// A read position that keeps line and column up to date as it moves.
-struct Cursor {
-  std::string_view data;
-  size_t at = 0;
-  int line = 1;
-  int column = 1;
+Csv_reader::Csv_reader(FILE *stream) : stream_(stream) {}
 
-  bool done() const { return at >= data.size(); }
-  char peek() const { return data[at]; }
-  bool at_line_end() const { return !done() && (peek() == '\n' || peek() == '\r'); }
+Csv_reader::Csv_reader(std::string_view bytes) : stream_(nullptr), buffer_(bytes) {}
 
-  void step() {
-    // Only the first byte of a UTF-8 character moves the column.
-    if ((static_cast<unsigned char>(data[at]) & 0xC0) != 0x80)
-      column++;
-    at++;
-  }
-
-  // Steps over CR LF, LF or CR, appending it to text when text is given.
-  void step_line_end(std::string *text) {
-    if (peek() == '\r' && at + 1 < data.size() && data[at + 1] == '\n') {
-      if (text)
-        *text += '\r';
-      at++;
+// The byte ahead bytes after the read position, or -1 past the end.
+int Csv_reader::peek(size_t ahead) {
+  while (at_ + ahead >= buffer_.size() && stream_ != nullptr) {
+    buffer_.erase(0, at_);
+    at_ = 0;
+    size_t kept = buffer_.size();
+    buffer_.resize(kept + READ_BLOCK);
+    size_t got = fread(buffer_.data() + kept, 1, READ_BLOCK, stream_);
+    buffer_.resize(kept + got);
+    if (got == 0) {
+      read_failed_ = ferror(stream_) != 0;
+      stream_ = nullptr;
     }
-    if (text)
-      *text += peek();
-    at++;
-    line++;
-    column = 1;
   }
-};
+  return at_ + ahead < buffer_.size() ? static_cast<unsigned char>(buffer_[at_ + ahead]) : -1;
+}
 
-int fail(int line, int column, const char *message, Csv_error *error) {
-  *error = {line, column, message};
+void Csv_reader::mark_bad_utf8(long line, int column, unsigned char byte) {
+  if (bad_utf8_.line == 0)
+    bad_utf8_ = {line, column, byte};
+}
+
+// Follows the bytes through the UTF-8 forms: a lead byte says how many
+// continuation bytes follow and, for its first one, a narrower range that
+// keeps out overlong forms, surrogates and values past U+10FFFF.
+void Csv_reader::check_utf8(unsigned char byte) {
+  if (utf8_due_ > 0) {
+    bool continues = byte >= utf8_low_ && byte <= utf8_high_;
+    utf8_low_ = 0x80;
+    utf8_high_ = 0xBF;
+    if (continues) {
+      utf8_due_--;
+      return;
+    }
+    mark_bad_utf8(utf8_lead_.line, utf8_lead_.column, utf8_lead_.byte);
+    utf8_due_ = 0;
+  }
+  if (byte < 0x80)
+    return;
+  utf8_lead_ = {line_, column_, byte};
+  if (byte >= 0xC2 && byte <= 0xDF)
+    utf8_due_ = 1;
+  else if (byte >= 0xE0 && byte <= 0xEF)
+    utf8_due_ = 2;
+  else if (byte >= 0xF0 && byte <= 0xF4)
+    utf8_due_ = 3;
+  else
+    mark_bad_utf8(line_, column_, byte);
+  if (byte == 0xE0)
+    utf8_low_ = 0xA0;
+  else if (byte == 0xED)
+    utf8_high_ = 0x9F;
+  else if (byte == 0xF0)
+    utf8_low_ = 0x90;
+  else if (byte == 0xF4)
+    utf8_high_ = 0x8F;
+}
+
+void Csv_reader::step() {
+  unsigned char byte = static_cast<unsigned char>(buffer_[at_]);
+  check_utf8(byte);
+  // Only the first byte of a UTF-8 character moves the column.
+  if ((byte & 0xC0) != 0x80)
+    column_++;
+  at_++;
+}
+
+// Steps over CR LF, LF or CR, appending it to text when text is given.
+void Csv_reader::step_line_end(std::string *text) {
+  if (peek() == '\r' && peek(1) == '\n') {
+    if (text)
+      *text += '\r';
+    check_utf8('\r');
+    at_++;
+  }
+  if (text)
+    *text += static_cast<char>(peek());
+  check_utf8(static_cast<unsigned char>(peek()));
+  at_++;
+  line_++;
+  column_ = 1;
+}
+
+int Csv_reader::fail(long line, int column, const std::string &message, Csv_error *error) {
+  error_ = {line, column, message};
+  *error = error_;
+  failed_ = true;
   return -1;
 }
 
-int read_quoted(Cursor *in, Csv_field *field, Csv_error *error) {
-  in->step();
+// Counts adding more bytes into the field: 0, or -1 when that takes the
+// field or its record past a bound.
+int Csv_reader::grow(Csv_field *field, size_t adding, Csv_error *error) {
+  if (field->text.size() + adding > CSV_FIELD_BYTES_MAX)
+    return fail(field->line, field->column,
+                "field longer than " + std::to_string(CSV_FIELD_BYTES_MAX) +
+                    " bytes (no catalogue field holds more than 60 characters)",
+                error);
+  record_bytes_ += adding;
+  if (record_bytes_ > CSV_RECORD_BYTES_MAX)
+    return fail(record_line_, 1,
+                "record longer than " + std::to_string(CSV_RECORD_BYTES_MAX) + " bytes", error);
+  return 0;
+}
+
+int Csv_reader::append(Csv_field *field, char c, Csv_error *error) {
+  if (grow(field, 1, error) < 0)
+    return -1;
+  field->text += c;
+  return 0;
+}
+
+int Csv_reader::read_quoted(Csv_field *field, Csv_error *error) {
+  step();
   for (;;) {
-    if (in->done())
+    if (peek() < 0)
       return fail(field->line, field->column, "unterminated quoted field", error);
-    if (in->at_line_end()) {
-      in->step_line_end(&field->text);
+    if (at_line_end()) {
+      if (grow(field, peek() == '\r' && peek(1) == '\n' ? 2 : 1, error) < 0)
+        return -1;
+      step_line_end(&field->text);
       continue;
     }
-    char c = in->peek();
-    in->step();
-    if (c != '"') {
-      field->text += c;
-    } else if (!in->done() && in->peek() == '"') {
-      field->text += '"';
-      in->step();
-    } else {
+    char c = static_cast<char>(peek());
+    step();
+    if (c == '"' && peek() == '"') {
+      step();
+    } else if (c == '"') {
       break;
     }
+    if (append(field, c, error) < 0)
+      return -1;
   }
-  if (!in->done() && in->peek() != ',' && !in->at_line_end())
-    return fail(in->line, in->column, "text after the closing quote", error);
+  if (peek() >= 0 && peek() != ',' && !at_line_end())
+    return fail(line_, column_, "text after the closing quote", error);
   return 0;
 }
 
-int read_plain(Cursor *in, Csv_field *field, Csv_error *error) {
-  while (!in->done() && in->peek() != ',' && !in->at_line_end()) {
-    if (in->peek() == '"')
-      return fail(in->line, in->column, "quote inside an unquoted field", error);
-    field->text += in->peek();
-    in->step();
+int Csv_reader::read_plain(Csv_field *field, Csv_error *error) {
+  while (peek() >= 0 && peek() != ',' && !at_line_end()) {
+    if (peek() == '"')
+      return fail(line_, column_, "quote inside an unquoted field", error);
+    if (append(field, static_cast<char>(peek()), error) < 0)
+      return -1;
+    step();
   }
   return 0;
 }
 
-int read_record(Cursor *in, Csv_record *record, Csv_error *error) {
-  record->line = in->line;
+int Csv_reader::read_record(Csv_record *record, Csv_error *error) {
+  record->line = record_line_ = line_;
+  record->fields.clear();
+  record_bytes_ = 0;
   for (;;) {
-    Csv_field field{{}, in->line, in->column};
-    int result = !in->done() && in->peek() == '"' ? read_quoted(in, &field, error)
-                                                  : read_plain(in, &field, error);
+    if (record->fields.size() == CSV_FIELDS_MAX)
+      return fail(line_, column_, "more than " + std::to_string(CSV_FIELDS_MAX) + " fields",
+                  error);
+    Csv_field field{{}, line_, column_};
+    int result = peek() == '"' ? read_quoted(&field, error) : read_plain(&field, error);
     if (result < 0)
       return -1;
     record->fields.push_back(std::move(field));
-    if (in->done())
+    if (peek() < 0)
       return 0;
-    if (in->at_line_end()) {
-      in->step_line_end(nullptr);
+    if (at_line_end()) {
+      step_line_end(nullptr);
       return 0;
     }
-    in->step();  // the comma
+    if (++record_bytes_ > CSV_RECORD_BYTES_MAX)
+      return fail(record->line, 1,
+                  "record longer than " + std::to_string(CSV_RECORD_BYTES_MAX) + " bytes", error);
+    step();  // the comma
   }
 }
 
-} // namespace
-
-int csv_read(std::string_view data, std::vector<Csv_record> *records,
-             Csv_error *error) {
-  Cursor in{data};
-  if (data.substr(0, 3) == "\xEF\xBB\xBF")
-    in.at = 3;
-  while (!in.done()) {
-    if (in.at_line_end()) {
-      in.step_line_end(nullptr);
-      continue;
-    }
-    Csv_record record;
-    if (read_record(&in, &record, error) < 0)
-      return -1;
-    records->push_back(std::move(record));
+int Csv_reader::next(Csv_record *record, Csv_error *error) {
+  if (failed_) {
+    *error = error_;
+    return -1;
   }
-  return 0;
+  if (line_ == 1 && column_ == 1 && at_ == 0 && peek() == 0xEF && peek(1) == 0xBB &&
+      peek(2) == 0xBF)
+    at_ = 3;
+  while (peek() >= 0 && at_line_end())
+    step_line_end(nullptr);
+  if (peek() < 0) {
+    if (utf8_due_ > 0)
+      mark_bad_utf8(utf8_lead_.line, utf8_lead_.column, utf8_lead_.byte);
+    utf8_due_ = 0;
+    return 0;
+  }
+  return read_record(record, error) < 0 ? -1 : 1;
+}
+
+int csv_read(std::string_view data, std::vector<Csv_record> *records, Csv_error *error) {
+  Csv_reader reader(data);
+  Csv_record record;
+  int result;
+  while ((result = reader.next(&record, error)) == 1)
+    records->push_back(record);
+  return result;
 }
 
 std::string csv_quote(std::string_view text) {

@@ -1,25 +1,36 @@
-// The nine catalogue files: made from a Catalogue, written all or nothing,
-// read back, and checked against everything the program relies on.
+// The nine catalogue files: written as the records come and swapped in all
+// at once, read back, and checked against everything the program relies on.
 //
 // Our key widths are the field widths (a name key holds a whole name), so
-// no two different names ever share a key.
+// no two different names ever share a key. An index is sorted on a 16-byte
+// big-endian key prefix with the record number, and only when two prefixes
+// are equal on the key's remaining bytes, kept apart for the few long keys:
+// equal keys stay in record order, as the program's finds expect.
 #include "tools/mkdb/catalogue.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "db/dfile.h"
+#include "tools/mkdb/out_file.h"
 
 namespace fs = std::filesystem;
+
+void (*catalogue_commit_step)(const char *step) = nullptr;
 
 namespace {
 
 enum class Order { text, number };
-enum class Data { manufs, products, phones };
+enum Data { MANUFS, PRODUCTS, PHONES, DATA_COUNT };
 
 struct Data_layout {
   const char *file;
@@ -33,7 +44,8 @@ constexpr Data_layout data_layouts[] = {
     {"phones.dat", PHONE_RECORD_SIZE, "phones"},
 };
 
-using Key_maker = void (*)(const Catalogue &, size_t, unsigned char *, int32_t);
+// Fills all size bytes of key from a record of the index's data file.
+using Key_maker = void (*)(const unsigned char *record, unsigned char *key, int32_t size);
 
 struct Index_layout {
   const char *file;
@@ -41,28 +53,45 @@ struct Index_layout {
   Order order;
   int32_t key_size;      // what we write
   int32_t key_size_min;  // what the program needs to read its keys
-  int32_t key_checked;   // leading key bytes the program reads, checked
-  Key_maker make_key;    // key of record r (from 0), all key_size bytes
+  int32_t key_checked;   // leading key bytes check compares with the record
+  Key_maker make_key;
 };
 
-void manuf1_key(const Catalogue &c, size_t r, unsigned char *key, int32_t size) {
-  key_make_text(key, size, c.manufs[r].name);
+template <class Record> const Record &as(const unsigned char *record) {
+  return *reinterpret_cast<const Record *>(record);
 }
-void manuf2_key(const Catalogue &c, size_t r, unsigned char *key, int32_t size) {
-  key_make_text(key, size, c.manufs[r].company_type);
+
+void manuf1_key(const unsigned char *r, unsigned char *key, int32_t size) {
+  key_make_text(key, size, as<Manuf_record>(r).name);
 }
-void manuf3_key(const Catalogue &c, size_t r, unsigned char *key, int32_t size) {
-  key_make_number(key, size, c.manufs[r].code);
+void manuf2_key(const unsigned char *r, unsigned char *key, int32_t size) {
+  key_make_text(key, size, as<Manuf_record>(r).company_type);
 }
-void prod1_key(const Catalogue &c, size_t r, unsigned char *key, int32_t size) {
-  if (key_make_prod1(key, size, c.products[r].manuf_code, c.products[r].name) < 0)
-    memset(key, 0, static_cast<size_t>(size));
+void manuf3_key(const unsigned char *r, unsigned char *key, int32_t size) {
+  key_make_number(key, size, as<Manuf_record>(r).code);
 }
-void prod2_key(const Catalogue &c, size_t r, unsigned char *key, int32_t size) {
-  key_make_text(key, size, c.products[r].name);
+// "%6ld" of the code, written out here for the codes a catalogue holds.
+void prod1_key(const unsigned char *r, unsigned char *key, int32_t size) {
+  const Product_record &p = as<Product_record>(r);
+  int32_t code = p.manuf_code;
+  if (code < 0 || code > MANUF_CODE_MAX || size < PROD1_CODE_COLUMNS) {
+    if (key_make_prod1(key, size, code, p.name) < 0)
+      memset(key, 0, static_cast<size_t>(size));
+    return;
+  }
+  int at = PROD1_CODE_COLUMNS;
+  do {
+    key[--at] = static_cast<unsigned char>('0' + code % 10);
+    code /= 10;
+  } while (code > 0);
+  memset(key, ' ', static_cast<size_t>(at));
+  key_make_text(key + PROD1_CODE_COLUMNS, size - PROD1_CODE_COLUMNS, p.name);
 }
-void phone1_key(const Catalogue &c, size_t r, unsigned char *key, int32_t size) {
-  key_make_number(key, size, phone_manuf_code(c.phones[r]));
+void prod2_key(const unsigned char *r, unsigned char *key, int32_t size) {
+  key_make_text(key, size, as<Product_record>(r).name);
+}
+void phone1_key(const unsigned char *r, unsigned char *key, int32_t size) {
+  key_make_number(key, size, phone_manuf_code(as<Phone_record>(r)));
 }
 
 constexpr int32_t NAME_WIDTH = sizeof(Manuf_record::name) - 1;
@@ -70,29 +99,32 @@ constexpr int32_t TYPE_WIDTH = sizeof(Manuf_record::company_type) - 1;
 constexpr int32_t PRODUCT_WIDTH = sizeof(Product_record::name) - 1;
 constexpr int32_t ALL = INDEX_KEY_SIZE_MAX;
 
-// manuf2 is read by nothing; its keys are ours, so check leaves them alone.
+// phone1's key is where a phone's code comes from, so it matches by itself.
 constexpr Index_layout index_layouts[] = {
-    {"manuf1.idx", Data::manufs, Order::text, NAME_WIDTH, 1, ALL, manuf1_key},
-    {"manuf2.idx", Data::manufs, Order::text, TYPE_WIDTH, 1, 0, manuf2_key},
-    {"manuf3.idx", Data::manufs, Order::number, 4, 4, ALL, manuf3_key},
-    {"prod1.idx", Data::products, Order::text, PROD1_CODE_COLUMNS + PRODUCT_WIDTH,
+    {"manuf1.idx", MANUFS, Order::text, NAME_WIDTH, 1, ALL, manuf1_key},
+    {"manuf2.idx", MANUFS, Order::text, TYPE_WIDTH, 1, ALL, manuf2_key},
+    {"manuf3.idx", MANUFS, Order::number, 4, 4, ALL, manuf3_key},
+    {"prod1.idx", PRODUCTS, Order::text, PROD1_CODE_COLUMNS + PRODUCT_WIDTH,
      PROD1_CODE_COLUMNS, PROD1_CODE_COLUMNS, prod1_key},
-    {"prod2.idx", Data::products, Order::text, PRODUCT_WIDTH, 1, ALL, prod2_key},
-    {"phone1.idx", Data::phones, Order::number, 4, 4, 4, phone1_key},
+    {"prod2.idx", PRODUCTS, Order::text, PRODUCT_WIDTH, 1, ALL, prod2_key},
+    {"phone1.idx", PHONES, Order::number, 4, 4, 0, phone1_key},
 };
+constexpr size_t INDEX_COUNT = std::size(index_layouts);
 constexpr size_t PHONE1 = 5;
+constexpr size_t FILE_COUNT = DATA_COUNT + INDEX_COUNT;
 
-size_t record_count(const Catalogue &c, Data data) {
-  return data == Data::manufs ? c.manufs.size()
-         : data == Data::products ? c.products.size()
-                                  : c.phones.size();
+const char *file_name(size_t i) {
+  return i < DATA_COUNT ? data_layouts[i].file : index_layouts[i - DATA_COUNT].file;
 }
 
-void append_int32(std::string *bytes, int32_t value) {
-  unsigned char le[4];
-  key_make_number(le, 4, value);
-  bytes->append(reinterpret_cast<char *>(le), 4);
+bool is_catalogue_file(const std::string &name) {
+  for (size_t i = 0; i < FILE_COUNT; i++)
+    if (name == file_name(i))
+      return true;
+  return false;
 }
+
+void put_int32(unsigned char *at, int32_t value) { key_make_number(at, 4, value); }
 
 int compare_key_bytes(Order order, const unsigned char *ka, const unsigned char *kb,
                       int32_t size) {
@@ -102,106 +134,400 @@ int compare_key_bytes(Order order, const unsigned char *ka, const unsigned char 
   return na < nb ? -1 : na > nb;
 }
 
-int compare_keys(Order order, const std::string &a, const std::string &b) {
-  return compare_key_bytes(order, reinterpret_cast<const unsigned char *>(a.data()),
-                           reinterpret_cast<const unsigned char *>(b.data()),
-                           static_cast<int32_t>(std::min(a.size(), b.size())));
+// ---------------------------------------------------------------- sort keys
+
+constexpr int32_t PREFIX = 16;
+
+uint64_t big_endian(const unsigned char *bytes) {
+  uint64_t value;
+  memcpy(&value, bytes, sizeof value);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(value) : value;
 }
 
-std::string make_key(const Catalogue &c, const Index_layout &layout, size_t r, int32_t size) {
-  std::string key(static_cast<size_t>(size), '\0');
-  layout.make_key(c, r, reinterpret_cast<unsigned char *>(key.data()), size);
-  return key;
+void put_big_endian(unsigned char *bytes, uint64_t value) {
+  if (std::endian::native == std::endian::little)
+    value = __builtin_bswap64(value);
+  memcpy(bytes, &value, sizeof value);
 }
 
-struct Entry {
-  int32_t record;  // from 1
-  std::string key;
+// A text key as it is sorted: its first 16 bytes as two numbers that
+// compare as the bytes do, where the rest of it is kept, and its record.
+struct Text_entry {
+  uint64_t high, low;
+  uint64_t rest;  // offset into Index_keys::rest << 8 | length
+  uint32_t record;
 };
 
-// Sorted as the program compares keys; equal keys keep the record order.
-// The keys are made once into one block and the record numbers sorted by
-// them, so millions of products need no allocation per key.
-std::string index_image(const Catalogue &c, const Index_layout &layout) {
-  const size_t count = record_count(c, layout.data), size = static_cast<size_t>(layout.key_size);
-  std::vector<unsigned char> keys(count * size);
-  for (size_t r = 0; r < count; r++)
-    layout.make_key(c, r, keys.data() + r * size, layout.key_size);
-  std::vector<size_t> order(count);
-  for (size_t r = 0; r < count; r++)
-    order[r] = r;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return compare_key_bytes(layout.order, keys.data() + a * size, keys.data() + b * size,
-                             layout.key_size) < 0;
-  });
-  std::string bytes;
-  bytes.reserve(4 + count * (size + 4));
-  append_int32(&bytes, layout.key_size);
-  for (size_t r : order) {
-    append_int32(&bytes, static_cast<int32_t>(r + 1));
-    bytes.append(reinterpret_cast<const char *>(keys.data() + r * size), size);
+// What one index needs of every record: text keys as Text_entry, number
+// keys as (key + 2^31) << 32 | record, which sort as the keys then records.
+struct Index_keys {
+  const Index_layout *layout;
+  std::vector<Text_entry> text;
+  std::string rest;
+  std::vector<uint64_t> numbers;
+  unsigned char key[INDEX_KEY_SIZE_MAX + PREFIX] = {};  // bytes past the key stay 0
+
+  void add(const unsigned char *record, uint32_t number) {
+    layout->make_key(record, key, layout->key_size);
+    if (layout->order == Order::number) {
+      uint64_t biased = static_cast<uint64_t>(static_cast<int64_t>(key_number(key)) + INT32_MAX + 1);
+      numbers.push_back(biased << 32 | number);
+      return;
+    }
+    // Bytes after a key's first NUL are NUL too, so the rest ends there.
+    size_t length = layout->key_size > PREFIX
+                        ? strnlen(reinterpret_cast<char *>(key) + PREFIX,
+                                  static_cast<size_t>(layout->key_size - PREFIX))
+                        : 0;
+    text.push_back({big_endian(key), big_endian(key + 8), rest.size() << 8 | length, number});
+    rest.append(reinterpret_cast<char *>(key) + PREFIX, length);
   }
-  return bytes;
-}
 
-template <class Record> std::string data_image(const std::vector<Record> &records) {
-  return std::string(reinterpret_cast<const char *>(records.data()),
-                     records.size() * sizeof(Record));
-}
-
-// The nine files, data files first: each is made just before it is written,
-// so only one is held in memory at a time.
-constexpr size_t FILE_COUNT = std::size(data_layouts) + std::size(index_layouts);
-
-const char *file_name(size_t i) {
-  return i < std::size(data_layouts) ? data_layouts[i].file
-                                   : index_layouts[i - std::size(data_layouts)].file;
-}
-
-std::string file_bytes(const Catalogue &c, size_t i) {
-  switch (i) {
-  case 0: return data_image(c.manufs);
-  case 1: return data_image(c.products);
-  case 2: return data_image(c.phones);
-  default: return index_image(c, index_layouts[i - std::size(data_layouts)]);
+  int compare_rest(const Text_entry &a, const Text_entry &b) const {
+    size_t la = a.rest & 0xFF, lb = b.rest & 0xFF;
+    int c = memcmp(rest.data() + (a.rest >> 8), rest.data() + (b.rest >> 8), std::min(la, lb));
+    return c != 0 ? c : (la > lb) - (la < lb);
   }
-}
 
-int write_bytes(const fs::path &path, const std::string &bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  return file ? 0 : -1;
-}
+  void sort() {
+    if (layout->order == Order::number) {
+      std::sort(numbers.begin(), numbers.end());
+      return;
+    }
+    std::sort(text.begin(), text.end(), [this](const Text_entry &a, const Text_entry &b) {
+      if (a.high != b.high)
+        return a.high < b.high;
+      if (a.low != b.low)
+        return a.low < b.low;
+      int c = (a.rest & 0xFF) == 0 && (b.rest & 0xFF) == 0 ? 0 : compare_rest(a, b);
+      return c != 0 ? c < 0 : a.record < b.record;
+    });
+  }
 
-int read_bytes(const fs::path &path, std::string *bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    return -1;
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  *bytes = contents.str();
-  return file.bad() ? -1 : 0;
-}
+  size_t count() const { return layout->order == Order::number ? numbers.size() : text.size(); }
 
-// The folder itself, whatever separators or dots its name ends with.
-fs::path folder_path(const std::string &dir) {
-  fs::path path = fs::absolute(fs::path(dir)).lexically_normal();
-  return path.has_filename() ? path : path.parent_path();
-}
+  // Entry i of the sorted index into entry (record number, key_size bytes).
+  void entry_bytes(size_t i, unsigned char *entry) const {
+    size_t size = static_cast<size_t>(layout->key_size);
+    unsigned char *k = entry + 4;
+    if (layout->order == Order::number) {
+      put_int32(entry, static_cast<int32_t>(numbers[i] & 0xFFFFFFFF));
+      put_int32(k, static_cast<int32_t>(static_cast<int64_t>(numbers[i] >> 32) - INT32_MAX - 1));
+      memset(k + 4, 0, size - 4);
+      return;
+    }
+    const Text_entry &e = text[i];
+    unsigned char prefix[PREFIX];
+    put_big_endian(prefix, e.high);
+    put_big_endian(prefix + 8, e.low);
+    put_int32(entry, static_cast<int32_t>(e.record));
+    size_t head = std::min(size, static_cast<size_t>(PREFIX)), length = e.rest & 0xFF;
+    memcpy(k, prefix, head);
+    memcpy(k + head, rest.data() + (e.rest >> 8), length);
+    memset(k + head + length, 0, size - head - length);
+  }
 
-// A new empty folder in the same parent as out, so renames stay on one
-// file system and are atomic; empty on failure.
-fs::path make_staging_folder(const fs::path &out) {
-  std::string name = (out.parent_path() / ("." + out.filename().string() + ".mkdb-XXXXXX")).string();
-  if (!mkdtemp(name.data()))
-    return {};
-  return name;
+  void release() {
+    text = {};
+    rest = {};
+    numbers = {};
+  }
+};
+
+int write_index(Index_keys *keys, Out_file *file) {
+  unsigned char entry[4 + INDEX_KEY_SIZE_MAX];
+  put_int32(entry, keys->layout->key_size);
+  int result = file->write(entry, 4);
+  size_t entry_size = static_cast<size_t>(keys->layout->key_size) + 4;
+  for (size_t i = 0; i < keys->count() && result == 0; i++) {
+    keys->entry_bytes(i, entry);
+    result = file->write(entry, entry_size);
+  }
+  return result;
 }
 
 std::string failure(const fs::path &path, const char *what) {
   return path.string() + ": error: cannot " + what + ": " + strerror(errno);
 }
+
+// The folder itself, whatever separators or dots its name ends with, at
+// its real place when it is reached through a link.
+fs::path folder_path(const std::string &dir) {
+  fs::path path = fs::absolute(fs::path(dir)).lexically_normal();
+  path = path.has_filename() ? path : path.parent_path();
+  std::error_code error;
+  fs::path real = fs::canonical(path, error);
+  return error ? path : real;
+}
+
+void step_done(const char *step) {
+  if (catalogue_commit_step != nullptr)
+    catalogue_commit_step(step);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- writer
+
+struct Catalogue_writer::State {
+  fs::path out;
+  fs::path staging;                // the hidden folder beside out
+  std::vector<fs::path> made;      // missing parents of out we made, outermost first
+  Out_file files[FILE_COUNT];      // the data files first, as file_name numbers them
+  Out_file *data = files;
+  Index_keys keys[INDEX_COUNT];
+  size_t counts[DATA_COUNT] = {};
+  bool failed = false;
+  Diagnostics *diagnostics;
+
+  int error(const std::string &message) {
+    diagnostics->error(message);
+    failed = true;
+    return -1;
+  }
+
+  int add(Data data, const void *record, size_t size) {
+    if (failed)
+      return -1;
+    if (counts[data] >= static_cast<size_t>(INT32_MAX))
+      return error(data_layouts[data].file + std::string(": error: more records than an index "
+                                                         "can number"));
+    uint32_t number = static_cast<uint32_t>(++counts[data]);
+    if (this->data[data].write(record, size) < 0)
+      return error(this->data[data].failure("write it"));
+    for (Index_keys &k : keys)
+      if (k.layout->data == data)
+        k.add(static_cast<const unsigned char *>(record), number);
+    return 0;
+  }
+
+  void remove_made_folders() {
+    std::error_code ignored;
+    for (auto p = made.rbegin(); p != made.rend(); ++p) {
+      fs::remove(*p, ignored);
+      cleanup_forget(p->string());
+    }
+    made.clear();
+  }
+
+  int make_parents() {
+    std::vector<fs::path> missing;
+    std::error_code ignored;
+    for (fs::path p = out.parent_path(); !p.empty() && !fs::exists(p, ignored);
+         p = p.parent_path()) {
+      missing.push_back(p);
+      if (p == p.parent_path())
+        break;
+    }
+    for (auto p = missing.rbegin(); p != missing.rend(); ++p) {
+      signals_hold();
+      bool made_it = mkdir(p->c_str(), 0777) == 0;
+      if (made_it) {
+        made.push_back(*p);
+        cleanup_add(p->string(), true);
+      }
+      signals_release();
+      if (!made_it)
+        return error(failure(*p, "make the folder"));
+    }
+    return 0;
+  }
+
+  int begin() {
+    std::error_code error;
+    if (fs::exists(out, error) && !fs::is_directory(out, error)) {
+      errno = ENOTDIR;
+      return this->error(failure(out, "write a catalogue into it"));
+    }
+    if (make_parents() < 0)
+      return -1;
+    std::string name =
+        (out.parent_path() / ("." + out.filename().string() + ".mkdb-XXXXXX")).string();
+    signals_hold();
+    bool made_it = mkdtemp(name.data()) != nullptr;
+    if (made_it) {
+      staging = name;
+      cleanup_add(name, true);
+    }
+    signals_release();
+    if (!made_it)
+      return this->error(failure(out.parent_path(), "make a folder in it"));
+    for (int d = 0; d < DATA_COUNT; d++)
+      if (data[d].create((staging / data_layouts[d].file).string()) < 0)
+        return this->error(data[d].failure("make it"));
+    return 0;
+  }
+
+  // Each file's writing back to the disk starts as soon as it is whole, so
+  // the disk works while the next index is sorted; the syncs come last.
+  int write_files() {
+    for (int d = 0; d < DATA_COUNT; d++)
+      if (data[d].start_writeback() < 0)
+        return error(data[d].failure("write it"));
+    for (size_t i = 0; i < INDEX_COUNT; i++) {
+      Index_keys &k = keys[i];
+      Out_file &file = files[DATA_COUNT + i];
+      k.sort();
+      if (file.create((staging / k.layout->file).string()) < 0 || write_index(&k, &file) < 0 ||
+          file.start_writeback() < 0)
+        return error(file.failure("write it"));
+      k.release();
+    }
+    for (Out_file &file : files)
+      if (file.finish() < 0)
+        return error(file.failure("write it"));
+    return 0;
+  }
+
+  // Whether out holds anything but catalogue files: then only those can
+  // be replaced, since the folder also holds the program or other work.
+  bool out_holds_other_files() {
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator(out, error))
+      if (!is_catalogue_file(entry.path().filename().string()))
+        return true;
+    return static_cast<bool>(error);
+  }
+
+  void forget_staging() {
+    for (size_t i = 0; i < FILE_COUNT; i++)
+      cleanup_forget((staging / file_name(i)).string());
+    cleanup_forget(staging.string());
+    for (const fs::path &p : made)
+      cleanup_forget(p.string());
+    made.clear();
+  }
+
+  // Removes the nine files of the old catalogue that the swap left in the
+  // hidden folder, then the folder.
+  void remove_old(const fs::path &folder) {
+    for (size_t i = 0; i < FILE_COUNT; i++) {
+      unlink((folder / file_name(i)).c_str());
+      cleanup_forget((folder / file_name(i)).string());
+    }
+    rmdir(folder.c_str());
+    cleanup_forget(folder.string());
+  }
+
+  // One rename swaps the folders; a new out is the hidden folder renamed.
+  int swap_folders(bool out_exists) {
+    struct stat status;
+    mode_t mask = umask(0);
+    umask(mask);
+    mode_t mode = out_exists && stat(out.c_str(), &status) == 0 ? status.st_mode & 07777
+                                                                : 0777 & ~mask;
+    if (chmod(staging.c_str(), mode) != 0)
+      return -1;
+    signals_hold();
+    int result = renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, out.c_str(),
+                           out_exists ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+    if (result == 0 && !out_exists)
+      forget_staging();  // the hidden folder is the catalogue now
+    signals_release();
+    return result;
+  }
+
+  // Where the folder holds more than the catalogue, the nine files are
+  // renamed into it one after another with the signals held off.
+  int rename_files() {
+    signals_hold();
+    int result = 0;
+    for (size_t i = 0; i < FILE_COUNT && result == 0; i++)
+      result = rename((staging / file_name(i)).c_str(), (out / file_name(i)).c_str());
+    if (result == 0)
+      remove_old(staging);
+    signals_release();
+    return result < 0 || folder_sync(out.string()) < 0 ? -1 : 0;
+  }
+
+  int swap() {
+    std::error_code error;
+    bool out_exists = fs::exists(out, error);
+    if (out_exists && out_holds_other_files())
+      return rename_files() < 0 ? this->error(failure(out, "put the files in place")) : 0;
+    if (swap_folders(out_exists) < 0) {
+      if (errno == EINVAL || errno == ENOSYS)  // a file system without the exchange
+        return rename_files() < 0 ? this->error(failure(out, "put the files in place")) : 0;
+      return this->error(failure(out, "put the catalogue in place"));
+    }
+    step_done("swapped");
+    if (out_exists)
+      remove_old(staging);
+    return folder_sync(out.parent_path().string()) < 0 ? this->error(failure(out, "sync it"))
+                                                       : 0;
+  }
+
+  int commit() {
+    if (failed)
+      return -1;
+    if (write_files() < 0)
+      return -1;
+    if (folder_sync(staging.string()) < 0)
+      return error(failure(staging, "sync it"));
+    step_done("written");
+    if (swap() < 0)
+      return -1;
+    for (Out_file &file : files)
+      file.keep();  // in place, or gone with the old catalogue
+    staging.clear();
+    step_done("done");
+    return 0;
+  }
+
+  ~State() {
+    if (!staging.empty())
+      remove_old(staging);
+    remove_made_folders();
+  }
+};
+
+Catalogue_writer::Catalogue_writer(const std::string &dir, Diagnostics *diagnostics)
+    : state_(new State) {
+  state_->out = folder_path(dir);
+  state_->diagnostics = diagnostics;
+  for (size_t i = 0; i < INDEX_COUNT; i++)
+    state_->keys[i].layout = &index_layouts[i];
+}
+
+Catalogue_writer::~Catalogue_writer() { delete state_; }
+
+int Catalogue_writer::begin() { return state_->begin(); }
+int Catalogue_writer::commit() { return state_->commit(); }
+
+int Catalogue_writer::add(const Manuf_record &record) {
+  return state_->add(MANUFS, &record, sizeof record);
+}
+int Catalogue_writer::add(const Product_record &record) {
+  return state_->add(PRODUCTS, &record, sizeof record);
+}
+int Catalogue_writer::add(const Phone_record &record) {
+  return state_->add(PHONES, &record, sizeof record);
+}
+
+size_t Catalogue_writer::manufs() const { return state_->counts[MANUFS]; }
+size_t Catalogue_writer::products() const { return state_->counts[PRODUCTS]; }
+size_t Catalogue_writer::phones() const { return state_->counts[PHONES]; }
+
+int catalogue_write(const Catalogue &catalogue, const std::string &dir,
+                    Diagnostics *diagnostics) {
+  Catalogue_writer writer(dir, diagnostics);
+  if (writer.begin() < 0)
+    return -1;
+  for (const Manuf_record &m : catalogue.manufs)
+    if (writer.add(m) < 0)
+      return -1;
+  for (const Product_record &p : catalogue.products)
+    if (writer.add(p) < 0)
+      return -1;
+  for (const Phone_record &p : catalogue.phones)
+    if (writer.add(p) < 0)
+      return -1;
+  return writer.commit();
+}
+
+// ---------------------------------------------------------------- reading
+
+namespace {
 
 // Problems found by check: the first few are reported, the rest counted.
 struct Problems {
@@ -215,210 +541,341 @@ struct Problems {
   }
 };
 
-struct Index_file {
-  int32_t key_size = 0;
-  std::vector<Entry> entries;
+// One catalogue file opened for reading (a regular file only, never
+// waiting on a FIFO or reading a device), with its length.
+struct In_file {
+  FILE *stream = nullptr;
+  int64_t size = 0;
+
+  ~In_file() {
+    if (stream != nullptr)
+      fclose(stream);
+  }
+
+  int open(const fs::path &path, Problems *problems) {
+    stream = file_open_regular(path.c_str());
+    struct stat status;
+    if (stream == nullptr || fstat(fileno(stream), &status) != 0) {
+      problems->add(failure(path, "read it"));
+      return -1;
+    }
+    size = status.st_size;
+    return 0;
+  }
 };
 
-// The entries of an index file, or -1 (after a problem) when its header
-// leaves no way to read them. A trailing partial entry is a problem too.
-int parse_index(const std::string &bytes, const Index_layout &layout, const std::string &path,
-                Index_file *index, Problems *problems) {
-  if (bytes.size() < 4) {
-    problems->add(path + ": shorter than its 4-byte header");
+// Hands out the whole units (records or entries) of a file in order,
+// reading large blocks; a trailing partial unit is never handed out.
+class Unit_reader {
+public:
+  Unit_reader(FILE *stream, size_t unit, int64_t from) : stream_(stream), unit_(unit) {
+    buffer_.resize(std::max<size_t>(unit, 1 << 20) / unit * unit);
+    if (stream_ == nullptr || fseeko(stream_, from, SEEK_SET) != 0)
+      stream_ = nullptr;
+  }
+
+  const unsigned char *next() {
+    if (at_ + unit_ > have_) {
+      if (stream_ == nullptr)
+        return nullptr;
+      size_t kept = have_ - at_;
+      memmove(buffer_.data(), buffer_.data() + at_, kept);
+      have_ = kept + fread(buffer_.data() + kept, 1, buffer_.size() - kept, stream_);
+      at_ = 0;
+      if (have_ < unit_)
+        return nullptr;
+    }
+    const unsigned char *unit = buffer_.data() + at_;
+    at_ += unit_;
+    return unit;
+  }
+
+private:
+  FILE *stream_;
+  size_t unit_;
+  std::vector<unsigned char> buffer_;
+  size_t at_ = 0, have_ = 0;
+};
+
+// An index file's header, checked before any entry is read.
+struct Index_file {
+  In_file file;
+  int32_t key_size = 0;  // 0 when its entries cannot be read
+  size_t entries = 0;
+};
+
+int open_index(const fs::path &dir, const Index_layout &layout, Index_file *index,
+               Problems *problems) {
+  fs::path path = dir / layout.file;
+  if (index->file.open(path, problems) < 0)
+    return -1;
+  unsigned char header[4];
+  if (index->file.size < 4 || fread(header, 1, 4, index->file.stream) != 4) {
+    problems->add(path.string() + ": shorter than its 4-byte header");
     return -1;
   }
-  int32_t size = key_number(reinterpret_cast<const unsigned char *>(bytes.data()));
+  int32_t size = key_number(header);
   if (size < INDEX_KEY_SIZE_MIN || size > INDEX_KEY_SIZE_MAX || size < layout.key_size_min) {
-    problems->add(path + ": key size " + std::to_string(size) + " is outside " +
+    problems->add(path.string() + ": key size " + std::to_string(size) + " is outside " +
                   std::to_string(std::max(INDEX_KEY_SIZE_MIN, layout.key_size_min)) + " to " +
                   std::to_string(INDEX_KEY_SIZE_MAX));
     return -1;
   }
-  size_t entry_size = static_cast<size_t>(size) + 4;
-  if ((bytes.size() - 4) % entry_size != 0)
-    problems->add(path + ": " + std::to_string((bytes.size() - 4) % entry_size) +
+  uint64_t entry_size = static_cast<uint64_t>(size) + 4, body = static_cast<uint64_t>(index->file.size) - 4;
+  if (body % entry_size != 0)
+    problems->add(path.string() + ": " + std::to_string(body % entry_size) +
                   " bytes of a partial entry at the end");
   index->key_size = size;
-  for (size_t at = 4; at + entry_size <= bytes.size(); at += entry_size)
-    index->entries.push_back(
-        {key_number(reinterpret_cast<const unsigned char *>(bytes.data() + at)),
-         bytes.substr(at + 4, static_cast<size_t>(size))});
+  index->entries = static_cast<size_t>(body / entry_size);
   return 0;
 }
 
-template <class Record>
-void parse_records(const std::string &bytes, std::vector<Record> *records) {
-  records->resize(bytes.size() / sizeof(Record));
-  if (records->empty())  // data() may then be null, which memcpy must not get
-    return;
-  memcpy(records->data(), bytes.data(), records->size() * sizeof(Record));
-  for (Record &record : *records)
-    record_terminate(record);
-}
-
-// Data files into records; 0, or -1 (after problems) when one is unreadable.
-int load_data(const fs::path &dir, Catalogue *c, Problems *problems) {
-  std::string bytes[3];
-  int result = 0;
-  for (int d = 0; d < 3; d++) {
-    const Data_layout &layout = data_layouts[d];
-    fs::path path = dir / layout.file;
-    if (read_bytes(path, &bytes[d]) < 0) {
-      problems->add(failure(path, "read it"));
-      result = -1;
-    } else if (bytes[d].size() % static_cast<size_t>(layout.record_size) != 0) {
-      problems->add(path.string() + ": " +
-                    std::to_string(bytes[d].size() % static_cast<size_t>(layout.record_size)) +
-                    " bytes of a partial record at the end");
-    }
-  }
-  parse_records(bytes[0], &c->manufs);
-  parse_records(bytes[1], &c->products);
-  parse_records(bytes[2], &c->phones);
-  return result;
-}
-
-int load_index(const fs::path &dir, const Index_layout &layout, Index_file *index,
-               Problems *problems) {
-  fs::path path = dir / layout.file;
-  std::string bytes;
-  if (read_bytes(path, &bytes) < 0) {
-    problems->add(failure(path, "read it"));
+// A data file: its whole records, the partial one at the end a problem.
+int open_data(const fs::path &dir, Data d, In_file *file, size_t *records, Problems *problems) {
+  const Data_layout &layout = data_layouts[d];
+  *records = 0;
+  if (file->open(dir / layout.file, problems) < 0)
     return -1;
-  }
-  return parse_index(bytes, layout, path.string(), index, problems);
+  uint64_t size = static_cast<uint64_t>(file->size), unit = static_cast<uint64_t>(layout.record_size);
+  if (size % unit != 0)
+    problems->add((dir / layout.file).string() + ": " + std::to_string(size % unit) +
+                  " bytes of a partial record at the end");
+  *records = static_cast<size_t>(size / unit);
+  return 0;
 }
 
-// Gives each phone the code of its phone1 entry (record numbers already
-// known to be in range).
-void take_phone_codes(const Index_file &phone1, Catalogue *c) {
-  for (const Entry &entry : phone1.entries)
-    if (entry.record >= 1 && static_cast<size_t>(entry.record) <= c->phones.size())
-      phone_set_manuf_code(c->phones[static_cast<size_t>(entry.record) - 1],
-                           key_number(reinterpret_cast<const unsigned char *>(entry.key.data())));
-}
-
-void check_entries(const Catalogue &c, const Index_layout &layout, const Index_file &index,
-                   const std::string &path, Problems *problems) {
-  size_t records = record_count(c, layout.data);
-  if (index.entries.size() != records)
-    problems->add(path + ": " + std::to_string(index.entries.size()) + " entries for " +
-                  std::to_string(records) + " records");
-  std::vector<bool> seen(records);
-  size_t checked = static_cast<size_t>(std::min(layout.key_checked, index.key_size));
-  for (size_t i = 0; i < index.entries.size(); i++) {
-    const Entry &entry = index.entries[i];
-    std::string place = path + ": entry " + std::to_string(i);
-    if (i > 0 && compare_keys(layout.order, index.entries[i - 1].key, entry.key) > 0)
-      problems->add(place + " sorts before the entry ahead of it");
-    if (entry.record < 1 || static_cast<size_t>(entry.record) > records) {
-      problems->add(place + ": record number " + std::to_string(entry.record) +
-                    " is outside 1 to " + std::to_string(records));
-      continue;
-    }
-    size_t r = static_cast<size_t>(entry.record) - 1;
-    if (seen[r])
-      problems->add(place + ": record " + std::to_string(entry.record) + " is listed twice");
-    seen[r] = true;
-    if (make_key(c, layout, r, index.key_size).compare(0, checked, entry.key, 0, checked) != 0)
-      problems->add(place + ": key does not match record " + std::to_string(entry.record));
+template <class Record> int read_records(In_file *file, std::vector<Record> *records,
+                                         size_t count) {
+  records->clear();
+  records->reserve(count);
+  Unit_reader reader(file->stream, sizeof(Record), 0);
+  while (const unsigned char *bytes = reader.next()) {
+    Record record;
+    memcpy(&record, bytes, sizeof record);
+    record_terminate(record);
+    records->push_back(record);
   }
-}
-
-// Every product and every further phone names an existing manufacturer,
-// and no two manufacturers share a code. (Codes are copied out of the packed
-// records before they meet a reference: the fields are not aligned.)
-void check_links(const Catalogue &c, const std::string &dir, bool phones_known,
-                 Problems *problems) {
-  std::map<int32_t, size_t> codes;
-  for (size_t r = 0; r < c.manufs.size(); r++) {
-    auto [first, added] = codes.emplace(int32_t{c.manufs[r].code}, r + 1);
-    if (!added)
-      problems->add(dir + "/manuf.dat: records " + std::to_string(first->second) + " and " +
-                    std::to_string(r + 1) + " share the code " +
-                    std::to_string(c.manufs[r].code));
-  }
-  for (size_t r = 0; r < c.products.size(); r++)
-    if (!codes.count(int32_t{c.products[r].manuf_code}))
-      problems->add(dir + "/products.dat: record " + std::to_string(r + 1) +
-                    " names the unknown manufacturer " +
-                    std::to_string(c.products[r].manuf_code));
-  for (size_t r = 0; phones_known && r < c.phones.size(); r++)
-    if (!codes.count(phone_manuf_code(c.phones[r])))
-      problems->add(dir + "/phones.dat: record " + std::to_string(r + 1) +
-                    " belongs to the unknown manufacturer " +
-                    std::to_string(phone_manuf_code(c.phones[r])));
+  return records->size() == count ? 0 : -1;
 }
 
 } // namespace
 
-int catalogue_write(const Catalogue &catalogue, const std::string &dir,
-                    Diagnostics *diagnostics) {
-  fs::path out = folder_path(dir);
-  std::error_code error;
-  fs::create_directories(out, error);
-  if (error) {
-    diagnostics->error(out.string() + ": error: cannot make the folder: " + error.message());
-    return -1;
-  }
-  fs::path staging = make_staging_folder(out);
-  if (staging.empty()) {
-    diagnostics->error(failure(out.parent_path(), "make a folder in it"));
-    return -1;
-  }
-  for (size_t i = 0; i < FILE_COUNT; i++) {
-    if (write_bytes(staging / file_name(i), file_bytes(catalogue, i)) < 0) {
-      diagnostics->error(failure(staging / file_name(i), "write it"));
-      fs::remove_all(staging, error);
-      return -1;
-    }
-  }
-  int result = 0;
-  for (size_t i = 0; i < FILE_COUNT; i++) {
-    if (rename((staging / file_name(i)).c_str(), (out / file_name(i)).c_str()) != 0) {
-      diagnostics->error(failure(out / file_name(i), "put it in place"));
-      result = -1;
-    }
-  }
-  fs::remove_all(staging, error);
-  return result;
-}
-
 int catalogue_load(const std::string &dir, Catalogue *catalogue, Diagnostics *diagnostics) {
   Problems problems{INT32_MAX, 0, diagnostics};
-  Index_file phone1;
   fs::path path = folder_path(dir);
-  if (load_data(path, catalogue, &problems) < 0 ||
-      load_index(path, index_layouts[PHONE1], &phone1, &problems) < 0)
+  In_file files[DATA_COUNT];
+  size_t counts[DATA_COUNT];
+  Index_file phone1;
+  for (int d = 0; d < DATA_COUNT; d++)
+    if (open_data(path, static_cast<Data>(d), &files[d], &counts[d], &problems) < 0)
+      return -1;
+  if (open_index(path, index_layouts[PHONE1], &phone1, &problems) < 0)
     return -1;
-  take_phone_codes(phone1, catalogue);
+  int result = read_records(&files[MANUFS], &catalogue->manufs, counts[MANUFS]);
+  result |= read_records(&files[PRODUCTS], &catalogue->products, counts[PRODUCTS]);
+  result |= read_records(&files[PHONES], &catalogue->phones, counts[PHONES]);
+  if (result < 0) {
+    problems.add(path.string() + ": error: a data file changed while it was read");
+    return -1;
+  }
+  // Each phone takes the code of its phone1 entry.
+  Unit_reader entries(phone1.file.stream, static_cast<size_t>(phone1.key_size) + 4, 4);
+  while (const unsigned char *entry = entries.next()) {
+    int32_t record = key_number(entry);
+    if (record >= 1 && static_cast<size_t>(record) <= catalogue->phones.size())
+      phone_set_manuf_code(catalogue->phones[static_cast<size_t>(record) - 1],
+                           key_number(entry + 4));
+  }
   return 0;
 }
+
+// ---------------------------------------------------------------- check
+
+namespace {
+
+uint64_t key_hash(const unsigned char *key, size_t size) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (size_t i = 0; i < size; i++)
+    hash = (hash ^ key[i]) * 0x100000001B3ull;
+  return hash;
+}
+
+// What check gathers from one pass over the data files: for each index,
+// a hash of the key each record should have there; the manufacturers'
+// codes; each phone's code, from phone1 where it has an entry.
+struct Expected {
+  std::vector<uint64_t> key_hashes[INDEX_COUNT];
+  std::vector<std::pair<int32_t, uint32_t>> codes;  // (code, record), by code
+  std::vector<int32_t> phone_codes;
+};
+
+struct Checker {
+  fs::path dir;
+  Problems *problems;
+  In_file data[DATA_COUNT];
+  size_t records[DATA_COUNT] = {};
+  Index_file indexes[INDEX_COUNT];
+  Expected expected;
+
+  std::string place(Data d) const { return (dir / data_layouts[d].file).string(); }
+
+  size_t checked_bytes(size_t i) const {
+    return static_cast<size_t>(std::min(index_layouts[i].key_checked, indexes[i].key_size));
+  }
+
+  void hash_keys(Data d, const unsigned char *record) {
+    unsigned char key[INDEX_KEY_SIZE_MAX];
+    for (size_t i = 0; i < INDEX_COUNT; i++) {
+      if (index_layouts[i].data != d || indexes[i].key_size == 0)
+        continue;
+      index_layouts[i].make_key(record, key, indexes[i].key_size);
+      expected.key_hashes[i].push_back(key_hash(key, checked_bytes(i)));
+    }
+  }
+
+  bool known_code(int32_t code) const {
+    auto found = std::lower_bound(expected.codes.begin(), expected.codes.end(),
+                                  std::pair<int32_t, uint32_t>{code, 0});
+    return found != expected.codes.end() && found->first == code;
+  }
+
+  void pass_manufs() {
+    Unit_reader reader(data[MANUFS].stream, MANUF_RECORD_SIZE, 0);
+    uint32_t r = 0;
+    while (const unsigned char *record = reader.next()) {
+      expected.codes.emplace_back(int32_t{as<Manuf_record>(record).code}, ++r);
+      hash_keys(MANUFS, record);
+    }
+    records[MANUFS] = r;
+    std::sort(expected.codes.begin(), expected.codes.end());
+    size_t first = 0;  // of the run of equal codes
+    for (size_t i = 1; i < expected.codes.size(); i++) {
+      if (expected.codes[i].first != expected.codes[first].first) {
+        first = i;
+        continue;
+      }
+      problems->add(place(MANUFS) + ": records " + std::to_string(expected.codes[first].second) +
+                    " and " + std::to_string(expected.codes[i].second) + " share the code " +
+                    std::to_string(expected.codes[i].first));
+    }
+  }
+
+  // The builder reads plain decimals only: never a sign, an infinity or NaN.
+  void check_price(uint32_t r, float price) {
+    const char *fault = std::isnan(price)   ? "is not a number"
+                        : std::isinf(price) ? "is infinite"
+                        : std::signbit(price) ? "is negative"
+                                              : nullptr;
+    if (fault != nullptr)
+      problems->add(place(PRODUCTS) + ": record " + std::to_string(r) + ": price " +
+                    std::to_string(price) + " " + fault);
+  }
+
+  void pass_products() {
+    Unit_reader reader(data[PRODUCTS].stream, PRODUCT_RECORD_SIZE, 0);
+    uint32_t r = 0;
+    while (const unsigned char *record = reader.next()) {
+      const Product_record &p = as<Product_record>(record);
+      ++r;
+      if (!known_code(p.manuf_code))
+        problems->add(place(PRODUCTS) + ": record " + std::to_string(r) +
+                      " names the unknown manufacturer " + std::to_string(p.manuf_code));
+      check_price(r, p.price);
+      hash_keys(PRODUCTS, record);
+    }
+    records[PRODUCTS] = r;
+  }
+
+  void pass_phones() {
+    Unit_reader reader(data[PHONES].stream, PHONE_RECORD_SIZE, 0);
+    while (const unsigned char *record = reader.next()) {
+      expected.phone_codes.push_back(phone_manuf_code(as<Phone_record>(record)));
+      hash_keys(PHONES, record);
+    }
+    records[PHONES] = expected.phone_codes.size();
+  }
+
+  // Records are counted as the passes read them, so a file cut while it is
+  // read cannot send an entry past what was gathered.
+  void check_entries(size_t i) {
+    const Index_layout &layout = index_layouts[i];
+    Index_file &index = indexes[i];
+    std::string path = (dir / layout.file).string();
+    size_t count = records[layout.data];
+    if (index.entries != count)
+      problems->add(path + ": " + std::to_string(index.entries) + " entries for " +
+                    std::to_string(count) + " records");
+    std::vector<bool> seen(count);
+    size_t entry_size = static_cast<size_t>(index.key_size) + 4, checked = checked_bytes(i);
+    std::vector<unsigned char> previous(entry_size);
+    Unit_reader reader(index.file.stream, entry_size, 4);
+    size_t e = 0;
+    for (const unsigned char *entry; (entry = reader.next()) != nullptr; e++) {
+      std::string where = path + ": entry " + std::to_string(e);
+      if (e > 0 && compare_key_bytes(layout.order, previous.data() + 4, entry + 4,
+                                     index.key_size) > 0)
+        problems->add(where + " sorts before the entry ahead of it");
+      memcpy(previous.data(), entry, entry_size);
+      int32_t record = key_number(entry);
+      if (record < 1 || static_cast<size_t>(record) > count) {
+        problems->add(where + ": record number " + std::to_string(record) +
+                      " is outside 1 to " + std::to_string(count));
+        continue;
+      }
+      size_t r = static_cast<size_t>(record) - 1;
+      if (seen[r])
+        problems->add(where + ": record " + std::to_string(record) + " is listed twice");
+      seen[r] = true;
+      if (i == PHONE1)
+        expected.phone_codes[r] = key_number(entry + 4);
+      if (checked > 0 && key_hash(entry + 4, checked) != expected.key_hashes[i][r])
+        problems->add(where + ": key does not match record " + std::to_string(record));
+    }
+  }
+
+  void check_phone_links() {
+    for (size_t r = 0; r < expected.phone_codes.size(); r++)
+      if (!known_code(expected.phone_codes[r]))
+        problems->add(place(PHONES) + ": record " + std::to_string(r + 1) +
+                      " belongs to the unknown manufacturer " +
+                      std::to_string(expected.phone_codes[r]));
+  }
+
+  void run() {
+    // Sizes first: a file too short or too long for what it claims is a
+    // problem before a byte of it is read.
+    for (int d = 0; d < DATA_COUNT; d++)
+      open_data(dir, static_cast<Data>(d), &data[d], &records[d], problems);
+    for (size_t i = 0; i < INDEX_COUNT; i++)
+      open_index(dir, index_layouts[i], &indexes[i], problems);
+    pass_manufs();
+    pass_products();
+    pass_phones();
+    for (size_t i = 0; i < INDEX_COUNT; i++)
+      if (indexes[i].key_size > 0)
+        check_entries(i);
+    if (indexes[PHONE1].key_size > 0)
+      check_phone_links();
+  }
+};
+
+} // namespace
 
 int catalogue_check(const std::string &dir, int max_problems, std::string *summary,
                     Diagnostics *diagnostics) {
   Problems problems{max_problems, 0, diagnostics};
-  Catalogue c;
-  fs::path path = folder_path(dir);
-  load_data(path, &c, &problems);
-  Index_file indexes[std::size(index_layouts)];
-  for (size_t i = 0; i < std::size(index_layouts); i++)
-    load_index(path, index_layouts[i], &indexes[i], &problems);
-  take_phone_codes(indexes[PHONE1], &c);
-  for (size_t i = 0; i < std::size(index_layouts); i++)
-    if (indexes[i].key_size > 0)
-      check_entries(c, index_layouts[i], indexes[i], (path / index_layouts[i].file).string(),
-                    &problems);
-  check_links(c, path.string(), indexes[PHONE1].key_size > 0, &problems);
+  Checker checker;
+  checker.dir = folder_path(dir);
+  checker.problems = &problems;
+  checker.run();
   if (problems.count > problems.max)
     diagnostics->error("... and " + std::to_string(problems.count - problems.max) +
                        " more problems");
   if (problems.count > 0)
     return -1;
-  *summary = path.string() + ": " + std::to_string(c.manufs.size()) + " " +
-             data_layouts[0].noun + ", " + std::to_string(c.products.size()) + " " +
-             data_layouts[1].noun + ", " + std::to_string(c.phones.size()) + " " +
-             data_layouts[2].noun + "; all nine files are consistent";
+  *summary = checker.dir.string() + ": " + std::to_string(checker.records[MANUFS]) + " " +
+             data_layouts[MANUFS].noun + ", " + std::to_string(checker.records[PRODUCTS]) +
+             " " + data_layouts[PRODUCTS].noun + ", " + std::to_string(checker.records[PHONES]) +
+             " " + data_layouts[PHONES].noun + "; all nine files are consistent";
   return 0;
 }

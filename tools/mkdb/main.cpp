@@ -9,24 +9,26 @@
 #include <vector>
 
 #include "tools/mkdb/catalogue.h"
+#include "tools/mkdb/out_file.h"
 
 static const char usage_text[] =
     "usage: zorvik-mkdb [--strict] build SRC_DIR OUT_DIR\n"
     "       zorvik-mkdb check DIR\n"
     "       zorvik-mkdb dump DIR OUT_DIR\n"
     "       zorvik-mkdb synthetic N OUT_DIR\n"
-    "       zorvik-mkdb --help\n";
+    "       zorvik-mkdb --help | --version\n";
 
 static const char help_text[] =
     "\n"
     "build  reads manufacturers.csv, products.csv and phones.csv of SRC_DIR\n"
     "       (UTF-8) and writes the nine catalogue files into OUT_DIR; texts too\n"
-    "       long for their field are cut with a warning (an error with\n"
-    "       --strict). On any error OUT_DIR is left as it was.\n"
+    "       long for their field and company types other than SD, MA, SV, DI,\n"
+    "       LA and CA are warnings (errors with --strict). On any error or\n"
+    "       interrupt OUT_DIR is left as it was.\n"
     "check  verifies the nine files of DIR and prints a summary, or the\n"
     "       first problems.\n"
     "dump   writes the catalogue of DIR back as the three CSV files into\n"
-    "       OUT_DIR; building them gives the same catalogue.\n"
+    "       OUT_DIR (all three or none); building them gives the same catalogue.\n"
     "synthetic  writes an invented catalogue of N manufacturers into OUT_DIR,\n"
     "       about 5 products and 1 further phone each; the same N always gives\n"
     "       the same files. N is 0 to 999999: codes have at most six digits.\n"
@@ -48,18 +50,21 @@ static int finish(int result, const Diagnostics &diagnostics) {
   return result < 0 ? 1 : 0;
 }
 
+// Messages go out as they arise: a source may hold any number of faults.
 static int build(const std::string &src, const std::string &out, bool strict) {
   Diagnostics diagnostics;
-  Catalogue catalogue;
-  int result = source_read(src, strict, &catalogue, &diagnostics);
+  diagnostics.echo = stderr;
+  Catalogue_writer writer(out, &diagnostics);
+  int result = writer.begin();
   if (result == 0)
-    result = catalogue_write(catalogue, out, &diagnostics);
+    result = source_read(src, strict, &writer, &diagnostics);
+  if (result == 0)
+    result = writer.commit();
   if (result == 0)
     printf("%s: %zu manufacturers, %zu products, %zu phones (%d warnings)\n", out.c_str(),
-           catalogue.manufs.size(), catalogue.products.size(), catalogue.phones.size(),
-           diagnostics.warnings);
+           writer.manufs(), writer.products(), writer.phones(), diagnostics.warnings);
   else
-    diagnostics.messages.push_back("zorvik-mkdb: nothing written to " + out);
+    diagnostics.error("zorvik-mkdb: nothing written to " + out);
   return finish(result, diagnostics);
 }
 
@@ -82,15 +87,18 @@ static int synthetic(const std::string &count_text, const std::string &out) {
                         " (manufacturer codes have at most six digits), not " + count_text)
                            .c_str());
   Diagnostics diagnostics;
-  Catalogue catalogue;
-  int result = synthetic_make(count, &catalogue);
+  diagnostics.echo = stderr;
+  Catalogue_writer writer(out, &diagnostics);
+  int result = writer.begin();
   if (result == 0)
-    result = catalogue_write(catalogue, out, &diagnostics);
+    result = synthetic_make(count, &writer);
   if (result == 0)
-    printf("%s: %zu manufacturers, %zu products, %zu phones\n", out.c_str(),
-           catalogue.manufs.size(), catalogue.products.size(), catalogue.phones.size());
+    result = writer.commit();
+  if (result == 0)
+    printf("%s: %zu manufacturers, %zu products, %zu phones\n", out.c_str(), writer.manufs(),
+           writer.products(), writer.phones());
   else
-    diagnostics.messages.push_back("zorvik-mkdb: nothing written to " + out);
+    diagnostics.error("zorvik-mkdb: nothing written to " + out);
   return finish(result, diagnostics);
 }
 
@@ -104,12 +112,17 @@ static int dump(const std::string &dir, const std::string &out) {
 }
 
 int main(int argc, char **argv) {
+  cleanup_on_signals();
   bool strict = false;
   std::vector<std::string> words;
   for (int i = 1; i < argc; i++) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       printf("%s%s", usage_text, help_text);
+      return 0;
+    }
+    if (arg == "--version") {
+      printf("zorvik-mkdb 2.00\n");
       return 0;
     }
     if (arg == "--strict")

@@ -3,6 +3,7 @@
 // written another.
 #include "tools/mkdb/catalogue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
@@ -10,21 +11,43 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <vector>
 
+#include "db/dfile.h"
 #include "tools/mkdb/cp437.h"
 #include "tools/mkdb/csv.h"
+#include "tools/mkdb/out_file.h"
+
+static void keep_or_echo(Diagnostics *d, const std::string &message) {
+  if (d->echo != nullptr)
+    fprintf(d->echo, "%s\n", message.c_str());
+  else
+    d->messages.push_back(message);
+}
 
 void Diagnostics::error(const std::string &message) {
-  messages.push_back(message);
+  keep_or_echo(this, message);
   errors++;
 }
 
 void Diagnostics::warning(const std::string &message) {
-  messages.push_back(message);
+  keep_or_echo(this, message);
   warnings++;
+}
+
+int Catalogue::add(const Manuf_record &record) {
+  manufs.push_back(record);
+  return 0;
+}
+
+int Catalogue::add(const Product_record &record) {
+  products.push_back(record);
+  return 0;
+}
+
+int Catalogue::add(const Phone_record &record) {
+  phones.push_back(record);
+  return 0;
 }
 
 int32_t phone_manuf_code(const Phone_record &phone) {
@@ -41,6 +64,7 @@ enum class Kind {
   code,        // the manufacturer's own code: unique, 1 to MANUF_CODE_MAX
   manuf_link,  // the code of a manufacturer listed before
   text,        // code page 437 text, up to size - 1 characters
+  type,        // a text that should be one of the company types
   price,       // non-negative decimal number, stored as a float
 };
 
@@ -72,7 +96,8 @@ constexpr Column manuf_columns[] = {
     TEXT(Manuf_record, phone_fax),
     TEXT(Manuf_record, phone_bbs),
     TEXT(Manuf_record, phone_sup),
-    TEXT(Manuf_record, company_type),
+    {"company_type", Kind::type, offsetof(Manuf_record, company_type),
+     sizeof(Manuf_record::company_type)},
     TEXT(Manuf_record, comments),
 };
 
@@ -107,7 +132,7 @@ std::string trim(const std::string &text, const char *blanks = " \t\r\n") {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::string where(const std::string &path, int line) {
+std::string where(const std::string &path, long line) {
   return path + ":" + std::to_string(line);
 }
 
@@ -120,7 +145,7 @@ struct Reader {
   std::string path;
   const Table *table;
   bool strict;
-  std::map<int32_t, int> *codes;  // manufacturer code -> its line
+  std::vector<long> *code_lines;  // manufacturer code -> its line, 0 unused
   Diagnostics *diagnostics;
   int unmapped = 0;               // characters that became '?'
   std::string first_unmapped;     // where the first of them stood
@@ -161,12 +186,13 @@ int read_code(Reader *in, const Csv_field &field, int32_t *out) {
                          " is outside 1 to " + std::to_string(MANUF_CODE_MAX));
     return -1;
   }
-  auto [first, added] = in->codes->emplace(static_cast<int32_t>(code), field.line);
-  if (!added) {
+  long &first = (*in->code_lines)[static_cast<size_t>(code)];
+  if (first != 0) {
     in->error(place, "duplicate manufacturer code " + std::to_string(code) +
-                         " (first on line " + std::to_string(first->second) + ")");
+                         " (first on line " + std::to_string(first) + ")");
     return -1;
   }
+  first = field.line;
   *out = static_cast<int32_t>(code);
   return 0;
 }
@@ -175,7 +201,7 @@ int read_manuf_link(Reader *in, const Csv_field &field, int32_t *out) {
   long code;
   if (parse_code(in, field, &code) < 0)
     return -1;
-  if (code < 1 || code > MANUF_CODE_MAX || !in->codes->count(static_cast<int32_t>(code))) {
+  if (code < 1 || code > MANUF_CODE_MAX || (*in->code_lines)[static_cast<size_t>(code)] == 0) {
     in->error(where(in->path, field.line), "unknown manufacturer " + trim(field.text));
     return -1;
   }
@@ -200,7 +226,8 @@ int read_price(Reader *in, const Csv_field &field, float *out) {
   return 0;
 }
 
-void read_text(Reader *in, const Column &column, const Csv_field &field, char *out) {
+// The text as stored (cut to the field, or left empty after an error).
+std::string read_text(Reader *in, const Column &column, const Csv_field &field) {
   int unmapped = in->unmapped;
   std::string text = cp437_from_utf8(trim(field.text), &in->unmapped);
   if (unmapped == 0 && in->unmapped > 0)
@@ -211,12 +238,29 @@ void read_text(Reader *in, const Column &column, const Csv_field &field, char *o
                           " characters, more than " + std::to_string(room);
     if (in->strict) {
       in->error(where(in->path, field), message);
-      return;
+      return "";
     }
     in->diagnostics->warning(where(in->path, field) + ": warning: " + message + "; cut");
     text = trim(text.substr(0, room), " ");  // a cut may end in a blank
   }
-  memcpy(out, text.data(), text.size());
+  return text;
+}
+
+constexpr const char *company_types[] = {"SD", "MA", "SV", "DI", "LA", "CA"};
+
+// The program finds by type in capitals, so "sd" would never be found. An
+// empty type is allowed: the type is not known.
+void check_company_type(Reader *in, const Csv_field &field, const std::string &type) {
+  if (type.empty() || std::any_of(std::begin(company_types), std::end(company_types),
+                                  [&](const char *known) { return type == known; }))
+    return;
+  std::string message = "company type \"" + type + "\" is none of SD, MA, SV, DI, LA, CA";
+  if (std::any_of(type.begin(), type.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+    message += " (they are written in capitals)";
+  if (in->strict)
+    in->error(where(in->path, field.line), message);
+  else
+    in->diagnostics->warning(where(in->path, field.line) + ": warning: " + message);
 }
 
 // A field in error leaves its bytes zero; the error is in the diagnostics.
@@ -239,8 +283,13 @@ void read_field(Reader *in, const Column &column, const Csv_field &field,
       memcpy(at, &price, sizeof price);
     break;
   case Kind::text:
-    read_text(in, column, field, reinterpret_cast<char *>(at));
+  case Kind::type: {
+    std::string text = read_text(in, column, field);
+    if (column.kind == Kind::type)
+      check_company_type(in, field, text);
+    memcpy(at, text.data(), text.size());
     break;
+  }
   }
 }
 
@@ -257,7 +306,10 @@ int read_header(Reader *in, const Csv_record &header, std::vector<size_t> *posit
     while (c < table.column_count && name != table.columns[c].name)
       c++;
     if (c == table.column_count)
-      in->error(place, "unknown column \"" + name + "\"");
+      in->error(place, "unknown column \"" + name + "\"" +
+                           (name.find_first_of(";\t") != std::string::npos
+                                ? " (expected comma-separated columns)"
+                                : ""));
     else if ((*positions)[c] != SIZE_MAX)
       in->error(place, "column \"" + name + "\" named twice");
     else
@@ -269,58 +321,86 @@ int read_header(Reader *in, const Csv_record &header, std::vector<size_t> *posit
   return in->diagnostics->errors == errors ? 0 : -1;
 }
 
-int read_file(const std::string &path, std::string *bytes, Diagnostics *diagnostics) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  if (!file) {
-    diagnostics->error(path + ": error: cannot read it: " + strerror(errno));
+std::string syntax_place(const Reader &in, const Csv_error &syntax) {
+  return where(in.path, syntax.line) + ":" + std::to_string(syntax.column);
+}
+
+// What the reader found wrong with the whole file once it has been read:
+// 0, or -1 after an error.
+int read_finish(Reader *in, const Csv_reader &csv) {
+  if (csv.read_failed()) {
+    in->error(in->path, std::string("cannot read it: ") + strerror(errno));
     return -1;
   }
-  *bytes = contents.str();
+  const Csv_bad_byte &bad = csv.first_bad_utf8();
+  if (bad.line > 0) {
+    char byte[8];
+    snprintf(byte, sizeof byte, "0x%02X", bad.byte);
+    in->error(where(in->path, bad.line) + ":" + std::to_string(bad.column),
+              std::string("not UTF-8: byte ") + byte +
+                  " is no UTF-8 character (Latin-1 or another code page? save the file as"
+                  " UTF-8)");
+    return -1;
+  }
+  if (in->unmapped > 0)
+    in->diagnostics->warning(in->path + ": warning: " + std::to_string(in->unmapped) +
+                             " characters without a code page 437 form became '?'"
+                             " (the first at " + in->first_unmapped + ")");
   return 0;
 }
 
-// Reads one source into records: 0, or -1 after at least one error (every
-// row is still read, so one run reports every faulty row).
+// Reads the rows after the header, each into a record handed to the sink
+// while no error has been found (every row is still read, so one run
+// reports every faulty row): 0, or -1 after at least one error.
 template <class Record>
-int read_source(Reader *in, std::vector<Record> *records) {
-  std::string bytes;
-  std::vector<Csv_record> rows;
-  Csv_error syntax;
-  if (read_file(in->path, &bytes, in->diagnostics) < 0)
-    return -1;
-  if (csv_read(bytes, &rows, &syntax) < 0) {
-    in->error(where(in->path, syntax.line) + ":" + std::to_string(syntax.column), syntax.message);
-    return -1;
-  }
-  std::vector<size_t> positions;
-  if (rows.empty()) {
-    in->error(in->path + ":1", "no header row");
-    return -1;
-  }
-  if (read_header(in, rows[0], &positions) < 0)
-    return -1;
+int read_rows(Reader *in, Csv_reader *csv, const Csv_record &header,
+              const std::vector<size_t> &positions, Record_sink *sink) {
   int errors = in->diagnostics->errors;
-  for (size_t r = 1; r < rows.size(); r++) {
-    const Csv_record &row = rows[r];
-    if (row.fields.size() != rows[0].fields.size()) {
+  Csv_record row;
+  Csv_error syntax;
+  int got;
+  while ((got = csv->next(&row, &syntax)) == 1) {
+    if (row.fields.size() != header.fields.size()) {
       in->error(where(in->path, row.line),
                 std::to_string(row.fields.size()) + " fields where the header names " +
-                    std::to_string(rows[0].fields.size()));
+                    std::to_string(header.fields.size()));
       continue;
     }
     Record record{};
     for (size_t c = 0; c < in->table->column_count; c++)
       read_field(in, in->table->columns[c], row.fields[positions[c]],
                  reinterpret_cast<unsigned char *>(&record));
-    records->push_back(record);
+    if (in->diagnostics->errors == 0 && sink->add(record) < 0)
+      return -1;
   }
-  if (in->unmapped > 0)
-    in->diagnostics->warning(in->path + ": warning: " + std::to_string(in->unmapped) +
-                             " characters without a code page 437 form became '?'"
-                             " (the first at " + in->first_unmapped + ")");
+  if (got < 0)
+    in->error(syntax_place(*in, syntax), syntax.message);
   return in->diagnostics->errors == errors ? 0 : -1;
+}
+
+// Reads one source into the sink: 0, or -1 after at least one error.
+template <class Record> int read_source(Reader *in, Record_sink *sink) {
+  FILE *file = file_open_regular(in->path.c_str());
+  if (file == nullptr) {
+    in->error(in->path, std::string("cannot read it: ") + strerror(errno));
+    return -1;
+  }
+  Csv_reader csv(file);
+  Csv_record header;
+  Csv_error syntax;
+  std::vector<size_t> positions;
+  int got = csv.next(&header, &syntax);
+  int result = -1;
+  if (got < 0)
+    in->error(syntax_place(*in, syntax), syntax.message);
+  else if (got == 0)
+    in->error(in->path + ":1", "no header row");
+  else if (read_header(in, header, &positions) == 0)
+    result = read_rows<Record>(in, &csv, header, positions, sink);
+  if (got > 0 && read_finish(in, csv) < 0)
+    result = -1;
+  fclose(file);
+  return result;
 }
 
 // Two decimals, or as many more as it takes to read back as the same float:
@@ -348,60 +428,86 @@ std::string field_text(const Column &column, const unsigned char *record) {
     return format_price(price);
   }
   case Kind::text:
+  case Kind::type:
     return cp437_to_utf8(std::string_view(reinterpret_cast<const char *>(at), column.size - 1));
   }
   return "";
 }
 
 template <class Record>
-int write_source(const std::string &dir, const Table &table,
-                 const std::vector<Record> &records, Diagnostics *diagnostics) {
-  std::string path = dir + "/" + table.file;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+int write_source(Out_file *file, const Table &table, const std::vector<Record> &records) {
+  std::string line;
   for (size_t c = 0; c < table.column_count; c++)
-    file << (c ? "," : "") << table.columns[c].name;
-  file << "\n";
+    line += std::string(c ? "," : "") + table.columns[c].name;
+  line += "\n";
+  int result = file->write(line.data(), line.size());
   for (const Record &record : records) {
+    line.clear();
     for (size_t c = 0; c < table.column_count; c++)
-      file << (c ? "," : "")
-           << csv_quote(field_text(table.columns[c],
-                                   reinterpret_cast<const unsigned char *>(&record)));
-    file << "\n";
+      line += (c ? "," : "") + csv_quote(field_text(table.columns[c],
+                                                    reinterpret_cast<const unsigned char *>(&record)));
+    line += "\n";
+    result |= file->write(line.data(), line.size());
   }
-  file.close();
-  if (!file) {
-    diagnostics->error(path + ": error: cannot write it: " + strerror(errno));
-    return -1;
-  }
-  return 0;
+  return result;
 }
 
 } // namespace
 
-int source_read(const std::string &dir, bool strict, Catalogue *catalogue,
+int source_read(const std::string &dir, bool strict, Record_sink *sink,
                 Diagnostics *diagnostics) {
-  std::map<int32_t, int> codes;
+  std::vector<long> code_lines(static_cast<size_t>(MANUF_CODE_MAX) + 1);
   auto reader = [&](const Table &table) {
-    return Reader{dir + "/" + table.file, &table, strict, &codes, diagnostics, 0, {}};
+    return Reader{dir + "/" + table.file, &table, strict, &code_lines, diagnostics, 0, {}};
   };
   Reader manufs = reader(manuf_table);
   Reader products = reader(product_table);
   Reader phones = reader(phone_table);
   // Without every manufacturer, each product of a missing one would be
   // reported too, burying the real fault.
-  if (read_source(&manufs, &catalogue->manufs) < 0)
+  if (read_source<Manuf_record>(&manufs, sink) < 0)
     return -1;
-  int result = read_source(&products, &catalogue->products);
-  result |= read_source(&phones, &catalogue->phones);
+  int result = read_source<Product_record>(&products, sink);
+  result |= read_source<Phone_record>(&phones, sink);
   return result < 0 ? -1 : 0;
+}
+
+// Each file is written whole into a new file in dir and synced before any
+// of them replaces the file of its name; a rename replaces a link itself,
+// never the file it points to.
+static int write_sources(const Catalogue &catalogue, const std::string &dir,
+                         Diagnostics *diagnostics) {
+  Out_file files[3];
+  const Table *tables[] = {&manuf_table, &product_table, &phone_table};
+  for (int f = 0; f < 3; f++) {
+    if (files[f].create_beside(dir + "/" + tables[f]->file) < 0) {
+      diagnostics->error(files[f].failure("make a file beside it"));
+      return -1;
+    }
+  }
+  int result = write_source(&files[0], manuf_table, catalogue.manufs);
+  result |= write_source(&files[1], product_table, catalogue.products);
+  result |= write_source(&files[2], phone_table, catalogue.phones);
+  for (int f = 0; result == 0 && f < 3; f++)
+    result = files[f].finish();
+  for (int f = 0; result != 0 && f < 3; f++)
+    if (files[f].failed())
+      diagnostics->error(files[f].failure("write it"));
+  if (result != 0)
+    return -1;
+  if (out_files_replace(files, 3) < 0) {
+    diagnostics->error(dir + ": error: cannot put the files in place: " + strerror(errno));
+    return -1;
+  }
+  return 0;
 }
 
 int source_write(const Catalogue &catalogue, const std::string &dir,
                  Diagnostics *diagnostics) {
-  std::error_code ignored;
-  std::filesystem::create_directories(dir, ignored);
-  int result = write_source(dir, manuf_table, catalogue.manufs, diagnostics);
-  result |= write_source(dir, product_table, catalogue.products, diagnostics);
-  result |= write_source(dir, phone_table, catalogue.phones, diagnostics);
-  return result < 0 ? -1 : 0;
+  std::error_code error;
+  bool made = std::filesystem::create_directories(dir, error);
+  int result = write_sources(catalogue, dir, diagnostics);
+  if (result < 0 && made)
+    std::filesystem::remove(dir, error);  // only when the failure left it empty
+  return result;
 }

@@ -10,6 +10,7 @@
 // characters to the full 50. Every phone number is a 555-01xx number.
 #include "tools/mkdb/catalogue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -129,7 +130,9 @@ std::string company_name(Draws &draws, std::string *core) {
 
 // text into a field, cut to the field's width (its last byte stays NUL).
 template <size_t N> void set_text(char (&field)[N], const std::string &text) {
-  snprintf(field, N, "%s", text.c_str());
+  size_t length = std::min(text.size(), N - 1);
+  memcpy(field, text.data(), length);
+  field[length] = '\0';
 }
 
 std::string phone_number(Draws &draws, unsigned area) {
@@ -200,25 +203,36 @@ unsigned phone_count(long r) { return Draws(PHONE + 16, static_cast<uint64_t>(r)
 
 } // namespace
 
-int synthetic_make(long count, Catalogue *catalogue) {
+int synthetic_make(long count, Record_sink *sink) {
   if (count < 0 || count > MANUF_CODE_MAX)
     return -1;
-  Catalogue &c = *catalogue;
-  c = Catalogue{};
-  c.manufs.resize(static_cast<size_t>(count));
-  c.products.reserve(static_cast<size_t>(count) * 5 + 16);
-  c.phones.reserve(static_cast<size_t>(count) + 16);
+  // Manufacturers first, then products, then phones, as a build from CSV
+  // hands them over: each pass makes its records again from the same draws.
   std::string core;
   for (long r = 0; r < count; r++) {
-    Manuf_record &m = c.manufs[static_cast<size_t>(r)];
+    Manuf_record m{};
     make_manufacturer(r, &m, &core);
+    if (sink->add(m) < 0)
+      return -1;
+  }
+  long products = 0;
+  for (long r = 0; r < count; r++) {
+    Draws draws(MANUF, static_cast<uint64_t>(r));
+    core = core_word(draws);  // the first draw of the company name
     for (unsigned n = product_count(r); n > 0; n--) {
-      c.products.emplace_back();
-      make_product(static_cast<long>(c.products.size()) - 1, m.code, core, &c.products.back());
+      Product_record p{};
+      make_product(products++, static_cast<int32_t>(r + 1), core, &p);
+      if (sink->add(p) < 0)
+        return -1;
     }
+  }
+  long phones = 0;
+  for (long r = 0; r < count; r++) {
     for (unsigned n = phone_count(r); n > 0; n--) {
-      c.phones.emplace_back();
-      make_phone(static_cast<long>(c.phones.size()) - 1, m.code, &c.phones.back());
+      Phone_record phone{};
+      make_phone(phones++, static_cast<int32_t>(r + 1), &phone);
+      if (sink->add(phone) < 0)
+        return -1;
     }
   }
   return 0;

@@ -1,0 +1,241 @@
+#include "tools/mkdb/out_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+ssize_t (*out_write_function)(int fd, const void *bytes, size_t size) = ::write;
+
+// Writes leave the buffer in blocks this large.
+constexpr size_t OUT_BUFFER = 1 << 20;
+
+// ---------------------------------------------------------------- cleanup list
+
+namespace {
+
+constexpr int CLEANUP_MAX = 32;
+
+struct Cleanup_entry {
+  char path[PATH_MAX];
+  bool folder;
+  bool used;
+};
+
+// Read by the signal handler: changed only with the signals held off.
+Cleanup_entry cleanup_list[CLEANUP_MAX];
+int hold_depth = 0;
+sigset_t held_before;
+
+const int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Only async-signal-safe calls: unlink, rmdir, signal, raise.
+void remove_listed_and_die(int signal_number) {
+  for (int i = CLEANUP_MAX - 1; i >= 0; i--) {
+    if (!cleanup_list[i].used)
+      continue;
+    if (cleanup_list[i].folder)
+      rmdir(cleanup_list[i].path);
+    else
+      unlink(cleanup_list[i].path);
+  }
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+} // namespace
+
+void signals_hold() {
+  if (hold_depth++ > 0)
+    return;
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : cleanup_signals)
+    sigaddset(&set, s);
+  sigprocmask(SIG_BLOCK, &set, &held_before);
+}
+
+void signals_release() {
+  if (--hold_depth == 0)
+    sigprocmask(SIG_SETMASK, &held_before, nullptr);
+}
+
+void cleanup_on_signals() {
+  struct sigaction action {};
+  action.sa_handler = remove_listed_and_die;
+  sigemptyset(&action.sa_mask);
+  for (int s : cleanup_signals)
+    sigaddset(&action.sa_mask, s);
+  for (int s : cleanup_signals)
+    sigaction(s, &action, nullptr);
+}
+
+int cleanup_add(const std::string &path, bool folder) {
+  if (path.size() >= PATH_MAX)
+    return -1;
+  signals_hold();
+  // After every entry in use, so the handler removes files before the
+  // folders that hold them.
+  int free_at = CLEANUP_MAX;
+  while (free_at > 0 && !cleanup_list[free_at - 1].used)
+    free_at--;
+  if (free_at < CLEANUP_MAX) {
+    memcpy(cleanup_list[free_at].path, path.c_str(), path.size() + 1);
+    cleanup_list[free_at].folder = folder;
+    cleanup_list[free_at].used = true;
+  }
+  signals_release();
+  return free_at < CLEANUP_MAX ? 0 : -1;
+}
+
+void cleanup_forget(const std::string &path) {
+  signals_hold();
+  for (Cleanup_entry &entry : cleanup_list)
+    if (entry.used && path == entry.path)
+      entry.used = false;
+  signals_release();
+}
+
+// ---------------------------------------------------------------- Out_file
+
+Out_file::~Out_file() {
+  if (fd_ >= 0)
+    close(fd_);
+  if (listed_) {
+    unlink(path_.c_str());
+    cleanup_forget(path_);
+  }
+}
+
+int Out_file::fail() {
+  if (error_ == 0)
+    error_ = errno != 0 ? errno : EIO;
+  return -1;
+}
+
+int Out_file::create(const std::string &path) {
+  path_ = path;
+  signals_hold();  // listed before a signal could leave it behind
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int saved = errno;
+  listed_ = fd_ >= 0;
+  bool entered = listed_ && cleanup_add(path_, false) == 0;
+  signals_release();
+  errno = listed_ && !entered ? ENAMETOOLONG : saved;
+  if (!entered)
+    return fail();
+  buffer_.reserve(OUT_BUFFER);
+  return 0;
+}
+
+int Out_file::create_beside(const std::string &target) {
+  target_ = target;
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string name = target.substr(folder.size());
+  std::string pattern = folder + "." + name + ".mkdb-XXXXXX";
+  signals_hold();
+  int fd = mkstemp(pattern.data());
+  if (fd >= 0) {
+    close(fd);
+    unlink(pattern.c_str());
+  }
+  signals_release();
+  if (fd < 0) {
+    path_ = pattern;
+    return fail();
+  }
+  // mkstemp found a free name; made again with the mode a new file gets.
+  return create(pattern);
+}
+
+int Out_file::flush() {
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t wrote = out_write_function(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (wrote < 0 && errno == EINTR)
+      continue;
+    if (wrote <= 0) {
+      if (wrote == 0)
+        errno = ENOSPC;
+      return fail();
+    }
+    done += static_cast<size_t>(wrote);
+  }
+  buffer_.clear();
+  return 0;
+}
+
+int Out_file::write(const void *bytes, size_t size) {
+  if (error_ != 0 || fd_ < 0)
+    return -1;
+  if (buffer_.size() + size > OUT_BUFFER && flush() < 0)
+    return -1;
+  buffer_.append(static_cast<const char *>(bytes), size);
+  return 0;
+}
+
+int Out_file::start_writeback() {
+  if (error_ != 0 || fd_ < 0 || flush() < 0)
+    return -1;
+  sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: finish syncs anyway
+  return 0;
+}
+
+int Out_file::finish() {
+  if (error_ != 0 || fd_ < 0 || flush() < 0)
+    return -1;
+  if (fsync(fd_) != 0)
+    return fail();
+  int fd = fd_;
+  fd_ = -1;
+  return close(fd) == 0 ? 0 : fail();
+}
+
+std::string Out_file::failure(const char *what) const {
+  return path_ + ": error: cannot " + what + ": " + strerror(error_ != 0 ? error_ : EIO);
+}
+
+void Out_file::keep() {
+  if (listed_)
+    cleanup_forget(path_);
+  listed_ = false;
+}
+
+// ---------------------------------------------------------------- renames
+
+int out_files_replace(Out_file *files, size_t count) {
+  signals_hold();
+  int result = 0;
+  for (size_t i = 0; i < count && result == 0; i++) {
+    result = rename(files[i].path().c_str(), files[i].target().c_str());
+    if (result == 0)
+      files[i].keep();
+  }
+  int saved = errno;
+  signals_release();
+  if (count > 0 && result == 0) {
+    const std::string &target = files[0].target();
+    size_t slash = target.rfind('/');
+    result = folder_sync(slash == std::string::npos ? "." : target.substr(0, slash + 1));
+    saved = errno;
+  }
+  errno = saved;
+  return result;
+}
+
+int folder_sync(const std::string &folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return -1;
+  int result = fsync(fd);
+  int saved = errno;
+  close(fd);
+  errno = saved;
+  return result;
+}
