@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -235,4 +236,62 @@ int32_t Index::find(int32_t number) {
     last_number = current_number();
   last_position = position;
   return number == last_number ? 0 : -1;
+}
+
+// Walks over an index
+
+bool index_step(Index &index, int32_t mode) {
+  int32_t before = index.position;
+  index.get(mode, 1);
+  return index.position != before;
+}
+
+// The current key of index compared with the first length bytes of text:
+// <0, 0 (it begins with the text), >0; in the index's own byte order.
+static int key_against(const Index &index, const char *text, int length) {
+  for (int i = 0; i < length; i++) {
+    unsigned char key = i < index.key_size ? static_cast<unsigned char>(index.key[i]) : 0;
+    unsigned char wanted = static_cast<unsigned char>(text[i]);
+    if (key != wanted)
+      return key < wanted ? -1 : 1;
+  }
+  return 0;
+}
+
+// An entry that cannot be read counts as below the text, so the halving
+// still ends, on an entry after it.
+int32_t index_first_from(Index &index, const char *text) {
+  if (index.count == 0)
+    return -1;
+  int length = static_cast<int>(strlen(text));
+  int32_t low = 0, high = index.count;
+  while (low < high) {
+    int32_t middle = low + (high - low) / 2;
+    index.pos_set(middle);
+    if (index.position != middle || key_against(index, text, length) < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  index.pos_set(std::min(low, index.count - 1));
+  return index.position;
+}
+
+int32_t index_find_first(Index &index, const char *text) {
+  char sought[INDEX_FIND_TEXT_MAX + 1];
+  snprintf(sought, sizeof sought, "%s", text);
+  index_key_cut(index, sought);
+  size_t length = strlen(sought);
+  while (length > 0 && strchr(" \t\n\v\f\r", sought[length - 1]) != nullptr)
+    sought[--length] = '\0';
+  for (char *c = sought; *c != '\0'; c++)
+    if (*c >= 'a' && *c <= 'z')
+      *c = static_cast<char>(*c - 'a' + 'A');
+  return index_first_from(index, sought);
+}
+
+char *index_key_cut(const Index &index, char *text) {
+  if (index.key_size >= 0 && strlen(text) > static_cast<size_t>(index.key_size))
+    text[index.key_size] = '\0';
+  return text;
 }

@@ -97,3 +97,21 @@ private:
   void forget_window();
   int16_t fail_open(const char *warning);
 };
+
+// Walks over an index
+// Moves index one entry by mode (INDEX_NEXT or INDEX_PREVIOUS): whether it
+// moved.
+bool index_step(Index &index, int32_t mode);
+// Stands index on the first entry that is not below text (taken as it is:
+// upper case, trailing blanks count), even inside a run of equal keys; on
+// the last entry when all are below. Its position, or -1 for an empty index.
+// Halves over positions, so a run of any length costs about log2(count)
+// reads.
+int32_t index_first_from(Index &index, const char *text);
+// A find by what the user typed: text as a find takes it (cut to 79
+// characters and to the key size, trailing blanks dropped, a-z
+// upper-cased), then index_first_from.
+int32_t index_find_first(Index &index, const char *text);
+// Cuts text to the key size of index: a key holds no more of a name, so a
+// longer name would be sought past its own entries. Returns text.
+char *index_key_cut(const Index &index, char *text);

@@ -2,14 +2,6 @@
 
 #include <cstdio>
 
-// Moves index one entry by mode (INDEX_NEXT or INDEX_PREVIOUS): whether it
-// moved.
-static bool step(Index &index, int32_t mode) {
-  int32_t before = index.position;
-  index.get(mode, 1);
-  return index.position != before;
-}
-
 static int32_t current_record(const Index &index) {
   return key_number(reinterpret_cast<const unsigned char *>(index.entry));
 }
@@ -32,9 +24,9 @@ std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code) {
   long found = 0;
   // Keys may be the code alone, and a find may stand anywhere in a run of
   // equal keys: step back to the run's first entry.
-  while (step(prod1, INDEX_PREVIOUS)) {
+  while (index_step(prod1, INDEX_PREVIOUS)) {
     if (key_prod1_code(prod1.key, &found) == -1 || found != code) {
-      step(prod1, INDEX_NEXT);
+      index_step(prod1, INDEX_NEXT);
       break;
     }
   }
@@ -42,7 +34,7 @@ std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code) {
     if (key_prod1_code(prod1.key, &found) == -1 || found != code)
       break;
     records.push_back(current_record(prod1));
-  } while (step(prod1, INDEX_NEXT));
+  } while (index_step(prod1, INDEX_NEXT));
   return records;
 }
 
@@ -50,9 +42,9 @@ std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code) {
   std::vector<int32_t> records;
   if (phone1.find(code) == -1)
     return records;
-  while (step(phone1, INDEX_PREVIOUS)) {
+  while (index_step(phone1, INDEX_PREVIOUS)) {
     if (current_number(phone1) != code) {
-      step(phone1, INDEX_NEXT);
+      index_step(phone1, INDEX_NEXT);
       break;
     }
   }
@@ -60,7 +52,7 @@ std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code) {
     if (current_number(phone1) != code)
       break;
     records.push_back(current_record(phone1));
-  } while (step(phone1, INDEX_NEXT));
+  } while (index_step(phone1, INDEX_NEXT));
   return records;
 }
 
@@ -71,9 +63,9 @@ bool link_has_phones(Index &phone1, int32_t code) { return phone1.find(code) == 
 static void back_to_run_start(Index &index) {
   const unsigned char *key = reinterpret_cast<const unsigned char *>(index.key);
   std::vector<unsigned char> run_key(key, key + index.key_size + 1);
-  while (step(index, INDEX_PREVIOUS)) {
+  while (index_step(index, INDEX_PREVIOUS)) {
     if (key_compare_text(run_key.data(), key, index.key_size + 1) != 0) {
-      step(index, INDEX_NEXT);
+      index_step(index, INDEX_NEXT);
       break;
     }
   }
@@ -86,7 +78,7 @@ int16_t link_locate(Index &index, const char *name, int32_t record) {
   index.find(name);
   back_to_run_start(index);
   while (current_record(index) != record) {
-    if (!step(index, INDEX_NEXT)) {
+    if (!index_step(index, INDEX_NEXT)) {
       index.pos_set(before);
       return -1;
     }

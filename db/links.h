@@ -10,26 +10,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "db/dfile.h"
 #include "db/index.h"
 #include "db/records.h"
-
-// Reading a record
-// Record n of file into record, cleared first and its terminators forced:
-// 0, or -1 when it is unreadable or the file's record size is not the
-// record's (record is then all zero bytes).
-template <typename Record> int16_t record_read(Dfile &file, int32_t n, Record &record) {
-  memset(&record, 0, sizeof record);
-  if (file.record_size != static_cast<int32_t>(sizeof record) || file.read(n, &record) == -1) {
-    memset(&record, 0, sizeof record);
-    return -1;
-  }
-  record_terminate(record);
-  return 0;
-}
 
 // Links
 // The record number of the manufacturer with manuf_code, found in manuf3;

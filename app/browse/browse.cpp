@@ -24,13 +24,6 @@ namespace {
 constexpr int LIST_ROWS = 19, LIST_COLUMNS = 74;
 constexpr int ITEM_GAP = 1;  // blank cells on each side of an item
 
-// Moves index one entry by mode: whether it moved.
-bool step(Index &index, int32_t mode) {
-  int32_t before = index.position;
-  index.get(mode, 1);
-  return index.position != before;
-}
-
 }  // namespace
 
 Keys *browse_keys_create() {
@@ -229,7 +222,7 @@ void browse_run(Index &index, Keys *keys, const Browse_actions &actions) {
       break;
     switch (action) {
     case browse_next: case browse_previous:
-      if (step(index, action == browse_next ? INDEX_NEXT : INDEX_PREVIOUS))
+      if (index_step(index, action == browse_next ? INDEX_NEXT : INDEX_PREVIOUS))
         actions.show(index.get(INDEX_CURRENT, 1));
       break;
     case browse_list:
@@ -330,7 +323,7 @@ int32_t browse_search_next(Index &index, Dfile &file, bool first, void *record,
     return -1;
   if (first)
     index.get(INDEX_FIRST, 1);
-  else if (!step(index, INDEX_NEXT))
+  else if (!index_step(index, INDEX_NEXT))
     return -1;
   for (;;) {
     int32_t number = index.get(INDEX_CURRENT, 1);
@@ -343,7 +336,7 @@ int32_t browse_search_next(Index &index, Dfile &file, bool first, void *record,
       return -1;
     if (match == 1)
       return number;
-    if (!step(index, INDEX_NEXT))
+    if (!index_step(index, INDEX_NEXT))
       return -1;
   }
 }

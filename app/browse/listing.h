@@ -73,18 +73,7 @@ const char *manuf_item_text(Listing &listing, int index);
 // unreadable), "Unonwn list mode" for a bad mode.
 const char *product_item_text(Listing &listing, int index);
 
-// Where a list moves to
-// Stands index on the first entry that is not below text (taken as it is:
-// upper case, trailing blanks count), even inside a run of equal keys; on
-// the last entry when all are below. Its position, or -1 for an empty index.
-int32_t index_first_from(Index &index, const char *text);
-// A find by what the user typed: text as a find takes it (cut to 79
-// characters and to the key size, trailing blanks dropped, a-z
-// upper-cased), then index_first_from.
-int32_t index_find_first(Index &index, const char *text);
-// Cuts text to the key size of index: a key holds no more of a name, so a
-// longer name would be sought past its own entries. Returns text.
-char *index_key_cut(const Index &index, char *text);
+// Where a list opens
 // The pane line for pick_goto when the list opens on entry position of
 // count: the top while near the start, line 30 (the bottom) near the end,
 // else -1 (the line is kept).
