@@ -23,6 +23,7 @@ void pc_video(Pc_registers *regs) {
 }
 
 int pc_key_read(uint16_t *code) { return installed ? installed->key_read(code) : -1; }
+int pc_key_check(uint16_t *code) { return installed ? installed->key_check(code) : 0; }
 
 uint8_t *pc_memory(uint16_t segment, uint32_t offset, size_t length) {
   if (!installed)

@@ -9,6 +9,7 @@
 #include "app/browse/listing.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/olist.h"
+#include "app/browse/scan.h"
 #include "app/browse/screens.h"
 #include "app/dialog/search.h"
 #include "app/dialog/syscolor.h"
@@ -26,6 +27,7 @@ namespace {
 Listing listing;
 Type_ahead prefix;
 Olist conditions;
+Search_scan scan;
 Manuf_record search_record;  // each visited record; the conditions point into it
 
 const char browse_help[] =
@@ -43,15 +45,19 @@ int cursor_paint(Pane *pane, int, int line, int column, int width, int foregroun
 }
 
 int32_t search_func(Directions direction) {
-  return browse_search_next(*listing.order, *listing.records, direction == search_first,
-                            &search_record, browse_read<Manuf_record>, conditions,
-                            "search_func: unable to the manufacturer");
+  return scan.next(scan_source(*listing.order, *listing.records, search_record, conditions,
+                               "search_func: unable to the manufacturer"),
+                   direction == search_first);
 }
 
+int32_t search_total() { return scan.matched(); }
+
 const Browse_search type_list = {" Find Manufacturer Type List ", search_func, item_text, &listing,
-                                 "Manuf_screen::type_search: Unable to create search"};
+                                 "Manuf_screen::type_search: Unable to create search",
+                                 search_total};
 const Browse_search search_list = {" Manufacturer Search List ", search_func, item_text, &listing,
-                                   "Manuf_screen::search: Unable to create search"};
+                                   "Manuf_screen::search: Unable to create search",
+                                   search_total};
 
 // A phone line: its text (the list's items are their own texts).
 struct Phone_line {
