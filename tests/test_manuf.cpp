@@ -331,6 +331,9 @@ TEST(Search, CriteriaAndTheirMatches) {
       EXPECT_EQ(results.row_of(c.listed[i]), first + static_cast<int>(i)) << c.listed[i];
     EXPECT_EQ(results.row(first + static_cast<int>(c.listed.size())).find("\xB3"), std::string::npos)
         << "nothing more listed\n" << results.dump();
+    std::string count = c.listed.size() == 1 ? " 1 record matches "
+                                             : " " + std::to_string(c.listed.size()) + " records match ";
+    EXPECT_TRUE(results.shows(count)) << "the count on the bottom line\n" << results.dump();
   }
 }
 
