@@ -258,23 +258,33 @@ static int key_against(const Index &index, const char *text, int length) {
   return 0;
 }
 
-// An entry that cannot be read counts as below the text, so the halving
-// still ends, on an entry after it.
-int32_t index_first_from(Index &index, const char *text) {
-  if (index.count == 0)
-    return -1;
+// The first position whose key is above text (above set) or not below it,
+// count when there is none. An entry that cannot be read counts as below,
+// so the halving still ends, on an entry after it.
+static int32_t halve_to(Index &index, const char *text, bool above) {
   int length = static_cast<int>(strlen(text));
   int32_t low = 0, high = index.count;
   while (low < high) {
     int32_t middle = low + (high - low) / 2;
     index.pos_set(middle);
-    if (index.position != middle || key_against(index, text, length) < 0)
+    int order = index.position == middle ? key_against(index, text, length) : -1;
+    if (order < 0 || (above && order == 0))
       low = middle + 1;
     else
       high = middle;
   }
-  index.pos_set(std::min(low, index.count - 1));
+  return low;
+}
+
+int32_t index_first_from(Index &index, const char *text) {
+  if (index.count == 0)
+    return -1;
+  index.pos_set(std::min(halve_to(index, text, false), index.count - 1));
   return index.position;
+}
+
+int32_t index_first_above(Index &index, const char *text) {
+  return index.count == 0 ? 0 : halve_to(index, text, true);
 }
 
 int32_t index_find_first(Index &index, const char *text) {

@@ -108,6 +108,10 @@ bool index_step(Index &index, int32_t mode);
 // Halves over positions, so a run of any length costs about log2(count)
 // reads.
 int32_t index_first_from(Index &index, const char *text);
+// The position of the first entry whose key does not begin with text and
+// is above it (count when there is none); the index stands where the
+// halving ended.
+int32_t index_first_above(Index &index, const char *text);
 // A find by what the user typed: text as a find takes it (cut to 79
 // characters and to the key size, trailing blanks dropped, a-z
 // upper-cased), then index_first_from.

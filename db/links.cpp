@@ -14,27 +14,24 @@ int32_t link_product_manufacturer(Index &manuf3, int32_t manuf_code) {
   return manuf3.find(manuf_code) == 0 ? manuf3.get(INDEX_CURRENT, 1) : -1;
 }
 
-std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code) {
-  std::vector<int32_t> records;
+Link_run link_products_run(Index &prod1, int32_t code) {
   if (code == 0 || prod1.count == 0)
-    return records;
+    return {0, 0};
   char prefix[16];
   snprintf(prefix, sizeof prefix, "%6ld", static_cast<long>(code));
-  prod1.find(prefix);
+  int32_t first = index_first_from(prod1, prefix);
   long found = 0;
-  // Keys may be the code alone, and a find may stand anywhere in a run of
-  // equal keys: step back to the run's first entry.
-  while (index_step(prod1, INDEX_PREVIOUS)) {
-    if (key_prod1_code(prod1.key, &found) == -1 || found != code) {
-      index_step(prod1, INDEX_NEXT);
-      break;
-    }
-  }
-  do {
-    if (key_prod1_code(prod1.key, &found) == -1 || found != code)
-      break;
-    records.push_back(current_record(prod1));
-  } while (index_step(prod1, INDEX_NEXT));
+  // A code wider than six columns reads as another one: it has no run.
+  if (key_prod1_code(prod1.key, &found) == -1 || found != code)
+    return {first, 0};
+  return {first, index_first_above(prod1, prefix) - first};
+}
+
+std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code) {
+  std::vector<int32_t> records;
+  Link_run run = link_products_run(prod1, code);
+  for (int32_t p = run.first; p < run.first + run.count; p++)
+    records.push_back(prod1.pos_set(p));
   return records;
 }
 

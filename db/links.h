@@ -20,6 +20,15 @@
 // The record number of the manufacturer with manuf_code, found in manuf3;
 // -1 when it has none.
 int32_t link_product_manufacturer(Index &manuf3, int32_t manuf_code);
+// The run of prod1 entries holding the products of manufacturer code: its
+// first position and how many (count 0 for none, and for code 0). Two
+// halvings, whatever the run's length: entries whose key begins with the
+// code as "%6ld" writes it.
+struct Link_run {
+  int32_t first;
+  int32_t count;
+};
+Link_run link_products_run(Index &prod1, int32_t code);
 // Record numbers of the products of manufacturer code, in prod1 order (none
 // for code 0).
 std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code);

@@ -98,6 +98,32 @@ TEST(Browse, ProductListAndEnterOnAProduct) {
   EXPECT_EQ(acton.before(6).rows, acton.before(5).rows);
 }
 
+TEST(Browse, ALongProductRunIsReadRowByRowAndEndReachesItsLast) {
+  std::string products = fixture_products;
+  char line[64];
+  for (int i = 1; i <= 4000; i++) {
+    snprintf(line, sizeof line, "16,Acton Part %04d,DOS,Tools,%d.00,\n", i, i);
+    products += line;
+  }
+  std::string folder = fixture_catalogue(fixture_manufacturers, products);
+  App_run run = run_app(folder, {}, script({to_manufacturers, {of('n'), of('n'), of('n'), keys::End,
+                                            Enter, of('x'), keys::Home, Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &acton = run.before(5);
+  EXPECT_EQ(form_name(acton), "Acton Widgetry");
+  int first = acton.row_of("Acton Part 0001");
+  ASSERT_GT(first, 0) << acton.dump();
+  EXPECT_EQ(acton.row_of("Acton Part 0002"), first + 1);
+  EXPECT_NE(acton.row(first).find("\xB3" "    1.00\xB3"), std::string::npos) << acton.row(first);
+  const Screen &end = run.before(6);
+  EXPECT_TRUE(end.shows("Acton Part 4000")) << end.dump();
+  EXPECT_TRUE(end.shows("Acton Part 3999"));
+  EXPECT_FALSE(end.shows("Acton Part 0001"));
+  EXPECT_TRUE(run.before(7).shows("Name: Acton Part 4000")) << run.before(7).dump();
+  EXPECT_TRUE(run.before(9).shows("Acton Part 0001")) << "Home: back to the first";
+  std::filesystem::remove_all(folder);
+}
+
 // The right frame line of the window titled title: whether any of its rows
 // holds something else than the line (the scroll bar's cells).
 static bool scroll_bar_shown(const Screen &screen, const std::string &title) {

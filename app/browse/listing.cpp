@@ -110,16 +110,37 @@ const char *manuf_item_text(Listing &listing, int index) {
   return listing.line;
 }
 
+namespace {
+
+const char *maker_name(Listing &listing, int32_t code) {
+  if (listing.makers_from != listing.manufacturers) {
+    for (Maker_name &slot : listing.makers)
+      slot.known = false;
+    listing.makers_from = listing.manufacturers;
+  }
+  Maker_name &slot = listing.makers[static_cast<uint32_t>(code) % MAKER_CACHE_SLOTS];
+  if (slot.known && slot.code == code)
+    return slot.name;
+  int32_t maker = link_product_manufacturer(*listing.manuf3, code);
+  const char *name = " *** Error ***";
+  if (maker != -1 && record_read(*listing.manufacturers, maker, listing.manufacturer) == 0)
+    name = listing.manufacturer.name;
+  slot.code = code;
+  slot.known = true;
+  size_t length = strnlen(name, sizeof slot.name - 1);
+  memcpy(slot.name, name, length);
+  slot.name[length] = '\0';
+  return slot.name;
+}
+
+}  // namespace
+
 const char *product_item_text(Listing &listing, int index) {
   if (listing.mode != list_search_results && listing.mode != list_index_order)
     return "Unonwn list mode";
   if (record_read(*listing.records, listing_record(listing, index), listing.product) == -1)
     return " *** Error ***";
-  int32_t maker = link_product_manufacturer(*listing.manuf3, listing.product.manuf_code);
-  const char *name = " *** Error ***";
-  if (maker != -1 && record_read(*listing.manufacturers, maker, listing.manufacturer) == 0)
-    name = listing.manufacturer.name;
-  product_list_line(listing.product, name, listing.line);
+  product_list_line(listing.product, maker_name(listing, listing.product.manuf_code), listing.line);
   return listing.line;
 }
 

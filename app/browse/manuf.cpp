@@ -1,5 +1,6 @@
 #include "app/browse/manuf.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,7 +71,7 @@ Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products,
                            Dfile &phones, Index &phone1, Product_view &product_view)
     : product_view(product_view), keys(nullptr), manufacturers(manufacturers), manuf1(manuf1),
       products(products), prod1(prod1), phones(phones), phone1(phone1), product_window(nullptr),
-      product_pane(nullptr), product_pick(nullptr), product_list(nullptr),
+      product_pane(nullptr), product_pick(nullptr), product_run{0, 0},
       list{nullptr, nullptr, nullptr} {
   form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels, manuf_form_fields);
   product_window = wind_add(wind_list, &product_pane, nullptr, 7, 72, color.list_fg, color.list_bg,
@@ -125,12 +126,9 @@ int16_t Manuf_screen::loop() {
 }
 
 void Manuf_screen::enter_product() {
-  if (product_list == nullptr || product_pick == nullptr)
+  if (product_pick == nullptr)
     return;
-  const Product_line *line = static_cast<const Product_line *>(list_seek(product_list, product_pick->current));
-  if (line == nullptr)
-    return;
-  product_view.product_show(line->record);
+  product_view.product_show(product_record(product_pick->current));
   browse_wait_key("Press any key to continue ...");
   product_view.product_hide();
 }
@@ -187,48 +185,25 @@ void Manuf_screen::form_empty() {
 
 void Manuf_screen::prod_list_display(int32_t code) {
   pane_delayed(product_pane, 1);
-  if (product_pick != nullptr) {
-    pick_kill(product_pick);
-    list_kill(product_list);
-    pane_scroll_bar_remove(product_pane, 0);
-    product_pick = nullptr;
-    product_list = nullptr;
-  }
+  prod_list_drop();
   pane_scroll(product_pane, 0, 0, 0);
   if (prod1.count == 0) {
     pane_delayed(product_pane, 0);
     error.warn("Manuf_screen::prod_list_display: Unable to find current product");
     return;
   }
-  std::vector<int32_t> records = link_manufacturer_products(prod1, code);
-  if (records.empty()) {
+  product_run = link_products_run(prod1, code);
+  if (product_run.count == 0) {
     pane_message(product_pane, 0, 0, "No products for this manufacturer", 0, -1, -1,
                  PANE_MIDDLE | PANE_CENTRE);
   } else {
-    product_list = list_create(nullptr, 0);
-    for (int32_t record : records) {
-      Product_line line{};
-      Product_record product;
-      line.record = record;
-      if (record_read(products, record, product) == -1)
-        strcpy(line.text, "*** Deleted ***");
-      else
-        manuf_product_line(product, line.text);
-      list_append(product_list, &line, sizeof line);
-    }
-    if (list_head(product_list) == nullptr) {
-      list_kill(product_list);
-      product_list = nullptr;
-      pane_delayed(product_pane, 0);
-      error.warn("Manuf_screen::prod_list_display: Unable to find any product");
-      return;
-    }
-    int lines = static_cast<int>(records.size());
+    int lines = std::min<int32_t>(product_run.count, PICK_COUNT_MAX);
     if (product_pane->height < lines)
       pane_scroll_bar_add(product_pane, 0, 0, -1, -1, 0, 2, 26);
-    product_pick = pick_create(product_list, 77, lines > INT16_MAX ? INT16_MAX : lines, 1, 1, 1, 0);
+    product_pick = pick_create(this, 77, lines, 1, 1, 1, 0);
     if (product_pick != nullptr) {
       pick_attribute(product_pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
+      pick_function_set(product_pick, product_line_text, PICK_SLOT_TEXT);
       pick_register(product_pick, product_pane);
       pick_show(product_pick);
     }
@@ -237,16 +212,30 @@ void Manuf_screen::prod_list_display(int32_t code) {
   wind_show(product_window, nullptr, -1, 1, 0, WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
 }
 
-int Manuf_screen::prod_list_hide() {
+const char *Manuf_screen::product_line_text(void *screen, int index) {
+  auto *shown = static_cast<Manuf_screen *>(screen);
+  Product_record product;
+  if (record_read(shown->products, shown->product_record(index), product) == -1)
+    return "*** Deleted ***";
+  manuf_product_line(product, shown->product_line);
+  return shown->product_line;
+}
+
+int32_t Manuf_screen::product_record(int index) {
+  return index >= 0 && index < product_run.count ? prod1.pos_set(product_run.first + index) : -1;
+}
+
+void Manuf_screen::prod_list_drop() {
   if (product_pick != nullptr) {
     pick_kill(product_pick);
     product_pick = nullptr;
-  }
-  if (product_list != nullptr) {
-    list_kill(product_list);
-    product_list = nullptr;
     pane_scroll_bar_remove(product_pane, 0);
   }
+  product_run = {0, 0};
+}
+
+int Manuf_screen::prod_list_hide() {
+  prod_list_drop();
   return wind_hide(product_window);
 }
 
