@@ -201,6 +201,7 @@ TEST(ScanDifferential, CountOnceThePassHasRun) {
   Olist conditions;
   conditions.add(new Condition(record.name, "FIFTIETH", 0));
   Search_scan scan;
+  scan.walk_reads_free = 100;
   Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
   EXPECT_EQ(scan.next(source, true), 50);
   EXPECT_EQ(scan.matched(), -1) << "the walk alone does not know";
@@ -208,7 +209,7 @@ TEST(ScanDifferential, CountOnceThePassHasRun) {
   int32_t last = 50;
   for (int i = 0; i < 10; i++)
     last = scan.next(source, false);
-  EXPECT_TRUE(scan.passed) << "a sparse search turns to the pass";
+  EXPECT_TRUE(scan.passed) << "a sparse search turns to the pass once its free reads are spent";
   EXPECT_EQ(last, 550);
   EXPECT_EQ(scan.matched(), 20);
   EXPECT_EQ(index.position, 549) << "the index stands on the last result";

@@ -27,7 +27,7 @@
 #include "db/index.h"
 #include "db/records.h"
 
-inline constexpr int64_t SCAN_WALK_READS = 256;
+inline constexpr int64_t SCAN_WALK_READS = 2048;
 inline constexpr int64_t SCAN_READS_PER_RESULT = 8;
 inline constexpr size_t SCAN_CHUNK_BYTES = 1 << 20;
 
