@@ -305,3 +305,58 @@ char *index_key_cut(const Index &index, char *text) {
     text[index.key_size] = '\0';
   return text;
 }
+
+// Fences
+
+namespace {
+
+constexpr size_t FENCE_READ_BYTES = 1 << 20;
+
+int32_t entry_number(const unsigned char *entry) { return key_number(entry + 4); }
+
+}  // namespace
+
+bool index_fence_build(Index &index, Index_fence &fence) {
+  if (fence.of == &index)
+    return !fence.numbers.empty();
+  fence.of = &index;
+  fence.numbers.clear();
+  size_t samples = (static_cast<size_t>(index.count) + INDEX_CACHE_ENTRIES - 1) / INDEX_CACHE_ENTRIES;
+  if (index.count == 0 || index.key_size < 4 || samples > INDEX_FENCE_MAX)
+    return false;
+  size_t size = static_cast<size_t>(index.entry_size);
+  size_t per_read = std::max<size_t>(FENCE_READ_BYTES / size / INDEX_CACHE_ENTRIES, 1) * INDEX_CACHE_ENTRIES;
+  std::vector<unsigned char> buffer(per_read * size);
+  for (int64_t first = 0; first < index.count; first += static_cast<int64_t>(per_read)) {
+    size_t wanted = std::min<size_t>(per_read, static_cast<size_t>(index.count - first));
+    size_t got = index.read_at(4 + first * index.entry_size, buffer.data(), wanted * size) / size;
+    for (size_t i = 0; i < got; i += INDEX_CACHE_ENTRIES)
+      fence.numbers.push_back(entry_number(&buffer[i * size]));
+    if (got < wanted) {  // shorter than its count says: no fence
+      fence.numbers.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+int32_t index_fence_find(Index &index, Index_fence &fence, int32_t number) {
+  if (!index_fence_build(index, fence))
+    return index.find(number) == 0 ? index.get(INDEX_CURRENT, 1) : -1;
+  auto above = std::upper_bound(fence.numbers.begin(), fence.numbers.end(), number);
+  if (above == fence.numbers.begin())
+    return -1;
+  int64_t first = (above - fence.numbers.begin() - 1) * int64_t{INDEX_CACHE_ENTRIES};
+  size_t size = static_cast<size_t>(index.entry_size);
+  size_t span = std::min<size_t>(INDEX_CACHE_ENTRIES, static_cast<size_t>(index.count - first));
+  unsigned char buffer[INDEX_CACHE_ENTRIES * (INDEX_KEY_SIZE_MAX + 4)];
+  size_t got = index.read_at(4 + first * index.entry_size, buffer, span * size) / size;
+  for (size_t i = 0; i < got; i++) {
+    int32_t key = entry_number(&buffer[i * size]);
+    if (key == number)
+      return key_number(&buffer[i * size]);
+    if (key > number)
+      break;
+  }
+  return -1;
+}

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "db/dfile.h"
 
@@ -119,3 +120,23 @@ int32_t index_find_first(Index &index, const char *text);
 // Cuts text to the key size of index: a key holds no more of a name, so a
 // longer name would be sought past its own entries. Returns text.
 char *index_key_cut(const Index &index, char *text);
+
+// Fences: finds by number in about one read
+// The number key of every INDEX_CACHE_ENTRIES-th entry of a number index
+// (manuf3, phone1), held in memory, so that a find looks up the span of its
+// number and reads only that span: one read instead of a halving's probes.
+// Built by one sequential read of the index. Bounded: an index that would
+// need more than INDEX_FENCE_MAX samples gets none, and its finds halve.
+constexpr size_t INDEX_FENCE_MAX = 65536;
+
+struct Index_fence {
+  const Index *of = nullptr;    // the index sampled, or null: none built yet
+  std::vector<int32_t> numbers; // the number keys of entries 0, 50, 100, ...
+};
+
+// Samples index into fence (once per index): whether it holds a sample.
+bool index_fence_build(Index &index, Index_fence &fence);
+// The record number of an entry whose number key is number, or -1: through
+// the fence when index has one (the index does not move then), else by
+// Index::find (the index stands where the find ended).
+int32_t index_fence_find(Index &index, Index_fence &fence, int32_t number);

@@ -121,7 +121,7 @@ const char *maker_name(Listing &listing, int32_t code) {
   Maker_name &slot = listing.makers[static_cast<uint32_t>(code) % MAKER_CACHE_SLOTS];
   if (slot.known && slot.code == code)
     return slot.name;
-  int32_t maker = link_product_manufacturer(*listing.manuf3, code);
+  int32_t maker = index_fence_find(*listing.manuf3, listing.maker_fence, code);
   const char *name = " *** Error ***";
   if (maker != -1 && record_read(*listing.manufacturers, maker, listing.manufacturer) == 0)
     name = listing.manufacturer.name;

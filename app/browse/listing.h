@@ -73,6 +73,7 @@ struct Listing {
   Manuf_record manufacturer;
   const Dfile *makers_from;  // the file the cached names come from
   Maker_name makers[MAKER_CACHE_SLOTS]; // by code, one slot each
+  Index_fence maker_fence;   // manuf3 sampled: a name missed costs a read
   char line[LIST_LINE_SIZE]; // the text returned, valid until the next call
 };
 
@@ -86,7 +87,8 @@ const char *manuf_item_text(Listing &listing, int index);
 // an unreadable product (and in place of a manufacturer that is missing or
 // unreadable), "Unonwn list mode" for a bad mode. Manufacturer names come
 // from the listing's cache (slot code mod MAKER_CACHE_SLOTS, the last code
-// asked wins), filled through manuf3 on a miss.
+// asked wins), filled on a miss through a fence of manuf3 (one read for
+// its entry, one for the manufacturer's record).
 const char *product_item_text(Listing &listing, int index);
 
 // Where a list opens

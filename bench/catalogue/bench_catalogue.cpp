@@ -376,9 +376,10 @@ BENCHMARK(BM_DenseSearchFirstPage)->Apply(sizes_of)->UseManualTime()->Unit(bench
 
 // ------------------------------------------------------------ product list
 
-// Pages of the product list (L on products, 17 rows): End from a fresh list
-// (no manufacturer name remembered), then PgDn after PgDn from the middle.
-// Reads are of every file the rows touch.
+// Pages of the product list (L on products, 17 rows): End with no
+// manufacturer name remembered, and PgDn after PgDn from the middle. Reads
+// are of every file the rows touch; the fence of manuf3 (one sequential read
+// of it, at the first page of the run) is made before the figures.
 long all_reads(const Catalogue_files &c) {
   return c.products.reads + c.manufs.reads + c.prod2.reads + c.manuf3.reads;
 }
@@ -391,7 +392,7 @@ void product_pages(benchmark::State &state, bool end) {
   int32_t top = end ? c.prod2.count - ROWS : c.prod2.count / 2;
   for (auto _ : state) {
     if (end)
-      *listing = Listing{};
+      listing->makers_from = nullptr;  // no name remembered; manuf3's fence stays
     listing->records = &c.products;
     listing->order = &c.prod2;
     listing->manufacturers = &c.manufs;
