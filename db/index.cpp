@@ -306,6 +306,18 @@ char *index_key_cut(const Index &index, char *text) {
   return text;
 }
 
+int32_t index_records(Index &index, int32_t first, int32_t count, int32_t *records) {
+  if (first < 0 || count <= 0 || first >= index.count)
+    return 0;
+  count = std::min(count, index.count - first);
+  size_t size = static_cast<size_t>(index.entry_size);
+  std::vector<unsigned char> bytes(static_cast<size_t>(count) * size);
+  size_t got = index.read_at(4 + int64_t{first} * index.entry_size, bytes.data(), bytes.size()) / size;
+  for (size_t i = 0; i < got; i++)
+    records[i] = key_number(&bytes[i * size]);
+  return static_cast<int32_t>(got);
+}
+
 // Fences
 
 namespace {

@@ -121,6 +121,11 @@ int32_t index_find_first(Index &index, const char *text);
 // longer name would be sought past its own entries. Returns text.
 char *index_key_cut(const Index &index, char *text);
 
+// The record numbers of up to count entries from entry first, in one read
+// and without moving the index: how many could be read (fewer at the end of
+// the index or of a file shorter than its count).
+int32_t index_records(Index &index, int32_t first, int32_t count, int32_t *records);
+
 // Fences: finds by number in about one read
 // The number key of every INDEX_CACHE_ENTRIES-th entry of a number index
 // (manuf3, phone1), held in memory, so that a find looks up the span of its

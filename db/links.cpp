@@ -35,21 +35,36 @@ std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code) {
   return records;
 }
 
+// The first position whose number key is above number (above set) or not
+// below it; count when there is none. An entry that cannot be read counts as
+// below, so the halving ends.
+static int32_t number_bound(Index &index, int32_t number, bool above) {
+  int32_t low = 0, high = index.count;
+  while (low < high) {
+    int32_t middle = low + (high - low) / 2;
+    index.pos_set(middle);
+    bool before = index.position != middle || current_number(index) < number ||
+                  (above && current_number(index) == number);
+    if (before)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
+Link_run link_phones_run(Index &phone1, int32_t code) {
+  if (phone1.count == 0)
+    return {0, 0};
+  int32_t first = number_bound(phone1, code, false);
+  return {first, number_bound(phone1, code, true) - first};
+}
+
 std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code) {
   std::vector<int32_t> records;
-  if (phone1.find(code) == -1)
-    return records;
-  while (index_step(phone1, INDEX_PREVIOUS)) {
-    if (current_number(phone1) != code) {
-      index_step(phone1, INDEX_NEXT);
-      break;
-    }
-  }
-  do {
-    if (current_number(phone1) != code)
-      break;
-    records.push_back(current_record(phone1));
-  } while (index_step(phone1, INDEX_NEXT));
+  Link_run run = link_phones_run(phone1, code);
+  for (int32_t p = run.first; p < run.first + run.count; p++)
+    records.push_back(phone1.pos_set(p));
   return records;
 }
 

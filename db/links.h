@@ -32,6 +32,9 @@ Link_run link_products_run(Index &prod1, int32_t code);
 // Record numbers of the products of manufacturer code, in prod1 order (none
 // for code 0).
 std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code);
+// The run of phone1 entries keyed by manufacturer code: two halvings,
+// whatever its length.
+Link_run link_phones_run(Index &phone1, int32_t code);
 // Record numbers of the further phones of manufacturer code, in phone1
 // order.
 std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code);

@@ -17,7 +17,6 @@
 #include "app/dialog/twin.h"
 #include "db/links.h"
 #include "lib/keys.h"
-#include "lib/list.h"
 #include "lib/pane.h"
 #include "lib/pick.h"
 #include "lib/wind.h"
@@ -60,18 +59,13 @@ const Browse_search search_list = {" Manufacturer Search List ", search_func, it
                                    "Manuf_screen::search: Unable to create search",
                                    search_total};
 
-// A phone line: its text (the list's items are their own texts).
-struct Phone_line {
-  char text[PHONE_LINE_SIZE];
-};
-
 }  // namespace
 
 Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products, Index &prod1,
                            Dfile &phones, Index &phone1, Product_view &product_view)
     : product_view(product_view), keys(nullptr), manufacturers(manufacturers), manuf1(manuf1),
       products(products), prod1(prod1), phones(phones), phone1(phone1), product_window(nullptr),
-      product_pane(nullptr), product_pick(nullptr), product_run{0, 0},
+      product_pane(nullptr), product_pick(nullptr), product_run{0, 0}, phone_run{0, 0},
       list{nullptr, nullptr, nullptr} {
   form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels, manuf_form_fields);
   product_window = wind_add(wind_list, &product_pane, nullptr, 7, 72, color.list_fg, color.list_bg,
@@ -309,22 +303,10 @@ void Manuf_screen::show_phones(int32_t record) {
   int32_t code = shown.code;
   if (!link_has_phones(phone1, code))
     return;
-  List *lines = list_create(nullptr, 0);
-  for (int32_t number : link_manufacturer_phones(phone1, code)) {
-    Phone_line line{};
-    Phone_record phone;
-    if (record_read(phones, number, phone) == -1)
-      strcpy(line.text, "*** Deleted ***");
-    else
-      phone_list_line(phone, line.text);
-    list_append(lines, &line, sizeof line);
-  }
-  int count = 0;
-  for (void *line = list_head(lines); line != nullptr && count < INT16_MAX; line = list_next(lines))
-    count++;
+  phone_run = link_phones_run(phone1, code);
+  int count = std::min<int32_t>(phone_run.count, PICK_COUNT_MAX);
   if (count == 0) {
     error.warn("Manuf_screen::show_phones: phantom phones in file!");
-    list_kill(lines);
     return;
   }
   Pane *pane = nullptr;
@@ -332,13 +314,13 @@ void Manuf_screen::show_phones(int32_t record) {
                             WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2);
   if (window == nullptr) {
     error.warn("Manuf_screen::show_phones: Unable to open phone window");
-    list_kill(lines);
     return;
   }
   pane_title_add(pane, " Other Phones ", -1, -1, 1, 1, 1);
-  Pick *pick = pick_create(lines, 41, count, 1, 1, 1, 0);
+  Pick *pick = pick_create(this, 41, count, 1, 1, 1, 0);
   if (pick != nullptr) {
     pick_attribute(pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
+    pick_function_set(pick, phone_line_text, PICK_SLOT_TEXT);
     pick_register(pick, pane);
     if (pane->height < count)
       pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, 2, 26);
@@ -350,5 +332,16 @@ void Manuf_screen::show_phones(int32_t record) {
   for (uint16_t key; (key = get_key()) != KEY_ESC;)
     keys_event(keys, key);
   wind_remove(window);
-  list_kill(lines);
+}
+
+const char *Manuf_screen::phone_line_text(void *screen, int index) {
+  auto *shown = static_cast<Manuf_screen *>(screen);
+  Phone_record phone;
+  int32_t record = index >= 0 && index < shown->phone_run.count
+                       ? shown->phone1.pos_set(shown->phone_run.first + index)
+                       : -1;
+  if (record_read(shown->phones, record, phone) == -1)
+    return "*** Deleted ***";
+  phone_list_line(phone, shown->phone_line);
+  return shown->phone_line;
 }

@@ -46,6 +46,8 @@ public:
   Link_run product_run;            // its prod1 entries: only the rows drawn
                                    // are read
   char product_line[LIST_LINE_SIZE]; // the row drawn last
+  Link_run phone_run;              // the further phones shown, read as drawn
+  char phone_line[PHONE_LINE_SIZE];
   Browse_list list;                // " Manufacturers List ", while loop runs
 
   // Builds the form, the product window and the key set; a failure leaves
@@ -75,6 +77,7 @@ public:
   // (screen is the Manuf_screen), and the record of row index or -1.
   static const char *product_line_text(void *screen, int index);
   int32_t product_record(int index);
+  static const char *phone_line_text(void *screen, int index);
   // The manufacturer list with type-ahead; shows the one chosen (or the one
   // shown before, after Esc).
   void show_list();

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int64_t TICK_ENTRIES = 4096;  // entries between progress ticks
+constexpr int32_t EMIT_BATCH = 16384;   // record numbers read at once
 
 }  // namespace
 
@@ -135,8 +136,35 @@ int64_t Search_scan::progress_total(const Scan_source &source) const {
   return (size > 0 && length > 0 ? length / size : 0) + source.order->count;
 }
 
-// In name order from the current entry, over the index alone.
+// In name order from the current entry, over the index alone: record
+// numbers come EMIT_BATCH entries to a read, and the index is stood on the
+// entry where the walk stops, as a walk leaves it.
 int32_t Search_scan::emit(const Scan_source &source) {
+  Index &index = *source.order;
+  int64_t done = progress_total(source) - index.count;
+  std::vector<int32_t> batch(EMIT_BATCH);
+  for (int32_t p = index.position; p < index.count;) {
+    int32_t got = index_records(index, p, EMIT_BATCH, batch.data());
+    if (got == 0)
+      break;  // the rest cannot be read in bulk: entry by entry below
+    for (int32_t i = 0; i < got; i++, p++) {
+      int32_t number = batch[static_cast<size_t>(i)];
+      if (number < 1 || number > readable || marked(number)) {
+        index.pos_set(p);
+        return emit_here(source);
+      }
+    }
+    index.pos_set(p - 1);
+    if (progress_tick(done + p, done + index.count)) {
+      stopped = true;
+      return SEARCH_STOPPED;
+    }
+  }
+  return emit_here(source);
+}
+
+// The entry the index stands on, and on entry by entry from there.
+int32_t Search_scan::emit_here(const Scan_source &source) {
   Index &index = *source.order;
   int64_t done = progress_total(source) - index.count;
   for (int64_t visited = 1;; visited++) {

@@ -78,6 +78,7 @@ private:
 
   int32_t walk(const Scan_source &source);
   int32_t emit(const Scan_source &source);
+  int32_t emit_here(const Scan_source &source);
   bool pass(const Scan_source &source);
   bool marked(int32_t n) const;
   int64_t progress_total(const Scan_source &source) const;

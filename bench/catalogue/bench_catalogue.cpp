@@ -300,33 +300,32 @@ Search_figures search_to_the_end(Index &order, Dfile &file, size_t field_offset,
 
 // A sparse search (name contains QUINQUIN: 1 in 1,400 manufacturers, fewer
 // products) listing every match, against grep -c of the same text over the
-// same file, in the C locale and in the machine's own; walk_ms is the same
-// search as a walk in name order alone (the way searches ran before the pass).
+// same file, in the C locale and in the machine's own; with walk set, the
+// same search as a walk in name order alone (the way searches ran before
+// the pass), against the same greps.
 template <typename Record>
-void sparse_search_vs_grep(benchmark::State &state, bool products) {
+void sparse_search_vs_grep(benchmark::State &state, bool products, bool walk_only = false) {
   Catalogue_files &c = catalogue(state.range(0));
   Index &order = products ? c.prod2 : c.manuf1;
   Dfile &file = products ? c.products : c.manufs;
   size_t offset = products ? offsetof(Product_record, name) : offsetof(Manuf_record, name);
   std::string path = (c.dir / (products ? "products.dat" : "manuf.dat")).string();
-  double ours = 0, walk = 0, grep = 0, grep_c = 0;
+  double ours = 0, grep = 0, grep_c = 0;
   Search_figures figures;
   for (auto _ : state) {
-    figures = search_to_the_end<Record>(order, file, offset, NOWHERE_SPARSE, SCAN_WALK_READS);
+    figures = search_to_the_end<Record>(order, file, offset, NOWHERE_SPARSE,
+                                        walk_only ? INT64_MAX / 4 : SCAN_WALK_READS);
     state.SetIterationTime(figures.seconds);
     ours += figures.seconds;
-    walk += search_to_the_end<Record>(order, file, offset, NOWHERE_SPARSE, INT64_MAX / 4).seconds;
     grep += run_tool({"grep", "-c", NOWHERE_SPARSE, path});
     grep_c += run_tool({"env", "LC_ALL=C", "grep", "-c", NOWHERE_SPARSE, path});
   }
   double n = static_cast<double>(state.iterations());
   state.counters["ours_ms"] = ours / n * 1e3;
-  state.counters["walk_ms"] = walk / n * 1e3;
   state.counters["grep_ms"] = grep / n * 1e3;
   state.counters["grep_C_ms"] = grep_c / n * 1e3;
   state.counters["ratio"] = ours / grep;
   state.counters["ratio_C"] = ours / grep_c;
-  state.counters["walk_ratio"] = walk / grep;
   state.counters["matches"] = static_cast<double>(figures.results);
   state.counters["data_reads"] = static_cast<double>(figures.data_reads);
   peak_memory(state);
@@ -338,8 +337,16 @@ void BM_SparseSearchManufacturersVsGrep(benchmark::State &state) {
 void BM_SparseSearchProductsVsGrep(benchmark::State &state) {
   sparse_search_vs_grep<Product_record>(state, true);
 }
-BENCHMARK(BM_SparseSearchManufacturersVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SparseSearchProductsVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_SparseWalkManufacturersVsGrep(benchmark::State &state) {
+  sparse_search_vs_grep<Manuf_record>(state, false, true);
+}
+void BM_SparseWalkProductsVsGrep(benchmark::State &state) {
+  sparse_search_vs_grep<Product_record>(state, true, true);
+}
+BENCHMARK(BM_SparseSearchManufacturersVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SparseSearchProductsVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SparseWalkManufacturersVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SparseWalkProductsVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A dense search (name contains E: three in four manufacturers): the time to
 // the first page, 18 results (17 rows and the one past them), with the
