@@ -14,13 +14,16 @@
 // allow, our "one million".
 inline constexpr long bench_sizes[] = {1000, 100000, 999999};
 
+// Where the benchmarks keep their catalogues.
+inline std::filesystem::path bench_data_root() {
+  const char *root = getenv("ZORVIK_BENCH_DATA");
+  return root != nullptr ? std::filesystem::path(root) : std::filesystem::path(ZORVIK_BENCH_DATA_DIR);
+}
+
 // The folder of the catalogue of n manufacturers, made when missing; ends
 // the program when it cannot be made.
 inline std::filesystem::path bench_catalogue_dir(long n) {
-  const char *root = getenv("ZORVIK_BENCH_DATA");
-  std::filesystem::path dir =
-      (root != nullptr ? std::filesystem::path(root) : std::filesystem::path(ZORVIK_BENCH_DATA_DIR)) /
-      std::to_string(n);
+  std::filesystem::path dir = bench_data_root() / std::to_string(n);
   if (std::filesystem::exists(dir / "complete"))
     return dir;
   std::string command = std::string(ZORVIK_BIN_DIR "/zorvik-mkdb synthetic ") + std::to_string(n) +

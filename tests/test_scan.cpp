@@ -142,6 +142,21 @@ void random_conditions(std::mt19937 &random, Olist &conditions, Product_record &
   }
 }
 
+// products.dat and prod2.idx written into folder and opened, with the
+// record buffer and condition list a search of them needs.
+struct Product_files {
+  void open(const std::string &folder, const std::string &data, const std::string &index_file) {
+    write_bytes(folder + "products.dat", data);
+    write_bytes(folder + "prod2.idx", index_file);
+    ASSERT_EQ(file.open_path((folder + "products.dat").c_str(), PRODUCT_RECORD_SIZE), 0);
+    ASSERT_EQ(index.open_path((folder + "prod2.idx").c_str()), 0);
+  }
+  Dfile file;
+  Index index;
+  Product_record record{};
+  Olist conditions;
+};
+
 }  // namespace
 
 // ------------------------------------------------------- ScanDifferential
@@ -153,14 +168,9 @@ TEST(ScanDifferential, SameResultsWarningsAndPlaceAsTheWalk) {
   int passes = 0, compared = 0;
   for (int round = 0; round < 60; round++) {
     Random_catalogue catalogue = random_catalogue(random, round % 2 == 1);
-    write_bytes(folder + "products.dat", catalogue.data);
-    write_bytes(folder + "prod2.idx", catalogue.index);
-    Dfile file;
-    Index index;
-    ASSERT_EQ(file.open_path((folder + "products.dat").c_str(), PRODUCT_RECORD_SIZE), 0);
-    ASSERT_EQ(index.open_path((folder + "prod2.idx").c_str()), 0);
-    Product_record record{};
-    Olist conditions;
+    Product_files files;
+    files.open(folder, catalogue.data, catalogue.index);
+    auto &[file, index, record, conditions] = files;
     for (int list = 0; list < 15; list++) {
       random_conditions(random, conditions, record);
       Outcome walked = outcome_of(
@@ -191,14 +201,9 @@ TEST(ScanDifferential, CountOnceThePassHasRun) {
     data.append(reinterpret_cast<const char *>(&record), sizeof record);
     entries.push_back({n, "K"});
   }
-  write_bytes(folder + "products.dat", data);
-  write_bytes(folder + "prod2.idx", index_bytes(4, entries));
-  Dfile file;
-  Index index;
-  ASSERT_EQ(file.open_path((folder + "products.dat").c_str(), PRODUCT_RECORD_SIZE), 0);
-  ASSERT_EQ(index.open_path((folder + "prod2.idx").c_str()), 0);
-  Product_record record{};
-  Olist conditions;
+  Product_files files;
+  files.open(folder, data, index_bytes(4, entries));
+  auto &[file, index, record, conditions] = files;
   conditions.add(new Condition(record.name, "FIFTIETH", 0));
   Search_scan scan;
   scan.walk_reads_free = 100;
@@ -249,6 +254,13 @@ void hostile_catalogue(const std::string &folder, const char *name) {
   fclose(index);
 }
 
+bool screen_shows(const std::string &text) {
+  for (unsigned row = 0; row < simpc_rows(); row++)
+    if (simpc_text(row, 0, simpc_columns()).find(text) != std::string::npos)
+      return true;
+  return false;
+}
+
 class Scan_progress : public Dialog_screen {
 protected:
   void SetUp() override {
@@ -259,32 +271,29 @@ protected:
     progress_clock_set(nullptr);
     Dialog_screen::TearDown();
   }
-  void open(const std::string &folder) {
+  // The hostile catalogue with its one record named name, opened, and a
+  // search of names containing text ready in scan and source.
+  void searching(const char *name, const char *text) {
+    std::string folder = test_folder();
+    hostile_catalogue(folder, name);
     ASSERT_EQ(file.open_path((folder + "products.dat").c_str(), PRODUCT_RECORD_SIZE), 0);
     ASSERT_EQ(index.open_path((folder + "prod2.idx").c_str()), 0);
     ASSERT_EQ(index.count, HOSTILE_ENTRIES);
-  }
-  bool screen_shows(const std::string &text) {
-    for (unsigned row = 0; row < simpc_rows(); row++)
-      if (row_text(row).find(text) != std::string::npos)
-        return true;
-    return false;
+    conditions.add(new Condition(record.name, text, 0));
+    source = scan_source(index, file, record, conditions, READ_WARNING);
   }
   Dfile file;
   Index index;
   Product_record record{};
   Olist conditions;
+  Search_scan scan;
+  Scan_source source{};
 };
 
 }  // namespace
 
 TEST_F(Scan_progress, EscStopsAHostileIndexWalkAndTheGageShowedIt) {
-  std::string folder = test_folder();
-  hostile_catalogue(folder, "Nothing alike");
-  open(folder);
-  conditions.add(new Condition(record.name, "ZZZ", 0));
-  Search_scan scan;
-  Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+  searching("Nothing alike", "ZZZ");
   simpc_keys_push(KEY_ESC);
   progress_begin(" Searching ");
   EXPECT_EQ(scan.next(source, true), SEARCH_STOPPED);
@@ -299,12 +308,7 @@ TEST_F(Scan_progress, EscStopsAHostileIndexWalkAndTheGageShowedIt) {
 }
 
 TEST_F(Scan_progress, OtherKeysWaitForTheResultList) {
-  std::string folder = test_folder();
-  hostile_catalogue(folder, "Nothing alike");
-  open(folder);
-  conditions.add(new Condition(record.name, "ZZZ", 0));
-  Search_scan scan;
-  Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+  searching("Nothing alike", "ZZZ");
   simpc_keys_push(KEY_DOWN);
   progress_begin(" Searching ");
   EXPECT_EQ(scan.next(source, true), SEARCH_END) << "the whole run walked, not stopped";
@@ -316,12 +320,7 @@ TEST_F(Scan_progress, OtherKeysWaitForTheResultList) {
 }
 
 TEST_F(Scan_progress, DenseSearchesNeverWaitForThePass) {
-  std::string folder = test_folder();
-  hostile_catalogue(folder, "Match me");
-  open(folder);
-  conditions.add(new Condition(record.name, "MATCH", 0));
-  Search_scan scan;
-  Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+  searching("Match me", "MATCH");
   for (int i = 0; i < 1000; i++)
     ASSERT_EQ(scan.next(source, i == 0), 1);
   EXPECT_FALSE(scan.passed);
@@ -329,9 +328,7 @@ TEST_F(Scan_progress, DenseSearchesNeverWaitForThePass) {
 }
 
 TEST_F(Scan_progress, TypeAheadOverTheRunIsAHandfulOfReads) {
-  std::string folder = test_folder();
-  hostile_catalogue(folder, "Anything");
-  open(folder);
+  searching("Anything", "A");
   index.pos_set(HOSTILE_ENTRIES - 1);
   long before = index.reads;
   Type_ahead prefix{};
@@ -359,12 +356,6 @@ const char *numbered(void *, int index) {
 class Search_stopped : public Dialog_screen {
 protected:
   void SetUp() override { start(); }
-  bool screen_shows(const std::string &text) {
-    for (unsigned row = 0; row < simpc_rows(); row++)
-      if (row_text(row).find(text) != std::string::npos)
-        return true;
-    return false;
-  }
   void run(std::vector<int32_t> answers, std::function<void()> on_list) {
     scripted = std::move(answers);
     answered = 0;

@@ -170,9 +170,7 @@ BENCHMARK(BM_BrowseNext)->Apply(sizes_of);
 // A catalogue of two manufacturers: Alpha Neighbour with one product, then
 // Bravo Long Run with `run` products; made once with zorvik-mkdb build.
 fs::path run_catalogue_dir(long run) {
-  const char *root = getenv("ZORVIK_BENCH_DATA");
-  fs::path dir = (root != nullptr ? fs::path(root) : fs::path(ZORVIK_BENCH_DATA_DIR)) /
-                 ("run_" + std::to_string(run));
+  fs::path dir = bench_data_root() / ("run_" + std::to_string(run));
   if (fs::exists(dir / "complete"))
     return dir;
   fs::path sources = dir / "csv";
