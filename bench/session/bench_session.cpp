@@ -186,13 +186,7 @@ fs::path run_catalogue_dir(long run) {
     products << "2,Bravo Part " << i << ",DOS,Tools,2.00,\n";
   products.close();
   std::ofstream(sources / "phones.csv") << "manuf_code,label,number\n";
-  std::string command = std::string(ZORVIK_BIN_DIR "/zorvik-mkdb build '") + sources.string() +
-                        "' '" + dir.string() + "' >/dev/null";
-  if (system(command.c_str()) != 0) {
-    fprintf(stderr, "cannot make the catalogue in %s\n", dir.c_str());
-    exit(1);
-  }
-  std::ofstream(dir / "complete") << run << "\n";
+  bench_catalogue_make(dir, "build '" + sources.string() + "'");
   return dir;
 }
 
