@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "app/dialog/progress.h"
 #include "db/links.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
@@ -399,4 +400,46 @@ TEST(Search, NothingAskedOrDeclined) {
     EXPECT_FALSE(after_answer.shows(" Manufacturers Search Screen ")) << after_answer.dump();
     EXPECT_TRUE(after_answer.shows("Quit Program"));
   }
+}
+
+namespace {
+
+uint64_t fake_now = 0;
+uint64_t fake_clock() { return fake_now += 100; }
+
+}  // namespace
+
+// A manuf1 of 20,000,000 entries all naming record 1 (Abelard Tools): a
+// search whose name criterion it does not meet walks the whole index. Esc,
+// typed while it runs, stops it once its progress shows (the gage window);
+// the program goes back to the menu without a result list or "No items
+// found".
+TEST(Search, EscStopsASearchOverAHostileIndex) {
+  std::string folder = fixture_catalogue();
+  FILE *index = fopen((folder + "manuf1.idx").c_str(), "wb");
+  ASSERT_NE(index, nullptr);
+  std::string block;
+  for (int i = 0; i < 1 << 16; i++)
+    block += le32(1) + "A";
+  fwrite(le32(1).data(), 1, 4, index);
+  for (int i = 0; i < 20000000 / (1 << 16) + 1; i++)
+    fwrite(block.data(), 1, block.size(), index);
+  fclose(index);
+  std::vector<uint16_t> asked = criteria_keys({{"zzz", "a", ""}, {""}, {""}, {""}, {""}});
+  progress_clock_set(fake_clock);  // the program's child inherits it
+  App_run run = run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('y'), Esc, of('q')}}));
+  progress_clock_set(nullptr);
+  EXPECT_EQ(run.status, 0);
+  // The progress poll takes the Esc with a key read: the screen then.
+  const Screen &working = run.before(4 + asked.size());
+  EXPECT_TRUE(working.shows(" Searching ")) << working.dump();
+  EXPECT_TRUE(working.shows("Esc stops the search"));
+  EXPECT_TRUE(working.shows("\xB0\xB0\xB0")) << "the gage";
+  const Screen &after = run.before(5 + asked.size());
+  EXPECT_TRUE(after.shows("Quit Program")) << "back at the menu, q is next\n" << after.dump();
+  EXPECT_FALSE(after.shows(" Searching "));
+  for (size_t i = 0; i < run.screens.size(); i++)
+    EXPECT_FALSE(run.screens[i].shows("No items found with this criteria")) << i;
+  EXPECT_FALSE(after.shows(" Manufacturer Search List "));
+  std::filesystem::remove_all(folder);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int16_t ROWS = 3, COLUMNS = 46;
+constexpr int16_t ROWS = 1, COLUMNS = 46;  // inside the frame
 constexpr int BAR_CELLS = 40;
 constexpr int32_t BAR_STEPS = 1000;  // keeps the gage in 32-bit arithmetic
 constexpr int SIDE_BOTTOM = 4, CENTRED = 1;
