@@ -21,7 +21,7 @@ int32_t Search_scan::next(const Scan_source &source, bool first) {
     marks.clear();
     readable = results = 0;
     walk_reads = 0;
-    passed = stopped = false;
+    passed = stopped = pass_refused = false;
   }
   if (stopped)
     return SEARCH_STOPPED;
@@ -51,7 +51,8 @@ int32_t Search_scan::matched() const {
 int32_t Search_scan::walk(const Scan_source &source) {
   Index &index = *source.order;
   for (int64_t visited = 1;; visited++) {
-    if (walk_reads > walk_reads_free + SCAN_READS_PER_RESULT * results && !passed) {
+    if (walk_reads > walk_reads_free + SCAN_READS_PER_RESULT * results && !passed &&
+        !pass_refused) {
       if (pass(source))
         return emit(source);
       if (stopped)
@@ -85,20 +86,19 @@ bool Search_scan::pass(const Scan_source &source) {
   Dfile &file = *source.file;
   int64_t size = file.record_size;
   int64_t length = file.length();
-  int64_t records = size > 0 && length > 0 ? std::min<int64_t>(length / size, INT32_MAX - 1) : 0;
+  // A file of records of another size has none the walk could read.
+  bool kind = size == static_cast<int64_t>(source.record_size);
+  int64_t records = kind && length > 0 ? std::min<int64_t>(length / size, INT32_MAX - 1) : 0;
   std::vector<char> buffer;
   try {
     marks.assign(static_cast<size_t>(records / 64 + 1), 0);
-    buffer.resize(static_cast<size_t>(std::max<int64_t>(SCAN_CHUNK_BYTES / size, 1) * size));
+    buffer.resize(kind ? std::max<size_t>(SCAN_CHUNK_BYTES / source.record_size, 1) * source.record_size : 0);
   } catch (const std::bad_alloc &) {
     marks.clear();
-    walk_reads_free = INT64_MAX / 2;  // no second try
+    pass_refused = true;  // no second try in this search
     return false;
   }
-  int64_t chunk = static_cast<int64_t>(buffer.size()) / size;
-  // A file of records of another size has none the walk could read.
-  if (size != static_cast<int64_t>(source.record_size))
-    records = 0;
+  int64_t chunk = kind ? static_cast<int64_t>(buffer.size()) / size : 1;
   void *record = source.record;
   readable = 0;
   for (int64_t n = 1; n <= records;) {

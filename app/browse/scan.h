@@ -75,6 +75,7 @@ private:
   int32_t readable = 0;         // records 1 to readable could be read
   int32_t results = 0;
   bool stopped = false;
+  bool pass_refused = false;    // no memory for the pass: the walk goes on
 
   int32_t walk(const Scan_source &source);
   int32_t emit(const Scan_source &source);
