@@ -2,18 +2,23 @@
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-sanitize fuzz bench clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench clean
 
 all: build
 
 deps:
 	@./scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+build: configure
 	cmake --build build -j$(JOBS)
 
-run: build
+# Only what it runs: the program, the catalogue builder and the sample
+# catalogue, not the tests and benchmarks that `build` makes too.
+run: configure
+	cmake --build build -j$(JOBS) --target zorvik zorvik-mkdb sample_catalogue
 	./build/bin/zorvik-mkdb check build/bin && ./build/bin/zorvik
 
 test: build

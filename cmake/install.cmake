@@ -30,5 +30,22 @@ foreach(tool zorvik-mkdb zorvik-keys)
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/man/zorvik.1 ${CMAKE_SOURCE_DIR}/man/zorvik-mkdb.1
+install(FILES ${CMAKE_SOURCE_DIR}/man/zorvik-mkdb.1 ${CMAKE_SOURCE_DIR}/man/zorvik-keys.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# zorvik(1) names the folders where this copy is installed. The prefix is
+# the one of the install itself (cmake --install --prefix may change it), so
+# the page is made from its template when it is installed, not configured.
+if(IS_ABSOLUTE "${ZORVIK_INSTALL_DIR}")
+  set(catalogue_dir_code "\"${ZORVIK_INSTALL_DIR}\"")
+else()
+  set(catalogue_dir_code "\"\${CMAKE_INSTALL_PREFIX}/${ZORVIK_INSTALL_DIR}\"")
+endif()
+install(CODE "
+  set(ZORVIK_CATALOGUE_DIR ${catalogue_dir_code})
+  set(ZORVIK_LINK \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zorvik\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/man/zorvik.1.in\" \"${CMAKE_BINARY_DIR}/man/zorvik.1\" @ONLY)
+  file(INSTALL \"${CMAKE_BINARY_DIR}/man/zorvik.1\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")")

@@ -6,28 +6,24 @@
 #include <unistd.h>
 
 char program_drive[3] = "";
-char program_directory[PATH_MAX] = "";
-char data_path[PATH_MAX] = "";
+std::string program_directory;
+std::string data_path;
 
 int data_directory_set(const char *directory) {
-  size_t length = strlen(directory);
-  bool needs_separator = length == 0 || directory[length - 1] != '/';
-  if (length + needs_separator >= sizeof program_directory)
+  if (directory == nullptr || directory[0] == '\0')
     return -1;
-  memcpy(program_directory, directory, length);
-  strcpy(program_directory + length, needs_separator ? "/" : "");
+  program_directory = directory;
+  if (program_directory.back() != '/')
+    program_directory += '/';
   return 0;
 }
 
 const char *data_path_build(const char *name, const char *extension) {
-  int length = snprintf(data_path, sizeof data_path, "%s%s%s%s", program_drive,
-                        program_directory, name, extension);
-  if (length < 0 || static_cast<size_t>(length) >= sizeof data_path) {
-    data_path[0] = '\0';
-    errno = ENAMETOOLONG;
-    return nullptr;
-  }
-  return data_path;
+  data_path = program_drive;
+  data_path += program_directory;
+  data_path += name;
+  data_path += extension;
+  return data_path.c_str();
 }
 
 File::File() : stream(nullptr), reads(0) {}
@@ -80,13 +76,9 @@ int64_t File::length() {
 Dfile::Dfile() : record_size(0) {}
 
 int16_t Dfile::open(const char *name, int32_t record_size) {
-  const char *path = data_path_build(name, ".dat");
-  if (path == nullptr)
-    return -1;
   // data_path is overwritten by the next name built: open from a copy.
-  char own_path[sizeof data_path];
-  strcpy(own_path, path);
-  return open_path(own_path, record_size);
+  std::string own_path = data_path_build(name, ".dat");
+  return open_path(own_path.c_str(), record_size);
 }
 
 int16_t Dfile::open_path(const char *path, int32_t record_size) {

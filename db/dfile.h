@@ -1,9 +1,10 @@
 // Files of the catalogue: where they are found, the open read-only file
 // they have in common, and data files of fixed-size records.
 //
-// Every data and index file is taken from the directory that holds the
-// program, never from the current one: main records that directory once
-// (data_directory_set) and each opener builds its name in data_path. A data
+// Every data and index file is taken from one directory: the one that holds
+// the program, or the one the user named with --catalogue, never the current
+// one by chance. main records it once (data_directory_set) and each opener
+// builds its name in data_path. A data
 // file is its records back to back, no header, record n at offset
 // (n - 1) x record_size; a trailing partial record is never read.
 //
@@ -16,24 +17,25 @@
 //   (n - 1) x record_size    record_size  record n, n from 1
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "db/base.h"
 
 // Where the files are
-// The program's drive (always empty on this system) and directory, ending
-// with '/'. Sized for any path: the program may live anywhere.
+// The program's drive (always empty on this system) and the directory the
+// catalogue is read from, ending with '/'. Both names grow to any length: the
+// folder may lie anywhere, and only the system decides what it can open.
 extern char program_drive[3];
-extern char program_directory[PATH_MAX];
+extern std::string program_directory;
 // The last file name built, as the openers build it.
-extern char data_path[PATH_MAX];
-// Records directory (a '/' is added when missing): 0, or -1 when it does not
-// fit (program_directory is then unchanged).
+extern std::string data_path;
+// Records directory (a '/' is added when missing): 0, or -1 for a null or
+// empty one (program_directory is then unchanged).
 int data_directory_set(const char *directory);
-// program_drive + program_directory + name + extension into data_path:
-// data_path, or null (errno ENAMETOOLONG) when the name does not fit.
+// program_drive + program_directory + name + extension into data_path: its
+// text, valid until the next name is built.
 const char *data_path_build(const char *name, const char *extension);
 
 class File : public Base_object {

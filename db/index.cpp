@@ -46,13 +46,9 @@ int16_t Index::fail_open(const char *warning) {
 }
 
 int16_t Index::open(const char *name) {
-  const char *path = data_path_build(name, ".idx");
-  if (path == nullptr)
-    return fail_open("Index::open: Problem openinig index file");
   // data_path is overwritten by the next name built: open from a copy.
-  char own_path[sizeof data_path];
-  strcpy(own_path, path);
-  return open_path(own_path);
+  std::string own_path = data_path_build(name, ".idx");
+  return open_path(own_path.c_str());
 }
 
 int16_t Index::open_path(const char *path) {

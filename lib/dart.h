@@ -8,7 +8,9 @@
 // take the attribute of the rail cell under the dart.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "lib/rail.h"
 
@@ -30,6 +32,8 @@ struct Dart {
   int16_t state;           // DART_NOTHING..DART_BOTH, -1 before the first set
   uint8_t cells[4][2];     // character, attribute for states 1, 2, 3 and 0
 };
+// The rail reads every attachment through its header.
+static_assert(offsetof(Dart, header) == 0 && std::is_standard_layout_v<Dart>);
 
 // Attaching
 Dart *dart_attach(Rail *rail, int position, int set,

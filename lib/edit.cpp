@@ -7,6 +7,7 @@
 
 #include "lib/cell.h"
 #include "lib/pane.h"
+#include "lib/pane_output.h"
 
 static const char signature[4] = {'E', 'D', 'I', 'T'};
 

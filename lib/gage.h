@@ -13,7 +13,9 @@
 // divide first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "lib/rail.h"
 
@@ -41,6 +43,8 @@ struct Gage {
   uint8_t track[2];        // character, attribute of a track cell
   uint8_t flags;           // GAGE_HALF_MODE
 };
+// The rail reads every attachment through its header.
+static_assert(offsetof(Gage, header) == 0 && std::is_standard_layout_v<Gage>);
 
 // Attaching
 Gage *gage_attach(Rail *rail, int inset, int size,

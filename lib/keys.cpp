@@ -9,6 +9,7 @@
 #include "lib/edit.h"
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
 #include "lib/pick.h"
 #include "lib/wind.h"
 
@@ -128,15 +129,6 @@ int keys_table_load(Keys *keys, const Keys_row *table, int count) {
 
 // Routing a key
 
-// The extra area of `object` when it is a list whose extra area has exactly
-// `size` bytes (a window header, a window body), else null: any valid list
-// may stand in group 1 or 2, and no other extra area is read as one of these.
-static void *extra_sized(void *object, size_t size) {
-  auto *list = static_cast<List *>(object);
-  if (list_validate(list) != 0 || list->extra_length != size) return nullptr;
-  return list_extra(list);
-}
-
 // The objects of groups 1-4 for this event: a group's own object where set
 // (the last group of a number wins), else the default derived from the one
 // before it.
@@ -148,14 +140,14 @@ static void standard_objects_resolve(Keys *keys, void *objects[5]) {
 
   if (objects[KEYS_GROUP_WINDOW] == nullptr) objects[KEYS_GROUP_WINDOW] = keys->windows;
   if (objects[KEYS_GROUP_PANE] == nullptr) {
-    auto *header = static_cast<Wind_header *>(
-        extra_sized(objects[KEYS_GROUP_WINDOW], sizeof(Wind_header)));
+    // Any valid list may stand in group 1 or 2; only a window list's header
+    // and a pane list's body are read as such.
+    Wind_header *header = wind_list_header(static_cast<List *>(objects[KEYS_GROUP_WINDOW]));
     if (header != nullptr && wind_validate(header->current) == 0)
       objects[KEYS_GROUP_PANE] = header->current->panes;
   }
   if (objects[KEYS_GROUP_PICK] == nullptr && objects[KEYS_GROUP_PANE] != nullptr) {
-    auto *body = static_cast<Window_body *>(
-        extra_sized(objects[KEYS_GROUP_PANE], sizeof(Window_body)));
+    Window_body *body = pane_list_body(static_cast<List *>(objects[KEYS_GROUP_PANE]));
     if (body != nullptr && pane_validate(body->current_pane) == 0) {
       auto *registered = reinterpret_cast<Pick *>(body->current_pane->registered);
       if (pick_validate(registered) == 0) objects[KEYS_GROUP_PICK] = registered;

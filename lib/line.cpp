@@ -5,9 +5,10 @@
 #include "lib/cell.h"
 #include "lib/list.h"
 
-static const char kSignature[4] = {'L', 'I', 'N', 'E'};
+static const char signature[4] = {'L', 'I', 'N', 'E'};
+static const char list_signature[4] = {'L', 'L', 'S', 'T'};
 
-// ---------------------------------------------------------------- join masks
+// Join masks
 //
 // Each cell of a line being drawn has a join mask: bits 0-3 the arms (up,
 // down, left, right) that reach into it, bits 4-5 the style of the
@@ -29,7 +30,7 @@ enum Part { PART_START, PART_MIDDLE, PART_END };
 
 // [vertical][style][part]: a solid vertical line is the full block in both
 // solid styles, so its style bits are 2 for style 2 and 3 alike.
-static constexpr uint8_t kPartMask[2][4][3] = {
+static constexpr uint8_t part_masks[2][4][3] = {
     {
         {0x08, 0x0C, 0x04},  // horizontal single
         {0x18, 0x1C, 0x14},  // horizontal double
@@ -49,7 +50,7 @@ static constexpr uint8_t kPartMask[2][4][3] = {
 // because an orientation's style bits only come with one of its arms; they
 // hold a space so that even a corrupt mask draws something harmless.
 static constexpr uint8_t NA = 0x20;  // never occurs
-static constexpr uint8_t kJoint[12][16] = {
+static constexpr uint8_t joints[12][16] = {
     // arms: none   U     D    UD     L    UL    DL   UDL     R    UR    DR   UDR    LR   ULR   DLR  UDLR
     {0x20, 0xB3, 0xB3, 0xB3, 0xC4, 0xD9, 0xBF, 0xB4, 0xC4, 0xC0, 0xDA, 0xC3, 0xC4, 0xC1, 0xC2, 0xC5},  // single | single
     {NA, NA, NA, NA, 0xCD, 0xBE, 0xB8, 0xB5, 0xCD, 0xD4, 0xD5, 0xC6, 0xCD, 0xCF, 0xD1, 0xD8},          // single | double
@@ -70,7 +71,7 @@ static uint8_t joint_character(uint8_t mask) {
   unsigned row = mask >> 4;
   if (row >= 12)
     row -= 4;
-  return kJoint[row][mask & ARMS];
+  return joints[row][mask & ARMS];
 }
 
 static bool is_vertical(const Line *line) { return (line->flags & LINE_VERTICAL) != 0; }
@@ -78,21 +79,20 @@ static bool is_painted(const Line *line) { return (line->flags & LINE_PAINTED) !
 static int cell_count(const Line *line) { return line->end - line->start + 1; }
 
 static uint8_t part_mask(const Line *line, Part part) {
-  return kPartMask[is_vertical(line) ? 1 : 0][line->flags & LINE_STYLE][part];
+  return part_masks[is_vertical(line) ? 1 : 0][line->flags & LINE_STYLE][part];
 }
 
 static uint8_t attribute_of(const Line *line) {
   return static_cast<uint8_t>((line->background & 0x0F) << 4 | (line->foreground & 0x0F));
 }
 
-// ---------------------------------------------------------------- records
-
+// Records
 int line_validate(const Line *line) {
-  return line != nullptr && std::memcmp(line->signature, kSignature, sizeof kSignature) == 0 ? 0 : -1;
+  return line != nullptr && std::memcmp(line->signature, signature, 4) == 0 ? 0 : -1;
 }
 
 static Line_list_extra *line_list_extra(List *list) {
-  return static_cast<Line_list_extra *>(list_extra(list));
+  return static_cast<Line_list_extra *>(list_extra_signed(list, list_signature, sizeof(Line_list_extra)));
 }
 
 List *line_list_create(void *owner, Line_paint_function paint, int foreground, int background) {
@@ -101,7 +101,8 @@ List *line_list_create(void *owner, Line_paint_function paint, int foreground, i
   List *list = list_create(nullptr, sizeof(Line_list_extra));
   if (list == nullptr)
     return nullptr;
-  Line_list_extra *extra = line_list_extra(list);
+  auto *extra = static_cast<Line_list_extra *>(list_extra(list));
+  std::memcpy(extra->signature, list_signature, 4);
   extra->owner = owner;
   extra->paint = paint;
   extra->foreground = static_cast<uint8_t>(foreground & 0x0F);
@@ -134,7 +135,7 @@ Line *line_add(List *list, int style, int row, int column, int length, int orien
     return nullptr;
 
   Line record{};
-  std::memcpy(record.signature, kSignature, sizeof kSignature);
+  std::memcpy(record.signature, signature, 4);
   record.extra = extra;
   record.start = static_cast<uint8_t>(start);
   record.end = static_cast<uint8_t>(start + length - 1);
@@ -177,8 +178,7 @@ int line_attribute(Line *line, int foreground, int background) {
   return 0;
 }
 
-// ---------------------------------------------------------------- drawing
-
+// Drawing
 // A line's cells and their join masks while it is being drawn. Positions are
 // 8-bit, so no line has more than 256 cells.
 struct Work {
@@ -265,21 +265,19 @@ static Part part_at(const Line *line, int cell) {
 }
 
 // The line being drawn touches every one of its own cells. Taking its turn in
-// list order, it puts its own style back where an earlier collinear line
-// left another, so a shared end cell shows the later line's style whichever
-// of the two is drawn.
+// list order, painted yet or not, it puts its own style back where an
+// earlier collinear line left another, so a shared end cell shows the later
+// line's style whichever of the two is drawn, on its first paint too.
 static void join_self(Work *work, const Line *line) {
   for (int i = 0; i < work->count; ++i)
     work->masks[i] = static_cast<uint8_t>((work->masks[i] & ~style_bits(line)) | part_mask(line, part_at(line, i)));
 }
 
-static void start_work(Work *work, const Line *line, int mode) {
+static void start_work(Work *work, const Line *line) {
   work->count = cell_count(line);
   const uint8_t blank[CELL_BYTES] = {0, attribute_of(line)};  // character 0: not chosen yet
   cell_put_cell(work->cells, blank, static_cast<uint16_t>(work->count));
   std::memset(work->masks, 0, sizeof work->masks);
-  if (mode == LINE_DRAW)
-    join_self(work, line);
 }
 
 int line_paint(Line *line, int mode) {
@@ -292,15 +290,15 @@ int line_paint(Line *line, int mode) {
     return -1;
 
   Work work;
-  start_work(&work, line, mode);
+  start_work(&work, line);
   for (Node *node = list->head; node != nullptr; node = node->next) {
     const Line *other = static_cast<const Line *>(node->data);
-    if (!is_painted(other))
-      continue;
-    if (other != line)
+    if (other == line) {
+      if (mode == LINE_DRAW)  // an erased line loses its own arms
+        join_self(&work, line);
+    } else if (is_painted(other)) {
       join(&work, line, other);
-    else if (mode == LINE_DRAW)  // an erased line loses its own arms
-      join_self(&work, line);
+    }
   }
   for (int i = 0; i < work.count; ++i) {
     uint8_t *cell = work.cells + i * CELL_BYTES;

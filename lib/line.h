@@ -18,7 +18,9 @@
 // painted lines whenever any of them is drawn, in the drawing line's colours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "lib/rail.h"
 
@@ -31,11 +33,14 @@ typedef int (*Line_paint_function)(void *owner, int row, int column, int rows, i
 
 // The extra area of every line list.
 struct Line_list_extra {
+  char signature[4];          // "LLST": tells a line list from other lists - MUST BE FIRST
   void *owner;                // the object the lines belong to (the window)
   Line_paint_function paint;  // never null
   uint8_t foreground;         // 0-15: default colours of new lines
   uint8_t background;         // 0-15
 };
+// list_extra_signed tells a line list by the signature at the area's start.
+static_assert(offsetof(Line_list_extra, signature) == 0 && std::is_standard_layout_v<Line_list_extra>);
 
 enum : uint8_t {
   LINE_SINGLE = 0,            // styles

@@ -3,17 +3,19 @@
 #include <cstdlib>
 #include <cstring>
 
-static const char kSignature[4] = {'L', 'I', 'S', 'T'};
+#include "lib/check.h"
+
+static const char signature[4] = {'L', 'I', 'S', 'T'};
 
 int list_validate(const List *list) {
-  return list != nullptr && std::memcmp(list->signature, kSignature, sizeof kSignature) == 0 ? 0 : -1;
+  return list != nullptr && std::memcmp(list->signature, signature, 4) == 0 ? 0 : -1;
 }
 
 List *list_create(List_release release, uint16_t extra_length) {
   List *list = static_cast<List *>(std::calloc(1, LIST_EXTRA_OFFSET + extra_length));
   if (list == nullptr)
     return nullptr;
-  std::memcpy(list->signature, kSignature, sizeof kSignature);
+  std::memcpy(list->signature, signature, 4);
   list->release = release;
   list->extra_length = extra_length;
   return list;
@@ -33,6 +35,91 @@ int list_kill(List *list) {
     list_delete(list, nullptr);
   destroy_record(list);
   return 0;
+}
+
+// Nodes
+
+static void link_before(List *list, Node *node, Node *successor) {
+  node->next = successor;
+  node->previous = successor->previous;
+  if (successor->previous != nullptr)
+    successor->previous->next = node;
+  else
+    list->head = node;
+  successor->previous = node;
+}
+
+static void link_at_tail(List *list, Node *node) {
+  node->previous = list->tail;
+  node->next = nullptr;
+  if (list->tail != nullptr)
+    list->tail->next = node;
+  else
+    list->head = node;
+  list->tail = node;
+}
+
+void node_implant(List *list, Node *node) {
+  node->owner = list;
+  if (list->cursor != nullptr) {
+    link_before(list, node, list->cursor);
+    ++list->cursor_index;
+  } else {
+    link_at_tail(list, node);
+  }
+  ++list->count;
+}
+
+void node_append(List *list, Node *node) {
+  node->owner = list;
+  link_at_tail(list, node);
+  ++list->count;
+}
+
+void node_extract(List *list, Node *node) {
+  if (node->previous != nullptr)
+    node->previous->next = node->next;
+  else
+    list->head = node->next;
+  if (node->next != nullptr)
+    node->next->previous = node->previous;
+  else
+    list->tail = node->previous;
+  --list->count;
+  // The cursor's successor takes over its index; any other extraction makes
+  // the index unknowable without a walk, so the cursor is dropped.
+  if (node == list->cursor && node->next != nullptr) {
+    list->cursor = node->next;
+  } else {
+    list->cursor = nullptr;
+    list->cursor_index = 0;
+  }
+  node->owner = nullptr;
+  node->previous = nullptr;
+  node->next = nullptr;
+}
+
+// The data address alone cannot tell inline data from external data without
+// reading memory before it, which for external data may not belong to us. So
+// the walk compares references: a node whose own inline data is `data` wins,
+// otherwise the first node from the head that refers to `data`.
+Node *node_find(List *list, const void *data) {
+  if (data == nullptr)
+    return node_identify(list, list->cursor) == 0 ? list->cursor : nullptr;
+  Node *first = nullptr;
+  for (Node *node = list->head; node != nullptr; node = node->next) {
+    if (node->data != data)
+      continue;
+    if (node_has_inline_data(node))
+      return node;
+    if (first == nullptr)
+      first = node;
+  }
+  return first;
+}
+
+int node_identify(List *list, Node *node) {
+  return node != nullptr && node->owner == list ? 0 : -1;
 }
 
 static void *add_node(List *list, const void *data, size_t length, bool at_cursor) {
@@ -114,6 +201,7 @@ int list_sort(List *list, List_compare compare) {
     relink_after(list, node, stop);
     node = following;
   }
+  LIB_CHECK(list_check(list));
   return 0;
 }
 
@@ -125,6 +213,8 @@ int list_move(List *to, List *from, const void *data) {
     return -1;
   node_extract(from, node);
   node_implant(to, node);
+  LIB_CHECK(list_check(from));
+  LIB_CHECK(list_check(to));
   return 0;
 }
 
@@ -154,7 +244,33 @@ int list_merge(List *list, List *other) {
     forget_cursor(list);
   }
   destroy_record(other);
+  LIB_CHECK(list_check(list));
   return 0;
+}
+
+// Invariant checks
+
+// The links run both ways from head to tail, every node names the list as
+// its owner, count is their number, and the cursor (when set) is a node of
+// the list at cursor_index (0 without one).
+int list_check(const List *list) {
+  if (list_validate(list) != 0 || list->count < 0)
+    return -1;
+  if ((list->head == nullptr) != (list->tail == nullptr))
+    return -1;
+  if (list->head != nullptr && (list->head->previous != nullptr || list->tail->next != nullptr))
+    return -1;
+  int count = 0;
+  bool cursor_found = list->cursor == nullptr && list->cursor_index == 0;
+  for (const Node *node = list->head; node != nullptr; node = node->next, ++count) {
+    if (count >= list->count || node->owner != list)
+      return -1;
+    if (node->next != nullptr ? node->next->previous != node : node != list->tail)
+      return -1;
+    if (node == list->cursor)
+      cursor_found = count == list->cursor_index;
+  }
+  return count == list->count && cursor_found ? 0 : -1;
 }
 
 static void *stop_at(List *list, Node *node, int16_t index) {
@@ -223,6 +339,13 @@ void *list_extra(List *list) {
   if (list_validate(list) != 0 || list->extra_length == 0)
     return nullptr;
   return reinterpret_cast<char *>(list) + LIST_EXTRA_OFFSET;
+}
+
+void *list_extra_signed(List *list, const char signature[4], size_t size) {
+  void *extra = list_extra(list);
+  if (extra == nullptr || size < 4 || list->extra_length < size)
+    return nullptr;
+  return std::memcmp(extra, signature, 4) == 0 ? extra : nullptr;
 }
 
 List *list_infer(const void *extra) {

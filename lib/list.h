@@ -89,3 +89,23 @@ void *list_prev(List *list);  // without a cursor: the tail; on the head: null
 // Extra area
 void *list_extra(List *list);        // the extra area, or null (invalid, none)
 List *list_infer(const void *extra); // the list owning that extra area, or null
+void *list_extra_signed(List *list, const char signature[4], size_t size);
+                                     // the extra area when it holds at least
+                                     // size bytes and begins with the four
+                                     // signature bytes, else null: how owners
+                                     // tell their own lists from other lists
+
+// Invariant checks (lib/check.h)
+int list_check(const List *list);    // 0 when links, owners, count and cursor
+                                     // agree, else -1
+
+// Nodes: linking and finding them, for the list module and its tests; the
+// node functions trust their arguments (owner, count and cursor of the list
+// follow the list's cursor rules)
+void node_implant(List *list, Node *node);   // before the cursor, else at the tail
+void node_append(List *list, Node *node);    // at the tail; the cursor stays
+void node_extract(List *list, Node *node);   // unlinked; owner/previous/next null
+
+Node *node_find(List *list, const void *data); // null data: the cursor node;
+                                               // else the node of that data, or null
+int node_identify(List *list, Node *node);     // 0 when node is in list, else -1

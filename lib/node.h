@@ -4,8 +4,9 @@
 // directly after its four fields (inline data, owned by the node), or
 // referenced (external data, owned by whoever the list's release function
 // hands it back to). Callers outside the list module never see nodes: they
-// name a node by the address of its data. The node functions trust their
-// arguments; only the list module calls them.
+// name a node by the address of its data. Linking nodes into a list and
+// finding them again is the list module's work (lib/list.h), since it
+// changes the list's own fields; this module knows nodes alone.
 //
 // Invariant: a node is either in exactly one list (owner set, linked) or in
 // none (owner, previous and next all null).
@@ -39,12 +40,3 @@ Node *node_create(const void *data, size_t length); // length > 0: inline copy o
                                                     // length 0: refers to data.
                                                     // Null on no memory or when
                                                     // length 0 and data null
-// Links (owner, count and cursor of the list follow the list's cursor rules)
-void node_implant(List *list, Node *node);   // before the cursor, else at the tail
-void node_append(List *list, Node *node);    // at the tail; the cursor stays
-void node_extract(List *list, Node *node);   // unlinked; owner/previous/next null
-
-// Lookup
-Node *node_find(List *list, const void *data); // null data: the cursor node;
-                                               // else the node of that data, or null
-int node_identify(List *list, Node *node);     // 0 when node is in list, else -1

@@ -2,14 +2,17 @@
 // The window list (lib/wind.h) moves and stacks windows; text, fills,
 // colours, scrolling and the cursor all go through panes.
 //
+// This module holds the pane record and the pane list, adding, removing and
+// selecting panes, delayed output and the pane cursor. Two modules build on
+// it: lib/pane_output.h writes into panes (messages, teletype, scrolling,
+// blocks) and lib/pane_geometry.h gives panes their frames, titles and scroll
+// bars and splits, joins and shifts them.
+//
 // A window's panes are the inline data of the nodes of its pane list, in the
 // order they were added; the list's extra area is the Window_body, which
-// every pane points at. A pane may have a frame of four lines of the
-// window's line list (lib/line.h) with titles and scroll bars on their rails
-// (lib/rail.h, lib/scar.h). Panes made by splitting share the line between
-// them: the top and right lines always belong to the pane, its left and
-// bottom lines may be its neighbours' right and top lines, and a pane moves,
-// repaints and removes only the lines it owns.
+// every pane points at and which the window list (lib/wind.h) fills. A pane
+// may have a frame of four lines of the window's line list (lib/line.h) with
+// titles and scroll bars on their rails (lib/rail.h, lib/scar.h).
 //
 // Output routing, the invariant every output operation keeps:
 //  - the window image is written unless the window is on top and neither the
@@ -25,15 +28,60 @@
 // arguments of -1 mean the pane's own colour.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
-#include "lib/wind.h"
-
+struct List;
 struct Line;
 struct Rail;
 struct Scar;
+struct View;
+struct Pane;
+struct Window;
 
+typedef int (*Wind_select)(Window *window);   // makes the window current
+typedef int (*Pane_redraw)(Pane *pane);       // draws a pane's contents anew
 typedef int (*Pane_select)(Pane *pane, int selected); // 1 becoming current, 0 losing it
+
+// Positions and sizes given to the window and pane operations are cut to
+// this range first: far past any screen (at most 255 x 255), yet sums of a
+// few of them cannot overflow an int.
+inline constexpr int WIND_COORDINATE_LIMIT = 0x10000;
+inline int wind_bound(int value) {
+  return value < -WIND_COORDINATE_LIMIT  ? -WIND_COORDINATE_LIMIT
+         : value > WIND_COORDINATE_LIMIT ? WIND_COORDINATE_LIMIT
+                                         : value;
+}
+
+// Window_body.flags
+enum : uint8_t {
+  WIND_PANES_DELAYED = 0x01,  // new panes start in delayed output
+  WIND_DELAYED = 0x02,        // the window's output goes to its image only
+  WIND_ON_TOP = 0x04,         // the window is the top window
+  WIND_FRAMES_SHOWN = 0x08,   // pane frames are shown
+  WIND_CURSOR_SHOWN = 0x10,   // the current pane shows the cursor
+};
+
+// The extra area of a window's pane list: what panes and lines need of
+// their window. The window list fills it and keeps it up to date.
+struct Window_body {
+  char signature[4];       // "BODY": tells a pane list from other lists - MUST BE FIRST
+  List *lines;             // the window's line list, painted through wind_area_write
+  Pane *current_pane;      // the selected pane, or null
+  View *view;              // the screen
+  Window *window;          // back to the window
+  Wind_select select;      // select handler: wind_select unless a pane installs another
+  uint8_t *image;          // height x width cells, row after row
+  uint16_t owner;          // owner number 1..255 while shown; 0 while hidden
+  uint8_t foreground;      // default colours of panes and frame lines, 0..15
+  uint8_t background;
+  uint16_t height, width;  // outer size: border included, shadow excluded
+  uint16_t row, column;    // screen position of the top-left cell
+  uint8_t flags;           // WIND_PANES_DELAYED .. WIND_CURSOR_SHOWN
+};
+// list_extra_signed tells a pane list by the signature at the area's start.
+static_assert(offsetof(Window_body, signature) == 0 && std::is_standard_layout_v<Window_body>);
 
 // An object registered on a pane (a pick list) begins with this header; the
 // pane kills it through `kill` without knowing its kind.
@@ -94,22 +142,12 @@ struct Pane {
   uint8_t flags2;               // PANE_BAR_ON_LEFT .. PANE_SEARCH_EXEMPT
 };
 
-// Options of pane_message
-enum : uint16_t {
-  PANE_CENTRE = 0x002,          // column + width / 2 - length / 2
-  PANE_RIGHT_ALIGN = 0x004,     // column + width - length - trailing spaces
-  PANE_MIDDLE = 0x010,          // row + height / 2
-  PANE_BOTTOM_ROW = 0x020,      // row + height - 1
-  PANE_AT_CURSOR = 0x040,       // row and column are offsets from the cursor
-  PANE_CURSOR_START = 0x080,    // cursor to the start of the text afterwards
-  PANE_CURSOR_AFTER = 0x100,    // cursor just after the text afterwards
-  PANE_CELLS = 0x400,           // the text is `length` cells, not a string
-};
-
 // Pane lists
 List *pane_list_create(Window_body **body); // new list, its body through `body`
                                       // for the window list to fill; or null
 int pane_list_kill(List *list);       // removes every pane, then the list: 0 / -1
+Window_body *pane_list_body(List *list); // the body of a pane list; null for
+                                      // any other list
 
 // Panes (every operation validates its pane first: -1 or null when bad)
 Pane *pane_add(List *list, Pane_redraw redraw, int row, int column, int height,
@@ -130,51 +168,34 @@ int pane_update_all(List *list);      // pane_update on every pane: 0 / -1
 int pane_save(Pane *pane);            // screen -> image: 0 / -1 (window hidden)
 int pane_restore(Pane *pane);         // image -> screen: 0 / -1 (window hidden)
 
-// Frames, titles, scroll bars
-int pane_frame_add(Pane *pane, int top_style, int bottom_style, int left_style,
-                   int right_style);  // lines added, not painted: 0 / -1 (a line
-                                      // outside the window, no memory)
-int pane_frame_paint(Pane *pane, int mode, int mask); // mode 0 draw, 1 erase;
-                                      // sides of the mask: 0 / -1
-int pane_frames_show(List *list, int show); // shows or hides every frame: 0 / -1
-Rail *pane_title_add(Pane *pane, const char *text, int foreground,
-                      int background, int paint, int side,
-                      int alignment); // the title's rail, or null
-Scar *pane_scroll_bar_add(Pane *pane, int length, int argument, int foreground,
-                          int background, int paint, int side,
-                          int flags);  // the bar, or null (no line, slot taken)
-int pane_scroll_bar_remove(Pane *pane, int which); // 0 vertical, 1 horizontal: 0 / -1
-
-// Output (pane-relative positions; clipped to the pane)
-const void *pane_message(Pane *pane, int row, int column, const void *text,
-                         int length, int foreground, int background,
-                         uint16_t options); // null when all was written, else
-                                      // where the rest begins (the text itself
-                                      // when nothing was written)
-int pane_teletype(Pane *pane, int character, int foreground,
-                  int background);    // at the cursor, like a terminal: 0 / -1
-int pane_scroll(Pane *pane, int first, int count, int direction); // 0 up,
-                                      // 1 down, 2 left, 3 right: 0 / -1
-int pane_block_attribute(Pane *pane, int row, int column, int height, int width,
-                         int foreground, int background,
-                         int mode);   // 0 foreground, 1 background, 2 both: 0 / -1
-int pane_block_fill(Pane *pane, int row, int column, int height, int width,
-                    int character, int foreground, int background); // 0 / -1
-
 // Cursor
 int pane_cursor_size(Pane *pane, int start, int end); // shape 0..7: 0 / -1
 int pane_cursor_view(Pane *pane, int show); // 0 / -1 (hiding a cursor it lacks)
 int pane_cursor_move(Pane *pane, int row, int column); // 0 / -1 outside the pane
 int pane_cursor_owns(const Pane *pane); // 1 when its cursor is the one on screen
 
-// Geometry (kinds and sides: 1 above, 2 below, 3 left, 4 right)
-Pane *pane_split(Pane *pane, Pane_redraw redraw, int size, int foreground,
-                 int background, int kind); // the new pane (not selected), or null
-int pane_join(Pane *pane, int side);  // 0 / -1 when no neighbour adjoins there
-                                      // or the line between them runs on past them
-int pane_shift(Pane *pane, int amount, int side); // moves the shared edge: 0 / -1
-Pane *pane_adjacent(Pane *pane, int side); // the neighbour touching exactly, or null
-Pane *pane_find(Pane *pane, int direction); // 0..7 nearest / farthest above,
-                                      // below, left, right; or null
-int pane_search_exempt(Pane *pane, int on); // 0 / -1
-int pane_command(List *list, int code, int character); // key group 2: 0 / -1
+// Invariant checks (lib/check.h)
+int pane_list_check(List *list);      // 0 when every pane lies inside the
+                                      // window with its origin, skip and cursor
+                                      // in step, and the current pane is one
+                                      // of them; else -1
+
+// Output routing, for the modules that write through panes
+bool pane_to_image(const Pane *pane);  // output goes into the window image
+bool pane_to_screen(const Pane *pane); // output goes to the screen
+int pane_force(const Pane *pane);      // the force of screen writes: 1 on top
+void pane_note_pending(Pane *pane);    // after output: pending when only the
+                                       // image got it
+int pane_screen_row(const Pane *pane, int row); // screen position of a pane cell
+int pane_screen_column(const Pane *pane, int column);
+uint8_t *pane_image_cell(const Pane *pane, int row, int column); // in the image
+uint8_t pane_attribute_of(const Pane *pane, int foreground, int background);
+                                       // the attribute, -1 taking the pane's
+void pane_image_show(Pane *pane, int row, int column, int height, int width,
+                     int force);       // an image rectangle to the screen as
+                                       // the window's owner number
+void pane_area_fill(Pane *pane, int row, int column, int height, int width,
+                    uint8_t character, uint8_t attribute); // routed; the caller
+                                       // has clipped the rectangle to the pane
+void pane_place(Pane *pane);           // origin and skip from position and size
+void pane_draw(Pane *pane);            // the redraw hook, or cleared without one

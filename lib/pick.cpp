@@ -1,14 +1,26 @@
 #include "lib/pick.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
+#include "lib/check.h"
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pane_output.h"
 #include "lib/rail.h"
 #include "lib/scar.h"
 #include "lib/view.h"
+
+// A pane holds its pick list as a Pane_registered and kills it through that
+// header without knowing its kind, so the pick list begins with the same two
+// fields.
+static_assert(offsetof(Pick, signature) == offsetof(Pane_registered, signature) &&
+              offsetof(Pick, kill) == offsetof(Pane_registered, kill) &&
+              std::is_same_v<decltype(Pick::kill), decltype(Pane_registered::kill)> &&
+              std::is_standard_layout_v<Pick>);
 
 static const char signature[4] = {'P', 'I', 'C', 'K'};
 
@@ -68,6 +80,24 @@ static void item_place(const Pick *pick, int item, int *r, int *k) {
     *k = (item - full) / (rows - 1);
     *r = (item - full) % (rows - 1);
   }
+}
+
+// Invariant checks
+
+// The header's invariant, and the grid shape (R and F) that follows the count.
+int pick_check(const Pick *pick) {
+  if (pick_validate(pick) != 0 || pick->columns < 1 || pick->count < 0 ||
+      pick->count > PICK_COUNT_MAX)
+    return -1;
+  const int remainder = pick->count % pick->columns;
+  if (pick->rows != (pick->count + pick->columns - 1) / pick->columns ||
+      pick->full_columns != (remainder == 0 ? pick->columns : remainder))
+    return -1;
+  if (pick->count == 0) return 0;
+  if (pick->current < 0 || pick->current != item_at(pick, pick->row, pick->column)) return -1;
+  int lowest = pick->row;
+  if (pane_validate(pick->pane) == 0) lowest = std::min<int>(lowest, pick->pane->height - 1);
+  return pick->line <= lowest ? 0 : -1;
 }
 
 static bool in_range(int first, int last, int item) {
@@ -484,6 +514,7 @@ int pick_goto(Pick *pick, int item, int line) {
   column_follow(pick, pick->column, &pick->offset);
   pick_show(pick);
   pane_delayed(pane, 0);
+  LIB_CHECK(pick_check(pick));
   return 0;
 }
 
@@ -942,6 +973,7 @@ static int command_end(Pick *pick, Move &move, int old_top) {
   if (pick->count > 0 && current_pane) pick_cursor_view(pick, 1);
   pane_update(pane);
   pane_delayed(pane, 0);
+  LIB_CHECK(pick_check(pick));
   return 0;
 }
 
@@ -957,4 +989,11 @@ int pick_command(Pick *pick, int command) {
   const int old_top = view_top(pick);
   if (pick->count > 0 || !needs_items(command)) commands[command](pick, move);
   return command_end(pick, move, old_top);
+}
+
+int pick_item_at(const Pick *pick, int line, int column) {
+  if (pick_validate(pick) != 0 || !pane_ready(pick) || line < 0 || column < 0 ||
+      line >= pane_lines(pick) || column >= pane_columns(pick))
+    return -1;
+  return item_at(pick, view_top(pick) + line, (column + pick->offset) / pick->cell_width);
 }

@@ -25,7 +25,6 @@
 // current column) and 0 <= cursor line <= min(current row, H - 1).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "lib/keycode.h"
@@ -205,6 +204,13 @@ int pick_cursor_view(Pick *pick, int on); // cursor colours on (1) or off (0):
 int pick_range_mark(Pick *pick, int first, int last); // makes [first, last]
                                    // the marked range on screen: 0 / -1
 int pick_scroll_bar_update(Pick *pick); // the pane's bars follow the view: 0 / -1
+int pick_item_at(const Pick *pick, int line, int column); // the item shown at
+                                   // that pane cell (gaps included), or -1 (no
+                                   // item there, outside the pane, invalid)
+
+// Invariant checks (lib/check.h)
+int pick_check(const Pick *pick);  // 0 when the invariant above holds and R
+                                   // and F follow the count, else -1
 
 // Commands (key group 3)
 int pick_command(Pick *pick, int command); // PICK_SCROLL_FORWARD .. PICK_PASTE:

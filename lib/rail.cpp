@@ -7,6 +7,7 @@
 #include "lib/list.h"
 
 static const char signature[4] = {'R', 'A', 'I', 'L'};
+static const char list_signature[4] = {'R', 'L', 'S', 'T'};
 
 static Rail_list_extra *owner_of(Rail *rail) {
   return static_cast<Rail_list_extra *>(list_extra(rail->list));
@@ -28,6 +29,7 @@ List *rail_list_create(void *owner, Rail_owner_function function, int foreground
   List *list = list_create(nullptr, sizeof(Rail_list_extra));
   if (list == nullptr) return nullptr;
   auto *extra = static_cast<Rail_list_extra *>(list_extra(list));
+  std::memcpy(extra->signature, list_signature, 4);
   extra->owner = owner;
   extra->function = function;
   extra->foreground = static_cast<uint8_t>(foreground & 0x0F);
@@ -57,7 +59,8 @@ uint8_t *rail_cells(Rail *rail) {
 }
 
 Rail *rail_add(List *list, int length) {
-  auto *extra = static_cast<Rail_list_extra *>(list_extra(list));
+  auto *extra =
+      static_cast<Rail_list_extra *>(list_extra_signed(list, list_signature, sizeof(Rail_list_extra)));
   if (extra == nullptr || length < 1 || length > RAIL_MAX_LENGTH) return nullptr;
   auto *rail = static_cast<Rail *>(
       list_append(list, nullptr, sizeof(Rail) + CELL_BYTES * static_cast<size_t>(length)));

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 struct List;
 struct Rail;
@@ -33,11 +34,14 @@ typedef int (*Rail_detach_function)(void *attachment);
 
 // The extra area of every rail list.
 struct Rail_list_extra {
+  char signature[4];            // "RLST": tells a rail list from other lists - MUST BE FIRST
   void *owner;                  // passed to the owner function (a line)
   Rail_owner_function function; // never null
   uint8_t foreground;           // 0-15: colour of the cells of new rails
   uint8_t background;           // 0-15
 };
+// list_extra_signed tells a rail list by the signature at the area's start.
+static_assert(offsetof(Rail_list_extra, signature) == 0 && std::is_standard_layout_v<Rail_list_extra>);
 
 enum : uint8_t {
   RAIL_CENTRE = 0x01,           // alignment: centred (wins over RAIL_END)
@@ -70,6 +74,9 @@ struct Rail_attachment {
   Rail_detach_function detach;  // or null: rail_remove uses rail_detach
   Rail *rail;                   // the rail the attachment lives on
 };
+// The rail reads every indicator record (lib/dart, lib/gage, lib/scar)
+// through this header.
+static_assert(offsetof(Rail_attachment, signature) == 0 && std::is_standard_layout_v<Rail_attachment>);
 
 // Rail lists
 List *rail_list_create(void *owner, Rail_owner_function function, int foreground,

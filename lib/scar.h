@@ -11,7 +11,9 @@
 // visible items, position the current item, total the number of items.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "lib/dart.h"
 #include "lib/gage.h"
@@ -34,6 +36,8 @@ struct Scar {
   Dart *start;             // on cell 0
   uint8_t flags;           // SCAR_FLAG_PROPORTIONAL, SCAR_FLAG_PAIRED
 };
+// The rail reads every attachment through its header.
+static_assert(offsetof(Scar, header) == 0 && std::is_standard_layout_v<Scar>);
 
 // Attaching
 Scar *scar_attach(Rail *rail, int size, int flags); // or null (bad rail, size

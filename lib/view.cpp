@@ -10,7 +10,7 @@
 
 static_assert(sizeof(Screen_state) == 24, "the cursor shape fields share one word");
 
-static const char VIEW_SIGNATURE[4] = {'V', 'I', 'E', 'W'};
+static const char signature[4] = {'V', 'I', 'E', 'W'};
 
 enum : uint8_t {
   SERVICE_SET_MODE = 0x00,
@@ -666,7 +666,7 @@ void view_state(Screen_state *state) {
 // Life of the video state
 
 int view_validate(const View *view) {
-  return view && std::memcmp(view->signature, VIEW_SIGNATURE, sizeof VIEW_SIGNATURE) == 0 ? 0
+  return view && std::memcmp(view->signature, signature, 4) == 0 ? 0
                                                                                          : -1;
 }
 
@@ -723,7 +723,7 @@ View *view_enter(void) {
   view->saved.cursor_owner = 0;
   view->current.cursor_owner = 0;
   emulation_off();
-  std::memcpy(view->signature, VIEW_SIGNATURE, sizeof VIEW_SIGNATURE);
+  std::memcpy(view->signature, signature, 4);
   return view;
 }
 

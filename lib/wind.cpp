@@ -7,13 +7,15 @@
 #include <cstring>
 
 #include "lib/cell.h"
+#include "lib/check.h"
 #include "lib/line.h"
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
 #include "lib/view.h"
 
-namespace {
-
+static const char signature[4] = {'W', 'I', 'N', 'D'};
+static const char header_signature[4] = {'W', 'L', 'S', 'T'};
 struct Rect {
   int row, column, height, width;
   int last_row() const { return row + height - 1; }
@@ -21,7 +23,7 @@ struct Rect {
   bool empty() const { return height < 1 || width < 1; }
 };
 
-Rect intersect(const Rect &a, const Rect &b) {
+static Rect intersect(const Rect &a, const Rect &b) {
   int row = a.row > b.row ? a.row : b.row;
   int column = a.column > b.column ? a.column : b.column;
   int last_row = a.last_row() < b.last_row() ? a.last_row() : b.last_row();
@@ -29,7 +31,7 @@ Rect intersect(const Rect &a, const Rect &b) {
   return {row, column, last_row - row + 1, last_column - column + 1};
 }
 
-Rect enclose(const Rect &a, const Rect &b) {
+static Rect enclose(const Rect &a, const Rect &b) {
   int row = a.row < b.row ? a.row : b.row;
   int column = a.column < b.column ? a.column : b.column;
   int last_row = a.last_row() > b.last_row() ? a.last_row() : b.last_row();
@@ -38,7 +40,7 @@ Rect enclose(const Rect &a, const Rect &b) {
 }
 
 // Blank rows and columns at the top, bottom, left and right per border style.
-constexpr uint8_t border_widths[4][4] = {
+static constexpr uint8_t border_widths[4][4] = {
     {0, 0, 0, 0},
     {1, 1, 1, 1},
     {1, 1, 2, 2},
@@ -46,7 +48,7 @@ constexpr uint8_t border_widths[4][4] = {
 };
 
 // Line styles of the top, bottom, left and right frame lines per frame style.
-constexpr uint8_t frame_styles[5][4] = {
+static constexpr uint8_t frame_styles[5][4] = {
     {0, 0, 0, 0},
     {1, 1, 1, 1},
     {1, 1, 0, 0},
@@ -55,36 +57,35 @@ constexpr uint8_t frame_styles[5][4] = {
 };
 
 // Index of the first bit set among `count` bits starting at `first`, or -1.
-int first_bit(unsigned value, int first, int count) {
+static int first_bit(unsigned value, int first, int count) {
   for (int bit = 0; bit < count; ++bit)
     if (value & (1u << (first + bit))) return bit;
   return -1;
 }
 
-Wind_header *header_of(List *list) {
-  if (list_validate(list) != 0 || list->extra_length != sizeof(Wind_header)) return nullptr;
-  auto *header = static_cast<Wind_header *>(list_extra(list));
+static Wind_header *header_of(List *list) {
+  Wind_header *header = wind_list_header(list);
   return header && header->levels ? header : nullptr;
 }
 
-List *list_of(const Window *window) { return list_infer(window->header); }
+static List *list_of(const Window *window) { return list_infer(window->header); }
 
-bool shown(const Window *window) { return window->body->owner != 0; }
-bool on_top(const Window *window) { return window->body->flags & WIND_ON_TOP; }
-bool delayed(const Window *window) { return window->body->flags & WIND_DELAYED; }
-bool writes_image(const Window *window) { return !on_top(window) || delayed(window); }
-bool writes_screen(const Window *window) { return shown(window) && !delayed(window); }
+static bool shown(const Window *window) { return window->body->owner != 0; }
+static bool on_top(const Window *window) { return window->body->flags & WIND_ON_TOP; }
+static bool delayed(const Window *window) { return window->body->flags & WIND_DELAYED; }
+static bool writes_image(const Window *window) { return !on_top(window) || delayed(window); }
+static bool writes_screen(const Window *window) { return shown(window) && !delayed(window); }
 
-int level_of(const Window *window) {
+static int level_of(const Window *window) {
   return shown(window) ? window->header->levels[window->body->owner] : 0;
 }
 
-Rect outer(const Window *window) {
+static Rect outer(const Window *window) {
   const Window_body *body = window->body;
   return {body->row, body->column, body->height, body->width};
 }
 
-Rect extent(const Window *window) {
+static Rect extent(const Window *window) {
   Rect rect = outer(window);
   rect.height += window->shadow_rows;
   rect.width += window->shadow_columns;
@@ -93,38 +94,38 @@ Rect extent(const Window *window) {
 
 // The shadow's right part runs down from the window's second row; its bottom
 // part runs along from the window's third column to the extent's right edge.
-Rect right_shadow(const Window *window) {
+static Rect right_shadow(const Window *window) {
   Rect body = outer(window);
   return {body.row + 1, body.column + body.width, body.height - 1, window->shadow_columns};
 }
 
-Rect bottom_shadow(const Window *window) {
+static Rect bottom_shadow(const Window *window) {
   Rect body = outer(window);
   return {body.row + body.height, body.column + 2, window->shadow_rows,
           body.width + window->shadow_columns - 2};
 }
 
-Rect screen_rect(const View *view) {
+static Rect screen_rect(const View *view) {
   return {0, 0, view->current.rows, view->current.columns};
 }
 
-uint8_t window_attribute(const Window_body *body) {
+static uint8_t window_attribute(const Window_body *body) {
   return static_cast<uint8_t>(body->background * 16 + body->foreground);
 }
 
-int paint_lines(void *owner, int row, int column, int height, int width,
+static int paint_lines(void *owner, int row, int column, int height, int width,
                     const uint8_t *cells) {
   return wind_area_write(static_cast<Window *>(owner), row, column, height, width, cells);
 }
 
 // Levels change by one for every shown window at or above `from`.
-void shift_levels(Wind_header *header, int from, int by, const Window *except) {
+static void shift_levels(Wind_header *header, int from, int by, const Window *except) {
   for (int owner = 1; owner < WIND_OWNERS; ++owner)
     if (header->levels[owner] >= from && (!except || owner != except->body->owner))
       header->levels[owner] = static_cast<int8_t>(header->levels[owner] + by);
 }
 
-int free_owner(const Wind_header *header, bool highest) {
+static int free_owner(const Wind_header *header, bool highest) {
   for (int step = 1; step < WIND_OWNERS; ++step) {
     int owner = highest ? WIND_OWNERS - step : step;
     if (header->levels[owner] == 0) return owner;
@@ -133,7 +134,7 @@ int free_owner(const Wind_header *header, bool highest) {
 }
 
 // Takes a shown window out of the stacking; it keeps its owner number.
-void count_out(Window *window) {
+static void count_out(Window *window) {
   Wind_header *header = window->header;
   int level = level_of(window);
   list_delete(header->shown, window);
@@ -142,7 +143,7 @@ void count_out(Window *window) {
   --header->shown_count;
 }
 
-void mark_top(Wind_header *header) {
+static void mark_top(Wind_header *header) {
   auto *top = static_cast<Window *>(list_tail(header->shown));
   if (header->top && header->top != top && wind_validate(header->top) == 0)
     header->top->body->flags &= static_cast<uint8_t>(~WIND_ON_TOP);
@@ -150,7 +151,7 @@ void mark_top(Wind_header *header) {
   if (top) top->body->flags |= WIND_ON_TOP;
 }
 
-int placed(int mode, int current, int argument, int screen, int size, int extent_size,
+static int placed(int mode, int current, int argument, int screen, int size, int extent_size,
            int other) {
   switch (mode) {
     case 0: return current;
@@ -162,12 +163,12 @@ int placed(int mode, int current, int argument, int screen, int size, int extent
   }
 }
 
-int clamped(int value, int extent_size, int screen) {
+static int clamped(int value, int extent_size, int screen) {
   if (value + extent_size > screen) value = screen - extent_size;
   return value < 0 ? 0 : value;
 }
 
-void place(Window *window, const Window *other, int row, int column, uint16_t placement) {
+static void place(Window *window, const Window *other, int row, int column, uint16_t placement) {
   Window_body *body = window->body;
   const View *view = body->view;
   Rect area = extent(window);
@@ -182,7 +183,7 @@ void place(Window *window, const Window *other, int row, int column, uint16_t pl
 
 // Puts the window into the stacking at the level its placement asks for and
 // returns that level. The others' levels are those after count_out.
-int count_in(Window *window, const Window *other, int wanted, int stacking) {
+static int count_in(Window *window, const Window *other, int wanted, int stacking) {
   Wind_header *header = window->header;
   int count = ++header->shown_count;
   int level = count;
@@ -205,7 +206,7 @@ int count_in(Window *window, const Window *other, int wanted, int stacking) {
   return level;
 }
 
-void show_cursor_of(Window *window) {
+static void show_cursor_of(Window *window) {
   Window_body *body = window->body;
   if ((body->flags & WIND_CURSOR_SHOWN) && pane_validate(body->current_pane) == 0)
     pane_cursor_view(body->current_pane, 1);
@@ -213,7 +214,7 @@ void show_cursor_of(Window *window) {
 
 // Hands the window's claim in one rectangle over: image cells stepped over
 // outside the part, shadows by attribute only.
-void claim(const Window *window, int owner, const Rect &area) {
+static void claim(const Window *window, int owner, const Rect &area) {
   const Window_body *body = window->body;
   View *view = body->view;
   Rect parts[2] = {intersect(right_shadow(window), area),
@@ -232,7 +233,7 @@ void claim(const Window *window, int owner, const Rect &area) {
 
 // What remains of the area once a window body covers it from side to side;
 // false when nothing remains.
-bool shrink(Rect &area, const Rect &body) {
+static bool shrink(Rect &area, const Rect &body) {
   Rect part = intersect(body, area);
   if (part.empty()) return true;
   bool top = body.row <= area.row, left = body.column <= area.column;
@@ -249,7 +250,7 @@ bool shrink(Rect &area, const Rect &body) {
   return true;
 }
 
-void redraw(Wind_header *header, int owner, int level, Rect area) {
+static void redraw(Wind_header *header, int owner, int level, Rect area) {
   area = intersect(area, screen_rect(header->view));
   if (area.empty()) return;
   if (level == 0) level = 255;
@@ -265,12 +266,12 @@ void redraw(Wind_header *header, int owner, int level, Rect area) {
   view_write_backdrop(view, 0, area.row, area.column, area.height, area.width);
 }
 
-Rect clip_to_window(const Window *window, int row, int column, int height, int width) {
+static Rect clip_to_window(const Window *window, int row, int column, int height, int width) {
   Rect rect = {row, column, height < 1 ? 1 : height, width < 1 ? 1 : width};
   return intersect(rect, {0, 0, window->body->height, window->body->width});
 }
 
-void write_area(Window *window, const Rect &part, const uint8_t *cells, int stride,
+static void write_area(Window *window, const Rect &part, const uint8_t *cells, int stride,
                 const uint8_t *fill) {
   Window_body *body = window->body;
   if (writes_image(window))
@@ -289,7 +290,7 @@ void write_area(Window *window, const Rect &part, const uint8_t *cells, int stri
                          part.width, fill[CELL_CHARACTER], fill[CELL_ATTRIBUTE]);
 }
 
-void take_options(Window *window, uint16_t options) {
+static void take_options(Window *window, uint16_t options) {
   window->options = options;
   if (options & WIND_SHADOW_1) window->shadow_rows = 1, window->shadow_columns = 1;
   else if (options & WIND_SHADOW_2) window->shadow_rows = 1, window->shadow_columns = 2;
@@ -303,7 +304,7 @@ void take_options(Window *window, uint16_t options) {
 // Outer size from the inner size asked for (0 or less: as large as the
 // screen allows), and the image as spaces in the window colours: 0, or -1
 // when the border leaves no room inside or memory runs out.
-int size_image(Window *window, int height, int width) {
+static int size_image(Window *window, int height, int width) {
   Window_body *body = window->body;
   int rows = body->view->current.rows - window->shadow_rows;
   int columns = body->view->current.columns - window->shadow_columns;
@@ -324,7 +325,7 @@ int size_image(Window *window, int height, int width) {
 }
 
 // Builds the first pane and its frame for wind_add.
-int add_first_pane(Window *window, Pane **first_pane, Pane_redraw redraw, int frame_style) {
+static int add_first_pane(Window *window, Pane **first_pane, Pane_redraw redraw, int frame_style) {
   Window_body *body = window->body;
   int row = window->border_top, column = window->border_left;
   int height = body->height - window->border_top - window->border_bottom;
@@ -345,9 +346,9 @@ int add_first_pane(Window *window, Pane **first_pane, Pane_redraw redraw, int fr
 // A delayed pane's image area is always its truth (going delayed on top saves
 // it first, and its output goes there only): reading the screen over it would
 // lose output not yet shown, so saving keeps those areas.
-bool keeps_image(const Pane *pane) { return pane->flags & PANE_DELAYED; }
+static bool keeps_image(const Pane *pane) { return pane->flags & PANE_DELAYED; }
 
-uint8_t *copy_if_delayed(Window *window) {
+static uint8_t *copy_if_delayed(Window *window) {
   bool any = false;
   for (auto *pane = static_cast<Pane *>(list_head(window->panes)); pane && !any;
        pane = static_cast<Pane *>(list_next(window->panes)))
@@ -358,7 +359,7 @@ uint8_t *copy_if_delayed(Window *window) {
   return copy;
 }
 
-void restore_delayed(Window *window, const uint8_t *copy) {
+static void restore_delayed(Window *window, const uint8_t *copy) {
   const Window_body *body = window->body;
   for (auto *pane = static_cast<Pane *>(list_head(window->panes)); pane;
        pane = static_cast<Pane *>(list_next(window->panes))) {
@@ -370,17 +371,67 @@ void restore_delayed(Window *window, const uint8_t *copy) {
   }
 }
 
-int select_owner(Wind_header *header, int owner) {
+static int select_owner(Wind_header *header, int owner) {
   for (auto *window = static_cast<Window *>(list_head(header->shown)); window;
        window = static_cast<Window *>(list_next(header->shown)))
     if (window->body->owner == owner) return wind_select(window);
   return -1;
 }
 
-}  // namespace
+
+// Invariant checks
+
+// Levels: the shown list holds shown_count shown windows of this list,
+// lowest first, the i-th at level i by its owner number; no other owner has
+// a level; the top window is the last of them and the only window marked on
+// top.
+static bool levels_sound(List *list, const Wind_header *header) {
+  if (list_check(list) != 0 || list_check(header->shown) != 0 ||
+      header->shown_count != header->shown->count || header->levels[0] != 0)
+    return false;
+  int level = 0;
+  for (const Node *node = header->shown->head; node; node = node->next) {
+    const auto *window = static_cast<const Window *>(node->data);
+    if (wind_validate(window) != 0 || window->header != header || !shown(window) ||
+        window->body->owner >= WIND_OWNERS || header->levels[window->body->owner] != ++level)
+      return false;
+  }
+  int levelled = 0;
+  for (int owner = 1; owner < WIND_OWNERS; ++owner) levelled += header->levels[owner] != 0;
+  const Node *last = header->shown->tail;
+  if (levelled != level || header->top != (last ? last->data : nullptr)) return false;
+  for (const Node *node = list->head; node; node = node->next) {
+    const auto *window = static_cast<const Window *>(node->data);
+    if (wind_validate(window) != 0 || on_top(window) != (window == header->top)) return false;
+  }
+  return true;
+}
+
+// The owner map: every byte belongs to the backdrop or to a shown window,
+// and nothing covers the top window, which owns every character cell of it
+// on the screen.
+static bool owners_sound(const Wind_header *header) {
+  const View *view = header->view;
+  const int columns = view->current.columns;
+  const size_t bytes = static_cast<size_t>(view->current.rows) * columns * CELL_BYTES;
+  for (size_t i = 0; i < bytes; ++i)
+    if (view->owners[i] != 0 && header->levels[view->owners[i]] == 0) return false;
+  if (!header->top) return true;
+  const Rect part = intersect(outer(header->top), screen_rect(view));
+  for (int row = part.row; row <= part.last_row(); ++row)
+    for (int column = part.column; column <= part.last_column(); ++column)
+      if (view->owners[(row * columns + column) * CELL_BYTES] != header->top->body->owner)
+        return false;
+  return true;
+}
+
+int wind_check(List *list) {
+  const Wind_header *header = header_of(list);
+  return header && levels_sound(list, header) && owners_sound(header) ? 0 : -1;
+}
 
 int wind_validate(const Window *window) {
-  return window && std::memcmp(window->signature, "WIND", 4) == 0 ? 0 : -1;
+  return window && std::memcmp(window->signature, signature, 4) == 0 ? 0 : -1;
 }
 
 List *wind_list_create(View *view) {
@@ -395,8 +446,13 @@ List *wind_list_create(View *view) {
     return nullptr;
   }
   auto *header = static_cast<Wind_header *>(list_extra(list));
-  *header = Wind_header{shown_list, view, nullptr, nullptr, levels, 0};
+  *header = Wind_header{{}, shown_list, view, nullptr, nullptr, levels, 0};
+  std::memcpy(header->signature, header_signature, 4);
   return list;
+}
+
+Wind_header *wind_list_header(List *list) {
+  return static_cast<Wind_header *>(list_extra_signed(list, header_signature, sizeof(Wind_header)));
 }
 
 int wind_list_kill(List *list) {
@@ -407,6 +463,7 @@ int wind_list_kill(List *list) {
   std::free(header->levels);
   header->levels = nullptr;
   list_kill(header->shown);
+  std::memset(header->signature, 0, 4);
   return list_kill(list);
 }
 
@@ -416,7 +473,7 @@ Window *wind_add(List *list, Pane **first_pane, Pane_redraw redraw, int height, 
   if (!header) return nullptr;
   auto *window = static_cast<Window *>(list_append(list, nullptr, sizeof(Window)));
   if (!window) return nullptr;
-  std::memcpy(window->signature, "WIND", 4);
+  std::memcpy(window->signature, signature, 4);
   window->header = header;
   take_options(window, options);
 
@@ -448,6 +505,7 @@ Window *wind_add(List *list, Pane **first_pane, Pane_redraw redraw, int height, 
     wind_remove(window);
     return nullptr;
   }
+  LIB_CHECK(wind_check(list));
   return window;
 }
 
@@ -464,7 +522,9 @@ int wind_remove(Window *window) {
   }
   if (window->panes) pane_list_kill(window->panes);
   std::memset(window->signature, 0, 4);
-  return list_delete(list, window);
+  int result = list_delete(list, window);
+  LIB_CHECK(wind_check(list));
+  return result;
 }
 
 int wind_show(Window *window, Window *other, int row, int column, int level,
@@ -507,6 +567,7 @@ int wind_show(Window *window, Window *other, int row, int column, int level,
   if (header->current == window && cursor) show_cursor_of(window);
   else if (body->view->current.cursor_owner == body->owner)
     view_cursor_set(body->view, body->owner, 0, 0, 0, 0);
+  LIB_CHECK(wind_check(list_of(window)));
   return 0;
 }
 
@@ -526,6 +587,7 @@ int wind_hide(Window *window) {
     header->current = header->top;
     if (header->top) show_cursor_of(header->top);
   }
+  LIB_CHECK(wind_check(list_of(window)));
   return 0;
 }
 

@@ -6,8 +6,8 @@
 // The window list is a List whose nodes hold the Window records themselves;
 // its extra area is the Wind_header, which keeps a second list (`shown`) of
 // the shown windows from the lowest level to the top. Each window owns a pane
-// list whose extra area is its Window_body: the part of the window that panes
-// and lines work with (image, position, colours, owner number).
+// list whose extra area is its Window_body (lib/pane.h): the part of the window
+// that panes and lines work with (image, position, colours, owner number).
 //
 // Each window keeps an image of its own cells so that it can be covered,
 // uncovered, moved and restacked without its owner drawing anything again.
@@ -22,31 +22,21 @@
 // windows. Positions are screen cells except where said otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
+
+#include "lib/pane.h"
 
 struct List;
 struct View;
-struct Pane;
-struct Window;
-
-typedef int (*Wind_select)(Window *window);   // makes the window current
-typedef int (*Pane_redraw)(Pane *pane);       // draws a pane's contents anew
 
 inline constexpr int WIND_MAX_SHOWN = 127;    // levels are signed 8-bit
 inline constexpr int WIND_OWNERS = 256;       // owner 0 is the backdrop
 
-// Positions and sizes given to the window and pane operations are cut to
-// this range first: far past any screen (at most 255 x 255), yet sums of a
-// few of them cannot overflow an int.
-inline constexpr int WIND_COORDINATE_LIMIT = 0x10000;
-inline int wind_bound(int value) {
-  return value < -WIND_COORDINATE_LIMIT  ? -WIND_COORDINATE_LIMIT
-         : value > WIND_COORDINATE_LIMIT ? WIND_COORDINATE_LIMIT
-                                         : value;
-}
-
 // The window list's extra area.
 struct Wind_header {
+  char signature[4];       // "WLST": tells a window list from other lists - MUST BE FIRST
   List *shown;             // the shown windows (node data = Window *), lowest first
   View *view;              // the screen everything is written to
   Window *top;             // shown window at the highest level, or null
@@ -54,31 +44,8 @@ struct Wind_header {
   int8_t *levels;          // WIND_OWNERS entries by owner number: 0 free, else level
   uint16_t shown_count;    // number of shown windows
 };
-
-// Window_body.flags
-enum : uint8_t {
-  WIND_PANES_DELAYED = 0x01,  // new panes start in delayed output
-  WIND_DELAYED = 0x02,        // the window's output goes to its image only
-  WIND_ON_TOP = 0x04,         // the window is the top window
-  WIND_FRAMES_SHOWN = 0x08,   // pane frames are shown
-  WIND_CURSOR_SHOWN = 0x10,   // the current pane shows the cursor
-};
-
-// The extra area of a window's pane list: what panes and lines need.
-struct Window_body {
-  List *lines;             // the window's line list, painted through wind_area_write
-  Pane *current_pane;      // the selected pane, or null
-  View *view;              // the screen
-  Window *window;          // back to the window
-  Wind_select select;      // select handler: wind_select unless a pane installs another
-  uint8_t *image;          // height x width cells, row after row
-  uint16_t owner;          // owner number 1..255 while shown; 0 while hidden
-  uint8_t foreground;      // default colours of panes and frame lines, 0..15
-  uint8_t background;
-  uint16_t height, width;  // outer size: border included, shadow excluded
-  uint16_t row, column;    // screen position of the top-left cell
-  uint8_t flags;           // WIND_PANES_DELAYED .. WIND_CURSOR_SHOWN
-};
+// list_extra_signed tells a window list by the signature at the area's start.
+static_assert(offsetof(Wind_header, signature) == 0 && std::is_standard_layout_v<Wind_header>);
 
 // A window: the inline data of one node of the window list.
 struct Window {
@@ -127,6 +94,8 @@ enum : uint16_t {
 // Window lists
 List *wind_list_create(View *view);    // new empty list, or null (no view, no memory)
 int wind_list_kill(List *list);        // removes every window, frees the list: 0 / -1
+Wind_header *wind_list_header(List *list); // the header of a window list; null
+                                       // for any other list
 
 // Windows (every operation validates its window first: -1 or null when bad)
 Window *wind_add(List *list, Pane **first_pane, Pane_redraw redraw, int height,
@@ -162,6 +131,11 @@ int wind_area_fill(Window *window, int row, int column, int height, int width,
 int wind_area_write(Window *window, int row, int column, int height, int width,
                     const uint8_t *cells); // height x width cells, row after row,
                                        // clipped to the window: 0 / -1
+
+// Invariant checks (lib/check.h)
+int wind_check(List *list);            // 0 when the levels, the top window and
+                                       // the owner map agree with the shown
+                                       // windows, else -1
 
 // Rebuilding the screen
 int wind_layered_redraw(List *list, int owner, int level, int row, int column,

@@ -2,9 +2,16 @@
 
 static const Pc_backend *installed;
 
+// The keyboard buffer of INT 16h AH = 05h: room for a click's moves over the
+// tallest list a 255-row screen can show.
+enum { KEY_BUFFER_SIZE = 256 };
+static uint16_t key_buffer[KEY_BUFFER_SIZE];
+static unsigned key_buffer_head, key_buffer_length;
+
 const Pc_backend *pc_backend_install(const Pc_backend *backend) {
   const Pc_backend *previous = installed;
   installed = backend;
+  key_buffer_head = key_buffer_length = 0;
   return previous;
 }
 
@@ -22,8 +29,36 @@ void pc_video(Pc_registers *regs) {
     installed->video(regs);
 }
 
-int pc_key_read(uint16_t *code) { return installed ? installed->key_read(code) : -1; }
-int pc_key_check(uint16_t *code) { return installed ? installed->key_check(code) : 0; }
+int pc_key_read(uint16_t *code) {
+  if (!installed)
+    return -1;
+  if (key_buffer_length == 0)
+    return installed->key_read(code);
+  *code = key_buffer[key_buffer_head];
+  key_buffer_head = (key_buffer_head + 1) % KEY_BUFFER_SIZE;
+  --key_buffer_length;
+  return 0;
+}
+
+// A key written to the buffer is the one waiting before any the backend holds.
+int pc_key_check(uint16_t *code) {
+  if (!installed)
+    return 0;
+  if (key_buffer_length == 0)
+    return installed->key_check(code);
+  *code = key_buffer[key_buffer_head];
+  return 1;
+}
+
+int pc_key_write(uint16_t code) {
+  if (!installed || key_buffer_length == KEY_BUFFER_SIZE)
+    return -1;
+  key_buffer[(key_buffer_head + key_buffer_length) % KEY_BUFFER_SIZE] = code;
+  ++key_buffer_length;
+  return 0;
+}
+
+int pc_mouse_last(Pc_mouse *report) { return installed ? installed->mouse_last(report) : -1; }
 
 uint8_t *pc_memory(uint16_t segment, uint32_t offset, size_t length) {
   if (!installed)

@@ -1,7 +1,8 @@
 // The PC services that the screen library and the application call on: the
-// BIOS video services (INT 10h), the BIOS keyboard read and check (INT 16h, AH = 0 and 1),
-// the BIOS data area and text video memory, the CGA and monochrome status
-// ports, interrupt masking around the snow-free store, and the speaker.
+// BIOS video services (INT 10h), the BIOS keyboard read and check (INT 16h,
+// AH = 0 and 1) and its buffer (AH = 05h), the mouse, the BIOS data area and
+// text video memory, the CGA and monochrome status ports, interrupt masking
+// around the snow-free store, and the speaker.
 //
 // None of them exists on Linux, so they are reached through one installed
 // backend: the simulated PC (simpc.h) that tests inspect, or the terminal
@@ -53,6 +54,26 @@ enum : uint16_t {
   PC_EVENT_MOUSE = 0xFF02,  // a mouse report, read with pc_mouse_last
 };
 
+// A mouse report: what the mouse did, and at which screen cell. The wheel
+// reports each notch as a press of PC_MOUSE_WHEEL_UP or _DOWN.
+struct Pc_mouse {
+  uint16_t row, column;  // from 0 at the top left; may lie past the screen
+  uint8_t button;        // PC_MOUSE_LEFT ... PC_MOUSE_OTHER
+  uint8_t action;        // PC_MOUSE_PRESS, PC_MOUSE_RELEASE, PC_MOUSE_DRAG
+  uint8_t modifiers;     // PC_MOUSE_SHIFT | PC_MOUSE_ALT | PC_MOUSE_CTRL
+};
+
+enum : uint8_t { // Pc_mouse.button
+  PC_MOUSE_LEFT,
+  PC_MOUSE_MIDDLE,
+  PC_MOUSE_RIGHT,
+  PC_MOUSE_WHEEL_UP,
+  PC_MOUSE_WHEEL_DOWN,
+  PC_MOUSE_OTHER,   // a release that does not say which button, extra buttons
+};
+enum : uint8_t { PC_MOUSE_PRESS, PC_MOUSE_RELEASE, PC_MOUSE_DRAG }; // Pc_mouse.action
+enum : uint8_t { PC_MOUSE_SHIFT = 1, PC_MOUSE_ALT = 2, PC_MOUSE_CTRL = 4 }; // .modifiers
+
 // What a backend provides. Every member is required.
 struct Pc_backend {
   int (*open)(void);                  // take the screen over: 0, or -1 (the
@@ -69,9 +90,13 @@ struct Pc_backend {
                                       // backend's memory
   uint8_t (*port_in)(uint16_t port);
   void (*tone)(unsigned hertz, unsigned milliseconds);
+  int (*mouse_last)(Pc_mouse *report); // the report of the last PC_EVENT_MOUSE
+                                      // the key read answered: 0, or -1 when
+                                      // there has been none
 };
 
-// Installs a backend (null uninstalls); returns the previous one.
+// Installs a backend (null uninstalls) with an empty keyboard buffer;
+// returns the previous one.
 const Pc_backend *pc_backend_install(const Pc_backend *backend);
 const Pc_backend *pc_backend(void);
 
@@ -83,6 +108,12 @@ void pc_close(void);
 void pc_video(Pc_registers *regs);
 int pc_key_read(uint16_t *code);  // 0 / -1 at end of input
 int pc_key_check(uint16_t *code); // 1 with the key waiting, 0 when none
+// INT 16h AH = 05h: puts a key into the keyboard buffer, where the key read
+// takes it before anything the backend still holds (so keys that stand for
+// an event come right after it). 0, or -1 when the buffer is full.
+int pc_key_write(uint16_t code);
+// The report behind the last PC_EVENT_MOUSE: 0, or -1 when there is none.
+int pc_mouse_last(Pc_mouse *report);
 
 // Memory at segment:offset, linear = segment * 16 + offset; null when the
 // range lies outside the backend's memory.

@@ -39,6 +39,9 @@ struct Machine {
   bool open = false;
   unsigned opens = 0;
   unsigned closes = 0;
+  std::deque<Pc_mouse> mouse;   // reports behind the PC_EVENT_MOUSE codes in keys
+  Pc_mouse mouse_last = {};
+  bool mouse_seen = false;
 };
 
 static std::unique_ptr<Machine> machine;
@@ -286,6 +289,18 @@ static int backend_key_read(uint16_t *code) {
     return -1;
   *code = machine->keys.front();
   machine->keys.pop_front();
+  if (*code == PC_EVENT_MOUSE && !machine->mouse.empty()) {
+    machine->mouse_last = machine->mouse.front();
+    machine->mouse.pop_front();
+    machine->mouse_seen = true;
+  }
+  return 0;
+}
+
+static int backend_mouse_last(Pc_mouse *report) {
+  if (!machine || !machine->mouse_seen)
+    return -1;
+  *report = machine->mouse_last;
   return 0;
 }
 
@@ -343,7 +358,7 @@ static void backend_tone(unsigned hertz, unsigned milliseconds) {
 
 static const Pc_backend simpc_backend = {
     backend_open, backend_close, backend_video, backend_key_read, backend_key_check,
-    backend_memory, backend_port_in, backend_tone,
+    backend_memory, backend_port_in, backend_tone, backend_mouse_last,
 };
 
 // Building the machine
@@ -477,3 +492,23 @@ void simpc_keys_push(std::initializer_list<uint16_t> codes) {
 }
 
 size_t simpc_keys_left(void) { return machine ? machine->keys.size() : 0; }
+
+// The mouse
+
+void simpc_mouse_push(const Pc_mouse &report) {
+  if (!machine)
+    return;
+  machine->mouse.push_back(report);
+  machine->keys.push_back(PC_EVENT_MOUSE);
+}
+
+void simpc_click(unsigned row, unsigned column) {
+  uint16_t r = static_cast<uint16_t>(row), c = static_cast<uint16_t>(column);
+  simpc_mouse_push({r, c, PC_MOUSE_LEFT, PC_MOUSE_PRESS, 0});
+  simpc_mouse_push({r, c, PC_MOUSE_LEFT, PC_MOUSE_RELEASE, 0});
+}
+
+void simpc_wheel(unsigned row, unsigned column, bool down) {
+  simpc_mouse_push({static_cast<uint16_t>(row), static_cast<uint16_t>(column),
+                    down ? PC_MOUSE_WHEEL_DOWN : PC_MOUSE_WHEEL_UP, PC_MOUSE_PRESS, 0});
+}

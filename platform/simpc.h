@@ -1,7 +1,7 @@
 // The simulated PC that every library and application test runs on: one
 // machine with a display adapter of a chosen kind, its BIOS video services,
 // BIOS data area, 1 MiB of memory, the two status ports, a scripted keyboard
-// and a speaker that records what it plays. simpc_install() builds the
+// and mouse, and a speaker that records what it plays. simpc_install() builds the
 // machine from a Simpc_config and installs it as the PC backend (pc.h);
 // tests then drive the code under test and inspect the machine.
 //
@@ -122,3 +122,10 @@ unsigned simpc_close_count(void);
 void simpc_keys_push(uint16_t code);
 void simpc_keys_push(std::initializer_list<uint16_t> codes);
 size_t simpc_keys_left(void);
+
+// The mouse: each report pushed joins the keyboard script as PC_EVENT_MOUSE,
+// and once the key read has answered that code, pc_mouse_last gives the
+// report, as a terminal's mouse does.
+void simpc_mouse_push(const Pc_mouse &report);
+void simpc_click(unsigned row, unsigned column); // a left press and its release
+void simpc_wheel(unsigned row, unsigned column, bool down); // one notch

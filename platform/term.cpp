@@ -5,7 +5,10 @@
 // (line drawing without UTF-8), civis/cnorm, Ss/Se (cursor shape; the Linux
 // console has its own CSI ? n c instead), smcup/rmcup (alternate screen),
 // smkx/rmkx (keypad mode), rmam/smam (auto margins off while we run), am and
-// xenl (whether the bottom-right cell may be written), sgr0 and bel.
+// xenl (whether the bottom-right cell may be written), sgr0 and bel; dim
+// (grey on a monochrome terminal), kmous (the terminal reports the mouse),
+// csr with dl/il or ind/ri (scrolling rows inside a region; csr, dl and il
+// only when they apply as the ECMA-48 forms the writer sends).
 //
 // Signal handlers may only use async-signal-safe calls, so everything they
 // need (the descriptor, the saved modes, the restore string) is prepared at
@@ -43,6 +46,12 @@ constexpr uint32_t MONO_MEMORY = 0xB0000;
 constexpr uint8_t DEFAULT_CURSOR_START = 13; // the VGA's underline in a 16-line cell
 constexpr uint8_t DEFAULT_CURSOR_END = 14;
 constexpr size_t SEQUENCE_MAX = 16 * TERM_CAP_MAX; // init and restore strings
+constexpr uint16_t KEY_CTRL_L = 0x260C;  // repaints the whole terminal
+// Mouse reports: presses and releases (1000) in the SGR form (1006), which
+// has no limit on the column and tells releases apart; a terminal without
+// 1006 falls back to the X10 form, which the decoder reads too.
+constexpr char MOUSE_ON[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1000l";
 
 // A capability string kept after terminfo is released.
 struct Cap {
@@ -58,13 +67,14 @@ struct Terminal {
   char name[64];             // TERM, for messages
 
   Term_caps caps;            // what the writer may use; strings point below
-  Cap acs_on, acs_off, cursor_show, cursor_hide, bell;
+  Cap acs_on, acs_off, cursor_show, cursor_hide, bell, index, reverse_index;
   Cap cursor_shape[TERM_CURSOR_SHAPES];
   char init[SEQUENCE_MAX];   // sent when taking the terminal (again)
   size_t init_length;
   char restore[SEQUENCE_MAX]; // sent when giving it back, also by handlers
   size_t restore_length;
   bool idle_marker;          // end idle renders with TERM_IDLE_MARKER
+  bool mouse;                // the terminal reports the mouse (terminfo kmous)
 
   uint16_t rows, columns;    // the emulated screen: the size at open, capped
   uint16_t visible_rows, visible_columns;   // the terminal's size now
@@ -96,7 +106,15 @@ const char *signal_restore;
 size_t signal_restore_length;
 struct termios signal_modes;
 
-constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGABRT};
+// Every signal whose default action ends the process.
+constexpr int fatal_signals[] = {
+    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,    SIGABRT, SIGPIPE,
+    SIGUSR1, SIGUSR2, SIGALRM, SIGFPE,  SIGILL,  SIGTRAP,   SIGSYS,  SIGXCPU,
+    SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 struct sigaction previous_fatal[std::size(fatal_signals)];
 struct sigaction previous_tstp, previous_cont, previous_winch;
 char alternate_stack[64 * 1024];
@@ -114,14 +132,22 @@ void complain(const char *format, ...) {
 
 // Terminfo look-ups, copied so that terminfo can be released at once
 
-bool cap_string(const char *name, Cap *cap) {
-  const char *value = term_info_string(name);
+// Keeps a capability's value without its padding marks: false (and empty)
+// when there is none or it is too long to keep.
+bool cap_keep(const char *value, Cap *cap) {
   cap->text[0] = 0;
-  if (!value || strlen(value) > TERM_CAP_MAX)
+  if (!value)
     return false;
-  strcpy(cap->text, value);
+  char unpadded[SEQUENCE_MAX];
+  snprintf(unpadded, sizeof unpadded, "%s", value);
+  term_info_padding_strip(unpadded);
+  if (strlen(unpadded) > TERM_CAP_MAX)
+    return false;
+  strcpy(cap->text, unpadded);
   return true;
 }
+
+bool cap_string(const char *name, Cap *cap) { return cap_keep(term_info_string(name), cap); }
 
 bool cap_flag(const char *name) { return term_info_flag(name); }
 
@@ -129,10 +155,7 @@ bool cap_flag(const char *name) { return term_info_flag(name); }
 // 5 blinking bar. A PC cursor blinks; the half-height cursor, which DECSCUSR
 // lacks, becomes the bar that terminals use for insert mode.
 void cursor_style(const char *ss, int style, Cap *cap) {
-  const char *value = term_info_apply(ss, style);
-  cap->text[0] = 0;
-  if (value && strlen(value) <= TERM_CAP_MAX)
-    strcpy(cap->text, value);
+  cap_keep(term_info_apply(ss, style), cap);
 }
 
 bool is_linux_console(const char *name) { return strncmp(name, "linux", 5) == 0; }
@@ -207,6 +230,32 @@ void read_cursor_shapes(Terminal *t, Cap *reset) {
   }
 }
 
+// Whether a parameterised capability, applied, gives expected (the ECMA-48
+// form the writer sends itself), padding aside.
+bool cap_is(const char *name, int first, int second, const char *expected) {
+  const char *value = term_info_string(name);
+  if (!value)
+    return false;
+  const char *applied = second < 0 ? term_info_apply(value, first)
+                                   : term_info_apply2(value, first, second);
+  char text[SEQUENCE_MAX];
+  snprintf(text, sizeof text, "%s", applied ? applied : "");
+  term_info_padding_strip(text);
+  return strcmp(text, expected) == 0;
+}
+
+// How the writer may scroll: only inside a scroll region, moved by deleting
+// and inserting lines, or else by index and reverse index.
+uint8_t scroll_kind(Terminal *t) {
+  if (!cap_is("csr", 1, 2, "\x1b[2;3r"))
+    return TERM_SCROLL_NONE;
+  if (cap_is("dl", 3, -1, "\x1b[3M") && cap_is("il", 3, -1, "\x1b[3L"))
+    return TERM_SCROLL_LINES;
+  if (cap_string("ind", &t->index) && cap_string("ri", &t->reverse_index))
+    return TERM_SCROLL_INDEX;
+  return TERM_SCROLL_NONE;
+}
+
 // The writer's capabilities, pointing at the strings kept in t.
 void read_writer_caps(Terminal *t, bool *acs) {
   Term_caps *caps = &t->caps;
@@ -220,6 +269,11 @@ void read_writer_caps(Terminal *t, bool *acs) {
     read_acs(caps);
   else
     t->acs_on.text[0] = t->acs_off.text[0] = 0;
+  Cap dim;
+  caps->dim = cap_string("dim", &dim);
+  caps->scroll = scroll_kind(t);
+  caps->index = t->index.text;
+  caps->reverse_index = t->reverse_index.text;
   cap_string("cnorm", &t->cursor_show);
   cap_string("civis", &t->cursor_hide);
   caps->acs_on = t->acs_on.text;
@@ -241,6 +295,8 @@ void read_capabilities(Terminal *t) {
   Mode_pair screen = read_pair("smcup", "rmcup");
   Mode_pair keypad = read_pair("smkx", "rmkx");
   Mode_pair margins_off = read_pair("rmam", "smam");
+  Cap mouse_key;
+  t->mouse = cap_string("kmous", &mouse_key);
   if (margins_off.present)
     t->caps.skip_last_cell = false;
   if (!cap_string("sgr0", &reset_attributes))
@@ -255,8 +311,14 @@ void read_capabilities(Terminal *t) {
     append_sequence(t->init, &t->init_length, keypad.on.text);
   if (margins_off.present)
     append_sequence(t->init, &t->init_length, margins_off.on.text);
+  if (t->mouse)
+    append_sequence(t->init, &t->init_length, MOUSE_ON);
 
   t->restore_length = 0;
+  if (t->caps.scroll != TERM_SCROLL_NONE) // a region a cut-short write left set
+    append_sequence(t->restore, &t->restore_length, "\x1b[r");
+  if (t->mouse)
+    append_sequence(t->restore, &t->restore_length, MOUSE_OFF);
   append_sequence(t->restore, &t->restore_length, t->acs_off.text);
   append_sequence(t->restore, &t->restore_length, reset_attributes.text);
   if (!screen.present) // our picture would stay behind: clear it
@@ -612,6 +674,20 @@ void report_drops(Terminal *t) {
     dropped_hook(t->keys.dropped, t->keys.dropped_length);
 }
 
+// Ctrl-L, as in every full-screen terminal program: the terminal is cleared
+// and painted again from video memory, which removes whatever another
+// process wrote over it. The key goes no further.
+bool repaint_asked(Terminal *t, uint16_t code) {
+  if (code != KEY_CTRL_L)
+    return false;
+  term_output_reset(&t->display);
+  return true;
+}
+
+int mouse_last(Pc_mouse *report) {
+  return terminal.open ? term_keys_mouse(&terminal.keys, report) : -1;
+}
+
 int key_read(uint16_t *code) {
   Terminal *t = &terminal;
   if (!t->open)
@@ -625,8 +701,11 @@ int key_read(uint16_t *code) {
     uint64_t now = now_ms();
     int popped = term_keys_pop(&t->keys, now, code);
     report_drops(t);
-    if (popped == 0)
-      return 0;
+    if (popped == 0) {
+      if (!repaint_asked(t, *code))
+        return 0;
+      continue;
+    }
     take_signals(t);
     uint64_t deadline = term_keys_deadline(&t->keys);
     render(t, deadline == 0);
@@ -730,7 +809,15 @@ void close_terminal();
 
 extern "C" void close_at_exit() { close_terminal(); }
 
+// Looking the terminal up tries files that need not exist; what failed there
+// is none of the program's errors, so errno is given back as it was.
+struct Errno_kept {
+  int value = errno;
+  ~Errno_kept() { errno = value; }
+};
+
 int open_terminal() {
+  Errno_kept errno_kept;
   Terminal *t = &terminal;
   if (t->open)
     return 0;
@@ -753,6 +840,7 @@ int open_terminal() {
   t->low_memory[BDA + PC_BDA_VIDEO_CONTROL] = 0x60; // a VGA's usual value
   set_mode(t, monochrome(t) ? 7 : 3, true);
   term_keys_init(&t->keys, !t->caps.utf8);
+  t->keys.mouse = t->mouse;
   t->drops_reported = 0;
   t->ended = false;
   t->peeked = false;
@@ -788,6 +876,7 @@ void close_terminal() {
 
 constexpr Pc_backend backend = {
     open_terminal, close_terminal, video_service, key_read, key_check, memory, port_in, tone,
+    mouse_last,
 };
 
 } // namespace

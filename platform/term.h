@@ -15,10 +15,19 @@
 // stdout are. Taking it over fails, with one line on stderr and the terminal
 // untouched, when there is none, TERM is unset or unknown, or the terminal
 // cannot address the cursor. It is given back (alternate screen left,
-// attributes reset, cursor shown in its default shape, keypad mode off, tty
-// modes as saved, pending input drained) at close, at exit, on SIGINT,
-// SIGTERM, SIGHUP and SIGQUIT before their default action, on SIGSEGV,
-// SIGBUS and SIGABRT, and while suspended by Ctrl-Z.
+// attributes reset, cursor shown in its default shape, keypad mode off,
+// mouse reporting off, scroll region reset, tty modes as saved, pending
+// input drained) at close, at exit, on every signal whose default action
+// ends the process (INT, TERM, HUP, QUIT, PIPE, USR1, USR2, ALRM, FPE, ILL,
+// TRAP, SYS, XCPU, XFSZ, VTALRM, PROF, PWR, STKFLT, SEGV, BUS, ABRT) before
+// that action, and while suspended by Ctrl-Z.
+//
+// Terminfo padding marks ($<5>) are removed from every capability string:
+// delays are for real serial terminals, and sent as text they show. Where
+// terminfo has kmous the terminal reports the mouse (modes 1000 and 1006)
+// while the program runs; the key read answers PC_EVENT_MOUSE and
+// pc_mouse_last gives the report. Ctrl-L never reaches the program: it
+// repaints the whole terminal from video memory.
 #pragma once
 
 #include "platform/pc.h"

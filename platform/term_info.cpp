@@ -1,5 +1,8 @@
 #include "platform/term_info.h"
 
+#include <cctype>
+#include <cstring>
+
 #include <curses.h>
 #include <term.h>
 
@@ -28,3 +31,48 @@ int term_info_number(const char *capability) {
 bool term_info_flag(const char *capability) { return tigetflag(capability) > 0; }
 
 const char *term_info_apply(const char *value, int parameter) { return tiparm(value, parameter); }
+
+const char *term_info_apply2(const char *value, int first, int second) {
+  return tiparm(value, first, second);
+}
+
+namespace {
+
+// The length of the padding mark at text ("$<" digits, an optional decimal
+// part, then "*" and "/" in any order, then ">"), or 0 when there is none.
+size_t padding_length(const char *text) {
+  if (text[0] != '$' || text[1] != '<')
+    return 0;
+  size_t i = 2;
+  size_t digits = 0;
+  while (isdigit(static_cast<unsigned char>(text[i])))
+    ++i, ++digits;
+  if (text[i] == '.')
+    for (++i; isdigit(static_cast<unsigned char>(text[i]));)
+      ++i, ++digits;
+  bool star = false, slash = false;
+  for (;; ++i) {
+    if (text[i] == '*' && !star)
+      star = true;
+    else if (text[i] == '/' && !slash)
+      slash = true;
+    else
+      break;
+  }
+  return digits > 0 && text[i] == '>' ? i + 1 : 0;
+}
+
+} // namespace
+
+void term_info_padding_strip(char *text) {
+  char *to = text;
+  for (const char *from = text; *from;) {
+    size_t mark = padding_length(from);
+    if (mark > 0) {
+      from += mark;
+      continue;
+    }
+    *to++ = *from++;
+  }
+  *to = 0;
+}

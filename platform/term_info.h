@@ -17,3 +17,11 @@ int term_info_number(const char *capability);
 bool term_info_flag(const char *capability);
 // A parameterised string with one parameter applied, or null.
 const char *term_info_apply(const char *value, int parameter);
+const char *term_info_apply2(const char *value, int first, int second);
+
+// Padding marks ($<5>, $<2*>, $<5/>, $<1.5*/>) are delays for real serial
+// terminals that the terminfo library would turn into pauses; a terminal on
+// a pseudo-terminal or a network link needs none, and sent as they stand they
+// show up as text. This removes every well-formed mark from text, in place,
+// and leaves anything else that begins with "$<" alone.
+void term_info_padding_strip(char *text);

@@ -140,7 +140,8 @@ enum Status { NEED_MORE, FOUND, DROP };
 struct Match {
   Status status;
   size_t length;  // bytes the key (or the dropped garbage) takes
-  uint16_t code;  // FOUND: the BIOS code
+  uint16_t code;  // FOUND: the BIOS code, or PC_EVENT_MOUSE
+  Pc_mouse mouse; // FOUND with PC_EVENT_MOUSE: the report
 };
 
 struct Sequence {
@@ -150,9 +151,9 @@ struct Sequence {
   uint8_t mods;
 };
 
-constexpr Match need_more() { return {NEED_MORE, 0, 0}; }
-constexpr Match drop(size_t length) { return {DROP, length, 0}; }
-constexpr Match found(size_t length, uint16_t code) { return {FOUND, length, code}; }
+constexpr Match need_more() { return {NEED_MORE, 0, 0, {}}; }
+constexpr Match drop(size_t length) { return {DROP, length, 0, {}}; }
+constexpr Match found(size_t length, uint16_t code) { return {FOUND, length, code, {}}; }
 
 uint16_t key_code(Key key, uint8_t mods) {
   const Key_codes &codes = key_codes[key];
@@ -368,12 +369,80 @@ Match character(const uint8_t *p, size_t n, bool latin1) {
                                    : static_cast<uint16_t>(byte));
 }
 
+// The button byte of a report: bits 0-1 the button (3: released), 2-4 Shift,
+// Meta (Alt) and Ctrl, 5 motion, 6 the wheel, 7 the extra buttons.
+Match mouse_report(size_t length, unsigned button, unsigned x, unsigned y, bool released) {
+  if (x == 0 || y == 0)
+    return drop(length); // positions count from 1
+  Pc_mouse report = {};
+  report.row = static_cast<uint16_t>(y > 0x10000 ? 0xFFFF : y - 1);
+  report.column = static_cast<uint16_t>(x > 0x10000 ? 0xFFFF : x - 1);
+  unsigned low = button & 3;
+  if (button & 128)
+    report.button = PC_MOUSE_OTHER;
+  else if (button & 64)
+    report.button = low == 0 ? PC_MOUSE_WHEEL_UP : low == 1 ? PC_MOUSE_WHEEL_DOWN : PC_MOUSE_OTHER;
+  else
+    report.button = static_cast<uint8_t>(low == 3 ? unsigned{PC_MOUSE_OTHER} : PC_MOUSE_LEFT + low);
+  report.action = released || (low == 3 && !(button & 64)) ? PC_MOUSE_RELEASE
+                  : (button & 32)                          ? PC_MOUSE_DRAG
+                                                           : PC_MOUSE_PRESS;
+  report.modifiers = static_cast<uint8_t>(((button & 4) ? PC_MOUSE_SHIFT : 0) |
+                                          ((button & 8) ? PC_MOUSE_ALT : 0) |
+                                          ((button & 16) ? PC_MOUSE_CTRL : 0));
+  Match m = found(length, PC_EVENT_MOUSE);
+  m.mouse = report;
+  return m;
+}
+
+// Esc [ < b ; x ; y M or m, p at the Esc: exactly three decimal numbers. A
+// report broken otherwise is dropped up to its final byte, as a sequence.
+Match sgr_mouse(const uint8_t *p, size_t n) {
+  unsigned value[3] = {0, 0, 0};
+  unsigned count = 0;
+  bool digit = false, broken = false;
+  for (size_t i = 3; i < n; ++i) {
+    uint8_t byte = p[i];
+    if (byte >= '0' && byte <= '9') {
+      digit = true;
+      if (value[count] < 0x100000)
+        value[count] = value[count] * 10 + (byte - '0');
+    } else if (byte == ';') {
+      broken = broken || !digit || count == 2;
+      count += count < 2;
+      digit = false;
+    } else if (byte >= 0x20 && byte <= 0x3F) {
+      broken = true;
+    } else if ((byte == 'M' || byte == 'm') && !broken && digit && count == 2) {
+      return mouse_report(i + 1, value[0], value[1], value[2], byte == 'm');
+    } else if (byte == ESC) {
+      return drop(i); // the Esc begins the next key
+    } else {
+      return drop(i + 1);
+    }
+  }
+  return need_more();
+}
+
+// Esc [ M and three bytes of 32 + button, column and row, p at the Esc.
+Match x10_mouse(const uint8_t *p, size_t n) {
+  if (n < 6)
+    return need_more();
+  if (p[3] < 32 || p[4] < 32 || p[5] < 32)
+    return drop(6);
+  return mouse_report(6, p[3] - 32u, p[4] - 32u, p[5] - 32u, false);
+}
+
 // Esc at p[0]. at_end: no more bytes will come before the pending ones are
-// resolved, so a lone Esc is the Esc key.
-Match escape(const uint8_t *p, size_t n, bool at_end) {
+// resolved, so a lone Esc is the Esc key. mouse: mouse reports are expected.
+Match escape(const uint8_t *p, size_t n, bool at_end, bool mouse) {
   if (n == 1)
     return at_end ? found(1, key_codes[KEY_ESC].plain) : need_more();
   uint8_t next = p[1];
+  if (next == '[' && n >= 3 && p[2] == '<' && mouse)
+    return sgr_mouse(p, n);
+  if (next == '[' && n >= 3 && p[2] == 'M' && mouse)
+    return x10_mouse(p, n);
   if (next == '[' || next == 'O') {
     Sequence s = escape_sequence(p + 1, n - 1);
     if (s.status == NEED_MORE)
@@ -400,9 +469,9 @@ Match escape(const uint8_t *p, size_t n, bool at_end) {
   return found(2, alt_byte_code(next));
 }
 
-Match classify(const uint8_t *p, size_t n, bool latin1, bool at_end) {
+Match classify(const uint8_t *p, size_t n, bool latin1, bool at_end, bool mouse) {
   if (p[0] == ESC)
-    return escape(p, n, at_end);
+    return escape(p, n, at_end, mouse);
   if (p[0] >= 0x80)
     return character(p, n, latin1);
   return found(1, byte_code(p[0]));
@@ -422,6 +491,15 @@ void enqueue(Term_keys *keys, uint16_t code) {
   ++keys->queue_length;
 }
 
+// A report goes in only with its code, so the two rings stay in step.
+void enqueue_mouse(Term_keys *keys, const Pc_mouse &report) {
+  if (keys->queue_length == TERM_KEYS_QUEUE_MAX)
+    return;
+  keys->reports[(keys->reports_head + keys->reports_length) % TERM_KEYS_QUEUE_MAX] = report;
+  ++keys->reports_length;
+  enqueue(keys, PC_EVENT_MOUSE);
+}
+
 void note_dropped(Term_keys *keys, size_t length) {
   memcpy(keys->dropped, keys->pending, length);
   keys->dropped_length = length;
@@ -435,7 +513,7 @@ void consume(Term_keys *keys, size_t length) {
 
 void decode(Term_keys *keys, bool at_end) {
   while (keys->pending_length > 0) {
-    Match m = classify(keys->pending, keys->pending_length, keys->latin1, at_end);
+    Match m = classify(keys->pending, keys->pending_length, keys->latin1, at_end, keys->mouse);
     if (m.status == NEED_MORE) {
       if (at_end) {
         note_dropped(keys, keys->pending_length);
@@ -443,7 +521,9 @@ void decode(Term_keys *keys, bool at_end) {
       }
       return;
     }
-    if (m.status == FOUND)
+    if (m.status == FOUND && m.code == PC_EVENT_MOUSE)
+      enqueue_mouse(keys, m.mouse);
+    else if (m.status == FOUND)
       enqueue(keys, m.code);
     else
       note_dropped(keys, m.length);
@@ -502,6 +582,10 @@ bool alt_name(uint8_t scan, char *text, size_t size) {
 int term_keys_name(uint16_t code, char *text, size_t size) {
   uint8_t scan = static_cast<uint8_t>(code >> 8);
   uint8_t character = static_cast<uint8_t>(code);
+  if (code == PC_EVENT_MOUSE) {
+    snprintf(text, size, "Mouse");
+    return 0;
+  }
   if (extended_name(code, text, size))
     return 0;
   if (character == ' ' && scan == 0x39)
@@ -549,6 +633,19 @@ int term_keys_pop(Term_keys *keys, uint64_t now_ms, uint16_t *code) {
   *code = keys->queue[keys->queue_head];
   keys->queue_head = (keys->queue_head + 1) % TERM_KEYS_QUEUE_MAX;
   --keys->queue_length;
+  if (*code == PC_EVENT_MOUSE && keys->reports_length > 0) {
+    keys->mouse_last = keys->reports[keys->reports_head];
+    keys->reports_head = (keys->reports_head + 1) % TERM_KEYS_QUEUE_MAX;
+    --keys->reports_length;
+    keys->mouse_seen = true;
+  }
+  return 0;
+}
+
+int term_keys_mouse(const Term_keys *keys, Pc_mouse *report) {
+  if (!keys->mouse_seen)
+    return -1;
+  *report = keys->mouse_last;
   return 0;
 }
 

@@ -30,6 +30,12 @@
 // - Bytes of 0x80 and above are UTF-8 (or Latin-1 when the decoder is told
 //   the locale is not UTF-8); characters that code page 437 has arrive as
 //   their CP437 byte with scan code 0, as the BIOS gives Alt+keypad entries.
+// - While `mouse` is set, mouse reports become PC_EVENT_MOUSE in the queue of
+//   codes, with the report kept beside it until the code is popped
+//   (term_keys_mouse): the SGR form Esc [ < b ; x ; y M (press) or m
+//   (release), and the X10 form Esc [ M and three bytes of 32 + value that
+//   terminals without SGR reports send. Without it they are dropped like any
+//   other report.
 // - Anything not understood (unknown sequences, a sequence broken by a byte
 //   that cannot be in it, malformed UTF-8) is dropped whole: never turned
 //   into stray keys.
@@ -37,6 +43,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/pc.h"
 
 enum : unsigned {
   TERM_KEYS_ESC_DELAY_MS = 100,      // lone Esc: longer than a keyboard's
@@ -63,6 +71,12 @@ struct Term_keys {
   size_t dropped_length;                  // understood (the first ones of an
                                           // over-long sequence)
   unsigned dropped_count;                 // drops so far, to notice new ones
+  bool mouse;        // mouse reporting is on: decode its reports
+  Pc_mouse reports[TERM_KEYS_QUEUE_MAX];  // ring of the reports behind the
+  size_t reports_head;                    // PC_EVENT_MOUSE codes queued
+  size_t reports_length;
+  Pc_mouse mouse_last;                    // the report of the last one popped
+  bool mouse_seen;
 };
 
 // Setting up
@@ -78,9 +92,11 @@ int term_keys_pop(Term_keys *keys, uint64_t now_ms, uint16_t *code);
 uint64_t term_keys_deadline(const Term_keys *keys);
 // Resolves pending bytes at once, as if their wait had run out (end of input).
 void term_keys_flush(Term_keys *keys);
+// The report of the last PC_EVENT_MOUSE popped: 0, or -1 when none was.
+int term_keys_mouse(const Term_keys *keys, Pc_mouse *report);
 
 // Key codes
 // Writes the name of a key code ("Up", "Ctrl+Left", "Shift+F1", "Alt+X",
-// "Ctrl+A", "a", "Space") into text: 0, or -1 when the code is no key the
+// "Ctrl+A", "a", "Space", and "Mouse" for PC_EVENT_MOUSE) into text: 0, or -1 when the code is no key the
 // decoder makes ("unknown" is written).
 int term_keys_name(uint16_t code, char *text, size_t size);

@@ -14,6 +14,7 @@ struct Pen {
   uint8_t foreground; // ANSI colour 0-15
   uint8_t background; // ANSI colour 0-15
   bool bold;
+  bool dim;
   bool underline;
   bool reverse;
 };
@@ -25,7 +26,7 @@ constexpr uint8_t ansi_of_pc(uint8_t pc) {
 Pen pen_of(const Term_caps *caps, uint8_t attribute) {
   uint8_t foreground = attribute & 0x0F;
   uint8_t background = attribute >> 4;
-  Pen pen = {0, 0, false, false, false};
+  Pen pen = {0, 0, false, false, false, false};
   if (caps->colors >= 16) {
     pen.foreground = ansi_of_pc(foreground);
     pen.background = ansi_of_pc(background);
@@ -33,6 +34,8 @@ Pen pen_of(const Term_caps *caps, uint8_t attribute) {
     pen.foreground = ansi_of_pc(foreground & 7);
     pen.background = ansi_of_pc(background & 7);
     pen.bold = foreground & 8;
+  } else if (foreground == 8) {
+    pen.dim = caps->dim;
   } else {
     pen.bold = foreground & 8;
     pen.underline = (foreground & 7) == 1;
@@ -61,8 +64,14 @@ void append_sgr(const Term_caps *caps, const Pen *from, const Pen &to, Term_buff
   if (!from)
     add_parameter(&p, 0);
   bool colour = caps->colors >= 8;
-  if (from ? from->bold != to.bold : to.bold)
-    add_parameter(&p, to.bold ? 1 : 22);
+  // SGR 22 ends bold and dim together; either is then set again.
+  bool intensity_ends = from && ((from->bold && !to.bold) || (from->dim && !to.dim));
+  if (intensity_ends)
+    add_parameter(&p, 22);
+  if (to.bold && (intensity_ends || !from || !from->bold))
+    add_parameter(&p, 1);
+  if (to.dim && (intensity_ends || !from || !from->dim))
+    add_parameter(&p, 2);
   if (from ? from->underline != to.underline : to.underline)
     add_parameter(&p, to.underline ? 4 : 24);
   if (from ? from->reverse != to.reverse : to.reverse)
@@ -80,7 +89,7 @@ void append_sgr(const Term_caps *caps, const Pen *from, const Pen &to, Term_buff
 
 bool same_pen(const Pen &a, const Pen &b) {
   return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
-         a.underline == b.underline && a.reverse == b.reverse;
+         a.dim == b.dim && a.underline == b.underline && a.reverse == b.reverse;
 }
 
 void set_attribute(const Term_caps *caps, Term_display *display, uint8_t attribute,
@@ -189,12 +198,12 @@ bool cell_changed(const Term_display *display, const uint8_t *cells, size_t inde
 }
 
 void render_row(const Term_caps *caps, Term_display *display, const uint8_t *cells, int row,
-                int width, uint16_t visible_columns, Term_buffer *out) {
+                int width, bool whole, uint16_t visible_columns, Term_buffer *out) {
   size_t base = static_cast<size_t>(row) * display->columns;
   const uint8_t *row_cells = cells + 2 * base;
   int column = 0;
   while (column < width) {
-    if (!cell_changed(display, cells, base + column)) {
+    if (!whole && !cell_changed(display, cells, base + column)) {
       ++column;
       continue;
     }
@@ -237,6 +246,181 @@ void render_cursor(const Term_caps *caps, Term_display *display, Term_cursor cur
   display->cursor = shape;
 }
 
+// Scrolling: rows that moved together, found by cost.
+
+constexpr int SCROLL_RUN_COST = 4;   // bytes a run of changed cells costs beyond
+                                     // its characters: a cursor move, about
+constexpr int SCROLL_COMMAND_COST = 24; // region, move, scroll, region back
+constexpr int SCROLL_DISTANCE_MAX = 16; // farthest move looked for: more than a
+                                     // wheel's three rows, and the search stays
+                                     // cheap on a 255-row screen
+constexpr int SCROLL_ROWS_MAX = 256; // rows looked at: more than a screen has
+
+// What a render scrolled: the rows it left blank, which are rewritten whole.
+struct Scroll {
+  int distance;      // rows moved up (negative: down); 0 when nothing moved
+  int top, bottom;   // the region
+  int blank_first, blank_count;
+};
+
+// The rough cost of making old row `from` of the display show new row `to`:
+// the cells that differ, and a cursor move per run of them.
+int row_cost(const Term_display *display, const uint8_t *cells, int to, int from, int width) {
+  const uint8_t *wanted = cells + 2 * static_cast<size_t>(to) * display->columns;
+  const uint8_t *shown = display->cells + 2 * static_cast<size_t>(from) * display->columns;
+  int cost = 0;
+  bool in_run = false;
+  for (int c = 0; c < width; ++c) {
+    bool differs = wanted[2 * c] != shown[2 * c] || wanted[2 * c + 1] != shown[2 * c + 1];
+    if (differs)
+      cost += in_run ? 1 : 1 + SCROLL_RUN_COST;
+    in_run = differs;
+  }
+  return cost;
+}
+
+// The best region and distance, found as the largest saving over rewriting
+// rows [lo, hi]: for a distance d up, region [t, b] saves, on each row r of
+// [t, b - d], what rewriting it costs less what making it from old row r + d
+// costs, and on the d rows it leaves blank at its bottom, the rewrite less a
+// whole row; down the same from the top. Prefix sums make each distance one
+// pass.
+struct Candidate {
+  int gain, distance, top, bottom;
+};
+
+void consider(const Term_display *display, const uint8_t *cells, int lo, int hi, int width,
+              int distance, const int *stay, Candidate *best) {
+  int moved_saving[SCROLL_ROWS_MAX + 1], blank_saving[SCROLL_ROWS_MAX + 1]; // from lo
+  moved_saving[0] = blank_saving[0] = 0;
+  const int whole_row = width + SCROLL_RUN_COST;
+  for (int r = lo; r <= hi; ++r) {
+    int from = r + distance;
+    int moved = from >= lo && from <= hi ? stay[r - lo] - row_cost(display, cells, r, from, width)
+                                         : -whole_row * 4; // no region moves it
+    moved_saving[r - lo + 1] = moved_saving[r - lo] + moved;
+    blank_saving[r - lo + 1] = blank_saving[r - lo] + stay[r - lo] - whole_row;
+  }
+  auto A = [&](int r) { return moved_saving[r - lo]; }; // sum over [lo, r)
+  auto B = [&](int r) { return blank_saving[r - lo]; };
+  int d = distance > 0 ? distance : -distance;
+  if (distance > 0) {
+    // gain(t, b) = A(b - d + 1) - A(t) + B(b + 1) - B(b - d + 1), t <= b - d.
+    int low_t = lo, low_a = A(lo);
+    for (int b = lo + d; b <= hi; ++b) {
+      if (A(b - d) < low_a) {
+        low_a = A(b - d);
+        low_t = b - d;
+      }
+      int gain = A(b - d + 1) - low_a + B(b + 1) - B(b - d + 1) - SCROLL_COMMAND_COST;
+      if (gain > best->gain)
+        *best = {gain, distance, low_t, b};
+    }
+  } else {
+    // gain(t, b) = B(t + d) - B(t) + A(b + 1) - A(t + d), b >= t + d.
+    int high_b = hi, high_a = A(hi + 1);
+    for (int t = hi - d; t >= lo; --t) {
+      if (A(t + d + 1) > high_a) {
+        high_a = A(t + d + 1);
+        high_b = t + d;
+      }
+      int gain = B(t + d) - B(t) + high_a - A(t + d) - SCROLL_COMMAND_COST;
+      if (gain > best->gain)
+        *best = {gain, distance, t, high_b};
+    }
+  }
+}
+
+// Whether some changed row of [first, last] shows, whole, the old row
+// distance away inside [lo, hi]: a scroll by a distance that moved no row
+// whole is not worth the search.
+bool some_row_moved(const Term_display *display, const uint8_t *cells, int first, int last,
+                    int lo, int hi, int distance) {
+  size_t row_bytes = 2 * static_cast<size_t>(display->columns);
+  for (int r = first; r <= last; ++r) {
+    int from = r + distance;
+    if (from >= lo && from <= hi &&
+        memcmp(cells + r * row_bytes, display->cells + from * row_bytes, row_bytes) == 0 &&
+        memcmp(cells + r * row_bytes, display->cells + r * row_bytes, row_bytes) != 0)
+      return true;
+  }
+  return false;
+}
+
+void append_number_sequence(Term_buffer *out, int number, char final) {
+  char text[16];
+  int n = snprintf(text, sizeof text, "\x1b[%d%c", number, final);
+  term_buffer_append(out, text, static_cast<size_t>(n));
+}
+
+// Sends the scroll and moves the display's rows as the terminal moved them.
+void send_scroll(const Term_caps *caps, Term_display *display, const Candidate &c,
+                 Term_buffer *out) {
+  char region[24];
+  int n = snprintf(region, sizeof region, "\x1b[%d;%dr", c.top + 1, c.bottom + 1);
+  term_buffer_append(out, region, static_cast<size_t>(n));
+  display->row = display->column = -1; // setting the region homes the cursor
+  int d = c.distance > 0 ? c.distance : -c.distance;
+  if (caps->scroll == TERM_SCROLL_LINES) {
+    move_to(display, c.top, 0, out);
+    append_number_sequence(out, d, c.distance > 0 ? 'M' : 'L');
+  } else {
+    move_to(display, c.distance > 0 ? c.bottom : c.top, 0, out);
+    for (int i = 0; i < d; ++i)
+      term_buffer_append_string(out, c.distance > 0 ? caps->index : caps->reverse_index);
+  }
+  term_buffer_append_string(out, "\x1b[r");
+  display->row = display->column = -1;
+  size_t row_bytes = 2 * static_cast<size_t>(display->columns);
+  uint8_t *top = display->cells + c.top * row_bytes;
+  size_t moved = static_cast<size_t>(c.bottom - c.top + 1 - d) * row_bytes;
+  if (c.distance > 0)
+    memmove(top, top + d * row_bytes, moved);
+  else
+    memmove(top + d * row_bytes, top, moved);
+}
+
+Scroll scroll_rows(const Term_caps *caps, Term_display *display, const uint8_t *cells,
+                   uint16_t visible_rows, uint16_t visible_columns, Term_buffer *out) {
+  Scroll none = {0, 0, 0, 0, 0};
+  if (caps->scroll == TERM_SCROLL_NONE || display->columns != visible_columns)
+    return none;
+  int rows = display->rows < visible_rows ? display->rows : visible_rows;
+  if (caps->skip_last_cell && rows == visible_rows)
+    --rows; // moving a row into the bottom right cell would need writing it
+  if (rows > SCROLL_ROWS_MAX)
+    rows = SCROLL_ROWS_MAX;
+  int width = display->columns;
+  size_t row_bytes = 2 * static_cast<size_t>(width);
+  int first = -1, last = -1;
+  for (int r = 0; r < rows; ++r)
+    if (memcmp(display->cells + r * row_bytes, cells + r * row_bytes, row_bytes) != 0) {
+      if (first < 0)
+        first = r;
+      last = r;
+    }
+  if (first < 0 || last == first)
+    return none;
+  int reach = last - first < SCROLL_DISTANCE_MAX ? last - first : SCROLL_DISTANCE_MAX;
+  int lo = first - reach < 0 ? 0 : first - reach;
+  int hi = last + reach >= rows ? rows - 1 : last + reach;
+  if (caps->scroll == TERM_SCROLL_INDEX && lo == 0)
+    lo = 1; // a region from the top row would let index feed the scrollback
+  int stay[SCROLL_ROWS_MAX];
+  for (int r = lo; r <= hi; ++r)
+    stay[r - lo] = row_cost(display, cells, r, r, width);
+  Candidate best = {0, 0, 0, 0};
+  for (int d = -reach; d <= reach; ++d)
+    if (d != 0 && some_row_moved(display, cells, first, last, lo, hi, d))
+      consider(display, cells, lo, hi, width, d, stay, &best);
+  if (best.distance == 0)
+    return none;
+  send_scroll(caps, display, best, out);
+  int d = best.distance > 0 ? best.distance : -best.distance;
+  return {best.distance, best.top, best.bottom,
+          best.distance > 0 ? best.bottom - d + 1 : best.top, d};
+}
+
 // Clears the whole terminal in an explicit colour before a full repaint, so
 // that what lies outside the emulated screen (after a resize) is blank.
 void clear_terminal(const Term_caps *caps, Term_display *display, Term_buffer *out) {
@@ -271,13 +455,17 @@ void term_output_reset(Term_display *display) {
 void term_output_render(const Term_caps *caps, Term_display *display, const uint8_t *cells,
                         Term_cursor cursor, uint16_t visible_rows, uint16_t visible_columns,
                         Term_buffer *out) {
+  Scroll scroll = {0, 0, 0, 0, 0};
   if (!display->valid)
     clear_terminal(caps, display, out);
+  else
+    scroll = scroll_rows(caps, display, cells, visible_rows, visible_columns, out);
   int rows = display->rows < visible_rows ? display->rows : visible_rows;
   int width = display->columns < visible_columns ? display->columns : visible_columns;
   for (int row = 0; row < rows; ++row) {
     bool last = row == visible_rows - 1 && width == visible_columns;
-    render_row(caps, display, cells, row, last && caps->skip_last_cell ? width - 1 : width,
+    bool whole = row >= scroll.blank_first && row < scroll.blank_first + scroll.blank_count;
+    render_row(caps, display, cells, row, last && caps->skip_last_cell ? width - 1 : width, whole,
                visible_columns, out);
   }
   display->valid = true;

@@ -9,7 +9,14 @@
 // Only what changed is sent: each row's changed cells as runs, a short gap of
 // unchanged cells rewritten when that is cheaper than jumping over it, the
 // cursor moved only where the next run does not already start, colours sent
-// as the difference from the previous cell's. Colours are always explicit,
+// as the difference from the previous cell's. Rows that moved up or down
+// together (a list scrolled by a line or three) are moved by the terminal
+// inside a scroll region when that costs less than rewriting them; the
+// region moves whole rows, so whatever beside the moved rows did not move
+// with them is repaired by the same diff, and the rows the region leaves
+// blank are rewritten whole (a blank line's colours differ between
+// terminals). The region is set back to the whole screen at once, and the
+// cursor is taken as unknown after it (setting a region homes the cursor). Colours are always explicit,
 // never the terminal's defaults. Positions and colours are written in their
 // ECMA-48 forms (CSI row;column H, CSI n C, SGR), which every terminal that
 // can address the cursor understands; terminfo supplies the optional strings
@@ -20,7 +27,9 @@
 // 16 colours bright ones are SGR 90-97 and 100-107; with 8, a bright
 // foreground is bold and a bright background loses its brightness; on a
 // monochrome terminal the monochrome adapter's convention holds: bright is
-// bold, foreground 1 underlines, background 7 reverses.
+// bold, foreground 1 underlines, background 7 reverses; grey (foreground 8,
+// what a shadow leaves) is dim where the terminal has it and plain
+// otherwise, so that a shadow never looks brighter than what it covers.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +44,15 @@ enum : uint8_t {
   TERM_UNKNOWN = 0xFF, // Term_display fields not known (after a reset)
 };
 
+// How the terminal moves rows inside a scroll region (CSI top ; bottom r):
+// by deleting and inserting lines (CSI n M, CSI n L) or by index and
+// reverse index at the region's edges (the strings ind and ri).
+enum : uint8_t {
+  TERM_SCROLL_NONE,
+  TERM_SCROLL_LINES,
+  TERM_SCROLL_INDEX,
+};
+
 enum : size_t {
   TERM_CAP_MAX = 32, // longest terminfo string used; longer ones count as
                      // absent, which bounds what one cell can cost
@@ -44,6 +62,10 @@ struct Term_caps {
   uint8_t colors;        // 16, 8, or 0 for a monochrome terminal
   bool utf8;             // the locale is UTF-8: characters go out as UTF-8
   bool skip_last_cell;   // writing the bottom-right cell would scroll
+  bool dim;              // SGR 2 makes text dim (terminfo dim)
+  uint8_t scroll;        // TERM_SCROLL_*: NONE without a scroll region (csr)
+  const char *index;     // ind and ri, for TERM_SCROLL_INDEX
+  const char *reverse_index;
   char acs[128];         // terminal byte drawing each VT100 line letter
                          // (terminfo acsc), 0 = none
   const char *acs_on;    // smacs, "" = none

@@ -153,9 +153,11 @@ inline std::vector<Screen> screens_from(const std::string &bytes) {
 
 }  // namespace app_harness
 
-// Runs the program with the catalogue of folder, the options and the keys.
+// Runs the program with the catalogue of folder, the options and the keys;
+// each PC_EVENT_MOUSE among the keys stands for the next of the mouse reports.
 inline App_run run_app(const std::string &folder, const std::vector<std::string> &options,
-                       const std::vector<uint16_t> &keys, const Simpc_config &config = Simpc_config()) {
+                       const std::vector<uint16_t> &keys, const Simpc_config &config = Simpc_config(),
+                       const std::vector<Pc_mouse> &mouse = {}) {
   static int runs = 0;
   std::string files = testing::TempDir() + "zorvik_run_" + std::to_string(getpid()) + "_" +
                       std::to_string(++runs) + "_";
@@ -171,8 +173,12 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
     dup2(out, 1);
     dup2(err, 2);
     simpc_install(config);
+    size_t report = 0;
     for (uint16_t key : keys)
-      simpc_keys_push(key);
+      if (key == PC_EVENT_MOUSE && report < mouse.size())
+        simpc_mouse_push(mouse[report++]);
+      else
+        simpc_keys_push(key);
     static Pc_backend recording;
     app_harness::machine = pc_backend();
     recording = *app_harness::machine;

@@ -1,7 +1,7 @@
 // Data files.
 // Groups: Records (boundaries of a data file: empty, partial trailing
 // record, record 0, negative and huge numbers), Open (from the program's
-// directory only, bad record sizes, names too long), RecordRead (clearing
+// directory only, bad record sizes, names of any length), RecordRead (clearing
 // and terminator forcing, size mismatch).
 #include "db/dfile.h"
 
@@ -90,17 +90,38 @@ TEST_F(Folder, BadRecordSizesAreRefused) {
   EXPECT_EQ(largest.open("products", 65535), 0);
 }
 
-TEST_F(Folder, NamesThatDoNotFitAreRefused) {
+TEST_F(Folder, NamesOfAnyLength) {
+  // A folder whose name is longer than any fixed buffer of old: each part
+  // within the system's limit for one name, the whole far beyond 80.
+  std::string deep = folder;
+  for (int part = 0; part < 6; part++)
+    deep += std::string(200, static_cast<char>('a' + part)) + "/";
+  ASSERT_EQ(system(("mkdir -p '" + deep + "'").c_str()), 0);
+  write_bytes(deep + "phones.dat", records(2, 46, 0));
+  ASSERT_EQ(data_directory_set(deep.c_str()), 0);
+  Dfile phones;
+  EXPECT_EQ(phones.open("phones", 46), 0);
+  unsigned char buffer[46];
+  EXPECT_EQ(phones.read(2, buffer), 0);
+  EXPECT_EQ(buffer[0], 'B');
+  // Longer than the system takes: the name is built whole and the system
+  // refuses it, with its own reason.
   std::string long_name(PATH_MAX, 'n');
-  EXPECT_EQ(data_path_build(long_name.c_str(), ".dat"), nullptr);
-  EXPECT_EQ(errno, ENAMETOOLONG);
+  EXPECT_EQ(std::string(data_path_build(long_name.c_str(), ".dat")), deep + long_name + ".dat");
   Dfile file;
+  errno = 0;
   EXPECT_EQ(file.open(long_name.c_str(), 46), -1);
-  std::string long_directory(PATH_MAX, 'd');
-  EXPECT_EQ(data_directory_set(long_directory.c_str()), -1);
-  EXPECT_EQ(std::string(program_directory), folder) << "a refused directory changes nothing";
+  EXPECT_EQ(errno, ENAMETOOLONG);
+  EXPECT_EQ(file.stream, nullptr);
+  std::string long_directory(2 * PATH_MAX, 'd');
+  EXPECT_EQ(data_directory_set(long_directory.c_str()), 0);
+  EXPECT_EQ(program_directory, long_directory + "/");
+  // Nothing to read from: refused, the directory kept.
+  EXPECT_EQ(data_directory_set(""), -1);
+  EXPECT_EQ(data_directory_set(nullptr), -1);
+  EXPECT_EQ(program_directory, long_directory + "/") << "a refused directory changes nothing";
   EXPECT_EQ(data_directory_set("/no/slash"), 0);
-  EXPECT_STREQ(program_directory, "/no/slash/");
+  EXPECT_EQ(program_directory, "/no/slash/");
 }
 
 TEST_F(Folder, RecordReadForcesTerminators) {

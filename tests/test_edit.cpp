@@ -17,6 +17,7 @@
 #include <string>
 
 #include "lib/edit.h"
+#include "lib/pane_output.h"
 #include "pane_screen.h"
 
 namespace {

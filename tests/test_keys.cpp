@@ -392,16 +392,22 @@ TEST_F(KeysTest, InvalidRecordsAndArgumentsChangeNothing) {
 }
 
 // A key set may be made on any valid list: one whose extra area is no window
-// header (none, or a small one such as a menu's item list keeps) gives groups
-// 2 and 3 no object, and nothing is read past that area.
+// header (none, or a small one such as a menu's item list keeps, or one just
+// as large as a window header or a window body) gives groups 2 and 3 no
+// object, and nothing is read past that area or taken for a header or body.
 TEST(KeysLife, WorksOnAListWithoutWindows) {
-  const size_t extra_lengths[] = {0, sizeof(int16_t), sizeof(Wind_header) - 1};
+  const size_t extra_lengths[] = {0, sizeof(int16_t), sizeof(Wind_header) - 1,
+                                  sizeof(Wind_header), sizeof(Window_body)};
   for (size_t extra : extra_lengths) {
     List *windows = list_create(nullptr, static_cast<uint16_t>(extra));
     ASSERT_NE(windows, nullptr);
     if (extra > 0) std::memset(list_extra(windows), 0xA5, extra);
     Keys *keys = keys_create(windows);
     ASSERT_NE(keys, nullptr);
+    // The same list stands in group 2 too: its area is no window body either.
+    if (extra == sizeof(Window_body)) {
+      ASSERT_EQ(keys_object(keys, KEYS_GROUP_PANE, windows), 0);
+    }
     EXPECT_EQ(bindings_of(keys, KEYS_GROUP_WINDOW), 0);
     EXPECT_EQ(bindings_of(keys, KEYS_GROUP_EDIT), 0);
     ASSERT_EQ(keys_code(keys, KEYS_GROUP_PICK, 8, KEY_DOWN, 0, 0, 0, 0), 0);

@@ -196,11 +196,18 @@ TEST_F(Lines, LineJointsWhateverTheDrawingOrder) {
     for (size_t i = 0; i < c.picture[0].size(); ++i)
       if ((static_cast<uint8_t>(c.picture[0][i]) & 0xC0) != 0x80) ++columns;
     const int count = static_cast<int>(c.picture.size());
+    // Each joint is drawn last by a line that finds every line through it
+    // painted, so one pass shows the final picture in either order.
     paint_all_forward();
-    paint_all_forward();  // now every joint is drawn with all lines painted
+    EXPECT_EQ(joined(rows(count, columns)), joined(c.picture)) << c.name << " (first paint, list order)";
+    paint_all_forward();
     EXPECT_EQ(joined(rows(count, columns)), joined(c.picture)) << c.name << " (drawn in list order)";
     paint_all_backward();
     EXPECT_EQ(joined(rows(count, columns)), joined(c.picture)) << c.name << " (drawn in reverse)";
+    reset();
+    add(c.lines);
+    paint_all_backward();
+    EXPECT_EQ(joined(rows(count, columns)), joined(c.picture)) << c.name << " (first paint, in reverse)";
   }
 }
 

@@ -4,6 +4,7 @@
 //         and referenced data, node lookup), ListRelease (delete and kill
 //         with a release function, also a failing one), ListSort (order and
 //         stability), ListMove, ListMerge, ListExtra (extra area and infer),
+//         ListCheck (the invariant check catches each broken field),
 //         ListInvalid (every entry refuses a list without its signature).
 #include "lib/list.h"
 
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "tests/invariant_check.h"
 
 namespace {
 
@@ -589,6 +592,73 @@ TEST(ListExtra, InferRefusesAnAreaWithoutAValidList) {
   std::memcpy(fake, "LIST", 4);
   reinterpret_cast<List *>(fake)->extra_length = 16;
   EXPECT_EQ(list_infer(fake + LIST_EXTRA_OFFSET), reinterpret_cast<List *>(fake));
+}
+
+// Owners sign their extra areas, so a list of another kind is never read as
+// theirs, whatever the size of its area.
+// The invariant check passes a sound list and catches each kind of damage
+// (each case breaks one field, asks, and mends it again).
+TEST(ListCheck, CatchesEachBrokenField) {
+  List *list = list_create(nullptr, 0);
+  List *other = list_create(nullptr, 0);
+  for (int value : {1, 2, 3}) list_append(list, &value, sizeof value);
+  list_seek(list, 1);
+  ASSERT_EQ(list_check(list), 0);
+  const Invariant_check check([&] { return list_check(list); });
+  Node *middle = list->head->next;
+  check.catches("count one too many", list->count, list->count + 1);
+  check.catches("count one too few", list->count, list->count - 1);
+  check.catches("a backward link astray", middle->next->previous, list->head);
+  check.catches("the tail linking on", list->tail->next, list->head);
+  check.catches("the head linking back", list->head->previous, list->tail);
+  check.catches("a node of another list", middle->owner, other);
+  check.catches("the cursor at another index", list->cursor_index, 2);
+  check.catches("an index without a cursor", list->cursor, nullptr);
+  check.passes("every case mended its field");
+  EXPECT_EQ(list_check(nullptr), -1);
+  list_kill(other);
+  list_kill(list);
+}
+
+#ifdef ZORVIK_CHECKS
+// In the checking builds a mutating operation that leaves a broken list
+// behind stops the program there.
+TEST(ListCheckDeathTest, SortStopsOnABrokenList) {
+  List *list = list_create(nullptr, 0);
+  for (int value : {2, 1}) list_append(list, &value, sizeof value);
+  ++list->count;
+  EXPECT_DEATH(list_sort(list, all_equal), "invariant broken: list_check");
+  --list->count;
+  list_kill(list);
+}
+#endif
+
+TEST(ListExtra, SignedAreaTellsOwnListsApart) {
+  struct Case {
+    const char *name;
+    uint16_t extra_length;
+    const char *written;  // the area's first four bytes, or null for none
+    size_t asked;
+    bool found;
+  };
+  const Case cases[] = {
+      {"signed, the size asked", 16, "OWNR", 16, true},
+      {"signed, larger than asked", 24, "OWNR", 16, true},
+      {"signed, smaller than asked", 12, "OWNR", 16, false},
+      {"same size, other signature", 16, "OTHR", 16, false},
+      {"same size, unsigned", 16, nullptr, 16, false},
+      {"no extra area", 0, nullptr, 4, false},
+      {"asked for less than a signature", 16, "OWNR", 3, false},
+  };
+  for (const Case &c : cases) {
+    List *list = list_create(nullptr, c.extra_length);
+    ASSERT_NE(list, nullptr);
+    if (c.written != nullptr) std::memcpy(list_extra(list), c.written, 4);
+    void *found = list_extra_signed(list, "OWNR", c.asked);
+    EXPECT_EQ(found, c.found ? list_extra(list) : nullptr) << c.name;
+    EXPECT_EQ(list_kill(list), 0);
+  }
+  EXPECT_EQ(list_extra_signed(nullptr, "OWNR", 16), nullptr);
 }
 
 // ---------------------------------------------------------------- invalid lists

@@ -61,12 +61,15 @@ TEST(Lines, ManufacturerList) {
   struct Case { Manuf_record record; std::string line; };
   const Case cases[] = {
       {manufacturer("  Abelard Tools ", "1 Road", "", "", " 800-1 ", "reg"),
-       "Abelard Tools                 \xB3" "800-1        \xB3" "1 Road                     "},
+       "Abelard Tools                 \xB3" "800-1         \xB3" "1 Road                    "},
       {manufacturer("N", "a1", "a2", "  ", "", " reg-2"),
-       "N                             \xB3reg-2        \xB3" "a2                         "},
+       "N                             \xB3reg-2         \xB3" "a2                        "},
       {manufacturer(std::string(50, 'x').c_str(), "", "", std::string(30, 'y').c_str(),
                     "123456789012345", ""),
-       std::string(29, 'x') + " \xB3" "1234567890123\xB3" + std::string(30, 'y')},
+       std::string(29, 'x') + " \xB3" "12345678901234\xB3" + std::string(29, 'y')},
+      // A whole 14-character number; the line keeps its 72 columns.
+      {manufacturer("Abelard Tools", "1 Road", "", "", "(800) 555-0123", ""),
+       "Abelard Tools                 \xB3(800) 555-0123\xB3" "1 Road                    "},
   };
   for (const Case &c : cases) {
     char line[LIST_LINE_SIZE];

@@ -1,7 +1,9 @@
 // Start-up services.
-// Groups: Options (the option table, overrides, bad arguments), Usage (the
-// five lines and exit status 1, in-process and from the built program),
-// Directory (the program's own directory and the argv[0] fallback), GetKey.
+// Groups: Options (the option table, overrides, bad arguments, the long
+// options), Usage (the five lines and exit status 1, in-process and from the
+// built program; --help and --version), Directory (the program's own
+// directory and the argv[0] fallback), Catalogue (--catalogue, the file that
+// failed named on stderr), NoColor, GetKey.
 #include "app/shell/main.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +20,8 @@
 
 #include "db/dfile.h"
 #include "platform/simpc.h"
+#include "tests/app_harness.h"
+#include "tests/catalogue_fixture.h"
 #include "tests/helpers.h"
 
 static int read_options(std::vector<std::string> arguments, Options *options) {
@@ -54,7 +59,60 @@ TEST(Options, Table) {
     if (c.result == 0) {
       EXPECT_EQ(options.color_mode, c.color) << shown;
       EXPECT_EQ(options.special_mode, c.special) << shown;
+      EXPECT_EQ(options.catalogue, nullptr) << shown;
+      EXPECT_EQ(options.action, option_run) << shown;
     }
+  }
+}
+
+TEST(Options, LongOptions) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int result;
+    Option_actions action;
+    const char *catalogue;  // expected text, or null
+    Color_modes color;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, option_help, nullptr, color_automatic},
+      {{"-h"}, 0, option_help, nullptr, color_automatic},
+      {{"--version"}, 0, option_version, nullptr, color_automatic},
+      {{"/M", "--help", "/x"}, 0, option_help, nullptr, color_monochrome},  // help ends the reading
+      {{"/x", "--help"}, -1, {}, nullptr, {}},                             // a bad one before it
+      {{"--catalogue", "mine"}, 0, option_run, "mine", color_automatic},
+      {{"--catalogue=mine", "/m"}, 0, option_run, "mine", color_monochrome},
+      {{"--catalogue=a=b"}, 0, option_run, "a=b", color_automatic},
+      {{"--catalogue", "/M"}, 0, option_run, "/M", color_automatic},        // DIR is the next argument
+      {{"--catalogue", "one", "--catalogue", "two"}, 0, option_run, "two", color_automatic},
+      {{"--catalogue"}, -1, {}, nullptr, {}},
+      {{"--catalogue", ""}, -1, {}, nullptr, {}},
+      {{"--catalogue="}, -1, {}, nullptr, {}},
+      {{"--catalog", "mine"}, -1, {}, nullptr, {}},
+      {{"--cataloguemine"}, -1, {}, nullptr, {}},
+      {{"--help=x"}, -1, {}, nullptr, {}}, {{"-H"}, -1, {}, nullptr, {}},
+      {{"-hx"}, -1, {}, nullptr, {}}, {{"--"}, -1, {}, nullptr, {}},
+      {{"--VERSION"}, -1, {}, nullptr, {}},
+  };
+  for (const Case &c : cases) {
+    // The catalogue option points into argv: it stays while the test looks.
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), "zorvik");
+    std::vector<char *> argv;
+    std::string shown;
+    for (std::string &argument : arguments) {
+      argv.push_back(argument.data());
+      shown += "'" + argument + "' ";
+    }
+    Options options;
+    ASSERT_EQ(options_read(static_cast<int>(argv.size()), argv.data(), &options), c.result) << shown;
+    if (c.result != 0)
+      continue;
+    EXPECT_EQ(options.action, c.action) << shown;
+    EXPECT_EQ(options.color_mode, c.color) << shown;
+    if (c.catalogue == nullptr)
+      EXPECT_EQ(options.catalogue, nullptr) << shown;
+    else
+      EXPECT_STREQ(options.catalogue, c.catalogue) << shown;
   }
 }
 
@@ -83,14 +141,33 @@ TEST(Usage, BuiltProgram) {
   struct Case { std::string arguments; std::string output; int status; };
   const Case cases[] = {
       {"/x", usage_text, 1}, {"/", usage_text, 1}, {"M", usage_text, 1},
+      {"--colour", usage_text, 1}, {"--catalogue", usage_text, 1}, {"-x", usage_text, 1},
+      {"--version", "Zorvik 2.00\n", 0}, {"/M --version", "Zorvik 2.00\n", 0},
       // Good options get past the usage text to the terminal, which is missing.
-      {"/m /B", "", 1}, {"/C /s", "", 1},
+      {"/m /B", "", 1}, {"/C /s", "", 1}, {"--catalogue /nowhere /M", "", 1},
   };
   for (const Case &c : cases) {
     auto [output, status] = run_program(c.arguments);
     EXPECT_EQ(output, c.output) << c.arguments;
     EXPECT_EQ(status, c.status) << c.arguments;
   }
+}
+
+// --help and -h: the five usage lines unchanged, then every long option
+// and NO_COLOR; nothing else is needed to end with status 0.
+TEST(Usage, HelpListsTheLongOptions) {
+  auto [help, status] = run_program("--help");
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(help.starts_with(usage_text)) << help;
+  for (const char *named : {"--catalogue DIR", "-h, --help", "--version", "NO_COLOR"})
+    EXPECT_NE(help.find(named, sizeof usage_text - 1), std::string::npos) << named << "\n" << help;
+  size_t start = 0;
+  for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  EXPECT_EQ(start, help.size()) << "every line ends";
+  auto [short_help, short_status] = run_program("-h");
+  EXPECT_EQ(short_help, help);
+  EXPECT_EQ(short_status, 0);
 }
 
 // Without a controlling terminal the screen cannot be taken over: the
@@ -118,6 +195,103 @@ TEST(Usage, InProcessEndsWithStatusOne) {
   char program[] = "zorvik", bad[] = "/q";
   char *argv[] = {program, bad, nullptr};
   EXPECT_EXIT(app_main(2, argv), testing::ExitedWithCode(1), "");
+}
+
+// Whole-program runs (in a child, from the globals as they stand) come
+// before the Directory group, which runs the program in this process.
+
+// Close the about box, show the first manufacturer, back, Quit.
+static const std::vector<uint16_t> first_manufacturer = {keys::Enter, keys::of('m'), keys::Esc,
+                                                         keys::of('q')};
+
+// The catalogue of --catalogue, not the program's: named relative to the
+// current folder, in both spellings, or whole.
+TEST(Catalogue, ReadFromTheFolderNamed) {
+  std::string folder = fixture_catalogue();
+  std::filesystem::path parent = std::filesystem::path(folder).parent_path();
+  std::string elsewhere = folder + "elsewhere/";  // the program's folder: no catalogue
+  ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
+  char saved[PATH_MAX];
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  ASSERT_EQ(chdir(parent.parent_path().c_str()), 0);
+  std::string relative = parent.filename().string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"--catalogue", relative}, {"--catalogue=" + relative + "/", "/M"}, {"--catalogue", folder}};
+  for (const std::vector<std::string> &options : cases) {
+    App_run run = run_app(elsewhere, options, first_manufacturer);
+    EXPECT_EQ(run.status, 0) << options[0] << run.errors;
+    EXPECT_TRUE(run.before(2).shows("Abelard Tools")) << options[0] << "\n" << run.before(2).dump();
+    EXPECT_EQ(run.errors, "");
+  }
+  ASSERT_EQ(chdir(saved), 0);
+}
+
+// A catalogue that cannot be opened: the program's own warnings and fatal
+// error as ever, then, once the screen is back, one line on stderr with the
+// whole name of the file and the reason.
+TEST(Catalogue, TheFileThatFailedIsNamedOnStderr) {
+  std::string folder = fixture_catalogue();
+  std::string empty = folder + "empty/";
+  ASSERT_TRUE(std::filesystem::create_directory(empty));
+  std::string broken = folder + "broken/";
+  std::string damaged = folder + "damaged/";
+  for (const std::string &copy : {broken, damaged}) {
+    ASSERT_TRUE(std::filesystem::create_directory(copy));
+    for (const char *file : {"manuf.dat", "products.dat", "phones.dat", "manuf1.idx", "manuf2.idx",
+                             "manuf3.idx", "prod1.idx", "prod2.idx", "phone1.idx"})
+      std::filesystem::copy_file(folder + file, copy + file);
+  }
+  std::filesystem::remove(broken + "prod1.idx");
+  patch_bytes(damaged + "manuf1.idx", 0, std::string(4, '\0'));  // key size 0
+  struct Case {
+    std::string folder;
+    std::string warning;  // the program's own, on the screen
+    std::string line;     // on stderr
+  };
+  const Case cases[] = {
+      {empty, "Zorvik::open_files: Problem openinig manufacturers database",
+       "zorvik: cannot open " + empty + "manuf.dat: No such file or directory\n"},
+      {broken, "Index::open: Problem openinig index file",
+       "zorvik: cannot open " + broken + "prod1.idx: No such file or directory\n"},
+      {damaged, "Index::open: illegal key size",
+       "zorvik: cannot open " + damaged + "manuf1.idx: Index::open: illegal key size\n"},
+  };
+  for (const Case &c : cases) {
+    App_run run = run_app(folder, {"--catalogue", c.folder},
+                          {keys::Enter, keys::Enter, keys::Enter, keys::Enter});
+    EXPECT_EQ(run.status, 1);
+    bool warned = false, fatal_shown = false;
+    for (const Screen &screen : run.screens) {
+      warned = warned || screen.shows_wrapped("Warning: " + c.warning);
+      fatal_shown = fatal_shown || screen.shows("Fatal: main: Unable to open database files");
+    }
+    EXPECT_TRUE(warned) << c.warning << "\n" << run.before(0).dump();
+    EXPECT_TRUE(fatal_shown);
+    EXPECT_EQ(run.errors, c.line);
+  }
+}
+
+// NO_COLOR set and not empty chooses the monochrome scheme, as /M; /C
+// still gives colour. The title bar tells: black on grey in monochrome,
+// black on cyan in colour.
+TEST(NoColor, MonochromeUnlessColourIsAskedFor) {
+  std::string folder = fixture_catalogue();
+  struct Case { const char *no_color; std::vector<std::string> options; uint8_t title; };
+  const Case cases[] = {
+      {nullptr, {}, 0x30}, {"1", {}, 0x70}, {"", {}, 0x30}, {"1", {"/C"}, 0x30},
+      {"1", {"/M"}, 0x70}, {nullptr, {"/M"}, 0x70},
+  };
+  for (const Case &c : cases) {
+    if (c.no_color != nullptr)
+      setenv("NO_COLOR", c.no_color, 1);
+    else
+      unsetenv("NO_COLOR");
+    App_run run = run_app(folder, c.options, {keys::Enter, keys::of('q')});
+    unsetenv("NO_COLOR");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.before(1).attribute(0, 1), c.title)
+        << (c.no_color ? c.no_color : "(unset)") << " " << c.options.size();
+  }
 }
 
 TEST(Directory, TheFolderThatHoldsTheProgram) {

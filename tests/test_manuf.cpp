@@ -443,3 +443,45 @@ TEST(Search, EscStopsASearchOverAHostileIndex) {
   EXPECT_FALSE(after.shows(" Manufacturer Search List "));
   std::filesystem::remove_all(folder);
 }
+
+// The list shows a 14-character number whole; the address column is one
+// narrower, and the line as long as before.
+TEST(List, PhoneColumnShowsWholeNumbers) {
+  std::string folder = fixture_catalogue();
+  App_run run = run_app(folder, {}, script({to_manufacturers, {of('l'), Esc, Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &list = run.before(3);
+  int row = list.row_of("Abelard Tools");
+  ASSERT_GT(row, 0) << list.dump();
+  size_t name = list.row(row).find("Abelard Tools");
+  EXPECT_EQ(list.text(row, name + 29, 43),
+            " \xB3(800) 555-0101\xB3" "1 Pellory Road" + std::string(12, ' '))
+      << list.dump();
+}
+
+// Accented letters of the code page match in either case, as a to z do; an
+// accented letter is not its plain one.
+TEST(Search, AccentedLettersMatchInAnyCase) {
+  std::string folder = fixture_catalogue(std::string(fixture_manufacturers) +
+                                         "60,Müller Feinmechanik,1 Uhrgasse,,,,,,,,MA,\n"
+                                         "61,ÅSTRÖM DATA,2 Fjordvägen,,,,,,,,SD,\n");
+  struct Case { std::string typed; std::vector<std::string> listed; };
+  const Case cases[] = {
+      {"M\x9A" "LLER", {"M\x81ller Feinmechanik"}},     // capital U umlaut typed
+      {"\x86str\x94m", {"\x8FSTR\x99M DATA"}},            // small a ring, o umlaut typed
+      {"muller", {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<uint16_t> asked = criteria_keys({{c.typed, "a", ""}, {""}, {""}, {""}, {""}});
+    App_run run = run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('y'), Esc, of('q')}}));
+    EXPECT_EQ(run.status, 0);
+    const Screen &results = run.before(4 + asked.size());
+    if (c.listed.empty()) {
+      EXPECT_TRUE(results.shows("No items found with this criteria")) << results.dump();
+      continue;
+    }
+    int first = results.row_of(c.listed[0]);
+    EXPECT_GT(first, 0) << results.dump();
+    EXPECT_EQ(results.row(first + 1).find("\xB3"), std::string::npos) << "only the one\n" << results.dump();
+  }
+}

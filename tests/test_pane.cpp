@@ -10,6 +10,7 @@
 //   PaneLife     - selection hooks, registered objects
 //   PaneFrame    - frames, titles and scroll bars on the frame lines
 //   PaneGeometry - split, join, shift, find and the group 2 commands
+//   PaneCheck    - the invariant check catches each broken field
 //   PaneBadInput - invalid panes change nothing
 #include <gtest/gtest.h>
 
@@ -20,11 +21,14 @@
 #include "lib/line.h"
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/rail.h"
 #include "lib/scar.h"
 #include "lib/view.h"
 #include "lib/wind.h"
 #include "platform/simpc.h"
+#include "tests/invariant_check.h"
 #include "tests/window_fixture.h"
 
 namespace {
@@ -709,6 +713,32 @@ TEST_F(Panes, PaneGeometryRandomCommandsKeepInvariants) {
 
 // ---- PaneBadInput -------------------------------------------------------------------------
 
+// The invariant check passes a split window and catches each kind of damage
+// to a pane's place, its image origin, its cursor and the current pane (each
+// case breaks one field, asks, and mends it again).
+TEST_F(Panes, PaneCheckCatchesEachBrokenField) {
+  Pane *left = pane_in_window(6, 30);
+  Pane *right = pane_split(left, nullptr, 10, -1, -1, 4);
+  ASSERT_NE(right, nullptr);
+  List *panes = window->panes;
+  ASSERT_EQ(pane_list_check(panes), 0);
+  const Invariant_check check([&] { return pane_list_check(panes); });
+  Pane stranger = *right;
+  Window_body other_body = *window->body;
+  check.catches("wider than the window", right->width, right->width + 1);
+  check.catches("below the window", right->row, window->body->height);
+  check.catches("an empty pane", left->height, 0);
+  check.catches("an origin off its place", right->origin, right->origin + 2);
+  check.catches("a skip off its width", left->skip, left->skip + 1);
+  check.catches("the cursor below the pane", right->cursor_row, right->height);
+  check.catches("the cursor past the pane", left->cursor_column, left->width);
+  check.catches("a current pane of no list", window->body->current_pane, &stranger);
+  check.catches("a pane of another window", right->body, &other_body);
+  check.catches("a pane without signature", left->signature[0], 'X');
+  check.passes("every case mended its field");
+  EXPECT_EQ(pane_list_check(nullptr), -1);
+}
+
 TEST_F(Panes, PaneBadInput) {
   Pane fake = {};
   std::memcpy(fake.signature, "PANX", 4);
@@ -749,6 +779,17 @@ TEST_F(Panes, PaneBadInput) {
   EXPECT_EQ(pane_update_all(nullptr), -1);
   EXPECT_EQ(pane_frames_show(nullptr, 1), -1);
   EXPECT_EQ(pane_add(nullptr, nullptr, 0, 0, 1, 1, -1, -1), nullptr);
+  // A list whose extra area is as large as a window body, but is none, is
+  // no pane list: its bytes are never read as a body.
+  List *alike = list_create(nullptr, sizeof(Window_body));
+  ASSERT_NE(alike, nullptr);
+  std::memset(list_extra(alike), 0xA5, sizeof(Window_body));
+  EXPECT_EQ(pane_list_body(alike), nullptr);
+  EXPECT_EQ(pane_add(alike, nullptr, 0, 0, 1, 1, -1, -1), nullptr);
+  EXPECT_EQ(pane_frames_show(alike, 1), -1);
+  EXPECT_EQ(pane_command(alike, 1, 0), -1);
+  EXPECT_EQ(pane_list_kill(alike), -1);
+  EXPECT_EQ(list_kill(alike), 0);
   Pane *pane = pane_in_window(2, 4);
   EXPECT_EQ(pane_message(pane, 0, 0, nullptr, 0, -1, -1, 0), nullptr);
   // Extreme coordinates are refused or cut, never overflowed.

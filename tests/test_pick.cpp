@@ -2,6 +2,7 @@
 //   PickLayout   - item order in row-major and column-major grids, what the
 //                  pane shows, clipping when the grid is wider than the pane,
 //                  pick_calculate, lists of a million items.
+//   PickCheck    - the invariant check catches each broken field.
 //   PickMoves    - the movement commands on tall and short columns, pages,
 //                  wrap-around, pick_goto past the end.
 //   PickCost     - single moves ask for one text, pages for a paneful; a
@@ -23,10 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/pick.h"
 #include "lib/rail.h"
 #include "lib/scar.h"
 #include "pane_screen.h"
+#include "tests/invariant_check.h"
 
 namespace {
 
@@ -107,6 +111,28 @@ protected:
 };
 
 // PickLayout
+
+// The invariant check passes a pick list after every move and catches each
+// kind of damage to the cursor and the grid shape (each case breaks one
+// field, asks, and mends it again).
+TEST_F(PickTest, PickCheckCatchesEachBrokenField) {
+  open(20, 2, 0, 5, 30);  // 10 rows of 2; 5 pane lines
+  ASSERT_EQ(pick_goto(pick, 15, 4), 0);  // row 7 on the last pane line
+  ASSERT_EQ(pick_check(pick), 0);
+  const Invariant_check check([&] { return pick_check(pick); });
+  check.catches("the current item off its cell", pick->current, 14);
+  check.catches("no current item", pick->current, -1);
+  check.catches("a row without the current item", pick->row, 8);
+  check.catches("a column past the grid", pick->column, 2);
+  check.catches("the cursor line past the pane", pick->line, 5);
+  check.catches("R not following n", pick->rows, 11);
+  check.catches("F not following n", pick->full_columns, 1);
+  check.catches("n past the maximum", pick->count, -1);
+  check.passes("every case mended its field");
+  ASSERT_EQ(pick_goto(pick, 0, 3), 0);  // row 0: the line may not lie below it
+  check.catches("the cursor line below the row", pick->line, 1);
+  EXPECT_EQ(pick_check(nullptr), -1);
+}
 
 TEST_F(PickTest, SevenItemsInThreeColumnsInBothOrders) {
   struct Case {

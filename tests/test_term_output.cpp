@@ -4,7 +4,10 @@
 // monochrome fallbacks), TermOutput.Characters (UTF-8, the alternate
 // character set, ASCII fallbacks, no control bytes ever), TermOutput.Cursor
 // (position, visibility, shape), TermOutput.Area (a terminal smaller than the
-// screen, the bottom-right cell).
+// screen, the bottom-right cell), TermOutput.Scroll (rows that moved sent as a
+// scroll region's delete or insert line, or index and reverse index, what
+// did not move repaired, and no region where none pays or the terminal has
+// none).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -168,6 +171,29 @@ TEST(TermOutput, ColoursMonochromeFallback) {
   EXPECT_EQ(run.render(), "\x1b[H\x1b[1mA\x1b[22;4mB\x1b[24;7mC\x1b[27mD");
 }
 
+// Grey (foreground 8, a shadow's) is dim where the terminal has dim and
+// plain where not: never the bold that would make a shadow brighter.
+TEST(TermOutput, ColoursMonochromeGrey) {
+  expect_changes(xterm_caps(0), {{"grey without dim is plain", 0, 0, "A", 0x08, "\x1b[HA"}});
+  Term_caps dim = xterm_caps(0);
+  dim.dim = true;
+  expect_changes(dim, {
+      {"grey with dim", 0, 0, "A", 0x08, "\x1b[H\x1b[2mA"},
+      {"bright stays bold", 0, 0, "A", 0x0F, "\x1b[H\x1b[1mA"},
+  });
+  Writer run(dim);
+  run.put(0, 0, "A", 0x0F);
+  run.put(0, 1, "B", 0x08);
+  run.put(0, 2, "C", 0x0F);
+  run.put(0, 3, "D", 0x07);
+  run.put(0, 4, "E", 0x08);
+  EXPECT_EQ(run.render(), "\x1b[H\x1b[1mA\x1b[22;2mB\x1b[22;1mC\x1b[22mD\x1b[2mE")
+      << "SGR 22 ends bold and dim alike, so either is set again after it";
+  Term_caps colour = xterm_caps(16);
+  colour.dim = true;
+  expect_changes(colour, {{"grey in colour is bright black", 0, 0, "A", 0x08, "\x1b[H\x1b[90mA"}});
+}
+
 TEST(TermOutput, Characters) {
   const char frame[] = {'\xc9', '\xcd', '\xb0', '\x01', 'A', 0};
   Writer utf8(xterm_caps(16));
@@ -255,3 +281,135 @@ TEST(TermOutput, AreaBottomRightCell) {
 }
 
 } // namespace
+
+// Scrolling: a 10 x 20 screen of distinct rows, as a list scrolls in it.
+class Scroller {
+public:
+  static constexpr uint16_t HEIGHT = 10, WIDTH = 20;
+  explicit Scroller(Term_caps caps, uint16_t visible_columns = WIDTH)
+      : caps_(caps), cells_(HEIGHT * WIDTH * 2), shown_(HEIGHT * WIDTH * 2),
+        buffer_(term_output_capacity(HEIGHT, WIDTH)), visible_columns_(visible_columns) {
+    for (int r = 0; r < HEIGHT; ++r)
+      put_row(r, r);
+    display_ = {shown_.data(), HEIGHT, WIDTH, false, -1, -1, -1, false, TERM_UNKNOWN};
+    term_output_reset(&display_);
+    render();
+  }
+  // Row r shows item i: letters that differ from every other item's in
+  // every column, between frame bars.
+  static std::string item_text(int item) {
+    std::string text = "|";
+    for (int c = 1; c < WIDTH - 1; ++c)
+      text += static_cast<char>('a' + (item * 5 + c) % 26);
+    return text + "|";
+  }
+  void put_row(int r, int item) {
+    std::string text = item_text(item);
+    for (int c = 0; c < WIDTH; ++c) {
+      cells_[(r * WIDTH + c) * 2] = static_cast<uint8_t>(text[c]);
+      cells_[(r * WIDTH + c) * 2 + 1] = 0x1F;
+    }
+  }
+  void put(int r, int c, char character) { cells_[(r * WIDTH + c) * 2] = static_cast<uint8_t>(character); }
+  // Rows [top, bottom] show items from `first` on.
+  void list(int top, int bottom, int first) {
+    for (int r = top; r <= bottom; ++r)
+      put_row(r, first + r - top);
+  }
+  std::string render() {
+    Term_buffer out = {buffer_.data(), 0, buffer_.size(), false};
+    term_output_render(&caps_, &display_, cells_.data(), {0, 0, TERM_CURSOR_HIDDEN}, HEIGHT,
+                       visible_columns_, &out);
+    EXPECT_FALSE(out.overflow);
+    return std::string(out.data, out.length);
+  }
+
+private:
+  Term_caps caps_;
+  std::vector<uint8_t> cells_, shown_;
+  std::vector<char> buffer_;
+  uint16_t visible_columns_;
+  Term_display display_;
+};
+
+Term_caps scrolling_caps(uint8_t scroll) {
+  Term_caps caps = xterm_caps(16);
+  caps.scroll = scroll;
+  caps.index = "\n";
+  caps.reverse_index = "\x1bM";
+  return caps;
+}
+
+
+std::string item(int i) { return Scroller::item_text(i); }
+
+TEST(TermOutput, ScrollUpDeletesALine) {
+  Scroller s(scrolling_caps(TERM_SCROLL_LINES));
+  s.list(2, 8, 3);  // rows 2-8 showed items 2-8, now 3-9
+  EXPECT_EQ(s.render(), "\x1b[3;9r\x1b[3H\x1b[1M\x1b[r\x1b[9H" + item(9))
+      << "the region, a line deleted at its top, the region back, the row brought in";
+  EXPECT_EQ(s.render(), "") << "the display moved its rows as the terminal did";
+  s.list(2, 8, 2);
+  EXPECT_EQ(s.render(), "\x1b[3;10r\x1b[3H\x1b[1L\x1b[r\x1b[3H" + item(2))
+      << "and back down (row 9 still shows item 9, so the region may take it in)";
+}
+
+TEST(TermOutput, ScrollByIndex) {
+  Scroller up(scrolling_caps(TERM_SCROLL_INDEX));
+  up.list(2, 8, 5);  // three rows at once, as the wheel moves them
+  EXPECT_EQ(up.render(), "\x1b[3;9r\x1b[9H\n\n\n\x1b[r\x1b[7H" + item(9) + "\x1b[8H" + item(10) +
+                             "\x1b[9H" + item(11))
+      << "index at the region's bottom";
+  Scroller down(scrolling_caps(TERM_SCROLL_INDEX));
+  down.list(2, 8, 1);
+  EXPECT_EQ(down.render(), "\x1b[3;9r\x1b[3H\x1bM\x1b[r\x1b[3H" + item(1))
+      << "reverse index at its top";
+  Scroller top(scrolling_caps(TERM_SCROLL_INDEX));
+  top.list(0, 8, 1);
+  std::string bytes = top.render();
+  EXPECT_EQ(bytes.substr(0, 6), "\x1b[2;9r")
+      << "never from the top row, whose index would feed the scrollback: " << bytes;
+}
+
+TEST(TermOutput, ScrollRepairsWhatDidNotMove) {
+  Scroller s(scrolling_caps(TERM_SCROLL_LINES));
+  s.put(4, 19, '#');  // a scroll bar's thumb in the frame beside the list
+  s.render();
+  s.list(2, 8, 3);
+  s.put(4, 19, '#');  // stays where it was while the rows move
+  EXPECT_EQ(s.render(), "\x1b[3;9r\x1b[3H\x1b[1M\x1b[r\x1b[4;20H|\x1b[5;20H#\x1b[9H" + item(9));
+  EXPECT_EQ(s.render(), "");
+}
+
+TEST(TermOutput, ScrollOnlyWhereItPays) {
+  struct Case {
+    const char *name;
+    uint8_t scroll;
+    bool skip_last_cell;
+    uint16_t visible_columns;
+  } cases[] = {
+      {"no scroll region", TERM_SCROLL_NONE, false, Scroller::WIDTH},
+      {"a terminal wider than the screen", TERM_SCROLL_LINES, false, Scroller::WIDTH + 5},
+  };
+  for (const Case &c : cases) {
+    Term_caps caps = scrolling_caps(c.scroll);
+    caps.skip_last_cell = c.skip_last_cell;
+    Scroller s(caps, c.visible_columns);
+    s.list(2, 8, 3);
+    std::string bytes = s.render();
+    EXPECT_EQ(bytes.find("\x1b[r"), std::string::npos) << c.name;
+    EXPECT_NE(bytes.find(item(9).substr(1, 18)), std::string::npos) << c.name << ": rewritten";
+    EXPECT_EQ(s.render(), "") << c.name;
+  }
+  Scroller two(scrolling_caps(TERM_SCROLL_LINES));
+  two.list(7, 8, 8);  // two rows: the command would cost more than it saves
+  EXPECT_EQ(two.render(),
+            "\x1b[8;2H" + item(8).substr(1, 18) + "\x1b[9;2H" + item(9).substr(1, 18));
+  Term_caps last = scrolling_caps(TERM_SCROLL_LINES);
+  last.skip_last_cell = true;
+  Scroller bottom(last);
+  bottom.list(2, 9, 3);
+  std::string bytes = bottom.render();
+  EXPECT_NE(bytes.find("\x1b[3;9r"), std::string::npos)
+      << "the bottom row, whose last cell cannot be written, stays out: " << bytes;
+}

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/shell/main.h"
+#include "lib/pane_output.h"
 #include "lib/view.h"
 #include "tests/dialog_screen.h"
 

@@ -8,6 +8,7 @@
 //   WindStack   - levels, owner numbers, restacking and the group 1 commands
 //   WindOutput  - the routing rule: top writes, delayed output, save/restore
 //   WindCursor  - the current window and its pane's cursor
+//   WindCheck   - the invariant check catches each broken field
 //   WindBadInput- invalid records and arguments change nothing
 #include <gtest/gtest.h>
 
@@ -19,9 +20,12 @@
 #include "lib/cell.h"
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/view.h"
 #include "lib/wind.h"
 #include "platform/simpc.h"
+#include "tests/invariant_check.h"
 #include "tests/window_fixture.h"
 
 namespace {
@@ -199,6 +203,29 @@ class Layers : public Screen {
   Window *a = nullptr, *b = nullptr;
   Pane *pa = nullptr, *pb = nullptr;
 };
+
+// The invariant check passes two stacked windows and catches each kind of
+// damage to levels, the top mark and the owner map (each case breaks one
+// field, asks, and mends it again).
+TEST_F(Layers, WindCheckCatchesEachBrokenField) {
+  Wind_header *header = wind_list_header(list);
+  ASSERT_EQ(wind_check(list), 0);
+  const Invariant_check check([&] { return wind_check(list); });
+  const int lower = a->body->owner, upper = b->body->owner, free_owner = 200;
+  ASSERT_EQ(header->levels[free_owner], 0);
+  check.catches("the lower window at the top level", header->levels[lower], 2);
+  check.catches("a free owner with a level", header->levels[free_owner], 3);
+  check.catches("one shown window too many", header->shown_count, 3);
+  check.catches("the top is the lower window", header->top, a);
+  check.catches("the lower window marked on top", a->body->flags, a->body->flags | WIND_ON_TOP);
+  check.catches("the top window not marked", b->body->flags, b->body->flags & ~WIND_ON_TOP);
+  check.catches("a byte of a free owner", view->owners[0], free_owner);
+  const int top_cell = (b->body->row * view->current.columns + b->body->column) * 2;
+  check.catches("a cell of the top window owned below", view->owners[top_cell], lower);
+  check.catches("a shown window without owner", b->body->owner, 0);
+  check.passes("every case mended its field");
+  EXPECT_EQ(upper, header->top->body->owner);
+}
 
 TEST_F(Layers, ShadowKeepsTheCoveredCharacters) {
   EXPECT_EQ(text(13, 30, 8), "Shadowed");
@@ -700,6 +727,14 @@ TEST_F(Screen, WindBadInput) {
   EXPECT_EQ(wind_add(plain, &pane, nullptr, 3, 3, 7, 0, 0), nullptr);  // not a window list
   EXPECT_EQ(wind_list_kill(plain), -1);
   list_kill(plain);
+  // Nor is a list whose extra area is merely as large as a window header.
+  List *alike = list_create(nullptr, sizeof(Wind_header));
+  std::memset(list_extra(alike), 0xA5, sizeof(Wind_header));
+  EXPECT_EQ(wind_list_header(alike), nullptr);
+  EXPECT_EQ(wind_add(alike, &pane, nullptr, 3, 3, 7, 0, 0), nullptr);
+  EXPECT_EQ(wind_command(alike, 1, 0), -1);
+  EXPECT_EQ(wind_list_kill(alike), -1);
+  list_kill(alike);
   // Nothing reached the screen.
   EXPECT_EQ(ch(0, 0), BACKDROP);
   EXPECT_EQ(char_owner(0, 0), 0);

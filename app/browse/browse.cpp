@@ -16,6 +16,8 @@
 #include "db/links.h"
 #include "lib/keys.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/pick.h"
 #include "lib/wind.h"
 

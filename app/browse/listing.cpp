@@ -45,9 +45,11 @@ void manuf_list_line(const Manuf_record &record, char *line) {
   Manuf_record shown = record;
   record_terminate(shown);
   const char *name = first_filled({shown.name}, 29);
-  const char *phone = first_filled({shown.phone_800, shown.phone_reg}, 13);
-  const char *address = first_filled({shown.address3, shown.address2, shown.address1}, 30);
-  snprintf(line, LIST_LINE_SIZE, "%-30s%c%-13s%c%-27s", name, BAR, phone, BAR, address);
+  // A telephone number such as "(800) 555-0123" is 14 characters: the
+  // column shows it whole, and the address gives up the column it takes.
+  const char *phone = first_filled({shown.phone_800, shown.phone_reg}, 14);
+  const char *address = first_filled({shown.address3, shown.address2, shown.address1}, 29);
+  snprintf(line, LIST_LINE_SIZE, "%-30s%c%-14s%c%-26s", name, BAR, phone, BAR, address);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "db/links.h"
 #include "lib/keys.h"
 #include "lib/pane.h"
+#include "lib/pane_output.h"
 #include "lib/wind.h"
 
 namespace {

@@ -10,6 +10,8 @@
 #include "lib/edit.h"
 #include "lib/keys.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/wind.h"
 
 Entry::Entry(const char *prompt, int16_t field_width)

@@ -7,6 +7,8 @@
 #include "app/dialog/twin.h"
 #include "lib/line.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/wind.h"
 
 namespace {

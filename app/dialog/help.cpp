@@ -10,6 +10,7 @@
 #include "app/dialog/twin.h"
 #include "lib/cell.h"
 #include "lib/pane.h"
+#include "lib/pane_output.h"
 #include "lib/wind.h"
 
 namespace {

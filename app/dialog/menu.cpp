@@ -15,6 +15,8 @@
 #include "lib/line.h"
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/pick.h"
 #include "lib/wind.h"
 
@@ -223,4 +225,8 @@ int16_t Menu::wait(int16_t no_escape) {
   help_bar_pop();
   keys_kill(keys);
   return result;
+}
+
+bool menu_owns(const Pick *pick) {
+  return pick_validate(pick) == 0 && pick->item_painter == item_painter;
 }

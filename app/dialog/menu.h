@@ -55,3 +55,6 @@ public:
   // stays shown.
   int16_t wait(int16_t no_escape);
 };
+
+// Whether pick is the pick list of a menu (a click there chooses at once).
+bool menu_owns(const Pick *pick);

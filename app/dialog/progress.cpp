@@ -8,6 +8,8 @@
 #include "app/dialog/twin.h"
 #include "lib/gage.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/rail.h"
 #include "lib/wind.h"
 

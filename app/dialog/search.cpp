@@ -11,10 +11,13 @@
 #include "app/dialog/keyboard.h"
 #include "app/dialog/menu.h"
 #include "app/dialog/progress.h"
+#include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
 #include "lib/keys.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/pick.h"
 #include "lib/wind.h"
 
@@ -50,12 +53,6 @@ const char RESULT_HELP[] = "Use /H\x18 \x19 Home End PgUp PgDn/N to move   /H\x1
 // window list (a new screen manager).
 Keys *result_key_set = nullptr;
 
-void upper_case(char *text) {
-  for (; *text != '\0'; text++)
-    if (*text >= 'a' && *text <= 'z')
-      *text = static_cast<char>(*text - 'a' + 'A');
-}
-
 // Slot 0 of the result list: the screen's text for results found so far,
 // blank for the spare line past them.
 const char *result_text(void *items, int index) {
@@ -83,8 +80,8 @@ Condition::~Condition() { delete[] value; }
 bool Condition::holds() const {
   if (field == nullptr)
     return false;
-  upper_case(field);
-  return strstr(field, value) != nullptr;
+  strupper(field);
+  return strcontains(field, value);
 }
 
 int16_t search_conditions_hold(Olist &conditions) {
@@ -132,7 +129,7 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
     entry.hide();
     pane_message(pane, row, CRITERION_COLUMN, text, 0, color.value_fg, color.value_bg,
                  CRITERIA_TEXT);
-    upper_case(text);
+    strupper(text);
     last = new Condition(field1, text, 0);
     conditions.add(last);
     for (char *field : more_fields) {

@@ -64,8 +64,8 @@ public:
   Condition(const Condition &) = delete;
   Condition &operator=(const Condition &) = delete;
 
-  // Upper-cases the field's text in place (a-z) and tells whether value
-  // occurs in it.
+  // Upper-cases the field's text in place (strupper: a-z and the accented
+  // letters) and tells whether value occurs in it, in any letter case.
   bool holds() const;
 
   // Writes prompt at (row, 5) of the criteria pane and asks for up to two

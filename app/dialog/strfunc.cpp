@@ -1,5 +1,6 @@
 #include "app/dialog/strfunc.h"
 
+#include <array>
 #include <cstring>
 
 static bool is_space(char c) {
@@ -12,6 +13,57 @@ static bool is_letter(char c) {
 
 static char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 static char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+namespace {
+
+// The accented small letters of code page 437 that have a capital in it.
+struct Case_pair {
+  unsigned char small, capital;
+};
+constexpr Case_pair accented_pairs[] = {
+    {0x81, 0x9A},  // u with diaeresis
+    {0x82, 0x90},  // e with acute
+    {0x84, 0x8E},  // a with diaeresis
+    {0x86, 0x8F},  // a with ring
+    {0x87, 0x80},  // c with cedilla
+    {0x91, 0x92},  // ae
+    {0x94, 0x99},  // o with diaeresis
+    {0xA4, 0xA5},  // n with tilde
+};
+
+// One look-up per character: a search compares every byte of every field.
+constexpr std::array<unsigned char, 256> capitals = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; c++)
+    table[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (const Case_pair &pair : accented_pairs)
+    table[pair.small] = pair.capital;
+  return table;
+}();
+
+}  // namespace
+
+char strcapital(char c) { return static_cast<char>(capitals[static_cast<unsigned char>(c)]); }
+
+char *strupper(char *s) {
+  for (char *p = s; *p != '\0'; p++)
+    *p = strcapital(*p);
+  return s;
+}
+
+bool strcontains(const char *text, const char *wanted) {
+  if (*wanted == '\0')
+    return true;
+  for (; *text != '\0'; text++) {
+    size_t i = 0;
+    // text's terminator has capital 0 and so stops the match too.
+    while (wanted[i] != '\0' && strcapital(text[i]) == strcapital(wanted[i]))
+      i++;
+    if (wanted[i] == '\0')
+      return true;
+  }
+  return false;
+}
 
 char *strltrim(char *s) {
   size_t skip = 0;

@@ -1,5 +1,7 @@
 #include "app/dialog/syscolor.h"
 
+#include <cstdlib>
+
 #include "app/dialog/error.h"
 
 Sys_color color;
@@ -54,4 +56,11 @@ int16_t Sys_color::setup(int16_t scheme) {
   for (const Scheme_row &row : scheme_table)
     this->*row.field = scheme == color_scheme ? row.colour : row.monochrome;
   return 0;
+}
+
+Color_modes color_mode_wanted(Color_modes asked) {
+  const char *no_color = getenv("NO_COLOR");
+  if (asked == color_automatic && no_color != nullptr && no_color[0] != '\0')
+    return color_monochrome;
+  return asked;
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "app/dialog/modes.h"
+
 // Which column of the scheme table setup() copies.
 enum Modes : int16_t {
   monochrome_scheme = 0,
@@ -52,3 +54,8 @@ public:
 };
 
 extern Sys_color color;
+
+// The colour mode the screen manager is given: the one an option chose (/M,
+// /C), else monochrome when NO_COLOR is set and not empty (the convention of
+// terminal programs for a user who wants no colour), else automatic.
+Color_modes color_mode_wanted(Color_modes asked);

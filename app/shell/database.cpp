@@ -1,5 +1,8 @@
 #include "app/shell/database.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/dialog/error.h"
 #include "db/records.h"
 
@@ -33,16 +36,42 @@ constexpr Opening openings[] = {
     {nullptr, 0, &Database::phone1, "phone1", "Zorvik::open_files: Problem openinig phones index"},
 };
 
+// An index that cannot be opened warns before it returns, and every warning
+// clears errno: the reason is caught on its way to the first warning.
+Db_warn_function warn_onward = nullptr;
+int warned_errno = 0;
+std::string warned_text;
+
+void warn_keeping_reason(const char *text) {
+  if (warned_text.empty()) {
+    warned_errno = errno;
+    warned_text = text;
+  }
+  warn_onward(text);
+}
+
 }  // namespace
 
 int16_t Database::open_files() {
+  failure.clear();
+  warned_errno = 0;
+  warned_text.clear();
+  warn_onward = db_warn_install(warn_keeping_reason);
+  int16_t result = 0;
   for (const Opening &step : openings) {
+    errno = 0;
     int16_t opened = step.data != nullptr ? (this->*step.data).open(step.name, step.record_size)
                                           : (this->*step.index).open(step.name);
     if (opened == -1) {
+      // A file that opened but is no index has no system reason: its own
+      // warning says what is wrong with it.
+      int reason = errno != 0 ? errno : warned_errno;
+      failure = "cannot open " + data_path + ": " + (reason != 0 ? strerror(reason) : warned_text);
       error.warn(step.warning);
-      return -1;
+      result = -1;
+      break;
     }
   }
-  return 0;
+  db_warn_install(warn_onward);
+  return result;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "db/base.h"
 #include "db/dfile.h"
@@ -26,9 +27,13 @@ public:
   Index prod2;          // products by name
   Index phone1;         // further phones by manufacturer code
 
+  // What the user is told on the standard error stream when open_files
+  // failed ("cannot open DIR/manuf.dat: No such file or directory"), or ""
+  std::string failure;
+
   // Opening
-  // The nine files in a fixed order from the program's directory, stopping
+  // The nine files in a fixed order from the catalogue's directory, stopping
   // at the first that fails: 0, or -1 after a warning naming it (what was
-  // opened before stays open).
+  // opened before stays open, failure says which file and why).
   int16_t open_files();
 };

@@ -5,49 +5,113 @@
 #include <cstdlib>
 #include <iterator>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <unistd.h>
 
 #include "app/dialog/error.h"
 #include "app/dialog/help.h"
 #include "app/dialog/menu.h"
+#include "app/dialog/mouse.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
 #include "app/shell/zorvik.h"
 #include "db/dfile.h"
 #include "lib/keys.h"
 #include "lib/pane.h"
+#include "lib/pane_output.h"
 #include "lib/wind.h"
 #include "platform/pc.h"
 
-Options program_options = {color_automatic, special_none};
+Options program_options = {color_automatic, special_none, nullptr, option_run};
+
+namespace {
+
+constexpr char catalogue_option[] = "--catalogue";
+
+// A slash option: '/' and the letter that counts.
+int slash_option_read(const char *argument, Options *options) {
+  if (argument[0] != '/')
+    return -1;
+  switch (argument[1]) {
+  case 'B': case 'b': options->special_mode = special_bios; break;
+  case 'C': case 'c': options->color_mode = color_forced; break;
+  case 'M': case 'm': options->color_mode = color_monochrome; break;
+  case 'S': case 's': options->special_mode = special_snowless; break;
+  default: return -1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int options_read(int argc, char **argv, Options *options) {
-  options->color_mode = color_automatic;
-  options->special_mode = special_none;
+  *options = {color_automatic, special_none, nullptr, option_run};
   for (int i = 1; i < argc; i++) {
     const char *argument = argv[i];
-    if (argument[0] != '/')
+    size_t option_length = sizeof catalogue_option - 1;
+    if (strcmp(argument, "-h") == 0 || strcmp(argument, "--help") == 0) {
+      options->action = option_help;
+      return 0;
+    }
+    if (strcmp(argument, "--version") == 0) {
+      options->action = option_version;
+      return 0;
+    }
+    if (strcmp(argument, catalogue_option) == 0) {
+      if (i + 1 == argc || argv[i + 1][0] == '\0')
+        return -1;
+      options->catalogue = argv[++i];
+    } else if (strncmp(argument, catalogue_option, option_length) == 0 &&
+               argument[option_length] == '=') {
+      if (argument[option_length + 1] == '\0')
+        return -1;
+      options->catalogue = argument + option_length + 1;
+    } else if (slash_option_read(argument, options) == -1) {
       return -1;
-    switch (argument[1]) {
-    case 'B': case 'b': options->special_mode = special_bios; break;
-    case 'C': case 'c': options->color_mode = color_forced; break;
-    case 'M': case 'm': options->color_mode = color_monochrome; break;
-    case 'S': case 's': options->special_mode = special_snowless; break;
-    default: return -1;
     }
   }
   return 0;
 }
 
-void show_usage() {
-  fputs("Usage:  ZORVIK /M /C /S /B\n"
-        "where   /M   force monochrome mode\n"
-        "        /C   force color mode\n"
-        "        /S   use CGA with snow-supression\n"
-        "        /B   use BIOS screen I/O\n",
-        stdout);
+namespace {
+
+const char usage_text[] = "Usage:  ZORVIK /M /C /S /B\n"
+                          "where   /M   force monochrome mode\n"
+                          "        /C   force color mode\n"
+                          "        /S   use CGA with snow-supression\n"
+                          "        /B   use BIOS screen I/O\n";
+
+const char long_options_text[] =
+    "\n"
+    "        --catalogue DIR  read the catalogue from DIR instead of the folder\n"
+    "                         that holds the program\n"
+    "        -h, --help       show this text\n"
+    "        --version        show the version\n"
+    "\n"
+    "NO_COLOR set and not empty chooses the monochrome scheme, as /M does.\n";
+
+[[noreturn]] void show_text(const char *first, const char *second, int status) {
+  fputs(first, stdout);
+  fputs(second, stdout);
   fflush(stdout);
-  program_exit(1);
+  program_exit(status);
+}
+
+}  // namespace
+
+void show_usage() { show_text(usage_text, "", 1); }
+void show_help() { show_text(usage_text, long_options_text, 0); }
+void show_version() { show_text("Zorvik 2.00\n", "", 0); }
+
+int catalogue_directory_set(const char *directory) {
+  if (directory == nullptr || directory[0] == '\0')
+    return -1;
+  // Made whole once, so that what the user is told names the folder itself.
+  std::error_code failed;
+  std::filesystem::path whole = std::filesystem::absolute(directory, failed);
+  return data_directory_set(failed ? directory : whole.c_str());
 }
 
 int program_path_search(const char *argv0, const char *search_path, char *path, size_t size) {
@@ -98,10 +162,11 @@ int program_directory_find(const char *argv0, char *directory, size_t size) {
 }
 
 int app_main(int argc, char **argv) {
+  // Not found, it is needed only when no --catalogue names another folder.
   char directory[PATH_MAX];
-  if (program_directory_find(argc > 0 ? argv[0] : nullptr, directory, sizeof directory) == -1 ||
-      data_directory_set(directory) == -1)
-    error.fatal("main: Unable to find the program's directory");
+  program_directory.clear();
+  if (program_directory_find(argc > 0 ? argv[0] : nullptr, directory, sizeof directory) == 0)
+    data_directory_set(directory);
   return app_run(argc, argv);
 }
 
@@ -197,17 +262,23 @@ const char *search_menu_labels[] = {"   Manufacturers File   ", "      Products 
 enum Main_choices : int16_t { choose_manufacturers, choose_products, choose_search, choose_about, choose_quit };
 
 // The exit routine: the application object takes the screen manager with
-// it; without one, the screen manager alone gives the screen back.
+// it; without one, the screen manager alone gives the screen back. A file
+// of the catalogue that could not be opened is named once the screen is
+// back, where the line stays to be read and copied.
 void exit_routine() {
+  std::string failure;
   if (the_appl != nullptr) {
     Zorvik *application = the_appl;
     the_appl = nullptr;
+    failure = application->database.failure;
     delete application;
   } else if (twin != nullptr) {
     Twin *manager = twin;
     twin = nullptr;
     delete manager;
   }
+  if (!failure.empty())
+    fprintf(stderr, "zorvik: %s\n", failure.c_str());
 }
 
 void search_menu_run(Menu &main_menu, Menu &search_menu) {
@@ -230,6 +301,15 @@ void search_menu_run(Menu &main_menu, Menu &search_menu) {
 int app_run(int argc, char **argv) {
   if (options_read(argc, argv, &program_options) == -1)
     show_usage();
+  if (program_options.action == option_help)
+    show_help();
+  if (program_options.action == option_version)
+    show_version();
+  if (program_options.catalogue != nullptr)
+    catalogue_directory_set(program_options.catalogue);
+  else if (program_directory.empty())
+    error.fatal("main: Unable to find the program's directory");
+  program_options.color_mode = color_mode_wanted(program_options.color_mode);
   twin = new Twin(program_options.color_mode, program_options.special_mode);
   // Registered after the screen was taken over, so it runs before whatever
   // the platform registered there to give the terminal back.
@@ -238,6 +318,7 @@ int app_run(int argc, char **argv) {
     exit_routine_set = true;
   if (error.status == -1)
     error.fatal("Unable to create window manager");
+  keyboard_handlers_set(nullptr, mouse_event);
   error.use_window = 1;
   the_appl = new Zorvik;
   if (error.status == -1)

@@ -14,30 +14,50 @@
 #include "app/dialog/modes.h"
 
 // Entry
-// Records the program's directory, then app_run: the exit status.
+// Records the program's directory (the catalogue's, unless --catalogue names
+// another), then app_run: the exit status.
 int app_main(int argc, char **argv);
 // The program once its directory is recorded: reads the options (the usage
-// text and exit status 1 for a bad one), starts up, runs the main menu until
-// Quit and tears down; the exit status. Tests run it with a catalogue of
-// their own.
+// text and exit status 1 for a bad one; --help and --version end it with 0),
+// starts up, runs the main menu until Quit and tears down; the exit status.
+// Tests run it with a catalogue of their own. When the catalogue cannot be
+// opened, the screen's messages are followed, once the screen is given back,
+// by one line on the standard error stream naming the file and the reason.
 int app_run(int argc, char **argv);
 
 // The about box: three pages (PgDn turns them), closed by any other key.
 void about_program();
 
 // Options
+// What the program does with its command line.
+enum Option_actions : int16_t {
+  option_run,      // the catalogue on the screen
+  option_help,     // -h, --help: the usage text and the long options
+  option_version,  // --version
+};
 struct Options {
   Color_modes color_mode;      // /M monochrome, /C colour
   Special_modes special_mode;  // /S snow-free CGA, /B BIOS output
+  const char *catalogue;       // --catalogue DIR: an argument of argv, or null
+  Option_actions action;
 };
-// Reads argv[1] ... argv[argc - 1]: each must be '/' and one of B, C, M, S
-// (either case; the rest of the argument is ignored; later options of a
-// group win). 0, or -1 for the first bad argument.
+// Reads argv[1] ... argv[argc - 1]. A slash option is '/' and one of B, C,
+// M, S (either case; the rest of the argument is ignored; later options of
+// a group win). The long options: --catalogue DIR or --catalogue=DIR (DIR
+// not empty; a later one wins), and -h, --help and --version, which end the
+// reading. 0, or -1 for the first bad argument.
 int options_read(int argc, char **argv, Options *options);
-// The options app_main read, for the screen manager it creates.
+// The options app_run read, for the screen manager it creates.
 extern Options program_options;
 // Writes the usage text on standard output and ends with status 1.
 [[noreturn]] void show_usage();
+// The usage text and the long options on standard output; status 0.
+[[noreturn]] void show_help();
+// "Zorvik 2.00" on standard output; status 0.
+[[noreturn]] void show_version();
+// Makes directory (taken from the current folder when it is relative) the
+// folder the catalogue is read from: 0, or -1 for an empty one.
+int catalogue_directory_set(const char *directory);
 
 // The program's directory
 // The directory of the running program, ending with '/', into directory

@@ -4,6 +4,7 @@
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
 #include "lib/pane.h"
+#include "lib/pane_output.h"
 #include "lib/view.h"
 #include "lib/wind.h"
 

@@ -17,6 +17,8 @@
 // the last entry (`shown` 1).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -83,12 +85,12 @@ void send(E2e_terminal &term, const Key &key) {
 }
 
 void measure(benchmark::State &state, const std::vector<Key> &prefix, const std::vector<Key> &unit,
-             int units) {
+             int units, const E2e_options &terminal = {}) {
   fs::path program = program_for(state.range(0));
   const size_t marker = sizeof TERM_IDLE_MARKER - 1;
   double bytes = 0, changed = 0, first_frame = 0;
   for (auto _ : state) {
-    E2e_options options;
+    E2e_options options = terminal;
     options.rows = ROWS;
     options.columns = COLUMNS;
     E2e_terminal term({program.string()}, options);
@@ -150,6 +152,48 @@ void BM_ListDown(benchmark::State &state) {
   measure(state, prefix, {named(VTERM_KEY_DOWN)}, 40);
 }
 BENCHMARK(BM_ListDown)->Apply(sizes_of);
+
+// Downs past the list's last line, each scrolling the list by one line: with
+// xterm's scroll region, and with the same terminal described without one
+// (a terminfo entry compiled for the run), so the two figures compare.
+E2e_options without_scroll_region() {
+  fs::path dir = fs::path(ZORVIK_BENCH_DATA_DIR) / "terminfo";
+  fs::path source = dir / "noregion.src";
+  fs::create_directories(dir);
+  if (FILE *file = fopen(source.c_str(), "w")) {
+    fputs("xterm-noregion|xterm-256color without a scroll region,\n\tcsr@, use=xterm-256color,\n",
+          file);
+    fclose(file);
+  }
+  std::string command = "tic -x -o '" + dir.string() + "' '" + source.string() + "' 2>/dev/null";
+  E2e_options options;
+  if (system(command.c_str()) == 0) {
+    options.term = "xterm-noregion";
+    options.environment = {"TERMINFO=" + dir.string()};
+  }
+  return options;
+}
+
+void list_scrolls(benchmark::State &state, const E2e_options &terminal) {
+  std::vector<Key> prefix = to_manufacturers;
+  prefix.push_back(character('l'));
+  for (int i = 0; i < 17; i++)
+    prefix.push_back(named(VTERM_KEY_DOWN)); // to the last line, and one more
+  measure(state, prefix, {named(VTERM_KEY_DOWN)}, 40, terminal);
+}
+
+void BM_ListDownScrolls(benchmark::State &state) { list_scrolls(state, {}); }
+BENCHMARK(BM_ListDownScrolls)->Apply(sizes_of);
+
+void BM_ListDownScrollsWithoutRegion(benchmark::State &state) {
+  E2e_options terminal = without_scroll_region();
+  if (terminal.term != "xterm-noregion") {
+    state.SkipWithError("tic could not compile the terminal description");
+    return;
+  }
+  list_scrolls(state, terminal);
+}
+BENCHMARK(BM_ListDownScrollsWithoutRegion)->Apply(sizes_of);
 
 // A type-ahead letter and the Backspace that takes it back.
 void BM_ListTypeAheadLetter(benchmark::State &state) {

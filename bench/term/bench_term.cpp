@@ -4,6 +4,7 @@
 // benchmark reports the bytes one render sends ("bytes") beside its time.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -106,22 +107,28 @@ constexpr Term_cursor NO_CURSOR = {0, 0, TERM_CURSOR_HIDDEN};
 // change elsewhere costs the way there and back.
 constexpr Term_cursor EDIT_CURSOR = {3, 37, TERM_CURSOR_UNDERLINE};
 
-// Alternates between two screens that differ as the change under test does,
-// so every render sends that change.
-void alternate(benchmark::State &state, Term_caps caps, void (*change)(Screen *)) {
-  Screen a = typical_screen();
-  Screen b = a;
-  change(&b);
+// Renders screens a and b in turn, so every render sends what differs
+// between them.
+void alternate_between(benchmark::State &state, Term_caps caps, const Screen &a, const Screen &b,
+                       Term_cursor cursor) {
   Render render(caps);
-  render.run(a, EDIT_CURSOR);
+  render.run(a, cursor);
   size_t bytes = 0;
   bool flip = false;
   for (auto _ : state) {
-    bytes = render.run(flip ? a : b, EDIT_CURSOR);
+    bytes = render.run(flip ? a : b, cursor);
     flip = !flip;
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// Alternates between two screens that differ as the change under test does.
+void alternate(benchmark::State &state, Term_caps caps, void (*change)(Screen *)) {
+  Screen a = typical_screen();
+  Screen b = a;
+  change(&b);
+  alternate_between(state, caps, a, b, EDIT_CURSOR);
 }
 
 void one_cell(Screen *s) { s->set(12, 40, 'X', 0x1B); }
@@ -160,8 +167,39 @@ void BM_NothingChanged(benchmark::State &state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// The manufacturer list as a Down past its last line leaves it: a 17-line
+// list window over the form, its lines starting at item `first`, the
+// highlight on the last line.
+Screen list_screen(int first) {
+  Screen s = typical_screen();
+  s.frame(2, 1, 21, 76, 0x1F);
+  for (int line = 0; line < 17; ++line) {
+    char text[80];
+    int item = first + line;
+    snprintf(text, sizeof text, " %-29s\xB3(800) 555-%04d\xB3%-27s ", item % 2 ? "Quill Data" : "Bramble Systems",
+             item, item % 3 ? "Marrowdale, OR 97901" : "Pellory, CA 95991");
+    s.text(4 + line, 3, text, line == 16 ? 0x70 : 0x1E);
+  }
+  s.set(5 + first % 15, 77, 0xDB, 0x1F); // the scroll bar's thumb
+  return s;
+}
+
+// A Down that scrolls the list by one line, then the Up that scrolls it
+// back, in turn: bytes per render with the terminal's scroll region and
+// without one, in the same run.
+void list_scroll(benchmark::State &state, uint8_t scroll) {
+  Term_caps caps = caps_of(16, true);
+  caps.scroll = scroll;
+  alternate_between(state, caps, list_screen(20), list_screen(21), NO_CURSOR);
+}
+
+void BM_ListScrollWithRegion(benchmark::State &state) { list_scroll(state, TERM_SCROLL_LINES); }
+void BM_ListScrollWithoutRegion(benchmark::State &state) { list_scroll(state, TERM_SCROLL_NONE); }
+
 } // namespace
 
+BENCHMARK(BM_ListScrollWithRegion);
+BENCHMARK(BM_ListScrollWithoutRegion);
 BENCHMARK(BM_OneCell);
 BENCHMARK(BM_OneRow);
 BENCHMARK(BM_FullRepaint);

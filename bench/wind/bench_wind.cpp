@@ -12,6 +12,8 @@
 
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/view.h"
 #include "lib/wind.h"
 #include "platform/simpc.h"

@@ -1,10 +1,11 @@
 // The terminal key decoder on arbitrary byte streams and arrival times.
 //
 // Input: the bytes the terminal sends, then a script, then one byte giving
-// the script's length. The script says whether the locale is Latin-1, and
-// for each byte how long after the previous one it arrives and whether the
+// the script's length. The script says whether the locale is Latin-1 and
+// whether mouse reports are expected, and for each byte how long after the previous one it arrives and whether the
 // reader pops codes before it. Whatever arrives, the decoder keeps its
-// bounds, hands out only keys it can name and never more codes than bytes,
+// bounds, hands out only keys it can name (or mouse events with a report
+// in range) and never more codes than bytes,
 // and always settles once its deadline has passed.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -19,6 +20,7 @@ void check_bounds(const Term_keys &keys) {
   FUZZ_CHECK(keys.pending_length < TERM_KEYS_PENDING_MAX);
   FUZZ_CHECK(keys.queue_length <= TERM_KEYS_QUEUE_MAX);
   FUZZ_CHECK(keys.queue_head < TERM_KEYS_QUEUE_MAX);
+  FUZZ_CHECK(keys.reports_length <= keys.queue_length && keys.reports_head < TERM_KEYS_QUEUE_MAX);
   FUZZ_CHECK((term_keys_deadline(&keys) == 0) == (keys.pending_length == 0));
 }
 
@@ -28,7 +30,13 @@ size_t pop_all(Term_keys &keys, uint64_t now_ms) {
   uint16_t code;
   char name[32];
   while (term_keys_pop(&keys, now_ms, &code) == 0) {
-    FUZZ_CHECK(term_keys_name(code, name, sizeof name) == 0);
+    Pc_mouse report;
+    if (code == PC_EVENT_MOUSE) {
+      FUZZ_CHECK(keys.mouse && term_keys_mouse(&keys, &report) == 0);
+      FUZZ_CHECK(report.button <= PC_MOUSE_OTHER && report.action <= PC_MOUSE_DRAG);
+    } else {
+      FUZZ_CHECK(term_keys_name(code, name, sizeof name) == 0);
+    }
     // The queue, then what the pending bytes resolve into once it is empty.
     FUZZ_CHECK(++popped <= TERM_KEYS_QUEUE_MAX + TERM_KEYS_PENDING_MAX);
   }
@@ -47,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   Term_keys keys;
   term_keys_init(&keys, script.ConsumeBool());
+  keys.mouse = script.ConsumeBool();
   uint64_t now = 1000;
   size_t codes = 0;
   for (size_t i = 0; i < stream_size; i++) {

@@ -3,8 +3,9 @@
 // as the bytes a terminal would send for them.
 //
 // The program runs with TERM set (xterm-256color unless told otherwise),
-// LANG=C.UTF-8 and ZORVIK_TERM_IDLE_MARKER set, so the terminal backend ends
-// every render that leaves it waiting for a key with the idle marker:
+// LANG=C.UTF-8 and ZORVIK_TERM_IDLE_MARKER set and NO_COLOR unset, so the
+// terminal backend ends every render that leaves it waiting for a key with
+// the idle marker:
 // wait_idle() returns once a marker has come that the test has not yet
 // waited for, so tests never sleep. libvterm (0.1.4, UTF-8 on, alternate
 // screen enabled) answers the program's queries through the pty, as a real

@@ -7,8 +7,8 @@
 // SIGINT on the manufacturer screen), HangUp (ends within a second),
 // StdinClosed (the program reads its terminal, not stdin, and waits for keys
 // without using the processor), Resize (the same screen repainted, nothing
-// left outside it), CtrlZ (the terminal given back while stopped, taken and
-// repainted on fg).
+// left outside it), CtrlZ (the terminal given back while stopped, mouse
+// reporting off; taken and repainted on fg, reporting on again).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -247,8 +247,11 @@ TEST(E2eFaults, CtrlZ) {
   ASSERT_TRUE(term.wait_output("\x1b[?1049l", before));
   ASSERT_TRUE(term.wait_state('T')) << "stopped";
   expect_terminal_back(term);
+  EXPECT_NE(term.output().find("\x1b[?1000l", before), std::string::npos) << "no mouse while stopped";
+  size_t stopped = term.output().size();
   term.send_signal(SIGCONT);
   ASSERT_TRUE(term.wait_idle());
+  EXPECT_NE(term.output().find("\x1b[?1000h", stopped), std::string::npos) << "the mouse again";
   EXPECT_TRUE(term.alternate_screen());
   EXPECT_TRUE(shows(term, "Manufacturer Information")) << "repainted";
   struct termios modes;

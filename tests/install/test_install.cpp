@@ -2,9 +2,12 @@
 //
 // Test groups:
 //   Install - the program and its catalogue in lib/zorvik, a relative link in
-//             bin, the tools and manual pages; the installed catalogue checks;
-//             started through the link in a terminal, the program shows its
-//             catalogue, and without it stops with the fatal error
+//             bin, the tools and manual pages (zorvik(1) naming the prefix),
+//             README and licence in share/doc/zorvik; the installed catalogue
+//             checks; started through the link in a terminal, the program
+//             shows its catalogue, and without it stops with the fatal error;
+//             --catalogue reads a catalogue of the user's own, and a folder
+//             without one is named on stderr after the screen is back
 //   Link    - a program started through a link (by path, through PATH, from
 //             another directory) finds the directory of its real file
 #include <gtest/gtest.h>
@@ -85,7 +88,8 @@ TEST_F(Install, PutsTheProgramBesideItsCatalogueAndLinksItFromBin) {
   for (const char *file : catalogue_files)
     EXPECT_TRUE(fs::is_regular_file(program.parent_path() / file)) << file;
   for (const char *file : {"bin/zorvik-mkdb", "bin/zorvik-keys", "share/man/man1/zorvik.1",
-                           "share/man/man1/zorvik-mkdb.1"})
+                           "share/man/man1/zorvik-mkdb.1", "share/man/man1/zorvik-keys.1",
+                           "share/doc/zorvik/README.md", "share/doc/zorvik/LICENSE"})
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 
   int status;
@@ -99,6 +103,24 @@ TEST_F(Install, PutsTheProgramBesideItsCatalogueAndLinksItFromBin) {
   EXPECT_NE(usage.find("Usage:"), std::string::npos) << usage;
 }
 
+std::string file_text(const fs::path &path) {
+  int status;
+  return run("cat " + quoted(path), &status);
+}
+
+// The manual page names the folders of this install, whatever the prefix,
+// and says what the environment changes.
+TEST_F(Install, TheManualPageNamesTheInstalledFolders) {
+  std::string page = file_text(prefix / "share/man/man1/zorvik.1");
+  EXPECT_NE(page.find(".IR " + (prefix / "lib/zorvik").string() + "/ ,"), std::string::npos) << page;
+  EXPECT_NE(page.find(".I " + (prefix / "bin/zorvik").string() + "\n"), std::string::npos) << page;
+  EXPECT_EQ(page.find('@'), std::string::npos) << "every placeholder filled";
+  for (const char *named : {"NO_COLOR", "LC_CTYPE", "\\-\\-catalogue", "zorvik-keys (1)"})
+    EXPECT_NE(page.find(named), std::string::npos) << named;
+  EXPECT_NE(file_text(prefix / "share/doc/zorvik/LICENSE").find("the Zorvik authors"),
+            std::string::npos);
+}
+
 // The whole screen of the terminal, one row a line.
 std::string screen_text(const E2e_terminal &term) {
   std::string text;
@@ -107,25 +129,31 @@ std::string screen_text(const E2e_terminal &term) {
   return text;
 }
 
+// Closes the about box, shows the first manufacturer of the catalogue, goes
+// back and quits with status 0: the catalogue was found and read.
+void first_manufacturer_then_quit(E2e_terminal &term) {
+  ASSERT_TRUE(term.started());
+  ASSERT_TRUE(term.wait_idle());
+  term.send_key(VTERM_KEY_ENTER);  // closes the about box
+  ASSERT_TRUE(term.wait_idle());
+  std::string screen = screen_text(term);
+  EXPECT_NE(screen.find("Manufacturers"), std::string::npos) << screen;
+  term.send_character('m');  // the first manufacturer of the sample
+  ASSERT_TRUE(term.wait_idle());
+  screen = screen_text(term);
+  EXPECT_NE(screen.find("Manufacturer Information"), std::string::npos) << screen;
+  term.send_key(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(term.wait_idle());
+  term.send_character('q');
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+}
+
 TEST_F(Install, TheLinkedProgramReadsTheCatalogueBesideItsRealFile) {
   fs::path link = prefix / "bin/zorvik";
   {
     E2e_terminal term({link.string()});  // started in this test's folder: no catalogue here
-    ASSERT_TRUE(term.started());
-    ASSERT_TRUE(term.wait_idle());
-    term.send_key(VTERM_KEY_ENTER);  // closes the about box
-    ASSERT_TRUE(term.wait_idle());
-    std::string screen = screen_text(term);
-    EXPECT_NE(screen.find("Manufacturers"), std::string::npos) << screen;
-    term.send_character('m');  // the first manufacturer of the sample
-    ASSERT_TRUE(term.wait_idle());
-    screen = screen_text(term);
-    EXPECT_NE(screen.find("Manufacturer Information"), std::string::npos) << screen;
-    term.send_key(VTERM_KEY_ESCAPE);
-    ASSERT_TRUE(term.wait_idle());
-    term.send_character('q');
-    ASSERT_TRUE(term.wait_exit());
-    EXPECT_EQ(term.exit_status(), 0);
+    first_manufacturer_then_quit(term);
   }
   fs::remove(prefix / "lib/zorvik/prod2.idx");
   E2e_terminal term({link.string()});
@@ -133,6 +161,51 @@ TEST_F(Install, TheLinkedProgramReadsTheCatalogueBesideItsRealFile) {
   ASSERT_TRUE(term.wait_idle());
   std::string screen = screen_text(term);
   EXPECT_NE(screen.find("Problem openinig index file"), std::string::npos) << screen;
+}
+
+// Runs f with folder as the current one, where the installed program is
+// started from.
+template <typename F> void from_folder(const fs::path &folder, F f) {
+  fs::path saved = fs::current_path();
+  fs::current_path(folder);
+  f();
+  fs::current_path(saved);
+}
+
+TEST_F(Install, ACatalogueOfTheUsersOwnIsReadFromTheFolderNamed) {
+  fs::path link = prefix / "bin/zorvik";
+  fs::create_directory(root / "mine");
+  for (const char *file : catalogue_files)
+    fs::copy_file(prefix / "lib/zorvik" / file, root / "mine" / file);
+  fs::remove(prefix / "lib/zorvik/manuf.dat");  // the installed one cannot be read
+  from_folder(root, [&] {
+    E2e_terminal term({link.string(), "--catalogue", "mine"});
+    first_manufacturer_then_quit(term);
+  });
+}
+
+TEST_F(Install, AFolderWithoutACatalogueIsNamedOnStderrAfterTheScreen) {
+  fs::path link = prefix / "bin/zorvik";
+  from_folder(root, [&] {
+    E2e_terminal term({link.string(), "--catalogue=nowhere"});
+    ASSERT_TRUE(term.started());
+    ASSERT_TRUE(term.wait_idle());
+    std::string screen = screen_text(term);
+    EXPECT_NE(screen.find("Warning: Zorvik::open_files: Problem openinig"), std::string::npos) << screen;
+    term.send_key(VTERM_KEY_ENTER);  // the warning
+    ASSERT_TRUE(term.wait_idle());
+    term.send_key(VTERM_KEY_ENTER);  // the fatal error
+    ASSERT_TRUE(term.wait_exit());
+    EXPECT_EQ(term.exit_status(), 1);
+    EXPECT_FALSE(term.alternate_screen());
+    const std::string line = "zorvik: cannot open " + (root / "nowhere/manuf.dat").string() +
+                             ": No such file or directory\r\n";
+    const std::string &output = term.output();
+    size_t said = output.find(line);
+    ASSERT_NE(said, std::string::npos) << output;
+    EXPECT_GT(said, output.rfind("\x1b[?1049l")) << "after the screen is given back";
+    EXPECT_TRUE(output.ends_with(line));
+  });
 }
 
 TEST_F(Link, AProgramStartedThroughALinkFindsItsRealDirectory) {

@@ -15,6 +15,8 @@
 #include "lib/keys.h"
 #include "lib/list.h"
 #include "lib/pane.h"
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
 #include "lib/pick.h"
 #include "lib/rail.h"
 #include "lib/scar.h"
@@ -312,6 +314,7 @@ bool frames_on = true;
 bool handle(Keys *keys, uint16_t key) {
   uint8_t character = pc_low(key);
   if (key == KEY_ESC) return false;
+  if (key == PC_EVENT_MOUSE || key == PC_EVENT_RESIZE) return true; // no keys: never typed
   if (current_window() == demo.finder) {
     field_key(keys, key);
     return true;

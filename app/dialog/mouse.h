@@ -1,0 +1,19 @@
+// The mouse in menus and lists: what a click or a turn of the wheel does,
+// handed to the key read (keyboard_handlers_set) so that every loop that
+// waits for a key follows the mouse without knowing it.
+//
+// Only the window that receives keys reacts, and only in the pick list of
+// its current pane: a click on a menu item chooses it (Enter); a click on
+// another row of a list moves the highlight there and a click on the
+// highlighted row acts as Enter (so does a double click); the wheel moves the
+// highlight three rows. A click anywhere else, on the backdrop or on a window
+// behind the one in use, does nothing. Moves are made with the keys the loop
+// would get from the keyboard (Up, Down), put into the keyboard buffer, so a
+// list that fetches more results as the user moves down does so for the
+// mouse too.
+#pragma once
+
+#include <cstdint>
+
+// The handler for PC_EVENT_MOUSE: the key the last report stands for, or 0.
+uint16_t mouse_event();

@@ -1,0 +1,166 @@
+// The mouse in the whole program on the simulated PC: scripted reports as a
+// terminal sends them (a press and its release per click, a press per
+// wheel notch), among the keys.
+// Groups: Mouse.Menu (a click chooses; on the backdrop or the title bar
+// nothing happens), Mouse.List (a click moves the highlight, a click on the
+// highlighted row acts as Enter, the wheel moves three rows, a click on the
+// frame does nothing), Mouse.KeysKeepWorking (other buttons, releases and
+// reports past the screen do nothing; keys go on as before),
+// Mouse.HorizontalMenus (the find menus on the bottom row).
+#include <gtest/gtest.h>
+
+#include "tests/app_harness.h"
+#include "tests/catalogue_fixture.h"
+
+using keys::Enter;
+using keys::Esc;
+using keys::of;
+
+namespace {
+
+// A script of keys and mouse reports for run_app.
+struct Script {
+  std::vector<uint16_t> keys;
+  std::vector<Pc_mouse> mouse;
+
+  Script &key(uint16_t code) {
+    keys.push_back(code);
+    return *this;
+  }
+  Script &report(uint16_t row, uint16_t column, uint8_t button, uint8_t action) {
+    keys.push_back(PC_EVENT_MOUSE);
+    mouse.push_back({row, column, button, action, 0});
+    return *this;
+  }
+  Script &click(int row, int column) {
+    auto r = static_cast<uint16_t>(row), c = static_cast<uint16_t>(column);
+    return report(r, c, PC_MOUSE_LEFT, PC_MOUSE_PRESS).report(r, c, PC_MOUSE_LEFT, PC_MOUSE_RELEASE);
+  }
+  Script &wheel(int row, int column, bool down) {
+    return report(static_cast<uint16_t>(row), static_cast<uint16_t>(column),
+                  down ? PC_MOUSE_WHEEL_DOWN : PC_MOUSE_WHEEL_UP, PC_MOUSE_PRESS);
+  }
+  App_run run(const std::string &folder) const {
+    return run_app(folder, {}, keys, Simpc_config(), mouse);
+  }
+};
+
+// Where text first shows on a screen: {row, column}, {-1, -1} when not.
+std::pair<int, int> place(const Screen &screen, const std::string &text) {
+  int row = screen.row_of(text);
+  return {row, row < 0 ? -1 : static_cast<int>(screen.row(row).find(text))};
+}
+
+// The 18 characters at column of the list line in the highlight colours
+// (black on light grey) inside the list's double frame, or "".
+std::string highlighted(const Screen &screen, int column) {
+  for (size_t r = 1; r < screen.rows.size(); r++)
+    if (screen.row(r)[column - 2] == '\xBA' && screen.attribute(r, column) == 0x70 &&
+        screen.attribute(r, column + 17) == 0x70)
+      return screen.text(r, column, 18);
+  return "";
+}
+
+}  // namespace
+
+TEST(Mouse, Menu) {
+  std::string folder = fixture_catalogue();
+  // Where the main menu's items stand.
+  App_run look = run_app(folder, {}, {Enter});
+  const Screen &menu = look.at_end();
+  auto [products_row, products_column] = place(menu, "Products");
+  auto [quit_row, quit_column] = place(menu, "Quit Program");
+  ASSERT_GE(products_row, 0) << menu.dump();
+
+  Script script;
+  script.key(Enter)
+      .click(12, 5)                        // the backdrop: nothing
+      .click(0, 10)                        // the title bar (no list): nothing
+      .click(products_row, products_column + 3) // Products
+      .key(Esc)
+      .click(quit_row, quit_column - 1);   // the gap before the label counts too
+  App_run run = script.run(folder);
+  EXPECT_EQ(run.status, 0) << "Quit chosen by a click";
+  EXPECT_TRUE(run.before(5).shows("Quit Program")) << "the menu still waits after two clicks";
+  EXPECT_FALSE(run.before(5).shows("Product Information"));
+  EXPECT_TRUE(run.before(7).shows("Product Information")) << run.before(7).dump();
+  EXPECT_FALSE(run.before(7).shows("Quit Program"));
+}
+
+TEST(Mouse, List) {
+  std::string folder = fixture_catalogue();
+  App_run look = run_app(folder, {}, {Enter, of('m'), of('l')});
+  const Screen &list = look.at_end();
+  auto [first, name_column] = place(list, "Abelard Tools");
+  ASSERT_EQ(highlighted(list, name_column), "Abelard Tools     ") << list.dump();
+  int frame = list.row_of(" Manufacturers List ");
+  ASSERT_GT(first, frame);
+
+  Script script;
+  script.key(Enter).key(of('m')).key(of('l'))
+      .click(first + 2, 10)     // key 3: two rows down
+      .click(frame, 10)         // key 5: the frame line: nothing
+      .wheel(first + 4, 30, true)  // key 7: three rows down
+      .wheel(first + 4, 30, false) // key 8: and back up
+      .click(first + 1, 40)     // key 9: one row up from the third
+      .click(first + 1, 60);    // key 11: again on the highlighted row: Enter
+  script.key(Esc).key(Esc).key(of('q'));
+  App_run run = script.run(folder);
+  EXPECT_EQ(run.status, 0);
+  std::string names[6];
+  for (int i = 0; i < 6; i++)
+    names[i] = list.text(first + i, name_column, 18);
+  EXPECT_EQ(highlighted(run.before(5), name_column), names[2]) << run.before(5).dump();
+  EXPECT_EQ(highlighted(run.before(7), name_column), names[2]) << "a click on the frame moves nothing";
+  EXPECT_EQ(highlighted(run.before(8), name_column), names[5]) << "the wheel moves three rows";
+  EXPECT_EQ(highlighted(run.before(9), name_column), names[2]);
+  EXPECT_EQ(highlighted(run.before(11), name_column), names[1]);
+  EXPECT_TRUE(run.before(11).shows(" Manufacturers List "));
+  EXPECT_FALSE(run.before(13).shows(" Manufacturers List ")) << "the second click chose";
+  std::string name = names[1].substr(0, names[1].find("  "));
+  EXPECT_TRUE(run.before(13).shows("Name: " + name)) << run.before(13).dump();
+}
+
+TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
+  std::string folder = fixture_catalogue();
+  App_run look = run_app(folder, {}, {Enter, of('m'), of('l')});
+  auto [first, name_column] = place(look.at_end(), "Abelard Tools");
+  Script script;
+  script.key(Enter).key(of('m')).key(of('l'))
+      .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_RIGHT, PC_MOUSE_PRESS)
+      .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_MIDDLE, PC_MOUSE_PRESS)
+      .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_LEFT, PC_MOUSE_RELEASE)
+      .report(900, 900, PC_MOUSE_LEFT, PC_MOUSE_PRESS)   // past the screen
+      .key(keys::Down)
+      .key(Esc).key(Esc).key(of('q'));
+  App_run run = script.run(folder);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(highlighted(run.before(7), name_column), "Abelard Tools     ") << "nothing moved";
+  EXPECT_EQ(highlighted(run.before(8), name_column), look.at_end().text(first + 1, name_column, 18));
+}
+
+// The find menus on the bottom row are horizontal: a click chooses the item
+// under it, even where a hotkey letter would choose another (S: SV, the last
+// of SD and SV).
+TEST(Mouse, HorizontalMenus) {
+  std::string folder = fixture_catalogue();
+  App_run look = run_app(folder, {}, {Enter, of('m'), of('f'), of('t')});
+  // Both menus stand on the bottom row (the form above shows "Type:" too).
+  int find_row = look.before(3).row_of("Find by Company:");
+  int type_column = static_cast<int>(look.before(3).row(find_row).find("Type"));
+  int type_row = look.at_end().row_of("Find by Type:");
+  int sd_column = static_cast<int>(look.at_end().row(type_row).find(" SD "));
+  ASSERT_GE(find_row, 0) << look.before(3).dump();
+  ASSERT_GE(type_row, 0) << look.at_end().dump();
+  Script script;
+  script.key(Enter).key(of('m')).key(of('f'))
+      .click(find_row, type_column + 1)   // key 3: Type
+      .click(type_row, sd_column + 2);    // key 5: SD
+  App_run run = script.run(folder);
+  EXPECT_TRUE(run.before(5).shows("Find by Type:")) << run.before(5).dump();
+  const Screen &found = run.before(7);
+  EXPECT_FALSE(found.shows("Find by Type:"));
+  EXPECT_TRUE(found.shows("Abelard Tools")) << found.dump();
+  EXPECT_TRUE(found.shows("Twin Oaks Software"));
+  EXPECT_FALSE(found.shows("Acquila Labs")) << "LA is no SD";
+}
