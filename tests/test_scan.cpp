@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -270,11 +271,13 @@ protected:
   void TearDown() override {
     progress_clock_set(nullptr);
     Dialog_screen::TearDown();
+    if (!folder.empty())
+      std::filesystem::remove_all(folder);  // 100 MB of index
   }
   // The hostile catalogue with its one record named name, opened, and a
   // search of names containing text ready in scan and source.
   void searching(const char *name, const char *text) {
-    std::string folder = test_folder();
+    folder = test_folder();
     hostile_catalogue(folder, name);
     ASSERT_EQ(file.open_path((folder + "products.dat").c_str(), PRODUCT_RECORD_SIZE), 0);
     ASSERT_EQ(index.open_path((folder + "prod2.idx").c_str()), 0);
@@ -288,6 +291,7 @@ protected:
   Olist conditions;
   Search_scan scan;
   Scan_source source{};
+  std::string folder;
 };
 
 }  // namespace
