@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -231,4 +232,139 @@ int32_t Index::find(int32_t number) {
     last_number = current_number();
   last_position = position;
   return number == last_number ? 0 : -1;
+}
+
+// Walks over an index
+
+bool index_step(Index &index, int32_t mode) {
+  int32_t before = index.position;
+  index.get(mode, 1);
+  return index.position != before;
+}
+
+// The current key of index compared with the first length bytes of text:
+// <0, 0 (it begins with the text), >0; in the index's own byte order.
+static int key_against(const Index &index, const char *text, int length) {
+  for (int i = 0; i < length; i++) {
+    unsigned char key = i < index.key_size ? static_cast<unsigned char>(index.key[i]) : 0;
+    unsigned char wanted = static_cast<unsigned char>(text[i]);
+    if (key != wanted)
+      return key < wanted ? -1 : 1;
+  }
+  return 0;
+}
+
+// The first position whose key is above text (above set) or not below it,
+// count when there is none. An entry that cannot be read counts as below,
+// so the halving still ends, on an entry after it.
+static int32_t halve_to(Index &index, const char *text, bool above) {
+  int length = static_cast<int>(strlen(text));
+  int32_t low = 0, high = index.count;
+  while (low < high) {
+    int32_t middle = low + (high - low) / 2;
+    index.pos_set(middle);
+    int order = index.position == middle ? key_against(index, text, length) : -1;
+    if (order < 0 || (above && order == 0))
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
+int32_t index_first_from(Index &index, const char *text) {
+  if (index.count == 0)
+    return -1;
+  index.pos_set(std::min(halve_to(index, text, false), index.count - 1));
+  return index.position;
+}
+
+int32_t index_first_above(Index &index, const char *text) {
+  return index.count == 0 ? 0 : halve_to(index, text, true);
+}
+
+int32_t index_find_first(Index &index, const char *text) {
+  char sought[INDEX_FIND_TEXT_MAX + 1];
+  snprintf(sought, sizeof sought, "%s", text);
+  index_key_cut(index, sought);
+  size_t length = strlen(sought);
+  while (length > 0 && strchr(" \t\n\v\f\r", sought[length - 1]) != nullptr)
+    sought[--length] = '\0';
+  for (char *c = sought; *c != '\0'; c++)
+    if (*c >= 'a' && *c <= 'z')
+      *c = static_cast<char>(*c - 'a' + 'A');
+  return index_first_from(index, sought);
+}
+
+char *index_key_cut(const Index &index, char *text) {
+  if (index.key_size >= 0 && strlen(text) > static_cast<size_t>(index.key_size))
+    text[index.key_size] = '\0';
+  return text;
+}
+
+int32_t index_records(Index &index, int32_t first, int32_t count, int32_t *records) {
+  if (first < 0 || count <= 0 || first >= index.count)
+    return 0;
+  count = std::min(count, index.count - first);
+  size_t size = static_cast<size_t>(index.entry_size);
+  std::vector<unsigned char> bytes(static_cast<size_t>(count) * size);
+  size_t got = index.read_at(4 + int64_t{first} * index.entry_size, bytes.data(), bytes.size()) / size;
+  for (size_t i = 0; i < got; i++)
+    records[i] = key_number(&bytes[i * size]);
+  return static_cast<int32_t>(got);
+}
+
+// Fences
+
+namespace {
+
+constexpr size_t FENCE_READ_BYTES = 1 << 20;
+
+int32_t entry_number(const unsigned char *entry) { return key_number(entry + 4); }
+
+}  // namespace
+
+bool index_fence_build(Index &index, Index_fence &fence) {
+  if (fence.of == &index)
+    return !fence.numbers.empty();
+  fence.of = &index;
+  fence.numbers.clear();
+  size_t samples = (static_cast<size_t>(index.count) + INDEX_CACHE_ENTRIES - 1) / INDEX_CACHE_ENTRIES;
+  if (index.count == 0 || index.key_size < 4 || samples > INDEX_FENCE_MAX)
+    return false;
+  size_t size = static_cast<size_t>(index.entry_size);
+  size_t per_read = std::max<size_t>(FENCE_READ_BYTES / size / INDEX_CACHE_ENTRIES, 1) * INDEX_CACHE_ENTRIES;
+  std::vector<unsigned char> buffer(per_read * size);
+  for (int64_t first = 0; first < index.count; first += static_cast<int64_t>(per_read)) {
+    size_t wanted = std::min<size_t>(per_read, static_cast<size_t>(index.count - first));
+    size_t got = index.read_at(4 + first * index.entry_size, buffer.data(), wanted * size) / size;
+    for (size_t i = 0; i < got; i += INDEX_CACHE_ENTRIES)
+      fence.numbers.push_back(entry_number(&buffer[i * size]));
+    if (got < wanted) {  // shorter than its count says: no fence
+      fence.numbers.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+int32_t index_fence_find(Index &index, Index_fence &fence, int32_t number) {
+  if (!index_fence_build(index, fence))
+    return index.find(number) == 0 ? index.get(INDEX_CURRENT, 1) : -1;
+  auto above = std::upper_bound(fence.numbers.begin(), fence.numbers.end(), number);
+  if (above == fence.numbers.begin())
+    return -1;
+  int64_t first = (above - fence.numbers.begin() - 1) * int64_t{INDEX_CACHE_ENTRIES};
+  size_t size = static_cast<size_t>(index.entry_size);
+  size_t span = std::min<size_t>(INDEX_CACHE_ENTRIES, static_cast<size_t>(index.count - first));
+  unsigned char buffer[INDEX_CACHE_ENTRIES * (INDEX_KEY_SIZE_MAX + 4)];
+  size_t got = index.read_at(4 + first * index.entry_size, buffer, span * size) / size;
+  for (size_t i = 0; i < got; i++) {
+    int32_t key = entry_number(&buffer[i * size]);
+    if (key == number)
+      return key_number(&buffer[i * size]);
+    if (key > number)
+      break;
+  }
+  return -1;
 }

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "db/dfile.h"
 
@@ -97,3 +98,50 @@ private:
   void forget_window();
   int16_t fail_open(const char *warning);
 };
+
+// Walks over an index
+// Moves index one entry by mode (INDEX_NEXT or INDEX_PREVIOUS): whether it
+// moved.
+bool index_step(Index &index, int32_t mode);
+// Stands index on the first entry that is not below text (taken as it is:
+// upper case, trailing blanks count), even inside a run of equal keys; on
+// the last entry when all are below. Its position, or -1 for an empty index.
+// Halves over positions, so a run of any length costs about log2(count)
+// reads.
+int32_t index_first_from(Index &index, const char *text);
+// The position of the first entry whose key does not begin with text and
+// is above it (count when there is none); the index stands where the
+// halving ended.
+int32_t index_first_above(Index &index, const char *text);
+// A find by what the user typed: text as a find takes it (cut to 79
+// characters and to the key size, trailing blanks dropped, a-z
+// upper-cased), then index_first_from.
+int32_t index_find_first(Index &index, const char *text);
+// Cuts text to the key size of index: a key holds no more of a name, so a
+// longer name would be sought past its own entries. Returns text.
+char *index_key_cut(const Index &index, char *text);
+
+// The record numbers of up to count entries from entry first, in one read
+// and without moving the index: how many could be read (fewer at the end of
+// the index or of a file shorter than its count).
+int32_t index_records(Index &index, int32_t first, int32_t count, int32_t *records);
+
+// Fences: finds by number in about one read
+// The number key of every INDEX_CACHE_ENTRIES-th entry of a number index
+// (manuf3, phone1), held in memory, so that a find looks up the span of its
+// number and reads only that span: one read instead of a halving's probes.
+// Built by one sequential read of the index. Bounded: an index that would
+// need more than INDEX_FENCE_MAX samples gets none, and its finds halve.
+constexpr size_t INDEX_FENCE_MAX = 65536;
+
+struct Index_fence {
+  const Index *of = nullptr;    // the index sampled, or null: none built yet
+  std::vector<int32_t> numbers; // the number keys of entries 0, 50, 100, ...
+};
+
+// Samples index into fence (once per index): whether it holds a sample.
+bool index_fence_build(Index &index, Index_fence &fence);
+// The record number of an entry whose number key is number, or -1: through
+// the fence when index has one (the index does not move then), else by
+// Index::find (the index stands where the find ended).
+int32_t index_fence_find(Index &index, Index_fence &fence, int32_t number);

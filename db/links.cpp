@@ -2,14 +2,6 @@
 
 #include <cstdio>
 
-// Moves index one entry by mode (INDEX_NEXT or INDEX_PREVIOUS): whether it
-// moved.
-static bool step(Index &index, int32_t mode) {
-  int32_t before = index.position;
-  index.get(mode, 1);
-  return index.position != before;
-}
-
 static int32_t current_record(const Index &index) {
   return key_number(reinterpret_cast<const unsigned char *>(index.entry));
 }
@@ -22,45 +14,57 @@ int32_t link_product_manufacturer(Index &manuf3, int32_t manuf_code) {
   return manuf3.find(manuf_code) == 0 ? manuf3.get(INDEX_CURRENT, 1) : -1;
 }
 
-std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code) {
-  std::vector<int32_t> records;
+Link_run link_products_run(Index &prod1, int32_t code) {
   if (code == 0 || prod1.count == 0)
-    return records;
+    return {0, 0};
   char prefix[16];
   snprintf(prefix, sizeof prefix, "%6ld", static_cast<long>(code));
-  prod1.find(prefix);
+  int32_t first = index_first_from(prod1, prefix);
   long found = 0;
-  // Keys may be the code alone, and a find may stand anywhere in a run of
-  // equal keys: step back to the run's first entry.
-  while (step(prod1, INDEX_PREVIOUS)) {
-    if (key_prod1_code(prod1.key, &found) == -1 || found != code) {
-      step(prod1, INDEX_NEXT);
-      break;
-    }
-  }
-  do {
-    if (key_prod1_code(prod1.key, &found) == -1 || found != code)
-      break;
-    records.push_back(current_record(prod1));
-  } while (step(prod1, INDEX_NEXT));
+  // A code wider than six columns reads as another one: it has no run.
+  if (key_prod1_code(prod1.key, &found) == -1 || found != code)
+    return {first, 0};
+  return {first, index_first_above(prod1, prefix) - first};
+}
+
+std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code) {
+  std::vector<int32_t> records;
+  Link_run run = link_products_run(prod1, code);
+  for (int32_t p = run.first; p < run.first + run.count; p++)
+    records.push_back(prod1.pos_set(p));
   return records;
+}
+
+// The first position whose number key is above number (above set) or not
+// below it; count when there is none. An entry that cannot be read counts as
+// below, so the halving ends.
+static int32_t number_bound(Index &index, int32_t number, bool above) {
+  int32_t low = 0, high = index.count;
+  while (low < high) {
+    int32_t middle = low + (high - low) / 2;
+    index.pos_set(middle);
+    bool before = index.position != middle || current_number(index) < number ||
+                  (above && current_number(index) == number);
+    if (before)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
+Link_run link_phones_run(Index &phone1, int32_t code) {
+  if (phone1.count == 0)
+    return {0, 0};
+  int32_t first = number_bound(phone1, code, false);
+  return {first, number_bound(phone1, code, true) - first};
 }
 
 std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code) {
   std::vector<int32_t> records;
-  if (phone1.find(code) == -1)
-    return records;
-  while (step(phone1, INDEX_PREVIOUS)) {
-    if (current_number(phone1) != code) {
-      step(phone1, INDEX_NEXT);
-      break;
-    }
-  }
-  do {
-    if (current_number(phone1) != code)
-      break;
-    records.push_back(current_record(phone1));
-  } while (step(phone1, INDEX_NEXT));
+  Link_run run = link_phones_run(phone1, code);
+  for (int32_t p = run.first; p < run.first + run.count; p++)
+    records.push_back(phone1.pos_set(p));
   return records;
 }
 
@@ -71,9 +75,9 @@ bool link_has_phones(Index &phone1, int32_t code) { return phone1.find(code) == 
 static void back_to_run_start(Index &index) {
   const unsigned char *key = reinterpret_cast<const unsigned char *>(index.key);
   std::vector<unsigned char> run_key(key, key + index.key_size + 1);
-  while (step(index, INDEX_PREVIOUS)) {
+  while (index_step(index, INDEX_PREVIOUS)) {
     if (key_compare_text(run_key.data(), key, index.key_size + 1) != 0) {
-      step(index, INDEX_NEXT);
+      index_step(index, INDEX_NEXT);
       break;
     }
   }
@@ -86,7 +90,7 @@ int16_t link_locate(Index &index, const char *name, int32_t record) {
   index.find(name);
   back_to_run_start(index);
   while (current_record(index) != record) {
-    if (!step(index, INDEX_NEXT)) {
+    if (!index_step(index, INDEX_NEXT)) {
       index.pos_set(before);
       return -1;
     }

@@ -10,34 +10,31 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "db/dfile.h"
 #include "db/index.h"
 #include "db/records.h"
 
-// Reading a record
-// Record n of file into record, cleared first and its terminators forced:
-// 0, or -1 when it is unreadable or the file's record size is not the
-// record's (record is then all zero bytes).
-template <typename Record> int16_t record_read(Dfile &file, int32_t n, Record &record) {
-  memset(&record, 0, sizeof record);
-  if (file.record_size != static_cast<int32_t>(sizeof record) || file.read(n, &record) == -1) {
-    memset(&record, 0, sizeof record);
-    return -1;
-  }
-  record_terminate(record);
-  return 0;
-}
-
 // Links
 // The record number of the manufacturer with manuf_code, found in manuf3;
 // -1 when it has none.
 int32_t link_product_manufacturer(Index &manuf3, int32_t manuf_code);
+// The run of prod1 entries holding the products of manufacturer code: its
+// first position and how many (count 0 for none, and for code 0). Two
+// halvings, whatever the run's length: entries whose key begins with the
+// code as "%6ld" writes it.
+struct Link_run {
+  int32_t first;
+  int32_t count;
+};
+Link_run link_products_run(Index &prod1, int32_t code);
 // Record numbers of the products of manufacturer code, in prod1 order (none
 // for code 0).
 std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code);
+// The run of phone1 entries keyed by manufacturer code: two halvings,
+// whatever its length.
+Link_run link_phones_run(Index &phone1, int32_t code);
 // Record numbers of the further phones of manufacturer code, in phone1
 // order.
 std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code);

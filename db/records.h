@@ -12,6 +12,7 @@
 //
 // Invariant: a text field is shown only after record_terminate() has put a
 // NUL into its last byte; the file's bytes are never trusted to end a text.
+// record_read() gives a record whole and terminated, or not at all.
 //
 // Manuf_record, 306 bytes (manuf.dat)
 //   OFFSET SIZE CONTENT
@@ -62,7 +63,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+
+#include "db/dfile.h"
 
 static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4,
               "prices are stored as IEEE-754 single precision");
@@ -197,3 +201,17 @@ int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code,
 // The manufacturer code a prod1 key starts with (its first 6 characters read
 // as "%ld" reads them); 0 / -1 when they hold no number.
 int key_prod1_code(const char *key, long *code);
+
+// Reading a record
+// Record n of file into record, cleared first and its terminators forced:
+// 0, or -1 when it is unreadable or the file's record size is not the
+// record's (record is then all zero bytes).
+template <typename Record> int16_t record_read(Dfile &file, int32_t n, Record &record) {
+  memset(&record, 0, sizeof record);
+  if (file.record_size != static_cast<int32_t>(sizeof record) || file.read(n, &record) == -1) {
+    memset(&record, 0, sizeof record);
+    return -1;
+  }
+  record_terminate(record);
+  return 0;
+}

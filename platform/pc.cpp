@@ -40,6 +40,16 @@ int pc_key_read(uint16_t *code) {
   return 0;
 }
 
+// A key written to the buffer is the one waiting before any the backend holds.
+int pc_key_check(uint16_t *code) {
+  if (!installed)
+    return 0;
+  if (key_buffer_length == 0)
+    return installed->key_check(code);
+  *code = key_buffer[key_buffer_head];
+  return 1;
+}
+
 int pc_key_write(uint16_t code) {
   if (!installed || key_buffer_length == KEY_BUFFER_SIZE)
     return -1;

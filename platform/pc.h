@@ -1,8 +1,8 @@
 // The PC services that the screen library and the application call on: the
-// BIOS video services (INT 10h), the BIOS keyboard read (INT 16h, AH = 0)
-// and its buffer (AH = 05h), the mouse, the BIOS data area and text video
-// memory, the CGA and monochrome status ports, interrupt masking around the
-// snow-free store, and the speaker.
+// BIOS video services (INT 10h), the BIOS keyboard read and check (INT 16h,
+// AH = 0 and 1) and its buffer (AH = 05h), the mouse, the BIOS data area and
+// text video memory, the CGA and monochrome status ports, interrupt masking
+// around the snow-free store, and the speaker.
 //
 // None of them exists on Linux, so they are reached through one installed
 // backend: the simulated PC (simpc.h) that tests inspect, or the terminal
@@ -84,6 +84,9 @@ struct Pc_backend {
   void (*video)(Pc_registers *regs);  // INT 10h with AH = service
   int (*key_read)(uint16_t *code);    // INT 16h AH = 0: 0, or -1 when no key
                                       // can ever come (end of input, hang-up)
+  int (*key_check)(uint16_t *code);   // INT 16h AH = 1: 1 with the key that
+                                      // waits (left for the next read), 0
+                                      // when none; never blocks
   uint8_t *(*memory)(uint32_t linear, size_t length); // length bytes at that
                                       // linear address, or null past the
                                       // backend's memory
@@ -106,6 +109,7 @@ void pc_close(void);
 // BIOS services
 void pc_video(Pc_registers *regs);
 int pc_key_read(uint16_t *code);  // 0 / -1 at end of input
+int pc_key_check(uint16_t *code); // 1 with the key waiting, 0 when none
 // INT 16h AH = 05h: puts a key into the keyboard buffer, where the key read
 // takes it before anything the backend still holds (so keys that stand for
 // an event come right after it). 0, or -1 when the buffer is full.

@@ -322,6 +322,13 @@ static int backend_mouse_last(Pc_mouse *report) {
   return 0;
 }
 
+static int backend_key_check(uint16_t *code) {
+  if (!machine || machine->keys.empty())
+    return 0;
+  *code = machine->keys.front().code;
+  return 1;
+}
+
 static uint8_t *backend_memory(uint32_t linear, size_t length) {
   if (!machine || linear > MEMORY_SIZE || length > MEMORY_SIZE - linear)
     return nullptr;
@@ -368,7 +375,7 @@ static void backend_tone(unsigned hertz, unsigned milliseconds) {
 }
 
 static const Pc_backend simpc_backend = {
-    backend_open, backend_close, backend_video, backend_key_read,
+    backend_open, backend_close, backend_video, backend_key_read, backend_key_check,
     backend_memory, backend_port_in, backend_tone, backend_mouse_last,
 };
 

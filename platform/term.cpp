@@ -95,6 +95,8 @@ struct Terminal {
   Term_keys keys;            // the decoder
   unsigned drops_reported;   // keys.dropped_count the hook has seen
   bool ended;                // end of input or hang-up seen
+  bool peeked;               // a key check has taken peek_code from the
+  uint16_t peek_code;        //   decoder; the next read answers it
 };
 
 Terminal terminal = {};
@@ -738,6 +740,11 @@ int key_read(uint16_t *code) {
   Terminal *t = &terminal;
   if (!t->open)
     return -1;
+  if (t->peeked) {
+    t->peeked = false;
+    *code = t->peek_code;
+    return 0;
+  }
   sigset_t held, waiting;
   sigemptyset(&held);
   sigaddset(&held, SIGWINCH);
@@ -769,6 +776,23 @@ int key_read(uint16_t *code) {
   }
   term_keys_flush(&t->keys);
   return term_keys_pop(&t->keys, now_ms(), code);
+}
+
+// Shows what was drawn (long work keeps the screen moving) and looks for a
+// key without waiting.
+int key_check(uint16_t *code) {
+  Terminal *t = &terminal;
+  if (!t->open)
+    return 0;
+  if (!t->peeked) {
+    render(t, false);
+    if (!t->ended && !wait_for_input(t, 0, nullptr))
+      t->ended = true;
+    t->peeked = term_keys_pop(&t->keys, now_ms(), &t->peek_code) == 0 &&
+                !repaint_asked(t, t->peek_code);
+  }
+  *code = t->peek_code;
+  return t->peeked ? 1 : 0;
 }
 
 // Opening and closing
@@ -881,6 +905,7 @@ int open_terminal() {
   t->keys.mouse = t->mouse;
   t->drops_reported = 0;
   t->ended = false;
+  t->peeked = false;
   t->resize_pending = t->resize_event = false;
   t->idle_marker = getenv(TERM_IDLE_MARKER_VARIABLE) != nullptr;
   set_raw_modes(t);
@@ -913,7 +938,8 @@ void close_terminal() {
 }
 
 constexpr Pc_backend backend = {
-    open_terminal, close_terminal, video_service, key_read, memory, port_in, tone, mouse_last,
+    open_terminal, close_terminal, video_service, key_read, key_check, memory, port_in, tone,
+    mouse_last,
 };
 
 } // namespace

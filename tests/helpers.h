@@ -44,6 +44,7 @@ inline const Pc_backend *enter_keyboard() {
   static const Pc_backend backend = {
       [] { return 0; }, [] {}, [](Pc_registers *) {},
       [](uint16_t *code) { *code = 0x1C0D; return 0; },
+      [](uint16_t *code) { *code = 0x1C0D; return 1; },
       [](uint32_t, size_t) -> uint8_t * { return nullptr; },
       [](uint16_t) -> uint8_t { return 0; }, [](unsigned, unsigned) {},
       [](Pc_mouse *) { return -1; },

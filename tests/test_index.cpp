@@ -417,3 +417,38 @@ TEST_F(Indexes, RandomPatchesStayBounded) {
     ASSERT_TRUE(index.count == 0 || index.position < index.count) << "round " << round;
   }
 }
+
+// Fences: every number a find would find, found in one read; numbers absent,
+// before and after all keys, and at the edges of each sampled span.
+TEST_F(Indexes, FenceFindsWhatAFindFindsInOneRead) {
+  Index manuf3;
+  ASSERT_EQ(make(manuf3, "manuf3", tens(1234)), 0);
+  Index_fence fence;
+  ASSERT_TRUE(index_fence_build(manuf3, fence));
+  EXPECT_EQ(fence.numbers.size(), 25u) << "one number per 50 entries";
+  for (int32_t number : {-1, 0, 5, 10, 490, 500, 505, 12330, 12335, 12340, INT32_MAX, INT32_MIN}) {
+    int32_t expected = manuf3.find(number) == 0 ? manuf3.get(INDEX_CURRENT, 1) : -1;
+    long reads = manuf3.reads;
+    EXPECT_EQ(index_fence_find(manuf3, fence, number), expected) << number;
+    EXPECT_LE(manuf3.reads - reads, 1) << number;
+  }
+  Index empty;
+  ASSERT_EQ(make(empty, "empty", le32(4)), 0);
+  Index_fence none;
+  EXPECT_FALSE(index_fence_build(empty, none));
+  EXPECT_EQ(index_fence_find(empty, none, 7), -1);
+}
+
+TEST_F(Indexes, FenceOfAFileCutShortFallsBackToTheFind) {
+  Index manuf3;
+  ASSERT_EQ(make(manuf3, "manuf3", tens(300)), 0);
+  ASSERT_EQ(truncate((folder + "manuf3.idx").c_str(), 4 + 8 * 120), 0);
+  Index_fence fence;
+  EXPECT_FALSE(index_fence_build(manuf3, fence));
+  for (int32_t number : {100, 2000}) {
+    manuf3.last_position = -1;
+    int32_t expected = manuf3.find(number) == 0 ? manuf3.get(INDEX_CURRENT, 1) : -1;
+    manuf3.last_position = -1;
+    EXPECT_EQ(index_fence_find(manuf3, fence, number), expected) << "as the find answers";
+  }
+}

@@ -145,3 +145,21 @@ TEST_F(Links, EmptyIndexesLinkNothing) {
   EXPECT_EQ(link_locate(empty, "Acme", 1), -1);
   EXPECT_TRUE(Report_capture::reports().empty());
 }
+
+TEST_F(Links, RunsOfAnyLengthCostTwoHalvings) {
+  // 200,000 phones of manufacturer 7 between one of 5 and one of 9.
+  std::vector<int32_t> codes = {5};
+  codes.insert(codes.end(), 200000, 7);
+  codes.push_back(9);
+  write_bytes(folder + "long.idx", index_bytes(4, number_entries(codes)));
+  Index long_run;
+  ASSERT_EQ(long_run.open("long"), 0);
+  long reads = long_run.reads;
+  Link_run run = link_phones_run(long_run, 7);
+  EXPECT_EQ(run.first, 1);
+  EXPECT_EQ(run.count, 200000);
+  EXPECT_LE(long_run.reads - reads, 2 * 18) << "two halvings of log2(200,002) probes";
+  EXPECT_EQ(link_phones_run(long_run, 8).count, 0);
+  EXPECT_EQ(link_phones_run(long_run, 9).first, 200001);
+  EXPECT_EQ(link_phones_run(long_run, 10).count, 0);
+}

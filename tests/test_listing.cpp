@@ -196,6 +196,23 @@ TEST_F(ItemText, Products) {
   }
 }
 
+TEST_F(ItemText, ManufacturerNamesComeFromTheCacheOnceRead) {
+  product_listing(list_index_order, nullptr, 0);
+  std::vector<std::string> first;
+  for (int i = 0; i < 7; i++)
+    first.push_back(product_item_text(listing, i));
+  long manufacturer_reads = manufacturers.reads + manuf3.reads;
+  long product_reads = products.reads;
+  for (int i = 0; i < 7; i++)
+    EXPECT_EQ(product_item_text(listing, i), first[static_cast<size_t>(i)]) << i;
+  EXPECT_EQ(manufacturers.reads + manuf3.reads, manufacturer_reads) << "a page drawn again";
+  EXPECT_EQ(products.reads - product_reads, 7) << "one read per row";
+  // Codes that share a slot each get the right name.
+  for (int32_t code : {7, 7 + MAKER_CACHE_SLOTS, 50})
+    listing.makers[static_cast<uint32_t>(code) % MAKER_CACHE_SLOTS] = {code + 1, true, "Wrong"};
+  EXPECT_EQ(std::string(product_item_text(listing, 0)).substr(37, 13), "Abelard Tools");
+}
+
 TEST_F(ItemText, ManufacturerRecordUnreadable) {
   // Manufacturer 9 (Zephyr, code 50) is cut off the end of manuf.dat.
   ASSERT_EQ(truncate((folder + "manuf.dat").c_str(), 8 * 306 + 100), 0);

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "app/dialog/progress.h"
 #include "db/links.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
@@ -96,6 +97,32 @@ TEST(Browse, ProductListAndEnterOnAProduct) {
   App_run acton = run_app(folder, {}, script({to_manufacturers, {of('n'), of('n'), of('n'), Enter, Esc, of('q')}}));
   EXPECT_TRUE(acton.before(5).shows("No products for this manufacturer")) << acton.before(5).dump();
   EXPECT_EQ(acton.before(6).rows, acton.before(5).rows);
+}
+
+TEST(Browse, ALongProductRunIsReadRowByRowAndEndReachesItsLast) {
+  std::string products = fixture_products;
+  char line[64];
+  for (int i = 1; i <= 4000; i++) {
+    snprintf(line, sizeof line, "16,Acton Part %04d,DOS,Tools,%d.00,\n", i, i);
+    products += line;
+  }
+  std::string folder = fixture_catalogue(fixture_manufacturers, products);
+  App_run run = run_app(folder, {}, script({to_manufacturers, {of('n'), of('n'), of('n'), keys::End,
+                                            Enter, of('x'), keys::Home, Esc, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &acton = run.before(5);
+  EXPECT_EQ(form_name(acton), "Acton Widgetry");
+  int first = acton.row_of("Acton Part 0001");
+  ASSERT_GT(first, 0) << acton.dump();
+  EXPECT_EQ(acton.row_of("Acton Part 0002"), first + 1);
+  EXPECT_NE(acton.row(first).find("\xB3" "    1.00\xB3"), std::string::npos) << acton.row(first);
+  const Screen &end = run.before(6);
+  EXPECT_TRUE(end.shows("Acton Part 4000")) << end.dump();
+  EXPECT_TRUE(end.shows("Acton Part 3999"));
+  EXPECT_FALSE(end.shows("Acton Part 0001"));
+  EXPECT_TRUE(run.before(7).shows("Name: Acton Part 4000")) << run.before(7).dump();
+  EXPECT_TRUE(run.before(9).shows("Acton Part 0001")) << "Home: back to the first";
+  std::filesystem::remove_all(folder);
 }
 
 // The right frame line of the window titled title: whether any of its rows
@@ -331,6 +358,9 @@ TEST(Search, CriteriaAndTheirMatches) {
       EXPECT_EQ(results.row_of(c.listed[i]), first + static_cast<int>(i)) << c.listed[i];
     EXPECT_EQ(results.row(first + static_cast<int>(c.listed.size())).find("\xB3"), std::string::npos)
         << "nothing more listed\n" << results.dump();
+    std::string count = c.listed.size() == 1 ? " 1 record matches "
+                                             : " " + std::to_string(c.listed.size()) + " records match ";
+    EXPECT_TRUE(results.shows(count)) << "the count on the bottom line\n" << results.dump();
   }
 }
 
@@ -370,6 +400,48 @@ TEST(Search, NothingAskedOrDeclined) {
     EXPECT_FALSE(after_answer.shows(" Manufacturers Search Screen ")) << after_answer.dump();
     EXPECT_TRUE(after_answer.shows("Quit Program"));
   }
+}
+
+namespace {
+
+uint64_t fake_now = 0;
+uint64_t fake_clock() { return fake_now += 100; }
+
+}  // namespace
+
+// A manuf1 of 20,000,000 entries all naming record 1 (Abelard Tools): a
+// search whose name criterion it does not meet walks the whole index. Esc,
+// typed while it runs, stops it once its progress shows (the gage window);
+// the program goes back to the menu without a result list or "No items
+// found".
+TEST(Search, EscStopsASearchOverAHostileIndex) {
+  std::string folder = fixture_catalogue();
+  FILE *index = fopen((folder + "manuf1.idx").c_str(), "wb");
+  ASSERT_NE(index, nullptr);
+  std::string block;
+  for (int i = 0; i < 1 << 16; i++)
+    block += le32(1) + "A";
+  fwrite(le32(1).data(), 1, 4, index);
+  for (int i = 0; i < 20000000 / (1 << 16) + 1; i++)
+    fwrite(block.data(), 1, block.size(), index);
+  fclose(index);
+  std::vector<uint16_t> asked = criteria_keys({{"zzz", "a", ""}, {""}, {""}, {""}, {""}});
+  progress_clock_set(fake_clock);  // the program's child inherits it
+  App_run run = run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('y'), Esc, of('q')}}));
+  progress_clock_set(nullptr);
+  EXPECT_EQ(run.status, 0);
+  // The progress poll takes the Esc with a key read: the screen then.
+  const Screen &working = run.before(4 + asked.size());
+  EXPECT_TRUE(working.shows(" Searching ")) << working.dump();
+  EXPECT_TRUE(working.shows("Esc stops the search"));
+  EXPECT_TRUE(working.shows("\xB0\xB0\xB0")) << "the gage";
+  const Screen &after = run.before(5 + asked.size());
+  EXPECT_TRUE(after.shows("Quit Program")) << "back at the menu, q is next\n" << after.dump();
+  EXPECT_FALSE(after.shows(" Searching "));
+  for (size_t i = 0; i < run.screens.size(); i++)
+    EXPECT_FALSE(run.screens[i].shows("No items found with this criteria")) << i;
+  EXPECT_FALSE(after.shows(" Manufacturer Search List "));
+  std::filesystem::remove_all(folder);
 }
 
 // The list shows a 14-character number whole; the address column is one

@@ -28,13 +28,6 @@ namespace {
 constexpr int LIST_COLUMNS = 74;
 constexpr int ITEM_GAP = 1;  // blank cells on each side of an item
 
-// Moves index one entry by mode: whether it moved.
-bool step(Index &index, int32_t mode) {
-  int32_t before = index.position;
-  index.get(mode, 1);
-  return index.position != before;
-}
-
 }  // namespace
 
 Keys *browse_keys_create() {
@@ -248,7 +241,7 @@ void browse_run(Index &index, Keys *keys, const Browse_actions &actions) {
       break;
     switch (action) {
     case browse_next: case browse_previous:
-      if (step(index, action == browse_next ? INDEX_NEXT : INDEX_PREVIOUS))
+      if (index_step(index, action == browse_next ? INDEX_NEXT : INDEX_PREVIOUS))
         actions.show(index.get(INDEX_CURRENT, 1));
       break;
     case browse_list:
@@ -292,6 +285,7 @@ public:
     listing.mode = list_search_results;
     listing.results = &runner->results;
     listing.result_count = &runner->capacity;
+    runner->total = search.total;
   }
   ~Running_search() {
     listing.results = nullptr;
@@ -340,31 +334,6 @@ void browse_locate(Index &index, const char *name, int32_t record, int32_t befor
   if (link_locate(index, index_key_cut(index, key), record) == -1) {
     error.warn(warning);
     index.pos_set(before);
-  }
-}
-
-int32_t browse_search_next(Index &index, Dfile &file, bool first, void *record,
-                           int16_t (*read)(Dfile &file, int32_t n, void *record),
-                           Olist &conditions, const char *read_warning) {
-  if (index.count == 0)
-    return -1;
-  if (first)
-    index.get(INDEX_FIRST, 1);
-  else if (!step(index, INDEX_NEXT))
-    return -1;
-  for (;;) {
-    int32_t number = index.get(INDEX_CURRENT, 1);
-    if (read(file, number, record) == -1) {
-      error.warn(read_warning);
-      return -1;
-    }
-    int16_t match = search_conditions_hold(conditions);
-    if (match == -1)
-      return -1;
-    if (match == 1)
-      return number;
-    if (!step(index, INDEX_NEXT))
-      return -1;
   }
 }
 

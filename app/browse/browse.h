@@ -1,7 +1,6 @@
 // What the manufacturer and product screens share: the list window with
 // type-ahead, the key set of list movements, the search criteria window and
-// its proceed question, the walk a search makes through an alphabetic index,
-// and the small waits between them.
+// its proceed question, and the small waits between them.
 //
 // Each screen keeps its own files, Listing and prefix; these functions take
 // them as arguments, so one screen's list never reads the other's state.
@@ -128,6 +127,7 @@ struct Browse_search {
   Search_item item_text;       // of the context's listing
   Browse_context *context;     // its listing shows the results while the search runs
   const char *create_warning;  // "...: Unable to create search"
+  Search_total total;          // how many match, once known
 };
 // After the criteria: unless no condition was given or the user declines,
 // runs the result list until Esc; each record chosen is shown with show and
@@ -160,17 +160,5 @@ void browse_find_once(const Browse_search &search, Olist &conditions, char *fiel
   record_read(file, record, found);
   browse_locate(index, found.name, record, before, warning);
 }
-// Reads record n of file into the Record at record (a browse_search_next
-// reader).
-template <typename Record> int16_t browse_read(Dfile &file, int32_t n, void *record) {
-  return record_read(file, n, *static_cast<Record *>(record));
-}
-// The search function's walk: from index's first entry (first set) or the
-// one after its current entry, the next record of file that satisfies
-// conditions, read into record by read; its number, or -1 at the end, for a
-// bad condition list, or after warning with read_warning.
-int32_t browse_search_next(Index &index, Dfile &file, bool first, void *record,
-                           int16_t (*read)(Dfile &file, int32_t n, void *record),
-                           Olist &conditions, const char *read_warning);
 // Shows help and waits for any key, the help bar restored afterwards.
 void browse_wait_key(const char *help);

@@ -112,80 +112,38 @@ const char *manuf_item_text(Listing &listing, int index) {
   return listing.line;
 }
 
+namespace {
+
+const char *maker_name(Listing &listing, int32_t code) {
+  if (listing.makers_from != listing.manufacturers) {
+    for (Maker_name &slot : listing.makers)
+      slot.known = false;
+    listing.makers_from = listing.manufacturers;
+  }
+  Maker_name &slot = listing.makers[static_cast<uint32_t>(code) % MAKER_CACHE_SLOTS];
+  if (slot.known && slot.code == code)
+    return slot.name;
+  int32_t maker = index_fence_find(*listing.manuf3, listing.maker_fence, code);
+  const char *name = " *** Error ***";
+  if (maker != -1 && record_read(*listing.manufacturers, maker, listing.manufacturer) == 0)
+    name = listing.manufacturer.name;
+  slot.code = code;
+  slot.known = true;
+  size_t length = strnlen(name, sizeof slot.name - 1);
+  memcpy(slot.name, name, length);
+  slot.name[length] = '\0';
+  return slot.name;
+}
+
+}  // namespace
+
 const char *product_item_text(Listing &listing, int index) {
   if (listing.mode != list_search_results && listing.mode != list_index_order)
     return "Unonwn list mode";
   if (record_read(*listing.records, listing_record(listing, index), listing.product) == -1)
     return " *** Error ***";
-  int32_t maker = link_product_manufacturer(*listing.manuf3, listing.product.manuf_code);
-  const char *name = " *** Error ***";
-  if (maker != -1 && record_read(*listing.manufacturers, maker, listing.manufacturer) == 0)
-    name = listing.manufacturer.name;
-  product_list_line(listing.product, name, listing.line);
+  product_list_line(listing.product, maker_name(listing, listing.product.manuf_code), listing.line);
   return listing.line;
-}
-
-// Finding in an index
-
-namespace {
-
-// Moves index one entry by mode: whether it moved.
-bool step(Index &index, int32_t mode) {
-  int32_t before = index.position;
-  index.get(mode, 1);
-  return index.position != before;
-}
-
-// The current key of index compared with the first length bytes of text:
-// <0, 0 (it begins with the text), >0; in the index's own byte order.
-int key_against(const Index &index, const char *text, int length) {
-  for (int i = 0; i < length; i++) {
-    unsigned char key = i < index.key_size ? static_cast<unsigned char>(index.key[i]) : 0;
-    unsigned char wanted = static_cast<unsigned char>(text[i]);
-    if (key != wanted)
-      return key < wanted ? -1 : 1;
-  }
-  return 0;
-}
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
-// A find drops trailing blanks and may stand anywhere in a run of equal
-// keys, so it is followed by a walk forward over the entries still below
-// the text and a walk back over those that are not; each walk goes one way.
-int32_t index_first_from(Index &index, const char *text) {
-  if (index.count == 0)
-    return -1;
-  index.find(text);
-  int length = static_cast<int>(strlen(text));
-  while (key_against(index, text, length) < 0)
-    if (!step(index, INDEX_NEXT))
-      return index.position;
-  while (step(index, INDEX_PREVIOUS)) {
-    if (key_against(index, text, length) < 0) {
-      step(index, INDEX_NEXT);
-      break;
-    }
-  }
-  return index.position;
-}
-
-int32_t index_find_first(Index &index, const char *text) {
-  char sought[INDEX_FIND_TEXT_MAX + 1];
-  snprintf(sought, sizeof sought, "%s", text);
-  index_key_cut(index, sought);
-  strrtrim(sought);
-  for (char *c = sought; *c != '\0'; c++)
-    *c = upper(*c);
-  return index_first_from(index, sought);
-}
-
-char *index_key_cut(const Index &index, char *text) {
-  if (index.key_size >= 0 && strlen(text) > static_cast<size_t>(index.key_size))
-    text[index.key_size] = '\0';
-  return text;
 }
 
 int list_open_line(int32_t position, int32_t count) {
@@ -199,6 +157,8 @@ int list_open_line(int32_t position, int32_t count) {
 // Type-ahead
 
 namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Stands index on the first entry not below the prefix: whether that entry
 // begins with the prefix, in either letter case.

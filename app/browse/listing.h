@@ -27,6 +27,9 @@ constexpr int PRICE_TEXT_MAX = 11;   // widest price shown (99999999.99); a
                                      // wider one shows as PRICE_OVERFLOW
 constexpr const char *PRICE_OVERFLOW = "********";
 constexpr int TYPE_AHEAD_MAX = 64;   // longest typed prefix
+constexpr int MAKER_CACHE_SLOTS = 256; // manufacturer names the product
+                                       // list remembers, by code
+constexpr int MAKER_NAME_SIZE = 16;    // as its column shows one: 15 characters
 
 // Lines
 // A price with two decimals, right-aligned in width columns (printf's
@@ -48,6 +51,15 @@ enum List_modes : int16_t {
   list_index_order = 1,
 };
 
+// A manufacturer's name as the product list shows it, remembered by code:
+// a page of products costs about one read per row, not a find in manuf3
+// and a read for each.
+struct Maker_name {
+  int32_t code;
+  bool known;                     // the slot holds code's name
+  char name[MAKER_NAME_SIZE];     // or " *** Error ***" for none
+};
+
 struct Listing {
   Dfile *records;            // the file whose records the list shows
   Index *order;              // manuf1 or prod2: the order in index mode
@@ -59,6 +71,9 @@ struct Listing {
                                // of them may be read
   Product_record product;    // the product item's own buffers
   Manuf_record manufacturer;
+  const Dfile *makers_from;  // the file the cached names come from
+  Maker_name makers[MAKER_CACHE_SLOTS]; // by code, one slot each
+  Index_fence maker_fence;   // manuf3 sampled: a name missed costs a read
   char line[LIST_LINE_SIZE]; // the text returned, valid until the next call
 };
 
@@ -70,21 +85,13 @@ int32_t listing_record(Listing &listing, int index);
 const char *manuf_item_text(Listing &listing, int index);
 // Text of item index of the product list: its line, " *** Error ***" for
 // an unreadable product (and in place of a manufacturer that is missing or
-// unreadable), "Unonwn list mode" for a bad mode.
+// unreadable), "Unonwn list mode" for a bad mode. Manufacturer names come
+// from the listing's cache (slot code mod MAKER_CACHE_SLOTS, the last code
+// asked wins), filled on a miss through a fence of manuf3 (one read for
+// its entry, one for the manufacturer's record).
 const char *product_item_text(Listing &listing, int index);
 
-// Where a list moves to
-// Stands index on the first entry that is not below text (taken as it is:
-// upper case, trailing blanks count), even inside a run of equal keys; on
-// the last entry when all are below. Its position, or -1 for an empty index.
-int32_t index_first_from(Index &index, const char *text);
-// A find by what the user typed: text as a find takes it (cut to 79
-// characters and to the key size, trailing blanks dropped, a-z
-// upper-cased), then index_first_from.
-int32_t index_find_first(Index &index, const char *text);
-// Cuts text to the key size of index: a key holds no more of a name, so a
-// longer name would be sought past its own entries. Returns text.
-char *index_key_cut(const Index &index, char *text);
+// Where a list opens
 // The pane line for pick_goto when the list opens on entry position of
 // count: the top while near the start, line 30 (the bottom) near the end,
 // else -1 (the line is kept).

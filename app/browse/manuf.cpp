@@ -12,13 +12,13 @@
 #include "app/dialog/keyboard.h"
 #include "app/dialog/layout.h"
 #include "app/dialog/olist.h"
+#include "app/browse/scan.h"
 #include "app/browse/screens.h"
 #include "app/dialog/search.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
 #include "db/links.h"
 #include "lib/keys.h"
-#include "lib/list.h"
 #include "lib/pane.h"
 #include "lib/pane_geometry.h"
 #include "lib/pane_output.h"
@@ -33,6 +33,7 @@ namespace {
 Browse_context lists;
 Listing &listing = lists.listing;
 Olist conditions;
+Search_scan scan;
 Manuf_record search_record;  // each visited record; the conditions point into it
 
 const char browse_help[] =
@@ -49,15 +50,18 @@ const char *item_text(void *context, int index) {
 }
 
 int32_t search_func(Directions direction) {
-  return browse_search_next(*listing.order, *listing.records, direction == search_first,
-                            &search_record, browse_read<Manuf_record>, conditions,
-                            "search_func: unable to the manufacturer");
+  return scan.next(scan_source(*listing.order, *listing.records, search_record, conditions,
+                               "search_func: unable to the manufacturer"),
+                   direction == search_first);
 }
 
+int32_t search_total() { return scan.matched(); }
+
 const Browse_search type_list = {" Find Manufacturer Type List ", search_func, item_text, &lists,
-                                 "Manuf_screen::type_search: Unable to create search"};
+                                 "Manuf_screen::type_search: Unable to create search",
+                                 search_total};
 const Browse_search search_list = {" Manufacturer Search List ", search_func, item_text, &lists,
-                                   "Manuf_screen::search: Unable to create search"};
+                                   "Manuf_screen::search: Unable to create search", search_total};
 
 // The product window: 72 columns, and the rows between the manufacturer
 // form (rows 2 to 13 with its shadow) and the help bar, less its own frame
@@ -68,18 +72,13 @@ constexpr uint16_t PRODUCT_PLACE = WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE | WIND
 constexpr int PRODUCT_ROW = -1, PRODUCT_COLUMN = 1;  // one row above the bottom
 constexpr int PHONE_ROWS = 9, PHONE_COLUMNS = 41;
 
-// A phone line: its text (the list's items are their own texts).
-struct Phone_line {
-  char text[PHONE_LINE_SIZE];
-};
-
 }  // namespace
 
 Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products, Index &prod1,
                            Dfile &phones, Index &phone1, Product_view &product_view)
     : product_view(product_view), keys(nullptr), manufacturers(manufacturers), manuf1(manuf1),
       products(products), prod1(prod1), phones(phones), phone1(phone1), product_window(nullptr),
-      product_pane(nullptr), product_pick(nullptr), product_list(nullptr),
+      product_pane(nullptr), product_pick(nullptr), product_run{0, 0}, phone_run{0, 0},
       list{} {
   form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels, manuf_form_fields);
   product_window = product_window_make(&product_pane);
@@ -134,12 +133,9 @@ int16_t Manuf_screen::loop() {
 }
 
 void Manuf_screen::enter_product() {
-  if (product_list == nullptr || product_pick == nullptr)
+  if (product_pick == nullptr)
     return;
-  const Product_line *line = static_cast<const Product_line *>(list_seek(product_list, product_pick->current));
-  if (line == nullptr)
-    return;
-  product_view.product_show(line->record);
+  product_view.product_show(product_record(product_pick->current));
   browse_wait_key("Press any key to continue ...");
   product_view.product_hide();
 }
@@ -196,43 +192,18 @@ void Manuf_screen::form_empty() {
 
 void Manuf_screen::prod_list_display(int32_t code) {
   pane_delayed(product_pane, 1);
-  if (product_pick != nullptr) {
-    pick_kill(product_pick);
-    list_kill(product_list);
-    frame_scroll_bar_remove(product_pane);
-    product_pick = nullptr;
-    product_list = nullptr;
-  }
+  prod_list_drop();
   pane_scroll(product_pane, 0, 0, 0);
   if (prod1.count == 0) {
     pane_delayed(product_pane, 0);
     error.warn("Manuf_screen::prod_list_display: Unable to find current product");
     return;
   }
-  std::vector<int32_t> records = link_manufacturer_products(prod1, code);
-  if (records.empty()) {
+  product_run = link_products_run(prod1, code);
+  if (product_run.count == 0) {
     pane_message(product_pane, 0, 0, NO_PRODUCTS, 0, -1, -1, PANE_MIDDLE | PANE_CENTRE);
   } else {
-    product_list = list_create(nullptr, 0);
-    for (int32_t record : records) {
-      Product_line line{};
-      Product_record product;
-      line.record = record;
-      if (record_read(products, record, product) == -1)
-        strcpy(line.text, "*** Deleted ***");
-      else
-        manuf_product_line(product, line.text);
-      list_append(product_list, &line, sizeof line);
-    }
-    if (list_head(product_list) == nullptr) {
-      list_kill(product_list);
-      product_list = nullptr;
-      pane_delayed(product_pane, 0);
-      error.warn("Manuf_screen::prod_list_display: Unable to find any product");
-      return;
-    }
-    int lines = static_cast<int>(records.size());
-    product_pick = product_pick_make(product_pane, lines > INT16_MAX ? INT16_MAX : lines);
+    product_pick = product_pick_make(product_pane, std::min<int32_t>(product_run.count, PICK_COUNT_MAX));
     if (product_pick != nullptr)
       pick_show(product_pick);
   }
@@ -253,9 +224,10 @@ Window *Manuf_screen::product_window_make(Pane **pane) {
 Pick *Manuf_screen::product_pick_make(Pane *pane, int lines) {
   if (pane->height < lines)
     frame_scroll_bar_add(pane);
-  Pick *pick = pick_create(product_list, PRODUCT_ITEM_WIDTH, lines, 1, 1, 1, 0);
+  Pick *pick = pick_create(this, PRODUCT_ITEM_WIDTH, lines, 1, 1, 1, 0);
   if (pick != nullptr) {
     pick_attribute(pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
+    pick_function_set(pick, product_line_text, PICK_SLOT_TEXT);
     pick_register(pick, pane);
   }
   return pick;
@@ -273,13 +245,13 @@ void Manuf_screen::product_window_fit(void *context) {
   bool shown = screen->product_window->body->owner != 0;
   Pick *old = screen->product_pick;
   Pick *pick = nullptr;
-  if (old != nullptr && screen->product_list != nullptr) {
+  if (old != nullptr && screen->product_run.count > 0) {
     pick = screen->product_pick_make(pane, old->count);
     if (pick != nullptr) {
       pick_goto(pick, std::max<int32_t>(old->current, 0), std::min<int>(old->line, pane->height - 1));
       pick_show(pick);
     }
-  } else if (shown && screen->product_list == nullptr) {
+  } else if (shown && screen->product_run.count == 0) {
     pane_message(pane, 0, 0, NO_PRODUCTS, 0, -1, -1, PANE_MIDDLE | PANE_CENTRE);
   }
   if (wind_replace(screen->product_window, made) != 0) {
@@ -291,16 +263,30 @@ void Manuf_screen::product_window_fit(void *context) {
   screen->product_pick = pick;
 }
 
-int Manuf_screen::prod_list_hide() {
+const char *Manuf_screen::product_line_text(void *screen, int index) {
+  auto *shown = static_cast<Manuf_screen *>(screen);
+  Product_record product;
+  if (record_read(shown->products, shown->product_record(index), product) == -1)
+    return "*** Deleted ***";
+  manuf_product_line(product, shown->product_line);
+  return shown->product_line;
+}
+
+int32_t Manuf_screen::product_record(int index) {
+  return index >= 0 && index < product_run.count ? prod1.pos_set(product_run.first + index) : -1;
+}
+
+void Manuf_screen::prod_list_drop() {
   if (product_pick != nullptr) {
     pick_kill(product_pick);
     product_pick = nullptr;
-  }
-  if (product_list != nullptr) {
-    list_kill(product_list);
-    product_list = nullptr;
     frame_scroll_bar_remove(product_pane);
   }
+  product_run = {0, 0};
+}
+
+int Manuf_screen::prod_list_hide() {
+  prod_list_drop();
   return wind_hide(product_window);
 }
 
@@ -374,22 +360,10 @@ void Manuf_screen::show_phones(int32_t record) {
   int32_t code = shown.code;
   if (!link_has_phones(phone1, code))
     return;
-  List *lines = list_create(nullptr, 0);
-  for (int32_t number : link_manufacturer_phones(phone1, code)) {
-    Phone_line line{};
-    Phone_record phone;
-    if (record_read(phones, number, phone) == -1)
-      strcpy(line.text, "*** Deleted ***");
-    else
-      phone_list_line(phone, line.text);
-    list_append(lines, &line, sizeof line);
-  }
-  int count = 0;
-  for (void *line = list_head(lines); line != nullptr && count < INT16_MAX; line = list_next(lines))
-    count++;
+  phone_run = link_phones_run(phone1, code);
+  int count = std::min<int32_t>(phone_run.count, PICK_COUNT_MAX);
   if (count == 0) {
     error.warn("Manuf_screen::show_phones: phantom phones in file!");
-    list_kill(lines);
     return;
   }
   Layout_list phones_list = layout_list_make({.title = " Other Phones ",
@@ -397,15 +371,14 @@ void Manuf_screen::show_phones(int32_t record) {
                                               .columns = PHONE_COLUMNS,
                                               .options = FRAME_BOXED,
                                               .item_width = PHONE_COLUMNS,
-                                              .items = lines,
+                                              .items = this,
                                               .count = count,
-                                              .text = nullptr,
+                                              .text = phone_line_text,
                                               .cursor = nullptr,
                                               .scroll_bar = false});
   Window *window = phones_list.window;
   if (window == nullptr) {
     error.warn("Manuf_screen::show_phones: Unable to open phone window");
-    list_kill(lines);
     return;
   }
   if (phones_list.pick != nullptr) {
@@ -419,5 +392,16 @@ void Manuf_screen::show_phones(int32_t record) {
   for (uint16_t key; (key = get_key()) != KEY_ESC;)
     keys_event(keys, key);
   wind_remove(window);
-  list_kill(lines);
+}
+
+const char *Manuf_screen::phone_line_text(void *screen, int index) {
+  auto *shown = static_cast<Manuf_screen *>(screen);
+  Phone_record phone;
+  int32_t record = index >= 0 && index < shown->phone_run.count
+                       ? shown->phone1.pos_set(shown->phone_run.first + index)
+                       : -1;
+  if (record_read(shown->phones, record, phone) == -1)
+    return "*** Deleted ***";
+  phone_list_line(phone, shown->phone_line);
+  return shown->phone_line;
 }

@@ -22,18 +22,13 @@
 #include "app/dialog/form.h"
 #include "db/dfile.h"
 #include "db/index.h"
+#include "db/links.h"
 
 struct Keys;
 struct List;
 struct Pane;
 struct Pick;
 struct Window;
-
-// A line of the product window: its text and the product's record number.
-struct Product_line {
-  char text[80];   // at most 79 characters
-  int32_t record;  // in products.dat
-};
 
 class Manuf_screen : public Manuf_view {
 public:
@@ -49,8 +44,12 @@ public:
   Window *product_window;          // " Products List ", 72 wide, 7 rows on 25
                                    // screen rows (more on a taller screen)
   Pane *product_pane;
-  Pick *product_pick;              // both null while no product list is shown
-  List *product_list;              // of Product_line
+  Pick *product_pick;              // null while no product list is shown
+  Link_run product_run;            // its prod1 entries: only the rows drawn
+                                   // are read
+  char product_line[LIST_LINE_SIZE]; // the row drawn last
+  Link_run phone_run;              // the further phones shown, read as drawn
+  char phone_line[PHONE_LINE_SIZE];
   Browse_list list;                // " Manufacturers List ", while loop runs
 
   // Builds the form, the product window and the key set; a failure leaves
@@ -76,6 +75,11 @@ public:
   void prod_list_display(int32_t code);
   // Drops the product list and hides the product window: wind_hide's result.
   int prod_list_hide();
+  // The product list's rows, read as they are drawn: the text of row index
+  // (screen is the Manuf_screen), and the record of row index or -1.
+  static const char *product_line_text(void *screen, int index);
+  int32_t product_record(int index);
+  static const char *phone_line_text(void *screen, int index);
   // The manufacturer list with type-ahead; shows the one chosen (or the one
   // shown before, after Esc).
   void show_list();
@@ -100,4 +104,5 @@ private:
   void enter_product();
   void find_by_name();
   void find_by_type();
+  void prod_list_drop();
 };

@@ -9,6 +9,7 @@
 #include "app/browse/listing.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/olist.h"
+#include "app/browse/scan.h"
 #include "app/browse/screens.h"
 #include "app/dialog/search.h"
 #include "app/dialog/syscolor.h"
@@ -26,6 +27,7 @@ namespace {
 Browse_context lists;
 Listing &listing = lists.listing;
 Olist conditions;
+Search_scan scan;
 Product_record search_record;  // each visited record; the conditions point into it
 
 const char browse_help[] =
@@ -38,15 +40,19 @@ const char *item_text(void *context, int index) {
 }
 
 int32_t search_func(Directions direction) {
-  return browse_search_next(*listing.order, *listing.records, direction == search_first,
-                            &search_record, browse_read<Product_record>, conditions,
-                            "search_func: unable to the product");
+  return scan.next(scan_source(*listing.order, *listing.records, search_record, conditions,
+                               "search_func: unable to the product"),
+                   direction == search_first);
 }
 
+int32_t search_total() { return scan.matched(); }
+
 const Browse_search specific_list = {" Product Search List ", search_func, item_text, &lists,
-                                     "Product_screen::specific_search: Unable to create search"};
+                                     "Product_screen::specific_search: Unable to create search",
+                                     search_total};
 const Browse_search search_list = {" Product Search List ", search_func, item_text, &lists,
-                                   "Product_screen::search: Unable to create search"};
+                                   "Product_screen::search: Unable to create search",
+                                   search_total};
 
 }  // namespace
 

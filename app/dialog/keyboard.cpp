@@ -43,3 +43,11 @@ uint16_t get_key() {
     program_exit(1);
   return KEY_ESC;
 }
+
+bool key_escape_waiting() {
+  uint16_t code = 0;
+  if (pc_key_check(&code) == 0 || code != KEY_ESC)
+    return false;
+  pc_key_read(&code);
+  return true;
+}

@@ -18,6 +18,10 @@
 // asked while the program is already ending, it answers Esc.
 uint16_t get_key();
 
+// Whether Esc is the key waiting, without waiting for one: it is then
+// taken; any other key is left for the next get_key.
+bool key_escape_waiting();
+
 // Ends the program with status through the exit routines. Does not return.
 [[noreturn]] void program_exit(int status);
 

@@ -1,6 +1,7 @@
 #include "app/dialog/search.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "app/dialog/keyboard.h"
 #include "app/dialog/layout.h"
 #include "app/dialog/menu.h"
+#include "app/dialog/progress.h"
 #include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -35,6 +37,12 @@ constexpr uint16_t RESULT_OPTIONS = WIND_FRAME_1 | WIND_BORDER_2;
 constexpr int RESULT_ITEM_WIDTH = 74, RESULT_FIRST_COUNT = 400;
 constexpr uint16_t RESULT_PLACE = WIND_LEVEL_TOP | WIND_ROW_ABSOLUTE | WIND_COLUMN_CENTRE;
 constexpr int32_t FIRST_CAPACITY = 512;
+
+const char PROGRESS_TITLE[] = " Searching ";
+const char COUNT_ONE[] = " 1 record matches ";
+const char COUNT_MANY[] = " %ld records match ";
+const char COUNT_STOPPED[] = " Stopped: %ld listed ";
+constexpr int TITLE_BOTTOM = 4, TITLE_CENTRED = 1;
 
 const char WORKING_FIRST[] = "Working, please wait ... ";
 const char WORKING_MORE[] = "Working, please wait ...";
@@ -166,7 +174,8 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
 Search::Search(const char *title, Search_function search_function, Search_item item,
                void *context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function),
-      item_function(item), item_context(context), results(nullptr), capacity(0), found(0), finished(0), capped(0) {
+      item_function(item), item_context(context), results(nullptr), capacity(0), found(0),
+      finished(0), capped(0), stopped(0), total(nullptr), count_title(nullptr) {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
     result_key_set = nullptr;
@@ -224,6 +233,11 @@ void Search::fit(void *context) {
   search->window = list.window;
   search->pane = list.pane;
   search->pick = list.pick;
+  // The count went with the old window's frame: the new frame says it again.
+  bool counted = search->count_title != nullptr;
+  search->count_title = nullptr;
+  if (counted)
+    search->count_title_show();
   if (search->window->body->owner != 0 && search->found > 0 &&
       search->pane->height > search->found) {
     search->look_ahead(static_cast<int16_t>(search->pane->height - search->found));
@@ -259,18 +273,48 @@ void Search::item_count_set(int32_t count) {
   pick->line = static_cast<uint16_t>(std::min<int>(pick->line, pick->row));
 }
 
+// One call of the search function, in the work whose progress shows; the
+// end or a stop finishes the search.
+int32_t Search::fetch(Directions direction) {
+  progress_begin(PROGRESS_TITLE);
+  int32_t record = function(direction);
+  progress_end();
+  if (record < 0) {
+    finished = 1;
+    stopped = record == SEARCH_STOPPED;
+  }
+  return record;
+}
+
+void Search::count_title_show() {
+  if (count_title != nullptr)
+    return;
+  long count = total != nullptr ? total() : -1;
+  if (finished != 0 && (count < 0 || stopped != 0))
+    count = found;
+  if (count < 0)
+    return;
+  char text[64];
+  if (stopped != 0)
+    snprintf(text, sizeof text, COUNT_STOPPED, count);
+  else if (count == 1)
+    snprintf(text, sizeof text, "%s", COUNT_ONE);
+  else
+    snprintf(text, sizeof text, COUNT_MANY, count);
+  count_title = pane_title_add(pane, text, -1, -1, 1, TITLE_BOTTOM, TITLE_CENTRED);
+}
+
 void Search::look_ahead(int16_t count) {
   if (finished != 0 || pick == nullptr)
     return;
   help_bar_push();
   help_bar(WORKING_MORE, 0);
+  progress_begin(PROGRESS_TITLE);  // one piece of work, however many results
   for (int16_t i = 0; i < count; i++) {
     bool room = room_for_one_more();
-    int32_t record = function(search_next);
-    if (record == -1) {
-      finished = 1;
+    int32_t record = fetch(search_next);
+    if (record < 0)
       break;
-    }
     if (!room) {
       // More match than the list can hold (or memory ran out): list those found.
       finished = 1;
@@ -288,6 +332,8 @@ void Search::look_ahead(int16_t count) {
   } else if (found >= pick->count) {
     item_count_set(found + 1);
   }
+  progress_end();
+  count_title_show();
   help_bar_pop();
 }
 
@@ -297,15 +343,20 @@ int32_t Search::loop() {
   help_bar_push();
   help_bar(WORKING_FIRST, 0);
   if (found == 0) {
-    int32_t record = function(search_first);
-    if (record == -1) {
-      twin->message("No items found with this criteria", 0);
+    progress_begin(PROGRESS_TITLE);
+    int32_t record = fetch(search_first);
+    if (record >= 0) {
+      results[0] = record;
+      found = 1;
+      look_ahead(static_cast<int16_t>(pane->height));
+    }
+    progress_end();
+    if (record < 0) {
+      if (record != SEARCH_STOPPED)
+        twin->message("No items found with this criteria", 0);
       help_bar_pop();
       return -1;
     }
-    results[0] = record;
-    found = 1;
-    look_ahead(static_cast<int16_t>(pane->height));
   }
   pick_show(pick);
   wind_show(window, nullptr, 2, 0, 0, RESULT_PLACE);

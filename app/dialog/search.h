@@ -14,6 +14,11 @@
 // The result window is as tall as the screen leaves a list (layout.h) and
 // is made again at the new rows when the screen changes size.
 //
+// A search that runs long shows its progress and stops on Esc, keeping the
+// results found so far (none, when it had found none: the list is then not
+// shown). Once the number of matches is known, the bottom frame line of the
+// result window says it.
+//
 // The results area belongs to the Search and grows as results come, so a
 // search lists every match: up to SEARCH_MAX_RESULTS (the most a pick list
 // holds, far beyond any catalogue) while memory lasts. Should either run
@@ -28,6 +33,7 @@
 
 struct Pane;
 struct Pick;
+struct Rail;
 struct Window;
 
 // Where a search function starts: the Index::get modes first and next.
@@ -37,8 +43,14 @@ enum Directions : int16_t {
 };
 
 // A browse screen's search: the record number of the next record that
-// satisfies its condition list, or -1 when there is none or after a warning.
+// satisfies its condition list, or SEARCH_END when there is none or after a
+// warning, or SEARCH_STOPPED when the user stopped it (Esc while its
+// progress showed).
 typedef int32_t (*Search_function)(Directions direction);
+inline constexpr int32_t SEARCH_END = -1, SEARCH_STOPPED = -2;
+// How many records the running search matches, or -1 while that is not
+// known yet.
+typedef int32_t (*Search_total)();
 // A browse screen's item function: the text of result `index`, where
 // `context` is the one the Search was given (the array of record numbers
 // found when it was given none); valid until the next call.
@@ -88,6 +100,9 @@ public:
   int32_t found;             // results held
   int16_t finished;          // the search function has said there are no more
   int16_t capped;            // more matched than could be held (told once)
+  int16_t stopped;           // the user stopped the search: results so far
+  Search_total total;        // or null: the count is known when finished
+  Rail *count_title;         // on the bottom frame line once the count is known
 
   // Builds the result window (hidden) and its pick list; failure through
   // error.status (-1) after a warning.
@@ -107,5 +122,7 @@ private:
   Layout_list_spec spec;     // what the result window is made of
   static void fit(void *context);
   bool room_for_one_more();
+  int32_t fetch(Directions direction);
+  void count_title_show();
   void item_count_set(int32_t count);
 };

@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "app/browse/listing.h"
+#include "app/browse/scan.h"
+#include "app/dialog/search.h"
 #include "bench/bench_data.h"
 #include "db/links.h"
 
@@ -193,6 +196,7 @@ double run_tool(const std::vector<std::string> &arguments) {
 // its name upper-cased and searched, as the search function does. Against
 // `grep -c` reading the same file from start to end.
 constexpr const char *NOWHERE = "QXQXQ";
+constexpr const char *NOWHERE_SPARSE = "QUINQUIN";
 
 void BM_FullSearchVsGrep(benchmark::State &state) {
   Catalogue_files &c = catalogue(state.range(0));
@@ -265,5 +269,173 @@ void BM_FindNameVsLook(benchmark::State &state) {
   state.counters["ratio_net"] = (look - start_up) / ours;
 }
 BENCHMARK(BM_FindNameVsLook)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+
+// ------------------------------------------------------------ searches
+
+// A search on one field as the screens run it (Search_scan), listing every
+// match to the end: its time, results and the reads of the data file.
+struct Search_figures {
+  double seconds = 0;
+  long results = 0, data_reads = 0;
+};
+
+template <typename Record>
+Search_figures search_to_the_end(Index &order, Dfile &file, size_t field_offset, const char *text,
+                                 int64_t walk_reads_free) {
+  Record record{};
+  Olist conditions;
+  conditions.add(new Condition(reinterpret_cast<char *>(&record) + field_offset, text, 0));
+  Search_scan scan;
+  scan.walk_reads_free = walk_reads_free;
+  Scan_source source = scan_source(order, file, record, conditions, "search: unreadable");
+  Search_figures figures;
+  long reads = file.reads;
+  Clock::time_point start = Clock::now();
+  for (int32_t r = scan.next(source, true); r >= 0; r = scan.next(source, false))
+    figures.results++;
+  figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  figures.data_reads = file.reads - reads;
+  return figures;
+}
+
+// A sparse search (name contains QUINQUIN: 1 in 1,400 manufacturers, fewer
+// products) listing every match, against grep -c of the same text over the
+// same file, in the C locale and in the machine's own; with walk set, the
+// same search as a walk in name order alone (the way searches ran before
+// the pass), against the same greps.
+template <typename Record>
+void sparse_search_vs_grep(benchmark::State &state, bool products, bool walk_only = false) {
+  Catalogue_files &c = catalogue(state.range(0));
+  Index &order = products ? c.prod2 : c.manuf1;
+  Dfile &file = products ? c.products : c.manufs;
+  size_t offset = products ? offsetof(Product_record, name) : offsetof(Manuf_record, name);
+  std::string path = (c.dir / (products ? "products.dat" : "manuf.dat")).string();
+  double ours = 0, grep = 0, grep_c = 0;
+  Search_figures figures;
+  for (auto _ : state) {
+    figures = search_to_the_end<Record>(order, file, offset, NOWHERE_SPARSE,
+                                        walk_only ? INT64_MAX / 4 : SCAN_WALK_READS);
+    state.SetIterationTime(figures.seconds);
+    ours += figures.seconds;
+    grep += run_tool({"grep", "-c", NOWHERE_SPARSE, path});
+    grep_c += run_tool({"env", "LC_ALL=C", "grep", "-c", NOWHERE_SPARSE, path});
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = ours / n * 1e3;
+  state.counters["grep_ms"] = grep / n * 1e3;
+  state.counters["grep_C_ms"] = grep_c / n * 1e3;
+  state.counters["ratio"] = ours / grep;
+  state.counters["ratio_C"] = ours / grep_c;
+  state.counters["matches"] = static_cast<double>(figures.results);
+  state.counters["data_reads"] = static_cast<double>(figures.data_reads);
+  peak_memory(state);
+}
+
+void BM_SparseSearchManufacturersVsGrep(benchmark::State &state) {
+  sparse_search_vs_grep<Manuf_record>(state, false);
+}
+void BM_SparseSearchProductsVsGrep(benchmark::State &state) {
+  sparse_search_vs_grep<Product_record>(state, true);
+}
+void BM_SparseWalkManufacturersVsGrep(benchmark::State &state) {
+  sparse_search_vs_grep<Manuf_record>(state, false, true);
+}
+void BM_SparseWalkProductsVsGrep(benchmark::State &state) {
+  sparse_search_vs_grep<Product_record>(state, true, true);
+}
+BENCHMARK(BM_SparseSearchManufacturersVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SparseSearchProductsVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SparseWalkManufacturersVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SparseWalkProductsVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A dense search (name contains E: three in four manufacturers): the time to
+// the first page, 18 results (17 rows and the one past them), with the
+// scan and with the walk alone.
+void BM_DenseSearchFirstPage(benchmark::State &state) {
+  Catalogue_files &c = catalogue(state.range(0));
+  Manuf_record record{};
+  Olist conditions;
+  conditions.add(new Condition(record.name, "E", 0));
+  double walk = 0;
+  long reads = 0;
+  for (auto _ : state) {
+    for (int64_t free_reads : {SCAN_WALK_READS, INT64_MAX / 4}) {
+      Search_scan scan;
+      scan.walk_reads_free = free_reads;
+      Scan_source source = scan_source(c.manuf1, c.manufs, record, conditions, "unreadable");
+      long before = c.manufs.reads;
+      Clock::time_point start = Clock::now();
+      for (int i = 0; i < 18; i++)
+        benchmark::DoNotOptimize(scan.next(source, i == 0));
+      double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      if (free_reads == SCAN_WALK_READS) {
+        state.SetIterationTime(seconds);
+        reads += c.manufs.reads - before;
+      } else {
+        walk += seconds;
+      }
+    }
+  }
+  state.counters["walk_us"] = walk / static_cast<double>(state.iterations()) * 1e6;
+  state.counters["record_reads"] = per_iteration(state, reads);
+}
+BENCHMARK(BM_DenseSearchFirstPage)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+// ------------------------------------------------------------ product list
+
+// Pages of the product list (L on products, 17 rows): End with no
+// manufacturer name remembered, and PgDn after PgDn from the middle. Reads
+// are of every file the rows touch; the fence of manuf3 (one sequential read
+// of it, at the first page of the run) is made before the figures.
+long all_reads(const Catalogue_files &c) {
+  return c.products.reads + c.manufs.reads + c.prod2.reads + c.manuf3.reads;
+}
+
+void product_pages(benchmark::State &state, bool end) {
+  Catalogue_files &c = catalogue(state.range(0));
+  constexpr int ROWS = 17;
+  auto listing = std::make_unique<Listing>();
+  long pages = 0, reads = 0;
+  int32_t top = end ? c.prod2.count - ROWS : c.prod2.count / 2;
+  for (auto _ : state) {
+    if (end)
+      listing->makers_from = nullptr;  // no name remembered; manuf3's fence stays
+    listing->records = &c.products;
+    listing->order = &c.prod2;
+    listing->manufacturers = &c.manufs;
+    listing->manuf3 = &c.manuf3;
+    listing->mode = list_index_order;
+    long before = all_reads(c);
+    for (int row = 0; row < ROWS; row++)
+      benchmark::DoNotOptimize(product_item_text(*listing, top + row));
+    reads += all_reads(c) - before;
+    pages++;
+    if (!end && (top += ROWS) + ROWS > c.prod2.count)
+      top = 0;
+  }
+  state.counters["reads_per_page"] = static_cast<double>(reads) / static_cast<double>(pages);
+  state.counters["reads_per_row"] = static_cast<double>(reads) / static_cast<double>(pages * ROWS);
+}
+void BM_ProductListEnd(benchmark::State &state) { product_pages(state, true); }
+void BM_ProductListPageDown(benchmark::State &state) { product_pages(state, false); }
+BENCHMARK(BM_ProductListEnd)->Apply(sizes_of);
+BENCHMARK(BM_ProductListPageDown)->Apply(sizes_of);
+
+// The product window of the manufacturer screen: the run's bounds and the
+// five rows it shows, for the manufacturers of the sample.
+void BM_ProductRunBounds(benchmark::State &state) {
+  Catalogue_files &c = catalogue(state.range(0));
+  size_t i = 0;
+  long reads = c.prod1.reads + c.products.reads;
+  for (auto _ : state) {
+    Link_run run = link_products_run(c.prod1, c.codes[i++ % c.codes.size()]);
+    for (int32_t row = 0; row < std::min<int32_t>(run.count, 5); row++) {
+      Product_record product;
+      record_read(c.products, c.prod1.pos_set(run.first + row), product);
+    }
+  }
+  state.counters["reads"] = per_iteration(state, c.prod1.reads + c.products.reads - reads);
+}
+BENCHMARK(BM_ProductRunBounds)->Apply(sizes_of);
 
 }  // namespace

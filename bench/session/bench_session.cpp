@@ -127,8 +127,8 @@ Measure measure(const fs::path &dir, const Script &s, bool with_callgrind) {
   return m;
 }
 
-void report(benchmark::State &state, const Script &s, bool with_callgrind = true) {
-  fs::path dir = bench_catalogue_dir(state.range(0));
+void report_in(benchmark::State &state, const fs::path &dir, const Script &s,
+               bool with_callgrind = true) {
   Measure m;
   for (auto _ : state) {
     m = measure(dir, s, with_callgrind);
@@ -143,6 +143,10 @@ void report(benchmark::State &state, const Script &s, bool with_callgrind = true
   if (with_callgrind)
     state.counters["instr_per_unit"] = m.instructions / per;
   state.counters["peak_rss_MB"] = m.rss_kb / 1024;
+}
+
+void report(benchmark::State &state, const Script &s, bool with_callgrind = true) {
+  report_in(state, bench_catalogue_dir(state.range(0)), s, with_callgrind);
 }
 
 const std::vector<uint16_t> to_manufacturers = {ENTER, letter('M')};  // about box, menu
@@ -162,6 +166,37 @@ void BM_BrowseNext(benchmark::State &state) {
   report(state, {to_manufacturers, {letter('N')}, 100});
 }
 BENCHMARK(BM_BrowseNext)->Apply(sizes_of);
+
+// A catalogue of two manufacturers: Alpha Neighbour with one product, then
+// Bravo Long Run with `run` products; made once with zorvik-mkdb build.
+fs::path run_catalogue_dir(long run) {
+  fs::path dir = bench_data_root() / ("run_" + std::to_string(run));
+  if (fs::exists(dir / "complete"))
+    return dir;
+  fs::path sources = dir / "csv";
+  fs::create_directories(sources);
+  std::ofstream(sources / "manufacturers.csv")
+      << "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,phone_bbs,"
+         "phone_sup,company_type,comments\n"
+         "1,Alpha Neighbour,1 First Street,,,,,,,,SD,\n"
+         "2,Bravo Long Run,2 Second Street,,,,,,,,MA,\n";
+  std::ofstream products(sources / "products.csv");
+  products << "manuf_code,name,platform,type,price,notes\n1,Alpha Tool,DOS,Tools,1.00,\n";
+  for (long i = 1; i <= run; i++)
+    products << "2,Bravo Part " << i << ",DOS,Tools,2.00,\n";
+  products.close();
+  std::ofstream(sources / "phones.csv") << "manuf_code,label,number\n";
+  bench_catalogue_make(dir, "build '" + sources.string() + "'");
+  return dir;
+}
+
+// N onto a manufacturer whose product run is state.range(0) long and P back
+// onto its neighbour (one product): the figure is one N + P pair.
+void BM_BrowseOntoRun(benchmark::State &state) {
+  report_in(state, run_catalogue_dir(state.range(0)),
+            {to_manufacturers, {letter('N'), letter('P')}, 50});
+}
+BENCHMARK(BM_BrowseOntoRun)->Arg(1)->Arg(100)->Arg(4000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ListPageDown(benchmark::State &state) {
   std::vector<uint16_t> prefix = to_manufacturers;

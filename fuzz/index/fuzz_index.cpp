@@ -86,7 +86,7 @@ void check_find_own_key(Index &index, const Image &file, int32_t p) {
 
 void run(Index &index, const Image &file, FuzzedDataProvider &script) {
   while (script.remaining_bytes() > 0) {
-    switch (script.ConsumeIntegralInRange(0, 9)) {
+    switch (script.ConsumeIntegralInRange(0, 11)) {
     case 0: {
       int32_t mode = script.ConsumeIntegralInRange(-1, 5);
       int16_t use_cache = script.ConsumeBool();
@@ -147,6 +147,21 @@ void run(Index &index, const Image &file, FuzzedDataProvider &script) {
     case 8:
       check_find_own_key(index, file, script.ConsumeIntegralInRange(0, index.count));
       break;
+    case 9: {
+      Index_fence fence;
+      int32_t record = index_fence_find(index, fence, script.ConsumeIntegral<int32_t>());
+      check_state(index);
+      FUZZ_CHECK(fence.numbers.size() <= INDEX_FENCE_MAX);
+      (void)record;  // any record number an entry holds
+      break;
+    }
+    case 10: {
+      std::string text = script.ConsumeRandomLengthString(120);
+      int32_t position = index_first_from(index, text.c_str());
+      check_state(index);
+      FUZZ_CHECK(position == (index.count == 0 ? -1 : index.position));
+      break;
+    }
     default: {
       int32_t record = link_product_manufacturer(index, script.ConsumeIntegral<int32_t>());
       check_result(index, file, record);

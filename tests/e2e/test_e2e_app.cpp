@@ -3,11 +3,15 @@
 // Groups: E2eApp.Session (title bar and its colours, about box, main menu,
 // browsing, the list with type-ahead, a search with results, Q, the
 // terminal given back), E2eApp.Options (/M monochrome, /x usage),
-// E2eApp.Directory (started from another directory).
+// E2eApp.Directory (started from another directory), E2eApp.EscStops (a
+// long search stopped from the keyboard while its gage shows).
 #include <gtest/gtest.h>
 
 #include <termios.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/harness.h"
@@ -142,4 +146,56 @@ TEST(E2eApp, StartedFromAnotherDirectory) {
   term.send("q");
   ASSERT_TRUE(term.wait_exit());
   EXPECT_EQ(term.exit_status(), 0);
+}
+
+// A copy of the program beside the sample catalogue, with manuf.dat grown
+// to 3 GB of zeros (a sparse file: no disk) and a manuf1 of 20,000,001
+// entries: 20,000,000 naming record 2, then one naming record 1. A search
+// for record 1's name reads past its free reads into a pass over the 3 GB:
+// the gage comes up through the terminal's key check while no key is read,
+// and Esc, typed then, stops the search and brings the menu back.
+TEST(E2eApp, EscStopsALongSearchWhileItsGageShows) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::path(testing::TempDir()) / ("zorvik_e2e_long_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const fs::directory_entry &entry : fs::directory_iterator(ZORVIK_BIN_DIR)) {
+    std::string name = entry.path().filename().string();
+    if (name == "zorvik" || name.ends_with(".dat") || name.ends_with(".idx"))
+      fs::copy_file(entry.path(), folder / name);
+  }
+  ASSERT_EQ(truncate((folder / "manuf.dat").c_str(), 3LL << 30), 0);
+  FILE *index = fopen((folder / "manuf1.idx").c_str(), "wb");
+  ASSERT_NE(index, nullptr);
+  const char header[4] = {1, 0, 0, 0};  // key size 1
+  const char second[5] = {2, 0, 0, 0, 'A'}, first[5] = {1, 0, 0, 0, 'A'};
+  fwrite(header, 1, 4, index);
+  std::string block;
+  for (int i = 0; i < 1 << 16; i++)
+    block.append(second, 5);
+  for (int written = 0; written < 20000000; written += 1 << 16)
+    fwrite(block.data(), 5, std::min(1 << 16, 20000000 - written), index);
+  fwrite(first, 1, 5, index);
+  fclose(index);
+
+  E2e_terminal term({(folder / "zorvik").string()});
+  ASSERT_TRUE(term.wait_idle());
+  key(term, VTERM_KEY_ENTER);
+  type(term, "sm");
+  type(term, "applewhistle");
+  for (int prompt = 0; prompt < 6; prompt++)
+    key(term, VTERM_KEY_ENTER);
+  ASSERT_GE(row_of(term, "Do you want to proceed with the search (Yes or No)?"), 0);
+  size_t from = term.output().size();
+  term.send("y");
+  ASSERT_TRUE(term.wait_output("Esc stops the search", from, 20000)) << "the gage, drawn while working";
+  term.send_key(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(term.wait_idle(20000));
+  EXPECT_GE(row_of(term, "Quit Program"), 0);
+  EXPECT_LT(row_of(term, " Searching "), 0) << "the gage went with the search";
+  EXPECT_LT(row_of(term, " Manufacturer Search List "), 0);
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+  fs::remove_all(folder);
 }

@@ -1,0 +1,86 @@
+// How a search finds its records: a walk in name order for the first
+// results, then one pass over the data file in file order.
+//
+// A search lists the matching records in the order of an alphabetic index
+// (manuf1, prod2). Walking that index and reading each record where it lies
+// costs one small read at a random place per record. The pass reads the
+// data file front to back in SCAN_CHUNK_BYTES reads and marks each matching
+// record in a bitmap, one bit per record; the walk then goes on over the
+// index alone and stops on the marked entries. Dense searches never wait
+// for the pass: the scan walks first and makes the pass only once the walk
+// has read more than SCAN_WALK_READS + SCAN_READS_PER_RESULT x (results so
+// far) records.
+//
+// Both ways give the same results in the same order, with the same warning
+// and the same end at the first entry whose record cannot be read; the
+// index is left standing on the entry of the last result (or on the last
+// entry), as a walk leaves it. Long work ticks the progress (app/dialog/
+// progress.h); Esc there stops the scan, which then answers SEARCH_STOPPED.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "app/dialog/olist.h"
+#include "db/dfile.h"
+#include "db/index.h"
+#include "db/records.h"
+
+inline constexpr int64_t SCAN_WALK_READS = 2048;
+inline constexpr int64_t SCAN_READS_PER_RESULT = 8;
+inline constexpr size_t SCAN_CHUNK_BYTES = 1 << 20;
+
+// What one screen searches: its index and data file, and the record buffer
+// its conditions point into, with the reads that fill it.
+struct Scan_source {
+  Index *order;
+  Dfile *file;
+  void *record;
+  size_t record_size;
+  int16_t (*read)(Dfile &file, int32_t n, void *record);  // a whole record, or -1
+  void (*terminate)(void *record);                         // a record copied in
+  Olist *conditions;
+  const char *read_warning;  // for a record that cannot be read
+};
+
+template <typename Record>
+Scan_source scan_source(Index &order, Dfile &file, Record &record, Olist &conditions,
+                        const char *read_warning) {
+  return {&order, &file, &record, sizeof record,
+          [](Dfile &f, int32_t n, void *r) { return record_read(f, n, *static_cast<Record *>(r)); },
+          [](void *r) { record_terminate(*static_cast<Record *>(r)); }, &conditions,
+          read_warning};
+}
+
+class Search_scan {
+public:
+  // Reads the walk may make before the pass, besides SCAN_READS_PER_RESULT
+  // for each result (tests set 0 to pass at once, or a huge one never to).
+  int64_t walk_reads_free = SCAN_WALK_READS;
+  int64_t walk_reads = 0;  // records the walk has read in this search
+  bool passed = false;     // the pass has marked the whole file
+
+  // The search function: from the first entry (first set) or after the
+  // current one, the next matching record's number; SEARCH_END at the end,
+  // for a bad condition list, or after the read warning; SEARCH_STOPPED
+  // from an Esc on.
+  int32_t next(const Scan_source &source, bool first);
+  // Records of the file that match, once the pass has counted them; -1
+  // before.
+  int32_t matched() const;
+
+private:
+  std::vector<uint64_t> marks;  // bit n: record n matches
+  int32_t readable = 0;         // records 1 to readable could be read
+  int32_t results = 0;
+  bool stopped = false;
+  bool pass_refused = false;    // no memory for the pass: the walk goes on
+
+  int32_t walk(const Scan_source &source);
+  int32_t emit(const Scan_source &source);
+  int32_t emit_here(const Scan_source &source);
+  bool pass(const Scan_source &source);
+  bool marked(int32_t n) const;
+  int64_t progress_total(const Scan_source &source) const;
+};

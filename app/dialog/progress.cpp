@@ -1,0 +1,107 @@
+#include "app/dialog/progress.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/dialog/keyboard.h"
+#include "app/dialog/syscolor.h"
+#include "app/dialog/twin.h"
+#include "lib/gage.h"
+#include "lib/pane.h"
+#include "lib/pane_geometry.h"
+#include "lib/pane_output.h"
+#include "lib/rail.h"
+#include "lib/wind.h"
+
+namespace {
+
+constexpr int16_t ROWS = 1, COLUMNS = 46;  // inside the frame
+constexpr int BAR_CELLS = 40;
+constexpr int32_t BAR_STEPS = 1000;  // keeps the gage in 32-bit arithmetic
+constexpr int SIDE_BOTTOM = 4, CENTRED = 1;
+constexpr int TRACK_CHARACTER = 0xB0, FILLED_CHARACTER = 0xDB;  // shade, block
+constexpr uint16_t PLACE = WIND_LEVEL_TOP | WIND_ROW_CENTRE | WIND_COLUMN_CENTRE;
+const char STOP_TEXT[] = "Esc stops the search";
+
+uint64_t steady_ms() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+struct Work {
+  int depth = 0;
+  const char *title = "";
+  uint64_t start = 0, last_poll = 0;
+  bool stopped = false;
+  Window *window = nullptr;
+  Pane *pane = nullptr;
+  Rail *rail = nullptr;
+  Gage *gage = nullptr;
+};
+
+Work work;
+Progress_clock clock_now = steady_ms;
+
+void window_show() {
+  if (wind_list == nullptr)
+    return;
+  work.window = wind_add(wind_list, &work.pane, nullptr, ROWS, COLUMNS, color.message_fg,
+                         color.message_bg, WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_1);
+  if (work.window == nullptr)
+    return;
+  pane_title_add(work.pane, work.title, -1, -1, 1, 1, CENTRED);
+  char blank[BAR_CELLS + 1];
+  std::fill(blank, blank + BAR_CELLS, ' ');
+  blank[BAR_CELLS] = '\0';
+  work.rail = pane_title_add(work.pane, blank, -1, -1, 1, SIDE_BOTTOM, CENTRED);
+  work.gage = work.rail != nullptr ? gage_attach(work.rail, 0, 1, GAGE_BAR) : nullptr;
+  if (work.gage != nullptr) {
+    gage_symbol(work.gage, GAGE_TRACK, TRACK_CHARACTER);
+    gage_symbol(work.gage, GAGE_THUMB, FILLED_CHARACTER);
+  }
+  pane_message(work.pane, 0, 0, STOP_TEXT, 0, -1, -1, PANE_CENTRE);
+  wind_show(work.window, nullptr, 0, 0, 0, PLACE);
+}
+
+void bar_update(int64_t done, int64_t total) {
+  if (work.gage == nullptr || total <= 0)
+    return;
+  int64_t step = std::clamp<int64_t>(done * BAR_STEPS / total, 0, BAR_STEPS - 1);
+  if (gage_update(work.gage, static_cast<int32_t>(step), BAR_STEPS) == 0)
+    rail_paint(work.rail, 1);
+}
+
+}  // namespace
+
+void progress_begin(const char *title) {
+  if (work.depth++ > 0)
+    return;
+  work.title = title;
+  work.start = work.last_poll = clock_now();
+  work.stopped = false;
+}
+
+void progress_end() {
+  if (work.depth == 0 || --work.depth > 0)
+    return;
+  if (work.window != nullptr)
+    wind_remove(work.window);
+  work = Work{};
+}
+
+bool progress_tick(int64_t done, int64_t total) {
+  if (work.depth == 0 || work.stopped)
+    return work.stopped;
+  uint64_t now = clock_now();
+  if (now - work.start < PROGRESS_DELAY_MS || now - work.last_poll < PROGRESS_POLL_MS)
+    return false;
+  work.last_poll = now;
+  if (work.window == nullptr)
+    window_show();
+  bar_update(done, total);
+  work.stopped = key_escape_waiting();
+  return work.stopped;
+}
+
+void progress_clock_set(Progress_clock clock) { clock_now = clock != nullptr ? clock : steady_ms; }

@@ -1,0 +1,29 @@
+// Progress of long work: a small window whose bar fills as the work goes,
+// shown only once the work has run longer than PROGRESS_DELAY_MS, and the
+// Esc that stops it.
+//
+// The caller that starts work which may run long (the result list fetching
+// its next results) brackets it with progress_begin and progress_end; the
+// loops inside (a pass over a data file, a walk over a long index) call
+// progress_tick every few thousand records with how much is done. Outside
+// a bracket a tick does nothing, so tools and tests run the loops as they
+// are. While the window is up, the screen is brought up to date and the
+// keyboard looked at every PROGRESS_POLL_MS, never more often.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint64_t PROGRESS_DELAY_MS = 300;
+inline constexpr uint64_t PROGRESS_POLL_MS = 50;
+
+// Starts (or, already started, joins) a piece of work titled title.
+void progress_begin(const char *title);
+// Ends it: the window, if it came up, goes.
+void progress_end();
+// How far the work is (done of total, in any unit): true once the user has
+// pressed Esc, and from then on until progress_end.
+bool progress_tick(int64_t done, int64_t total);
+
+// The clock in milliseconds; tests set their own (null: the steady clock).
+using Progress_clock = uint64_t (*)();
+void progress_clock_set(Progress_clock clock);

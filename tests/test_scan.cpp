@@ -1,0 +1,401 @@
+// How searches find their records: the scan against the plain walk in name
+// order, and long work that shows its progress and stops on Esc.
+//
+// Groups:
+//   ScanDifferential - random catalogues (damaged ones too) and random
+//                      condition lists: the scan, passing at once, early,
+//                      late or never, lists what the walk lists, with the
+//                      same warnings and the index left where the walk
+//                      leaves it
+//   ScanProgress     - an index of 20M entries all naming record 1: the
+//                      gage comes up, Esc stops the search, other keys wait;
+//                      type-ahead over the run is a handful of reads
+//   SearchStopped    - the result list after a stop: none listed, or those
+//                      found and the count line saying so
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/browse/listing.h"
+#include "app/browse/scan.h"
+#include "app/dialog/progress.h"
+#include "app/dialog/search.h"
+#include "db/index.h"
+#include "db/records.h"
+#include "tests/dialog_screen.h"
+#include "tests/helpers.h"
+
+namespace {
+
+const char READ_WARNING[] = "search_func: unable to the product";
+
+// What a search lists, as the user and the screens would see it.
+struct Outcome {
+  std::vector<int32_t> results;
+  std::vector<std::string> reports;
+  int32_t position;  // where the index stands afterwards
+  bool operator==(const Outcome &) const = default;
+};
+
+// The walk as the search has always made it: each entry of the index in
+// turn, its record read where it lies.
+int32_t walk_next(Index &index, Dfile &file, Product_record &record, Olist &conditions,
+                  bool first) {
+  if (index.count == 0)
+    return -1;
+  if (first)
+    index.get(INDEX_FIRST, 1);
+  else if (!index_step(index, INDEX_NEXT))
+    return -1;
+  for (;;) {
+    int32_t number = index.get(INDEX_CURRENT, 1);
+    if (record_read(file, number, record) == -1) {
+      error.warn(READ_WARNING);
+      return -1;
+    }
+    int16_t match = search_conditions_hold(conditions);
+    if (match == -1)
+      return -1;
+    if (match == 1)
+      return number;
+    if (!index_step(index, INDEX_NEXT))
+      return -1;
+  }
+}
+
+template <typename Next> Outcome outcome_of(Index &index, Next next) {
+  Report_capture capture;
+  Outcome outcome;
+  for (int32_t record = next(true); record >= 0; record = next(false))
+    outcome.results.push_back(record);
+  outcome.reports = Report_capture::reports();
+  outcome.position = index.position;
+  return outcome;
+}
+
+// A random product catalogue: words from a small set in either letter
+// case so conditions often hold; with damage, records without terminators,
+// a cut last record, and index entries naming no record, a record twice,
+// or a record past the end.
+struct Random_catalogue {
+  std::string data, index;
+  int32_t records;
+};
+
+Random_catalogue random_catalogue(std::mt19937 &random, bool damaged) {
+  static const char *const words[] = {"ab", "ABC", "b", "Cad", "dos", "WIN", "x", ""};
+  auto word = [&] { return std::string(words[random() % 8]) + words[random() % 8]; };
+  auto fill = [&](char *field, size_t size) {
+    std::string text = word().substr(0, size - 1);
+    memcpy(field, text.c_str(), text.size() + 1);
+  };
+  Random_catalogue catalogue;
+  catalogue.records = static_cast<int32_t>(random() % 300);
+  for (int32_t n = 1; n <= catalogue.records; n++) {
+    Product_record record{};
+    fill(record.name, sizeof record.name);
+    fill(record.platform, sizeof record.platform);
+    fill(record.type, sizeof record.type);
+    fill(record.notes, sizeof record.notes);
+    if (damaged && random() % 20 == 0)
+      memset(record.name, 'b', sizeof record.name);  // no terminator of its own
+    catalogue.data.append(reinterpret_cast<const char *>(&record), sizeof record);
+  }
+  if (damaged && random() % 3 == 0 && !catalogue.data.empty())
+    catalogue.data.resize(catalogue.data.size() - 1 - random() % 100);  // last record cut
+  std::vector<Index_entry> entries;
+  for (int32_t n = 1; n <= catalogue.records; n++)
+    entries.push_back({n, "K"});
+  std::shuffle(entries.begin(), entries.end(), random);
+  if (damaged)
+    for (Index_entry &entry : entries) {
+      int kind = static_cast<int>(random() % 60);
+      if (kind == 0)
+        entry.record = 0;
+      else if (kind == 1)
+        entry.record = -1;
+      else if (kind == 2)
+        entry.record = catalogue.records + 1 + static_cast<int32_t>(random() % 5);
+      else if (kind < 6)
+        entry.record = 1 + static_cast<int32_t>(random() % (catalogue.records + 1));
+    }
+  catalogue.index = index_bytes(4, entries);
+  if (damaged && random() % 4 == 0)
+    catalogue.index += "xy";  // a partial entry at the end
+  return catalogue;
+}
+
+// Random conditions on the four product fields; now and then an OR left
+// open at the end, or none at all.
+void random_conditions(std::mt19937 &random, Olist &conditions, Product_record &record) {
+  static const char *const values[] = {"AB", "B", "DOS", "C", "WIN", "Q", "ABCAD", "X"};
+  char *const fields[] = {record.name, record.platform, record.type, record.notes};
+  conditions.empty();
+  int count = static_cast<int>(random() % 5);
+  for (int i = 0; i < count; i++) {
+    bool last = i == count - 1;
+    int16_t or_next = random() % (last ? 12 : 3) == 0 ? 1 : 0;
+    conditions.add(new Condition(fields[random() % 4], values[random() % 8], or_next));
+  }
+}
+
+// products.dat and prod2.idx written into folder and opened, with the
+// record buffer and condition list a search of them needs.
+struct Product_files {
+  void open(const std::string &folder, const std::string &data, const std::string &index_file) {
+    write_bytes(folder + "products.dat", data);
+    write_bytes(folder + "prod2.idx", index_file);
+    ASSERT_EQ(file.open_path((folder + "products.dat").c_str(), PRODUCT_RECORD_SIZE), 0);
+    ASSERT_EQ(index.open_path((folder + "prod2.idx").c_str()), 0);
+  }
+  Dfile file;
+  Index index;
+  Product_record record{};
+  Olist conditions;
+};
+
+}  // namespace
+
+// ------------------------------------------------------- ScanDifferential
+
+TEST(ScanDifferential, SameResultsWarningsAndPlaceAsTheWalk) {
+  std::mt19937 random(1234);
+  std::string folder = test_folder();
+  const int64_t budgets[] = {0, 1, 7, SCAN_WALK_READS, INT64_MAX / 4};
+  int passes = 0, compared = 0;
+  for (int round = 0; round < 60; round++) {
+    Random_catalogue catalogue = random_catalogue(random, round % 2 == 1);
+    Product_files files;
+    files.open(folder, catalogue.data, catalogue.index);
+    auto &[file, index, record, conditions] = files;
+    for (int list = 0; list < 15; list++) {
+      random_conditions(random, conditions, record);
+      Outcome walked = outcome_of(
+          index, [&](bool first) { return walk_next(index, file, record, conditions, first); });
+      for (int64_t budget : budgets) {
+        Search_scan scan;
+        scan.walk_reads_free = budget;
+        Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+        Outcome scanned =
+            outcome_of(index, [&](bool first) { return scan.next(source, first); });
+        EXPECT_EQ(scanned, walked) << "round " << round << ", list " << list << ", budget "
+                                   << budget;
+        passes += scan.passed;
+        compared++;
+      }
+    }
+  }
+  EXPECT_GT(passes, compared / 4) << "the pass itself was compared, not only the walk";
+}
+
+TEST(ScanDifferential, CountOnceThePassHasRun) {
+  std::string folder = test_folder();
+  std::string data;
+  std::vector<Index_entry> entries;
+  for (int32_t n = 1; n <= 1000; n++) {
+    Product_record record{};
+    snprintf(record.name, sizeof record.name, n % 50 == 0 ? "fiftieth %d" : "other %d", n);
+    data.append(reinterpret_cast<const char *>(&record), sizeof record);
+    entries.push_back({n, "K"});
+  }
+  Product_files files;
+  files.open(folder, data, index_bytes(4, entries));
+  auto &[file, index, record, conditions] = files;
+  conditions.add(new Condition(record.name, "FIFTIETH", 0));
+  Search_scan scan;
+  scan.walk_reads_free = 100;
+  Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+  EXPECT_EQ(scan.next(source, true), 50);
+  EXPECT_EQ(scan.matched(), -1) << "the walk alone does not know";
+  EXPECT_FALSE(scan.passed);
+  int32_t last = 50;
+  for (int i = 0; i < 10; i++)
+    last = scan.next(source, false);
+  EXPECT_TRUE(scan.passed) << "a sparse search turns to the pass once its free reads are spent";
+  EXPECT_EQ(last, 550);
+  EXPECT_EQ(scan.matched(), 20);
+  EXPECT_EQ(index.position, 549) << "the index stands on the last result";
+  long reads = file.reads;
+  while (scan.next(source, false) >= 0) {
+  }
+  EXPECT_EQ(file.reads, reads) << "after the pass only the index is read";
+}
+
+// ---------------------------------------------------------- ScanProgress
+
+namespace {
+
+uint64_t fake_now = 0;
+uint64_t fake_clock() { return fake_now += 100; }
+
+constexpr int32_t HOSTILE_ENTRIES = 20000000;
+
+// A products.dat of one record and a prod2.idx whose 20M entries (key size
+// 1, key "A") all name record 1.
+void hostile_catalogue(const std::string &folder, const char *name) {
+  Product_record record{};
+  snprintf(record.name, sizeof record.name, "%s", name);
+  write_bytes(folder + "products.dat",
+              std::string(reinterpret_cast<const char *>(&record), sizeof record));
+  std::string entry = le32(1) + "A";
+  std::string block;
+  for (int i = 0; i < 1 << 16; i++)
+    block += entry;
+  FILE *index = fopen((folder + "prod2.idx").c_str(), "wb");
+  ASSERT_NE(index, nullptr);
+  fwrite(le32(1).data(), 1, 4, index);
+  for (int32_t written = 0; written < HOSTILE_ENTRIES; written += 1 << 16) {
+    int32_t entries = std::min(1 << 16, HOSTILE_ENTRIES - written);
+    fwrite(block.data(), entry.size(), static_cast<size_t>(entries), index);
+  }
+  fclose(index);
+}
+
+bool screen_shows(const std::string &text) {
+  for (unsigned row = 0; row < simpc_rows(); row++)
+    if (simpc_text(row, 0, simpc_columns()).find(text) != std::string::npos)
+      return true;
+  return false;
+}
+
+class Scan_progress : public Dialog_screen {
+protected:
+  void SetUp() override {
+    start();
+    progress_clock_set(fake_clock);
+  }
+  void TearDown() override {
+    progress_clock_set(nullptr);
+    Dialog_screen::TearDown();
+    if (!folder.empty())
+      std::filesystem::remove_all(folder);  // 100 MB of index
+  }
+  // The hostile catalogue with its one record named name, opened, and a
+  // search of names containing text ready in scan and source.
+  void searching(const char *name, const char *text) {
+    folder = test_folder();
+    hostile_catalogue(folder, name);
+    ASSERT_EQ(file.open_path((folder + "products.dat").c_str(), PRODUCT_RECORD_SIZE), 0);
+    ASSERT_EQ(index.open_path((folder + "prod2.idx").c_str()), 0);
+    ASSERT_EQ(index.count, HOSTILE_ENTRIES);
+    conditions.add(new Condition(record.name, text, 0));
+    source = scan_source(index, file, record, conditions, READ_WARNING);
+  }
+  Dfile file;
+  Index index;
+  Product_record record{};
+  Olist conditions;
+  Search_scan scan;
+  Scan_source source{};
+  std::string folder;
+};
+
+}  // namespace
+
+TEST_F(Scan_progress, EscStopsAHostileIndexWalkAndTheGageShowedIt) {
+  searching("Nothing alike", "ZZZ");
+  simpc_keys_push(KEY_ESC);
+  progress_begin(" Searching ");
+  EXPECT_EQ(scan.next(source, true), SEARCH_STOPPED);
+  EXPECT_TRUE(screen_shows(" Searching ")) << "the progress window while the work runs";
+  EXPECT_TRUE(screen_shows("Esc stops the search"));
+  EXPECT_TRUE(screen_shows("\xB0\xB0\xB0")) << "the gage's track";
+  EXPECT_LT(index.position, 100000) << "stopped long before the end";
+  EXPECT_EQ(simpc_keys_left(), 0u) << "the Esc was taken";
+  EXPECT_EQ(scan.next(source, false), SEARCH_STOPPED) << "a stopped search stays stopped";
+  progress_end();
+  EXPECT_FALSE(screen_shows("Esc stops the search")) << "the window goes with the work";
+}
+
+TEST_F(Scan_progress, OtherKeysWaitForTheResultList) {
+  searching("Nothing alike", "ZZZ");
+  simpc_keys_push(KEY_DOWN);
+  progress_begin(" Searching ");
+  EXPECT_EQ(scan.next(source, true), SEARCH_END) << "the whole run walked, not stopped";
+  EXPECT_TRUE(screen_shows("\xDB\xDB\xDB")) << "the gage filled as the walk went";
+  progress_end();
+  EXPECT_EQ(index.position, HOSTILE_ENTRIES - 1);
+  EXPECT_EQ(simpc_keys_left(), 1u) << "Down is left for the list";
+  EXPECT_EQ(scan.matched(), 0);
+}
+
+TEST_F(Scan_progress, DenseSearchesNeverWaitForThePass) {
+  searching("Match me", "MATCH");
+  for (int i = 0; i < 1000; i++)
+    ASSERT_EQ(scan.next(source, i == 0), 1);
+  EXPECT_FALSE(scan.passed);
+  EXPECT_EQ(scan.walk_reads, 1000) << "one read for each result";
+}
+
+TEST_F(Scan_progress, TypeAheadOverTheRunIsAHandfulOfReads) {
+  searching("Anything", "A");
+  index.pos_set(HOSTILE_ENTRIES - 1);
+  long before = index.reads;
+  Type_ahead prefix{};
+  EXPECT_EQ(type_ahead_add(prefix, index, 'a'), 0) << "the first entry of the run";
+  EXPECT_EQ(type_ahead_add(prefix, index, 'b'), -1) << "no key continues with B";
+  EXPECT_EQ(index_first_from(index, "B"), HOSTILE_ENTRIES - 1);
+  EXPECT_LE(index.reads - before, 3 * 26) << "about log2(count) reads for each find";
+}
+
+// --------------------------------------------------------- SearchStopped
+
+namespace {
+
+std::vector<int32_t> scripted;  // what the search function answers, in turn
+size_t answered = 0;
+int32_t scripted_function(Directions) {
+  return answered < scripted.size() ? scripted[answered++] : SEARCH_END;
+}
+const char *numbered(void *, int index) {
+  static char text[16];
+  snprintf(text, sizeof text, "result %d", index);
+  return text;
+}
+
+class Search_stopped : public Dialog_screen {
+protected:
+  void SetUp() override { start(); }
+  void run(std::vector<int32_t> answers, std::function<void()> on_list) {
+    scripted = std::move(answers);
+    answered = 0;
+    Search search(" Test Search List ", scripted_function, numbered);
+    ASSERT_EQ(error.status, 0);
+    simpc_keys_push(KEY_ESC);
+    Key_spy spy(on_list);
+    EXPECT_EQ(search.loop(), -1);
+  }
+};
+
+}  // namespace
+
+TEST_F(Search_stopped, BeforeAnyResultNothingIsShown) {
+  bool asked = false;
+  run({SEARCH_STOPPED}, [&] { asked = true; });
+  EXPECT_FALSE(asked) << "no list, no message: the user asked to stop";
+  EXPECT_EQ(simpc_keys_left(), 1u);
+}
+
+TEST_F(Search_stopped, ResultsFoundSoFarAreListedAndCounted) {
+  bool listed = false;
+  run({5, 9, SEARCH_STOPPED}, [&] {
+    listed = true;
+    EXPECT_TRUE(screen_shows("result 0"));
+    EXPECT_TRUE(screen_shows("result 1"));
+    EXPECT_FALSE(screen_shows("result 2"));
+    EXPECT_TRUE(screen_shows(" Stopped: 2 listed "));
+  });
+  EXPECT_TRUE(listed);
+}
+
+TEST_F(Search_stopped, TheCountOfAFinishedSearch) {
+  for (const auto &[answers, text] :
+       std::vector<std::pair<std::vector<int32_t>, std::string>>{
+           {{4}, " 1 record matches "}, {{4, 5, 6}, " 3 records match "}}) {
+    run(answers, [&, text = text] { EXPECT_TRUE(screen_shows(text)) << text; });
+  }
+}
