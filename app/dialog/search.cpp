@@ -75,7 +75,7 @@ Condition *condition_at(Olist_item *item) {
 
 Condition::Condition(char *record_field, const char *text, int16_t or_next_flag)
     : field(record_field), value(new char[strlen(text) + 1]), or_next(or_next_flag) {
-  strcpy(value, text);
+  strupper(strcpy(value, text));
 }
 
 Condition::~Condition() { delete[] value; }
@@ -83,8 +83,8 @@ Condition::~Condition() { delete[] value; }
 bool Condition::holds() const {
   if (field == nullptr)
     return false;
-  strupper(field);
-  return strcontains(field, value);
+  // Both sides in capitals: a plain search then finds every letter case.
+  return strstr(strupper(field), value) != nullptr;
 }
 
 int16_t search_conditions_hold(Olist &conditions) {

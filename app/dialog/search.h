@@ -61,7 +61,7 @@ inline constexpr int32_t SEARCH_MAX_RESULTS = PICK_COUNT_MAX;
 class Condition : public Base_object {
 public:
   char *field;      // the record field tested: a place in the screen's record buffer
-  char *value;      // the text looked for, upper case; owned
+  char *value;      // the text looked for, in capitals (strupper); owned
   int16_t or_next;  // 1: OR-ed with the next condition; 0: closes its group
 
   Condition(char *field, const char *value, int16_t or_next);
