@@ -17,7 +17,8 @@ inline constexpr long bench_sizes[] = {1000, 100000, 999999};
 // Where the benchmarks keep their catalogues.
 inline std::filesystem::path bench_data_root() {
   const char *root = getenv("ZORVIK_BENCH_DATA");
-  return root != nullptr ? std::filesystem::path(root) : std::filesystem::path(ZORVIK_BENCH_DATA_DIR);
+  return root != nullptr ? std::filesystem::path(root)
+                         : std::filesystem::path(ZORVIK_BENCH_DATA_DIR);
 }
 
 // Runs `zorvik-mkdb arguments 'dir'` and stamps dir as finished; ends the

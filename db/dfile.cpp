@@ -33,10 +33,10 @@ FILE *file_open_regular(const char *path) {
   if (fd < 0)
     return nullptr;
   struct stat status;
-  int refused = fstat(fd, &status) != 0     ? errno
-                : S_ISDIR(status.st_mode)   ? EISDIR
-                : !S_ISREG(status.st_mode)  ? EINVAL
-                                            : 0;
+  int refused = fstat(fd, &status) != 0    ? errno
+                : S_ISDIR(status.st_mode)  ? EISDIR
+                : !S_ISREG(status.st_mode) ? EINVAL
+                                           : 0;
   FILE *stream = nullptr;
   if (refused == 0 && fcntl(fd, F_SETFL, 0) == 0)
     stream = fdopen(fd, "rb");

@@ -46,11 +46,11 @@ FILE *file_open_regular(const char *path);
 
 class File : public Base_object {
 public:
-  FILE *stream;  // the open read-only binary stream, or null
-  long reads;    // block reads made through read_at since construction
+  FILE *stream; // the open read-only binary stream, or null
+  long reads;   // block reads made through read_at since construction
 
   File();
-  ~File() override;  // closes stream
+  ~File() override; // closes stream
   File(const File &) = delete;
   File &operator=(const File &) = delete;
 
@@ -67,7 +67,7 @@ constexpr int32_t DFILE_RECORD_SIZE_MAX = 65535;
 
 class Dfile : public File {
 public:
-  int32_t record_size;  // bytes per record, 1 to DFILE_RECORD_SIZE_MAX
+  int32_t record_size; // bytes per record, 1 to DFILE_RECORD_SIZE_MAX
 
   Dfile();
 

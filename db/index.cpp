@@ -56,7 +56,7 @@ int16_t Index::open_path(const char *path) {
   FILE *opened = file_open_regular(path);
   if (opened == nullptr)
     return fail_open("Index::open: Problem openinig index file");
-  errno = 0;  // a later warning must not show a stale system error
+  errno = 0; // a later warning must not show a stale system error
   return open_stream(opened);
 }
 
@@ -86,15 +86,15 @@ int16_t Index::open_stream(FILE *opened) {
 
 bool Index::load_window(int32_t p) {
   int64_t first, last;
-  if (cache_last >= p) {  // back: p ends the window
+  if (cache_last >= p) { // back: p ends the window
     first = std::max<int64_t>(p - (INDEX_CACHE_ENTRIES - 1), 0);
     last = std::min<int64_t>(first + INDEX_CACHE_ENTRIES - 1, count - 1);
-  } else {                // forward, or the first load: p starts it
+  } else { // forward, or the first load: p starts it
     last = std::min<int64_t>(int64_t{p} + INDEX_CACHE_ENTRIES - 1, count - 1);
     first = std::max<int64_t>(last - (INDEX_CACHE_ENTRIES - 1), 0);
   }
-  size_t got = read_at(4 + first * entry_size, cache,
-                       static_cast<size_t>(INDEX_CACHE_ENTRIES * entry_size));
+  size_t got =
+      read_at(4 + first * entry_size, cache, static_cast<size_t>(INDEX_CACHE_ENTRIES * entry_size));
   if (got == 0) {
     forget_window();
     return false;
@@ -114,7 +114,7 @@ bool Index::load(int32_t p, bool use_cache) {
     bool in_window = cache_first <= p && p <= cache_last;
     if (!in_window && !load_window(p))
       return false;
-    if (p - cache_first >= cache_entries)  // the file is shorter than it was
+    if (p - cache_first >= cache_entries) // the file is shorter than it was
       return false;
     memcpy(entry, cache + static_cast<size_t>(p - cache_first) * size, size);
   } else {
@@ -139,9 +139,7 @@ int32_t Index::get(int32_t mode, int16_t use_cache) {
   case INDEX_NEXT: p = position + 1; break;
   case INDEX_PREVIOUS: p = position - 1; break;
   case INDEX_CURRENT: p = position; break;
-  default:
-    db_warn("Index::get: Illegal mode");
-    return -1;
+  default: db_warn("Index::get: Illegal mode"); return -1;
   }
   return load(p, use_cache != 0) ? record_number() : -1;
 }
@@ -203,10 +201,8 @@ int32_t Index::find(const char *text) {
 
   if (!halve([&] { return compare_text(sought); }))
     return -1;
-  while (compare_text(sought) < 0 && load(position - 1, true)) {
-  }
-  while (compare_text(sought) > 0 && load(position + 1, true)) {
-  }
+  while (compare_text(sought) < 0 && load(position - 1, true)) {}
+  while (compare_text(sought) > 0 && load(position + 1, true)) {}
   return get(INDEX_CURRENT, 1);
 }
 
@@ -215,9 +211,7 @@ int32_t Index::find(int32_t number) {
     return -1;
   if (last_position == position && last_number == number)
     return 0;
-  auto current_number = [&] {
-    return key_number(reinterpret_cast<const unsigned char *>(key));
-  };
+  auto current_number = [&] { return key_number(reinterpret_cast<const unsigned char *>(key)); };
   auto compare = [&] {
     last_number = current_number();
     return number < last_number ? -1 : number > last_number ? 1 : 0;
@@ -308,7 +302,8 @@ int32_t index_records(Index &index, int32_t first, int32_t count, int32_t *recor
   count = std::min(count, index.count - first);
   size_t size = static_cast<size_t>(index.entry_size);
   std::vector<unsigned char> bytes(static_cast<size_t>(count) * size);
-  size_t got = index.read_at(4 + int64_t{first} * index.entry_size, bytes.data(), bytes.size()) / size;
+  size_t got =
+      index.read_at(4 + int64_t{first} * index.entry_size, bytes.data(), bytes.size()) / size;
   for (size_t i = 0; i < got; i++)
     records[i] = key_number(&bytes[i * size]);
   return static_cast<int32_t>(got);
@@ -322,25 +317,27 @@ constexpr size_t FENCE_READ_BYTES = 1 << 20;
 
 int32_t entry_number(const unsigned char *entry) { return key_number(entry + 4); }
 
-}  // namespace
+} // namespace
 
 bool index_fence_build(Index &index, Index_fence &fence) {
   if (fence.of == &index)
     return !fence.numbers.empty();
   fence.of = &index;
   fence.numbers.clear();
-  size_t samples = (static_cast<size_t>(index.count) + INDEX_CACHE_ENTRIES - 1) / INDEX_CACHE_ENTRIES;
+  size_t samples =
+      (static_cast<size_t>(index.count) + INDEX_CACHE_ENTRIES - 1) / INDEX_CACHE_ENTRIES;
   if (index.count == 0 || index.key_size < 4 || samples > INDEX_FENCE_MAX)
     return false;
   size_t size = static_cast<size_t>(index.entry_size);
-  size_t per_read = std::max<size_t>(FENCE_READ_BYTES / size / INDEX_CACHE_ENTRIES, 1) * INDEX_CACHE_ENTRIES;
+  size_t per_read =
+      std::max<size_t>(FENCE_READ_BYTES / size / INDEX_CACHE_ENTRIES, 1) * INDEX_CACHE_ENTRIES;
   std::vector<unsigned char> buffer(per_read * size);
   for (int64_t first = 0; first < index.count; first += static_cast<int64_t>(per_read)) {
     size_t wanted = std::min<size_t>(per_read, static_cast<size_t>(index.count - first));
     size_t got = index.read_at(4 + first * index.entry_size, buffer.data(), wanted * size) / size;
     for (size_t i = 0; i < got; i += INDEX_CACHE_ENTRIES)
       fence.numbers.push_back(entry_number(&buffer[i * size]));
-    if (got < wanted) {  // shorter than its count says: no fence
+    if (got < wanted) { // shorter than its count says: no fence
       fence.numbers.clear();
       return false;
     }

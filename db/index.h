@@ -29,7 +29,7 @@
 #include "db/dfile.h"
 
 constexpr int32_t INDEX_CACHE_ENTRIES = 50;
-constexpr int32_t INDEX_FIND_TEXT_MAX = 79;  // a sought text is cut to this
+constexpr int32_t INDEX_FIND_TEXT_MAX = 79; // a sought text is cut to this
 
 // Get modes
 enum : int32_t {
@@ -42,21 +42,21 @@ enum : int32_t {
 
 class Index : public File {
 public:
-  int32_t count;          // number of entries
-  int32_t position;       // number of the current entry (the last read)
-  int32_t key_size;       // K, from the file header
-  char *key;              // the key of the current entry, inside entry
-  char *entry;            // the current entry, then at least 4 zero bytes
-  int32_t entry_size;     // K + 4
-  int32_t cache_first;    // first entry of the window, -1 when empty
-  int32_t cache_last;     // last entry the window covers, -1 when empty
-  char *cache;            // INDEX_CACHE_ENTRIES x entry_size bytes
-  int32_t last_number;    // number key on which the last number find ended
-  int32_t last_position;  // its position, -1 while no number find ended
-  int32_t cache_entries;  // whole entries the last window read brought in
+  int32_t count;         // number of entries
+  int32_t position;      // number of the current entry (the last read)
+  int32_t key_size;      // K, from the file header
+  char *key;             // the key of the current entry, inside entry
+  char *entry;           // the current entry, then at least 4 zero bytes
+  int32_t entry_size;    // K + 4
+  int32_t cache_first;   // first entry of the window, -1 when empty
+  int32_t cache_last;    // last entry the window covers, -1 when empty
+  char *cache;           // INDEX_CACHE_ENTRIES x entry_size bytes
+  int32_t last_number;   // number key on which the last number find ended
+  int32_t last_position; // its position, -1 while no number find ended
+  int32_t cache_entries; // whole entries the last window read brought in
 
-  Index();                // closed: no stream, count 0, window empty
-  ~Index() override;      // close
+  Index();           // closed: no stream, count 0, window empty
+  ~Index() override; // close
 
   // Opening and closing
   // name + ".idx" from the program's directory: 0, or -1 after a warning.

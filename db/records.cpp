@@ -31,8 +31,7 @@ void record_terminate(Phone_record &record) {
   terminate(record.number);
 }
 
-int key_compare_text(const unsigned char *a, const unsigned char *b,
-                     int32_t key_size) {
+int key_compare_text(const unsigned char *a, const unsigned char *b, int32_t key_size) {
   for (int32_t i = 0; i < key_size; i++) {
     if (a[i] != b[i])
       return a[i] < b[i] ? -1 : 1;
@@ -69,8 +68,7 @@ int key_make_number(unsigned char *key, int32_t key_size, int32_t number) {
   return 0;
 }
 
-int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code,
-                   const char *name) {
+int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code, const char *name) {
   char prefix[16];
   int length = snprintf(prefix, sizeof prefix, "%6ld", static_cast<long>(manuf_code));
   if (key_size < PROD1_CODE_COLUMNS || length != PROD1_CODE_COLUMNS)

@@ -76,10 +76,9 @@ struct Le_int32 {
   unsigned char bytes[4];
 
   constexpr operator int32_t() const {
-    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) |
-                                static_cast<uint32_t>(bytes[1]) << 8 |
-                                static_cast<uint32_t>(bytes[2]) << 16 |
-                                static_cast<uint32_t>(bytes[3]) << 24);
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+        static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
   }
   constexpr Le_int32 &operator=(int32_t value) {
     for (int i = 0; i < 4; i++)
@@ -115,33 +114,33 @@ constexpr int32_t INDEX_KEY_SIZE_MAX = 200;
 constexpr int PROD1_CODE_COLUMNS = 6;
 
 struct Manuf_record {
-  Le_int32 code;          // manufacturer code; 0 shows no product list
-  char name[51];          // company name
-  char address1[31];      // address lines
+  Le_int32 code;     // manufacturer code; 0 shows no product list
+  char name[51];     // company name
+  char address1[31]; // address lines
   char address2[31];
   char address3[31];
-  char phone_800[16];     // toll-free number
-  char phone_fax[16];     // fax before reg: the file order
+  char phone_800[16]; // toll-free number
+  char phone_fax[16]; // fax before reg: the file order
   char phone_reg[16];
   char phone_bbs[16];
   char phone_sup[16];
-  char reserved[16];      // read by nothing
-  char company_type[11];  // type code (SD, MA, ...)
+  char reserved[16];     // read by nothing
+  char company_type[11]; // type code (SD, MA, ...)
   char comments[51];
 };
 
 struct Product_record {
-  Le_int32 manuf_code;    // code of the manufacturer, looked up in manuf3
+  Le_int32 manuf_code; // code of the manufacturer, looked up in manuf3
   char name[46];
-  char platform[6];       // DOS, WIN, ...
-  char type[16];          // product type
-  Le_float32 price;       // widened to double before it is formatted
+  char platform[6]; // DOS, WIN, ...
+  char type[16];    // product type
+  Le_float32 price; // widened to double before it is formatted
   char notes[61];
 };
 
 struct Phone_record {
-  char reserved1[4];      // the phone1 key names the manufacturer
-  char label[14];         // what the number is for
+  char reserved1[4]; // the phone1 key names the manufacturer
+  char label[14];    // what the number is for
   char reserved2[2];
   char number[26];
 };
@@ -183,8 +182,7 @@ void record_terminate(Phone_record &record);
 
 // Key comparison, exactly as the indexes compare (builders sort with these)
 // <0, 0, >0 like strcmp: unsigned bytes up to the first NUL or key_size bytes.
-int key_compare_text(const unsigned char *a, const unsigned char *b,
-                     int32_t key_size);
+int key_compare_text(const unsigned char *a, const unsigned char *b, int32_t key_size);
 // The first 4 key bytes as a little-endian signed 32-bit number.
 int32_t key_number(const unsigned char *key);
 
@@ -196,8 +194,7 @@ void key_make_text(unsigned char *key, int32_t key_size, const char *text);
 int key_make_number(unsigned char *key, int32_t key_size, int32_t number);
 // prod1: "%6ld" of manuf_code, then the upper-cased product name. 0, or -1
 // when key_size is below 6 or the code does not fit in 6 columns.
-int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code,
-                   const char *name);
+int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code, const char *name);
 // The manufacturer code a prod1 key starts with (its first 6 characters read
 // as "%ld" reads them); 0 / -1 when they hold no number.
 int key_prod1_code(const char *key, long *code);

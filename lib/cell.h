@@ -17,13 +17,13 @@
 #include <cstdint>
 
 enum : unsigned {
-  CELL_BYTES = 2,      // bytes per cell
-  CELL_CHARACTER = 0,  // offset of the character byte in a cell
-  CELL_ATTRIBUTE = 1,  // offset of the attribute byte in a cell
+  CELL_BYTES = 2,     // bytes per cell
+  CELL_CHARACTER = 0, // offset of the character byte in a cell
+  CELL_ATTRIBUTE = 1, // offset of the attribute byte in a cell
 };
 
 // Whole cells
-void cell_put_cell(uint8_t *cells, const uint8_t *cell, uint16_t count);    // every cell := *cell
+void cell_put_cell(uint8_t *cells, const uint8_t *cell, uint16_t count);      // every cell := *cell
 void cell_put_buffer(uint8_t *target, const uint8_t *source, uint16_t count); // overlap allowed
 
 // Character bytes only; attributes stay as they are

@@ -15,11 +15,11 @@
 #include "lib/rail.h"
 
 enum : int {
-  DART_NOTHING = 0,    // nothing more either way
-  DART_AFTER = 1,      // more towards the end of the rail
-  DART_BEFORE = 2,     // more towards the start
+  DART_NOTHING = 0, // nothing more either way
+  DART_AFTER = 1,   // more towards the end of the rail
+  DART_BEFORE = 2,  // more towards the start
   DART_BOTH = 3,
-  DART_ARROWS = 0,     // symbol sets
+  DART_ARROWS = 0, // symbol sets
   DART_TRIANGLES = 1,
   DART_SIGNS = 2,
   DART_HORIZONTAL = 0, // orientations
@@ -27,35 +27,29 @@ enum : int {
 };
 
 struct Dart {
-  Rail_attachment header;  // signature "DART" - MUST BE FIRST
-  int16_t position;        // the rail cell it occupies
-  int16_t state;           // DART_NOTHING..DART_BOTH, -1 before the first set
-  uint8_t cells[4][2];     // character, attribute for states 1, 2, 3 and 0
+  Rail_attachment header; // signature "DART" - MUST BE FIRST
+  int16_t position;       // the rail cell it occupies
+  int16_t state;          // DART_NOTHING..DART_BOTH, -1 before the first set
+  uint8_t cells[4][2];    // character, attribute for states 1, 2, 3 and 0
 };
 // The rail reads every attachment through its header.
 static_assert(offsetof(Dart, header) == 0 && std::is_standard_layout_v<Dart>);
 
 // Attaching
-Dart *dart_attach(Rail *rail, int position, int set,
-                  int orientation);             // or null: bad rail, position
-                                                // off the rail, bad set or
-                                                // orientation, no memory
-int dart_detach(void *dart);                    // takes it off its rail: 0 / -1
-int dart_validate(const Dart *dart);            // 0 when not null and signed
+// Or null: bad rail, position off the rail, bad set or orientation, no memory
+Dart *dart_attach(Rail *rail, int position, int set, int orientation);
+int dart_detach(void *dart);         // takes it off its rail: 0 / -1
+int dart_validate(const Dart *dart); // 0 when not null and signed
 
 // State (update functions: 0 when something changed, -1 when nothing did)
-int dart_set_state(Dart *dart, int state);      // writes the state's cell in
-                                                // every valid case; 0 changed,
-                                                // -1 same state or bad input
-int dart_update_pair(Dart *end, Dart *start, int32_t last, int32_t first,
-                     int32_t total);            // start: BEFORE if first > 0;
-                                                // end: AFTER if last < total-1;
-                                                // 0 either changed / -1
-int dart_update_mono(Dart *dart, int32_t last, int32_t first,
-                     int32_t total);            // one dart for both ways:
-                                                // 0 changed / -1
+// Writes the state's cell in every valid case; 0 changed, -1 same state or bad input
+int dart_set_state(Dart *dart, int state);
+// Start: BEFORE if first > 0; end: AFTER if last < total-1; 0 either changed / -1
+int dart_update_pair(Dart *end, Dart *start, int32_t last, int32_t first, int32_t total);
+// One dart for both ways: 0 changed / -1
+int dart_update_mono(Dart *dart, int32_t last, int32_t first, int32_t total);
 
 // Symbols and colours (shown at the next dart_set_state)
-int dart_symbol(Dart *dart, int state, int character);  // 0 / -1 bad state
-int dart_attribute(Dart *dart, int state, int foreground,
-                   int background);             // -1 keeps a colour: 0 / -1
+int dart_symbol(Dart *dart, int state, int character); // 0 / -1 bad state
+// -1 keeps a colour: 0 / -1
+int dart_attribute(Dart *dart, int state, int foreground, int background);

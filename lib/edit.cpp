@@ -17,14 +17,15 @@ static constexpr uint8_t shape(int start, int end) {
   return static_cast<uint8_t>(start | (end << 4));
 }
 static constexpr uint8_t default_shapes[4] = {
-    shape(4, 7),  // insert, past the text: half block
-    shape(7, 7),  // insert, within the text: underline
-    shape(0, 3),  // overwrite, past the text: upper half block
-    shape(0, 7),  // overwrite, within the text: full block
+    shape(4, 7), // insert, past the text: half block
+    shape(7, 7), // insert, within the text: underline
+    shape(0, 3), // overwrite, past the text: upper half block
+    shape(0, 7), // overwrite, within the text: full block
 };
 
 int edit_validate(const Edit *field) {
-  if (field == nullptr || std::memcmp(field->signature, signature, 4) != 0) return -1;
+  if (field == nullptr || std::memcmp(field->signature, signature, 4) != 0)
+    return -1;
   return 0;
 }
 
@@ -67,11 +68,13 @@ static void marks_apply(Edit *field) {
 
 // `count` cells from the offset at the field's place in the pane.
 static void field_paint(Edit *field, int count) {
-  if (field->state & EDIT_MARKING) marks_apply(field);
+  if (field->state & EDIT_MARKING)
+    marks_apply(field);
   count = std::min(count, field->size - field->offset);
-  if (count <= 0) return;
-  pane_message(field->pane, field->row, field->column,
-               field->cells + field->offset * CELL_BYTES, count, -1, -1, PANE_CELLS);
+  if (count <= 0)
+    return;
+  pane_message(field->pane, field->row, field->column, field->cells + field->offset * CELL_BYTES,
+               count, -1, -1, PANE_CELLS);
 }
 
 // Scrolls the offset to keep the cursor in view, redraws `redraw` cells (or
@@ -91,22 +94,25 @@ static void cursor_update(Edit *field, int redraw) {
   } else if (has_range(field)) {
     redraw = field->width;
   }
-  if (redraw > 0) field_paint(field, redraw);
+  if (redraw > 0)
+    field_paint(field, redraw);
   Pane *pane = field->pane;
   pane_cursor_move(pane, field->row, field->column + field->cursor - field->offset);
   const bool past = field->cursor > field->length;
-  const int which = field->insert_option ? (past ? EDIT_SHAPE_INSERT_PAST : EDIT_SHAPE_INSERT_WITHIN)
-                                         : (past ? EDIT_SHAPE_OVERWRITE_PAST
-                                                 : EDIT_SHAPE_OVERWRITE_WITHIN);
+  const int which = field->insert_option
+                        ? (past ? EDIT_SHAPE_INSERT_PAST : EDIT_SHAPE_INSERT_WITHIN)
+                        : (past ? EDIT_SHAPE_OVERWRITE_PAST : EDIT_SHAPE_OVERWRITE_WITHIN);
   pane_cursor_size(pane, field->shapes[which] & 0x0F, field->shapes[which] >> 4);
 }
 
 // Life
 
 Edit *edit_create(Pane *pane, int size) {
-  if (pane_validate(pane) != 0 || size < 1 || size > INT16_MAX) return nullptr;
+  if (pane_validate(pane) != 0 || size < 1 || size > INT16_MAX)
+    return nullptr;
   auto *field = static_cast<Edit *>(std::calloc(1, sizeof(Edit)));
-  if (field == nullptr) return nullptr;
+  if (field == nullptr)
+    return nullptr;
   field->cells = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(size) * CELL_BYTES));
   field->cut_buffer = static_cast<char *>(std::calloc(static_cast<size_t>(size) + 1, 1));
   if (field->cells == nullptr || field->cut_buffer == nullptr) {
@@ -134,7 +140,8 @@ Edit *edit_create(Pane *pane, int size) {
 }
 
 int edit_kill(Edit *field) {
-  if (edit_validate(field) != 0) return -1;
+  if (edit_validate(field) != 0)
+    return -1;
   std::free(field->cells);
   std::free(field->cut_buffer);
   std::memset(field, 0, sizeof(Edit));
@@ -150,11 +157,11 @@ static void text_load(Edit *field, const char *text) {
   const uint8_t attribute = pair_attribute(field, EDIT_PAIR_TEXT);
   int position = 0;
   field->length = 0;
-  for (; position < field->limit && text[position] != '\0' && text[position] != '\t';
-       ++position) {
+  for (; position < field->limit && text[position] != '\0' && text[position] != '\t'; ++position) {
     character_at(field, position) = static_cast<uint8_t>(text[position]);
     field->cells[position * CELL_BYTES + CELL_ATTRIBUTE] = attribute;
-    if (text[position] != ' ') field->length = static_cast<int16_t>(position + 1);
+    if (text[position] != ' ')
+      field->length = static_cast<int16_t>(position + 1);
   }
   cells_blank(field, position, field->size, attribute);
 }
@@ -162,22 +169,26 @@ static void text_load(Edit *field, const char *text) {
 // End of the text, or the last position when the text fills the field and
 // may do so.
 static int16_t text_end(const Edit *field) {
-  if (field->length == field->limit && field->fill_option) return field->limit - 1;
+  if (field->length == field->limit && field->fill_option)
+    return field->limit - 1;
   return field->length;
 }
 
 int edit_open(Edit *field, int row, int column, const char *text) {
-  if (edit_validate(field) != 0) return -1;
+  if (edit_validate(field) != 0)
+    return -1;
   Pane *pane = field->pane;
   if (!(field->state & EDIT_OPEN)) {
     const bool delayed = pane_validate(pane) == 0 && (pane->flags & PANE_DELAYED);
     field->state = static_cast<uint8_t>(delayed ? field->state | EDIT_PANE_DELAYED
                                                 : field->state & ~EDIT_PANE_DELAYED);
-    if (delayed) pane_delayed(pane, 0);
+    if (delayed)
+      pane_delayed(pane, 0);
   }
   field->row = static_cast<uint16_t>(std::max(row, 0));
   field->column = static_cast<uint16_t>(std::max(column, 0));
-  if (text == nullptr) text = "";
+  if (text == nullptr)
+    text = "";
   const bool replace = field->replace_option && text[0] != '\0';
   field->state = static_cast<uint8_t>(replace ? field->state | EDIT_REPLACE_PENDING
                                               : field->state & ~EDIT_REPLACE_PENDING);
@@ -203,15 +214,15 @@ int edit_open(Edit *field, int row, int column, const char *text) {
   int redraw = 0;
   if (field->scroll_option == 1 || field->scroll_option == 2) {
     field->offset = 0;
-    redraw = field->scroll_option == 1 || field->length >= field->width ? field->width
-                                                                         : field->length;
+    redraw =
+        field->scroll_option == 1 || field->length >= field->width ? field->width : field->length;
   }
   cursor_update(field, redraw);
   pane_cursor_view(pane, 1);
 
   if (replace) {
     marks_clear(field);
-    marks_apply(field);  // the screen shows the text marked until the next redraw
+    marks_apply(field); // the screen shows the text marked until the next redraw
   }
   field->state |= EDIT_OPEN;
   return 0;
@@ -219,9 +230,11 @@ int edit_open(Edit *field, int row, int column, const char *text) {
 
 // The first length characters without trailing spaces, cut to the buffer.
 static void text_extract(const Edit *field, char *out, size_t out_size) {
-  if (out == nullptr || out_size == 0) return;
+  if (out == nullptr || out_size == 0)
+    return;
   size_t length = static_cast<size_t>(field->length);
-  while (length > 0 && field->cells[(length - 1) * CELL_BYTES + CELL_CHARACTER] == ' ') --length;
+  while (length > 0 && field->cells[(length - 1) * CELL_BYTES + CELL_CHARACTER] == ' ')
+    --length;
   length = std::min(length, out_size - 1);
   for (size_t i = 0; i < length; ++i)
     out[i] = static_cast<char>(field->cells[i * CELL_BYTES + CELL_CHARACTER]);
@@ -229,9 +242,11 @@ static void text_extract(const Edit *field, char *out, size_t out_size) {
 }
 
 int edit_close(Edit *field, char *out, size_t out_size) {
-  if (edit_validate(field) != 0) return -1;
+  if (edit_validate(field) != 0)
+    return -1;
   if (field->state & EDIT_OPEN) {
-    if (field->state & EDIT_PANE_DELAYED) pane_delayed(field->pane, 1);
+    if (field->state & EDIT_PANE_DELAYED)
+      pane_delayed(field->pane, 1);
     pane_cursor_view(field->pane, 0);
   }
   text_extract(field, out, out_size);
@@ -253,15 +268,18 @@ static int type_last(const Edit *field) {
 
 // Returns whether the field must be redrawn.
 static bool type(Edit *field, int character) {
-  if (!printable(character)) return false;
+  if (!printable(character))
+    return false;
   if (field->state & EDIT_REPLACE_PENDING) {
     cells_blank(field, 0, field->length, pair_attribute(field, EDIT_PAIR_TEXT));
     field->length = 0;
   }
   const int last = type_last(field);
-  if (field->cursor > last) return true;
+  if (field->cursor > last)
+    return true;
   if (field->insert_option) {
-    if (field->length > last) return true;
+    if (field->length > last)
+      return true;
     for (int position = field->limit - 1; position > field->cursor; --position)
       character_at(field, position) = character_at(field, position - 1);
     ++field->length;
@@ -276,7 +294,8 @@ static bool type(Edit *field, int character) {
 }
 
 static bool erase(Edit *field) {
-  if (field->cursor >= field->length) return false;
+  if (field->cursor >= field->length)
+    return false;
   for (int position = field->cursor; position < field->length - 1; ++position)
     character_at(field, position) = character_at(field, position + 1);
   --field->length;
@@ -285,7 +304,8 @@ static bool erase(Edit *field) {
 }
 
 static bool cut_to_end(Edit *field) {
-  if (field->cursor >= field->length) return false;
+  if (field->cursor >= field->length)
+    return false;
   int i = 0;
   for (int position = field->cursor; position < field->length; ++position) {
     field->cut_buffer[i++] = static_cast<char>(character_at(field, position));
@@ -304,13 +324,18 @@ static bool word_character(uint8_t character) {
 // starting with a digit) and puts the cursor on its last character.
 static void word_mark(Edit *field) {
   field->state |= EDIT_MARKING;
-  if (field->cursor >= field->size || !word_character(character_at(field, field->cursor))) return;
+  if (field->cursor >= field->size || !word_character(character_at(field, field->cursor)))
+    return;
   int start = field->cursor;
-  while (start > 0 && word_character(character_at(field, start - 1))) --start;
-  if (std::isdigit(character_at(field, start))) return;
+  while (start > 0 && word_character(character_at(field, start - 1)))
+    --start;
+  if (std::isdigit(character_at(field, start)))
+    return;
   int end = start;
-  while (end + 1 < field->size && word_character(character_at(field, end + 1))) ++end;
-  if (end - start + 1 > EDIT_WORD_MAX) return;
+  while (end + 1 < field->size && word_character(character_at(field, end + 1)))
+    ++end;
+  if (end - start + 1 > EDIT_WORD_MAX)
+    return;
   field->mark_start = static_cast<int16_t>(start);
   field->cursor = static_cast<int16_t>(end);
 }
@@ -328,17 +353,20 @@ static bool mark_toggle(Edit *field) {
 }
 
 int edit_command(Edit *field, int command, int character) {
-  if (edit_validate(field) != 0 || command < EDIT_TYPE || command > EDIT_INSERT_TOGGLE) return -1;
+  if (edit_validate(field) != 0 || command < EDIT_TYPE || command > EDIT_INSERT_TOGGLE)
+    return -1;
   bool redraw = false;
   switch (command) {
   case EDIT_TYPE: redraw = type(field, character); break;
   case EDIT_HOME: field->cursor = 0; break;
   case EDIT_END: field->cursor = text_end(field); break;
   case EDIT_LEFT:
-    if (field->cursor > 0) --field->cursor;
+    if (field->cursor > 0)
+      --field->cursor;
     break;
   case EDIT_RIGHT:
-    if (field->cursor < field->limit - 1) ++field->cursor;
+    if (field->cursor < field->limit - 1)
+      ++field->cursor;
     break;
   case EDIT_BACKSPACE:
     if (field->cursor > 0) {
@@ -356,7 +384,8 @@ int edit_command(Edit *field, int command, int character) {
     field->state |= EDIT_LAST_END;
   else
     field->state &= static_cast<uint8_t>(~EDIT_LAST_END);
-  if (field->state & EDIT_MARKING) field->mark_end = field->cursor;
+  if (field->state & EDIT_MARKING)
+    field->mark_end = field->cursor;
   if (field->state & EDIT_REPLACE_PENDING) {
     field->state &= static_cast<uint8_t>(~EDIT_REPLACE_PENDING);
     redraw = true;
@@ -368,7 +397,8 @@ int edit_command(Edit *field, int command, int character) {
 // Settings
 
 int edit_option_set(Edit *field, int option, int value) {
-  if (edit_validate(field) != 0) return -1;
+  if (edit_validate(field) != 0)
+    return -1;
   const auto nibble = static_cast<uint8_t>(value & 0x0F);
   switch (option) {
   case EDIT_OPTION_SCROLL: field->scroll_option = nibble; break;
@@ -383,8 +413,10 @@ int edit_option_set(Edit *field, int option, int value) {
 }
 
 int edit_buffer_clear(Edit *field, int mode, int foreground, int background) {
-  if (edit_validate(field) != 0) return -1;
-  if (mode == 0) return 0;
+  if (edit_validate(field) != 0)
+    return -1;
+  if (mode == 0)
+    return 0;
   marks_clear(field);
   const auto attribute = static_cast<uint8_t>((background & 0x0F) << 4 | (foreground & 0x0F));
   if (mode == 1) {
@@ -393,13 +425,16 @@ int edit_buffer_clear(Edit *field, int mode, int foreground, int background) {
   } else if (mode == 2) {
     cell_put_attribute(field->cells, attribute, static_cast<uint16_t>(field->size));
   }
-  if (field->state & EDIT_OPEN) cursor_update(field, field->width);
+  if (field->state & EDIT_OPEN)
+    cursor_update(field, field->width);
   return 0;
 }
 
 int edit_attribute(Edit *field, int pair, int foreground, int background) {
-  if (edit_validate(field) != 0) return -1;
-  if (pair < EDIT_PAIR_TEXT || pair > EDIT_PAIR_CLOSED) return 0;
+  if (edit_validate(field) != 0)
+    return -1;
+  if (pair < EDIT_PAIR_TEXT || pair > EDIT_PAIR_CLOSED)
+    return 0;
   const bool pane = pane_validate(field->pane) == 0;
   field->colours[pair][0] = static_cast<uint8_t>(
       foreground == -1 ? (pane ? field->pane->foreground : field->colours[pair][0])
@@ -407,19 +442,24 @@ int edit_attribute(Edit *field, int pair, int foreground, int background) {
   field->colours[pair][1] = static_cast<uint8_t>(
       background == -1 ? (pane ? field->pane->background : field->colours[pair][1])
                        : background & 0x0F);
-  if (pair == EDIT_PAIR_CLOSED) return 0;
+  if (pair == EDIT_PAIR_CLOSED)
+    return 0;
   marks_apply(field);
-  if (field->state & EDIT_OPEN) field_paint(field, field->width);
+  if (field->state & EDIT_OPEN)
+    field_paint(field, field->width);
   return 0;
 }
 
 int edit_field_set(Edit *field, int width, int limit, int back_step) {
-  if (edit_validate(field) != 0) return -1;
+  if (edit_validate(field) != 0)
+    return -1;
   field->limit = static_cast<int16_t>(std::clamp<int>(limit, 1, field->size));
   const int pane_width = pane_validate(field->pane) == 0 ? field->pane->width : field->width;
-  if (width > field->limit || width > pane_width) width = std::min<int>(field->limit, pane_width);
+  if (width > field->limit || width > pane_width)
+    width = std::min<int>(field->limit, pane_width);
   field->width = static_cast<uint16_t>(std::max(width, 1));
-  if (back_step < 1) back_step = 1;
+  if (back_step < 1)
+    back_step = 1;
   field->back_step = static_cast<uint16_t>(back_step < field->width ? back_step : field->width - 1);
   field->cursor = std::min(field->cursor, field->limit);
   return 0;

@@ -13,7 +13,8 @@ static constexpr uint8_t RIGHT_HALF = 0xDE, LEFT_HALF = 0xDD;
 static constexpr uint8_t LOWER_HALF = 0xDC, UPPER_HALF = 0xDF;
 
 int gage_validate(const Gage *gage) {
-  if (gage == nullptr || std::memcmp(gage->header.signature, signature, 4) != 0) return -1;
+  if (gage == nullptr || std::memcmp(gage->header.signature, signature, 4) != 0)
+    return -1;
   return 0;
 }
 
@@ -24,7 +25,8 @@ Gage *gage_mount(Rail *rail, int inset, int size, int flags) {
   if (rail_validate(rail) != 0 || inset < 0 || inset > UINT8_MAX || (!bar && size < 1))
     return nullptr;
   auto *gage = static_cast<Gage *>(rail_attach(rail, sizeof(Gage)));
-  if (gage == nullptr) return nullptr;
+  if (gage == nullptr)
+    return nullptr;
   std::memcpy(gage->header.signature, signature, 4);
   gage->header.detach = gage_detach;
   gage->header.rail = rail;
@@ -48,13 +50,15 @@ Gage *gage_mount(Rail *rail, int inset, int size, int flags) {
 }
 
 Gage *gage_attach(Rail *rail, int inset, int size, int flags) {
-  if (rail_validate(rail) != 0 || inset > rail->length / 2 - 1) return nullptr;
+  if (rail_validate(rail) != 0 || inset > rail->length / 2 - 1)
+    return nullptr;
   return gage_mount(rail, inset, size, flags);
 }
 
 int gage_detach(void *record) {
   auto *gage = static_cast<Gage *>(record);
-  if (gage_validate(gage) != 0) return -1;
+  if (gage_validate(gage) != 0)
+    return -1;
   std::memset(gage->header.signature, 0, sizeof gage->header.signature);
   return rail_detach(gage->header.rail, gage);
 }
@@ -93,14 +97,16 @@ static int draw(Gage *gage, bool force) {
   Rail *rail = gage->header.rail;
   uint8_t *cells = rail_cells(rail);
   const int32_t span = rail == nullptr ? 0 : rail->length - 2 * gage->inset;
-  if (cells == nullptr || span < 1) return -1;
+  if (cells == nullptr || span < 1)
+    return -1;
   const bool half = (gage->flags & GAGE_HALF_MODE) != 0;
   const int32_t units = half ? 2 * span : span;
   // A thumb longer than the track (a rail shrunk under it) fills the track.
   const int32_t size = std::min(gage->thumb_size, units);
   const int32_t travel = units + 1 - size;
   const int32_t p = thumb_position(gage->position, gage->total, travel);
-  if (!force && p == gage->last_thumb && travel == gage->last_travel) return -1;
+  if (!force && p == gage->last_thumb && travel == gage->last_travel)
+    return -1;
   gage->last_thumb = p;
   gage->last_travel = travel;
 
@@ -126,36 +132,46 @@ static int draw(Gage *gage, bool force) {
 }
 
 int gage_update(Gage *gage, int32_t position, int32_t total) {
-  if (gage_validate(gage) != 0 || total < 1 || position < 0 || position >= total) return -1;
+  if (gage_validate(gage) != 0 || total < 1 || position < 0 || position >= total)
+    return -1;
   gage->total = total;
   gage->position = position;
   return draw(gage, false);
 }
 
 int gage_redraw(Gage *gage) {
-  if (gage_validate(gage) != 0) return -1;
+  if (gage_validate(gage) != 0)
+    return -1;
   return draw(gage, true);
 }
 
 static uint8_t *cell_of(Gage *gage, int which) {
-  if (which == GAGE_THUMB) return gage->thumb;
-  if (which == GAGE_TRACK) return gage->track;
+  if (which == GAGE_THUMB)
+    return gage->thumb;
+  if (which == GAGE_TRACK)
+    return gage->track;
   return nullptr;
 }
 
 int gage_symbol(Gage *gage, int which, int character) {
-  if (gage_validate(gage) != 0 || (gage->flags & GAGE_HALF_MODE) != 0) return -1;
+  if (gage_validate(gage) != 0 || (gage->flags & GAGE_HALF_MODE) != 0)
+    return -1;
   uint8_t *cell = cell_of(gage, which);
-  if (cell == nullptr) return -1;
+  if (cell == nullptr)
+    return -1;
   cell[CELL_CHARACTER] = static_cast<uint8_t>(character);
   return 0;
 }
 
 int gage_attribute(Gage *gage, int which, int foreground, int background) {
-  if (gage_validate(gage) != 0) return -1;
+  if (gage_validate(gage) != 0)
+    return -1;
   uint8_t *cell = cell_of(gage, which);
-  if (cell == nullptr) return -1;
-  if (foreground != -1) cell_put_foreground(cell, static_cast<uint8_t>(foreground), 1);
-  if (background != -1) cell_put_background(cell, static_cast<uint8_t>(background), 1);
+  if (cell == nullptr)
+    return -1;
+  if (foreground != -1)
+    cell_put_foreground(cell, static_cast<uint8_t>(foreground), 1);
+  if (background != -1)
+    cell_put_background(cell, static_cast<uint8_t>(background), 1);
   return 0;
 }

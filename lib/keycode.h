@@ -38,9 +38,9 @@ enum : uint16_t {
   KEY_DELETE = 0x5300,
   KEY_BACKSPACE = 0x0E08,
   KEY_TAB = 0x0F09,
-  KEY_ESC = 0x011B,        // handled by the application's loops themselves
+  KEY_ESC = 0x011B, // handled by the application's loops themselves
   KEY_ENTER = 0x1C0D,
-  KEY_PAD_PLUS = 0x4E2B,   // + on the numeric keypad
+  KEY_PAD_PLUS = 0x4E2B, // + on the numeric keypad
 };
 
 // Character keys the program binds, capital and small letter apart.
@@ -51,7 +51,8 @@ inline constexpr uint16_t KEY_L = key_character('L'), KEY_LOWER_L = key_characte
 inline constexpr uint16_t KEY_N = key_character('N'), KEY_LOWER_N = key_character('n');
 inline constexpr uint16_t KEY_P = key_character('P'), KEY_LOWER_P = key_character('p');
 inline constexpr uint16_t KEY_Y = key_character('Y'), KEY_LOWER_Y = key_character('y');
-static_assert(KEY_N == 0x314E && KEY_LOWER_N == 0x316E && KEY_PLUS == 0x0D2B && KEY_SPACE == 0x3920);
+static_assert(KEY_N == 0x314E && KEY_LOWER_N == 0x316E && KEY_PLUS == 0x0D2B &&
+              KEY_SPACE == 0x3920);
 
 // Key tables
 inline constexpr int KEYS_SEQUENCE = 5;                // keys per binding, history depth
@@ -60,17 +61,17 @@ inline constexpr size_t KEYS_FILE_ROW = 12;            // bytes per key file rec
 
 // Standard group numbers of keys_create.
 enum : int {
-  KEYS_GROUP_WINDOW = 1,  // wind_command on the window list
-  KEYS_GROUP_PANE = 2,    // pane_command on the current window's pane list
-  KEYS_GROUP_PICK = 3,    // pick_command on the current pane's pick list
-  KEYS_GROUP_EDIT = 4,    // edit_command on the object set with keys_object
+  KEYS_GROUP_WINDOW = 1, // wind_command on the window list
+  KEYS_GROUP_PANE = 2,   // pane_command on the current window's pane list
+  KEYS_GROUP_PICK = 3,   // pick_command on the current pane's pick list
+  KEYS_GROUP_EDIT = 4,   // edit_command on the object set with keys_object
 };
 
 // One row of a key table, and the in-memory form of a key file record.
 struct Keys_row {
-  uint8_t group;                    // group number
-  uint8_t command;                  // command code
-  uint16_t keys[KEYS_SEQUENCE];     // newest key first; the first 0 ends the sequence
+  uint8_t group;                // group number
+  uint8_t command;              // command code
+  uint16_t keys[KEYS_SEQUENCE]; // newest key first; the first 0 ends the sequence
 };
 static_assert(sizeof(Keys_row) == KEYS_FILE_ROW);
 static_assert(offsetof(Keys_row, group) == 0);

@@ -32,16 +32,16 @@ enum Part { PART_START, PART_MIDDLE, PART_END };
 // solid styles, so its style bits are 2 for style 2 and 3 alike.
 static constexpr uint8_t part_masks[2][4][3] = {
     {
-        {0x08, 0x0C, 0x04},  // horizontal single
-        {0x18, 0x1C, 0x14},  // horizontal double
-        {0x28, 0x2C, 0x24},  // horizontal upper half block
-        {0x38, 0x3C, 0x34},  // horizontal lower half block
+        {0x08, 0x0C, 0x04}, // horizontal single
+        {0x18, 0x1C, 0x14}, // horizontal double
+        {0x28, 0x2C, 0x24}, // horizontal upper half block
+        {0x38, 0x3C, 0x34}, // horizontal lower half block
     },
     {
-        {0x02, 0x03, 0x01},  // vertical single
-        {0x42, 0x43, 0x41},  // vertical double
-        {0x82, 0x83, 0x81},  // vertical full block
-        {0x82, 0x83, 0x81},  // vertical full block
+        {0x02, 0x03, 0x01}, // vertical single
+        {0x42, 0x43, 0x41}, // vertical double
+        {0x82, 0x83, 0x81}, // vertical full block
+        {0x82, 0x83, 0x81}, // vertical full block
     },
 };
 
@@ -49,21 +49,33 @@ static constexpr uint8_t part_masks[2][4][3] = {
 // horizontal style), column = the arm bits. Entries marked "--" never occur,
 // because an orientation's style bits only come with one of its arms; they
 // hold a space so that even a corrupt mask draws something harmless.
-static constexpr uint8_t NA = 0x20;  // never occurs
+static constexpr uint8_t NA = 0x20; // never occurs
 static constexpr uint8_t joints[12][16] = {
     // arms: none   U     D    UD     L    UL    DL   UDL     R    UR    DR   UDR    LR   ULR   DLR  UDLR
-    {0x20, 0xB3, 0xB3, 0xB3, 0xC4, 0xD9, 0xBF, 0xB4, 0xC4, 0xC0, 0xDA, 0xC3, 0xC4, 0xC1, 0xC2, 0xC5},  // single | single
-    {NA, NA, NA, NA, 0xCD, 0xBE, 0xB8, 0xB5, 0xCD, 0xD4, 0xD5, 0xC6, 0xCD, 0xCF, 0xD1, 0xD8},          // single | double
-    {NA, NA, NA, NA, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF},          // single | upper half
-    {NA, NA, NA, NA, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC},          // single | lower half
-    {NA, 0xBA, 0xBA, 0xBA, NA, 0xBD, 0xB7, 0xB6, NA, 0xD3, 0xD6, 0xC7, NA, 0xD0, 0xD2, 0xD7},          // double | single
-    {NA, NA, NA, NA, NA, 0xBC, 0xBB, 0xB9, NA, 0xC8, 0xC9, 0xCC, NA, 0xCA, 0xCB, 0xCE},                // double | double
-    {NA, NA, NA, NA, NA, 0xDF, 0xDF, 0xDF, NA, 0xDF, 0xDF, 0xDF, NA, 0xDF, 0xDF, 0xDF},                // double | upper half
-    {NA, NA, NA, NA, NA, 0xDC, 0xDC, 0xDC, NA, 0xDC, 0xDC, 0xDC, NA, 0xDC, 0xDC, 0xDC},                // double | lower half
-    {NA, 0xDB, 0xDB, 0xDB, NA, 0xDF, 0xDC, 0xDB, NA, 0xDF, 0xDC, 0xDB, NA, 0xDF, 0xDC, 0xDB},          // block | single
-    {NA, NA, NA, NA, NA, 0xDF, 0xDC, 0xDB, NA, 0xDF, 0xDC, 0xDB, NA, 0xDF, 0xDC, 0xDB},                // block | double
-    {NA, NA, NA, NA, NA, 0xDF, 0xDB, 0xDB, NA, 0xDF, 0xDB, 0xDB, NA, 0xDF, 0xDB, 0xDB},                // block | upper half
-    {NA, NA, NA, NA, NA, 0xDB, 0xDC, 0xDB, NA, 0xDB, 0xDC, 0xDB, NA, 0xDB, 0xDC, 0xDB},                // block | lower half
+    {0x20, 0xB3, 0xB3, 0xB3, 0xC4, 0xD9, 0xBF, 0xB4, 0xC4, 0xC0, 0xDA, 0xC3, 0xC4, 0xC1, 0xC2,
+     0xC5}, // single | single
+    {NA, NA, NA, NA, 0xCD, 0xBE, 0xB8, 0xB5, 0xCD, 0xD4, 0xD5, 0xC6, 0xCD, 0xCF, 0xD1,
+     0xD8}, // single | double
+    {NA, NA, NA, NA, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF,
+     0xDF}, // single | upper half
+    {NA, NA, NA, NA, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC,
+     0xDC}, // single | lower half
+    {NA, 0xBA, 0xBA, 0xBA, NA, 0xBD, 0xB7, 0xB6, NA, 0xD3, 0xD6, 0xC7, NA, 0xD0, 0xD2,
+     0xD7}, // double | single
+    {NA, NA, NA, NA, NA, 0xBC, 0xBB, 0xB9, NA, 0xC8, 0xC9, 0xCC, NA, 0xCA, 0xCB,
+     0xCE}, // double | double
+    {NA, NA, NA, NA, NA, 0xDF, 0xDF, 0xDF, NA, 0xDF, 0xDF, 0xDF, NA, 0xDF, 0xDF,
+     0xDF}, // double | upper half
+    {NA, NA, NA, NA, NA, 0xDC, 0xDC, 0xDC, NA, 0xDC, 0xDC, 0xDC, NA, 0xDC, 0xDC,
+     0xDC}, // double | lower half
+    {NA, 0xDB, 0xDB, 0xDB, NA, 0xDF, 0xDC, 0xDB, NA, 0xDF, 0xDC, 0xDB, NA, 0xDF, 0xDC,
+     0xDB}, // block | single
+    {NA, NA, NA, NA, NA, 0xDF, 0xDC, 0xDB, NA, 0xDF, 0xDC, 0xDB, NA, 0xDF, 0xDC,
+     0xDB}, // block | double
+    {NA, NA, NA, NA, NA, 0xDF, 0xDB, 0xDB, NA, 0xDF, 0xDB, 0xDB, NA, 0xDF, 0xDB,
+     0xDB}, // block | upper half
+    {NA, NA, NA, NA, NA, 0xDB, 0xDC, 0xDB, NA, 0xDB, 0xDC, 0xDB, NA, 0xDB, 0xDC,
+     0xDB}, // block | lower half
 };
 
 static uint8_t joint_character(uint8_t mask) {
@@ -92,7 +104,8 @@ int line_validate(const Line *line) {
 }
 
 static Line_list_extra *line_list_extra(List *list) {
-  return static_cast<Line_list_extra *>(list_extra_signed(list, list_signature, sizeof(Line_list_extra)));
+  return static_cast<Line_list_extra *>(
+      list_extra_signed(list, list_signature, sizeof(Line_list_extra)));
 }
 
 List *line_list_create(void *owner, Line_paint_function paint, int foreground, int background) {
@@ -234,17 +247,21 @@ static void lay_rails(const Line *line, int from, int width, uint8_t *cells) {
     Rail *rail = rail_of(node);
     int position = 0;
     int shown = 0;
-    if ((rail->flags & RAIL_SHOWN) == 0 || rail_place(rail, cell_count(line), &position, &shown) != 0)
+    if ((rail->flags & RAIL_SHOWN) == 0 ||
+        rail_place(rail, cell_count(line), &position, &shown) != 0)
       continue;
     const int first = position > from ? position : from;
     const int last = position + shown < from + width ? position + shown : from + width;
     if (first < last)
-      cell_put_buffer(cells + (first - from) * CELL_BYTES, rail_cells(rail) + (first - position) * CELL_BYTES,
+      cell_put_buffer(cells + (first - from) * CELL_BYTES,
+                      rail_cells(rail) + (first - position) * CELL_BYTES,
                       static_cast<uint16_t>(last - first));
   }
 }
 
-static uint8_t style_bits(const Line *line) { return is_vertical(line) ? VERTICAL_STYLE : HORIZONTAL_STYLE; }
+static uint8_t style_bits(const Line *line) {
+  return is_vertical(line) ? VERTICAL_STYLE : HORIZONTAL_STYLE;
+}
 
 // Adds what a painted line contributes at the cell where it touches this
 // one: its arm(s) and style, then any of its shown rails lying over that
@@ -270,12 +287,13 @@ static Part part_at(const Line *line, int cell) {
 // line's style whichever of the two is drawn, on its first paint too.
 static void join_self(Work *work, const Line *line) {
   for (int i = 0; i < work->count; ++i)
-    work->masks[i] = static_cast<uint8_t>((work->masks[i] & ~style_bits(line)) | part_mask(line, part_at(line, i)));
+    work->masks[i] = static_cast<uint8_t>((work->masks[i] & ~style_bits(line)) |
+                                          part_mask(line, part_at(line, i)));
 }
 
 static void start_work(Work *work, const Line *line) {
   work->count = cell_count(line);
-  const uint8_t blank[CELL_BYTES] = {0, attribute_of(line)};  // character 0: not chosen yet
+  const uint8_t blank[CELL_BYTES] = {0, attribute_of(line)}; // character 0: not chosen yet
   cell_put_cell(work->cells, blank, static_cast<uint16_t>(work->count));
   std::memset(work->masks, 0, sizeof work->masks);
 }
@@ -294,7 +312,7 @@ int line_paint(Line *line, int mode) {
   for (Node *node = list->head; node != nullptr; node = node->next) {
     const Line *other = static_cast<const Line *>(node->data);
     if (other == line) {
-      if (mode == LINE_DRAW)  // an erased line loses its own arms
+      if (mode == LINE_DRAW) // an erased line loses its own arms
         join_self(&work, line);
     } else if (is_painted(other)) {
       join(&work, line, other);

@@ -167,7 +167,7 @@ static void forget_cursor(List *list) {
 static void relink_after(List *list, Node *node, Node *after) {
   if (node->previous == after)
     return;
-  node->previous->next = node->next;  // node is never the head here
+  node->previous->next = node->next; // node is never the head here
   if (node->next != nullptr)
     node->next->previous = node->previous;
   else
@@ -351,6 +351,7 @@ void *list_extra_signed(List *list, const char signature[4], size_t size) {
 List *list_infer(const void *extra) {
   if (extra == nullptr)
     return nullptr;
-  List *list = reinterpret_cast<List *>(const_cast<char *>(static_cast<const char *>(extra)) - LIST_EXTRA_OFFSET);
+  List *list = reinterpret_cast<List *>(const_cast<char *>(static_cast<const char *>(extra)) -
+                                        LIST_EXTRA_OFFSET);
   return list_validate(list) == 0 && list->extra_length > 0 ? list : nullptr;
 }

@@ -9,7 +9,8 @@ Node *node_create(const void *data, size_t length) {
     return nullptr;
   if (length > SIZE_MAX - NODE_INLINE_OFFSET)
     return nullptr;
-  Node *node = static_cast<Node *>(std::malloc(length > 0 ? NODE_INLINE_OFFSET + length : sizeof(Node)));
+  Node *node =
+      static_cast<Node *>(std::malloc(length > 0 ? NODE_INLINE_OFFSET + length : sizeof(Node)));
   if (node == nullptr)
     return nullptr;
   node->owner = nullptr;

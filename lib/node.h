@@ -17,26 +17,21 @@
 struct List;
 
 struct Node {
-  List *owner;     // the list the node is in; null while it is in none
-  Node *previous;  // null for the head
-  Node *next;      // null for the tail
-  void *data;      // node_inline(node) for inline data, else the caller's data
+  List *owner;    // the list the node is in; null while it is in none
+  Node *previous; // null for the head
+  Node *next;     // null for the tail
+  void *data;     // node_inline(node) for inline data, else the caller's data
   // inline data follows at NODE_INLINE_OFFSET when created with a length > 0
 };
 
 // Inline data starts on the strictest alignment, so any record can live there.
-inline constexpr size_t NODE_INLINE_OFFSET =
-    (sizeof(Node) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-    alignof(std::max_align_t);
+inline constexpr size_t NODE_INLINE_OFFSET = (sizeof(Node) + alignof(std::max_align_t) - 1) /
+                                             alignof(std::max_align_t) * alignof(std::max_align_t);
 
-inline void *node_inline(Node *node) {
-  return reinterpret_cast<char *>(node) + NODE_INLINE_OFFSET;
-}
+inline void *node_inline(Node *node) { return reinterpret_cast<char *>(node) + NODE_INLINE_OFFSET; }
 inline bool node_has_inline_data(Node *node) { return node->data == node_inline(node); }
 
 // Life
-Node *node_create(const void *data, size_t length); // length > 0: inline copy of
-                                                    // data (zeros when null);
-                                                    // length 0: refers to data.
-                                                    // Null on no memory or when
-                                                    // length 0 and data null
+// Length > 0: inline copy of data (zeros when null); length 0: refers to data. Null on no memory or
+// when length 0 and data null
+Node *node_create(const void *data, size_t length);

@@ -17,28 +17,28 @@
 #include "lib/pane.h"
 
 // Frames, titles, scroll bars
-int pane_frame_add(Pane *pane, int top_style, int bottom_style, int left_style,
-                   int right_style);  // lines added, not painted: 0 / -1 (a line
-                                      // outside the window, no memory)
-int pane_frame_paint(Pane *pane, int mode, int mask); // mode 0 draw, 1 erase;
-                                      // sides of the mask: 0 / -1
+// Lines added, not painted: 0 / -1 (a line outside the window, no memory)
+int pane_frame_add(Pane *pane, int top_style, int bottom_style, int left_style, int right_style);
+// Mode 0 draw, 1 erase; sides of the mask: 0 / -1
+int pane_frame_paint(Pane *pane, int mode, int mask);
 int pane_frames_show(List *list, int show); // shows or hides every frame: 0 / -1
-Rail *pane_title_add(Pane *pane, const char *text, int foreground,
-                      int background, int paint, int side,
-                      int alignment); // the title's rail, or null
-Scar *pane_scroll_bar_add(Pane *pane, int length, int argument, int foreground,
-                          int background, int paint, int side,
-                          int flags);  // the bar, or null (no line, slot taken)
+// The title's rail, or null
+Rail *pane_title_add(Pane *pane, const char *text, int foreground, int background, int paint,
+                     int side, int alignment);
+// The bar, or null (no line, slot taken)
+Scar *pane_scroll_bar_add(Pane *pane, int length, int argument, int foreground, int background,
+                          int paint, int side, int flags);
 int pane_scroll_bar_remove(Pane *pane, int which); // 0 vertical, 1 horizontal: 0 / -1
 
 // Geometry (kinds and sides: 1 above, 2 below, 3 left, 4 right)
-Pane *pane_split(Pane *pane, Pane_redraw redraw, int size, int foreground,
-                 int background, int kind); // the new pane (not selected), or null
-int pane_join(Pane *pane, int side);  // 0 / -1 when no neighbour adjoins there
-                                      // or the line between them runs on past them
+// The new pane (not selected), or null
+Pane *pane_split(Pane *pane, Pane_redraw redraw, int size, int foreground, int background,
+                 int kind);
+// 0 / -1 when no neighbour adjoins there or the line between them runs on past them
+int pane_join(Pane *pane, int side);
 int pane_shift(Pane *pane, int amount, int side); // moves the shared edge: 0 / -1
-Pane *pane_adjacent(Pane *pane, int side); // the neighbour touching exactly, or null
-Pane *pane_find(Pane *pane, int direction); // 0..7 nearest / farthest above,
-                                      // below, left, right; or null
-int pane_search_exempt(Pane *pane, int on); // 0 / -1
+Pane *pane_adjacent(Pane *pane, int side);        // the neighbour touching exactly, or null
+// 0..7 nearest / farthest above, below, left, right; or null
+Pane *pane_find(Pane *pane, int direction);
+int pane_search_exempt(Pane *pane, int on);            // 0 / -1
 int pane_command(List *list, int code, int character); // key group 2: 0 / -1

@@ -17,30 +17,28 @@
 
 // Options of pane_message
 enum : uint16_t {
-  PANE_CENTRE = 0x002,          // column + width / 2 - length / 2
-  PANE_RIGHT_ALIGN = 0x004,     // column + width - length - trailing spaces
-  PANE_MIDDLE = 0x010,          // row + height / 2
-  PANE_BOTTOM_ROW = 0x020,      // row + height - 1
-  PANE_AT_CURSOR = 0x040,       // row and column are offsets from the cursor
-  PANE_CURSOR_START = 0x080,    // cursor to the start of the text afterwards
-  PANE_CURSOR_AFTER = 0x100,    // cursor just after the text afterwards
-  PANE_CELLS = 0x400,           // the text is `length` cells, not a string
+  PANE_CENTRE = 0x002,       // column + width / 2 - length / 2
+  PANE_RIGHT_ALIGN = 0x004,  // column + width - length - trailing spaces
+  PANE_MIDDLE = 0x010,       // row + height / 2
+  PANE_BOTTOM_ROW = 0x020,   // row + height - 1
+  PANE_AT_CURSOR = 0x040,    // row and column are offsets from the cursor
+  PANE_CURSOR_START = 0x080, // cursor to the start of the text afterwards
+  PANE_CURSOR_AFTER = 0x100, // cursor just after the text afterwards
+  PANE_CELLS = 0x400,        // the text is `length` cells, not a string
 };
 
 // Output (pane-relative positions; clipped to the pane; -1 or the text
 // itself when the pane is not valid)
-const void *pane_message(Pane *pane, int row, int column, const void *text,
-                         int length, int foreground, int background,
-                         uint16_t options); // null when all was written, else
-                                      // where the rest begins (the text itself
-                                      // when nothing was written)
-int pane_teletype(Pane *pane, int character, int foreground,
-                  int background);    // at the cursor, like a terminal: 0 / -1
-int pane_scroll(Pane *pane, int first, int count, int direction); // 0 up,
-                                      // 1 down, 2 left, 3 right: 0 / -1
-int pane_block_attribute(Pane *pane, int row, int column, int height, int width,
-                         int foreground, int background,
-                         int mode);   // 0 foreground, 1 background, 2 both: 0 / -1
-int pane_block_fill(Pane *pane, int row, int column, int height, int width,
-                    int character, int foreground, int background); // 0 / -1
-
+// Null when all was written, else where the rest begins (the text itself when nothing was written)
+const void *pane_message(Pane *pane, int row, int column, const void *text, int length,
+                         int foreground, int background, uint16_t options);
+// At the cursor, like a terminal: 0 / -1
+int pane_teletype(Pane *pane, int character, int foreground, int background);
+// 0 up, 1 down, 2 left, 3 right: 0 / -1
+int pane_scroll(Pane *pane, int first, int count, int direction);
+// 0 foreground, 1 background, 2 both: 0 / -1
+int pane_block_attribute(Pane *pane, int row, int column, int height, int width, int foreground,
+                         int background, int mode);
+// 0 / -1
+int pane_block_fill(Pane *pane, int row, int column, int height, int width, int character,
+                    int foreground, int background);

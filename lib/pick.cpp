@@ -25,7 +25,8 @@ static_assert(offsetof(Pick, signature) == offsetof(Pane_registered, signature) 
 static const char signature[4] = {'P', 'I', 'C', 'K'};
 
 int pick_validate(const Pick *pick) {
-  if (pick == nullptr || std::memcmp(pick->signature, signature, 4) != 0) return -1;
+  if (pick == nullptr || std::memcmp(pick->signature, signature, 4) != 0)
+    return -1;
   return 0;
 }
 
@@ -62,8 +63,10 @@ static int last_filled_column(const Pick *pick) {
 
 // The item in grid row r, column k, or -1 when that cell holds none.
 static int item_at(const Pick *pick, int r, int k) {
-  if (r < 0 || k < 0 || k >= pick->columns || r > last_row(pick, k)) return -1;
-  if (!column_major(pick)) return r * pick->columns + k;
+  if (r < 0 || k < 0 || k >= pick->columns || r > last_row(pick, k))
+    return -1;
+  if (!column_major(pick))
+    return r * pick->columns + k;
   const int rows = pick->rows, full = pick->full_columns;
   return k < full ? k * rows + r : full + k * (rows - 1) + r;
 }
@@ -93,10 +96,13 @@ int pick_check(const Pick *pick) {
   if (pick->rows != (pick->count + pick->columns - 1) / pick->columns ||
       pick->full_columns != (remainder == 0 ? pick->columns : remainder))
     return -1;
-  if (pick->count == 0) return 0;
-  if (pick->current < 0 || pick->current != item_at(pick, pick->row, pick->column)) return -1;
+  if (pick->count == 0)
+    return 0;
+  if (pick->current < 0 || pick->current != item_at(pick, pick->row, pick->column))
+    return -1;
   int lowest = pick->row;
-  if (pane_validate(pick->pane) == 0) lowest = std::min<int>(lowest, pick->pane->height - 1);
+  if (pane_validate(pick->pane) == 0)
+    lowest = std::min<int>(lowest, pick->pane->height - 1);
   return pick->line <= lowest ? 0 : -1;
 }
 
@@ -120,20 +126,24 @@ static bool pane_is_current(const Pick *pick) {
 
 static int colour_of(const Pick *pick, int pair, int which) {
   const uint8_t value = pick->colours[pair][which];
-  if (value != PICK_PANE_COLOUR) return value;
+  if (value != PICK_PANE_COLOUR)
+    return value;
   return which == 0 ? pick->pane->foreground : pick->pane->background;
 }
 
 // Item index of the List a pick list without a text function shows; null
 // past what a List can hold (its indexes are 16-bit).
 static void *list_item(const Pick *pick, int item) {
-  if (item > LIST_MAX_COUNT) return nullptr;
+  if (item > LIST_MAX_COUNT)
+    return nullptr;
   return list_seek(static_cast<List *>(pick->items), static_cast<int16_t>(item));
 }
 
 static const char *item_text(Pick *pick, int item) {
-  if (item < 0 || item >= pick->count) return nullptr;
-  if (pick->text != nullptr) return pick->text(pick->items, item);
+  if (item < 0 || item >= pick->count)
+    return nullptr;
+  if (pick->text != nullptr)
+    return pick->text(pick->items, item);
   return static_cast<const char *>(list_item(pick, item));
 }
 
@@ -164,15 +174,17 @@ static bool span_clip(int x, int width, int left, int right, int *from, int *to)
 
 static int kill_registered(void *object) { return pick_kill(static_cast<Pick *>(object)); }
 
-Pick *pick_create(void *items, int item_width, int count, int columns, int left_gap,
-                  int right_gap, uint16_t flags) {
+Pick *pick_create(void *items, int item_width, int count, int columns, int left_gap, int right_gap,
+                  uint16_t flags) {
   if (count < 0 || count > PICK_COUNT_MAX || columns < 1 || columns > UINT8_MAX || item_width < 0 ||
       left_gap < 0 || right_gap < 0)
     return nullptr;
   const int cell_width = item_width + left_gap + right_gap;
-  if (cell_width < 1 || cell_width > UINT8_MAX || columns * cell_width > INT16_MAX) return nullptr;
+  if (cell_width < 1 || cell_width > UINT8_MAX || columns * cell_width > INT16_MAX)
+    return nullptr;
   auto *pick = static_cast<Pick *>(std::calloc(1, sizeof(Pick)));
-  if (pick == nullptr) return nullptr;
+  if (pick == nullptr)
+    return nullptr;
   std::memcpy(pick->signature, signature, 4);
   pick->kill = kill_registered;
   pick->items = items;
@@ -200,7 +212,8 @@ static void pane_forget(Pick *pick) {
 }
 
 int pick_kill(Pick *pick) {
-  if (pick_validate(pick) != 0) return -1;
+  if (pick_validate(pick) != 0)
+    return -1;
   std::free(pick->cut_buffer);
   pane_forget(pick);
   std::memset(pick, 0, sizeof(Pick));
@@ -212,14 +225,18 @@ int pick_kill(Pick *pick) {
 // hook without the list: it is cleared, as a pane without a hook would be.
 static int pane_redraw(Pane *pane) {
   auto *pick = reinterpret_cast<Pick *>(pane->registered);
-  if (pick_validate(pick) != 0) return pane_scroll(pane, 0, 0, 0);
+  if (pick_validate(pick) != 0)
+    return pane_scroll(pane, 0, 0, 0);
   return pick_goto(pick, pick->current, pick->line);
 }
 
 int pick_register(Pick *pick, Pane *pane) {
-  if (pick_validate(pick) != 0) return -1;
-  if (pane_validate(pane) != 0) return 0;
-  if (pick->pane != pane) pane_forget(pick);
+  if (pick_validate(pick) != 0)
+    return -1;
+  if (pane_validate(pane) != 0)
+    return 0;
+  if (pick->pane != pane)
+    pane_forget(pick);
   pick->pane = pane;
   pane->registered = reinterpret_cast<Pane_registered *>(pick);
   pane->redraw = pane_redraw;
@@ -229,8 +246,10 @@ int pick_register(Pick *pick, Pane *pane) {
 // Settings
 
 int pick_attribute(Pick *pick, int pair, int foreground, int background) {
-  if (pick_validate(pick) != 0) return -1;
-  if (pair < PICK_PAIR_NORMAL || pair > PICK_PAIR_CURSOR_MARKED) return 0;
+  if (pick_validate(pick) != 0)
+    return -1;
+  if (pair < PICK_PAIR_NORMAL || pair > PICK_PAIR_CURSOR_MARKED)
+    return 0;
   auto colour = [](int value) {
     return value == -1 || value == PICK_PANE_COLOUR ? PICK_PANE_COLOUR
                                                     : static_cast<uint8_t>(value & 0x0F);
@@ -241,19 +260,22 @@ int pick_attribute(Pick *pick, int pair, int foreground, int background) {
 }
 
 int pick_function_set(Pick *pick, Pick_text function, int slot) {
-  if (pick_validate(pick) != 0 || slot != PICK_SLOT_TEXT) return -1;
+  if (pick_validate(pick) != 0 || slot != PICK_SLOT_TEXT)
+    return -1;
   pick->text = function;
   return 0;
 }
 
 int pick_function_set(Pick *pick, Pick_item_painter function, int slot) {
-  if (pick_validate(pick) != 0 || slot != PICK_SLOT_ITEM_PAINTER) return -1;
+  if (pick_validate(pick) != 0 || slot != PICK_SLOT_ITEM_PAINTER)
+    return -1;
   pick->item_painter = function;
   return 0;
 }
 
 int pick_function_set(Pick *pick, Pick_cell_painter function, int slot) {
-  if (pick_validate(pick) != 0) return -1;
+  if (pick_validate(pick) != 0)
+    return -1;
   if (slot == PICK_SLOT_CURSOR_PAINTER)
     pick->cursor_painter = function;
   else if (slot == PICK_SLOT_MARK_PAINTER)
@@ -264,7 +286,8 @@ int pick_function_set(Pick *pick, Pick_cell_painter function, int slot) {
 }
 
 int pick_function_set(Pick *pick, Pick_hook function, int slot) {
-  if (pick_validate(pick) != 0) return -1;
+  if (pick_validate(pick) != 0)
+    return -1;
   if (slot == PICK_SLOT_DELETE)
     pick->delete_hook = function;
   else if (slot == PICK_SLOT_INSERT)
@@ -294,11 +317,12 @@ static void texts_measure(Pick_text text, void *items, int *longest, int *count)
   *longest = 0;
   *count = 0;
   while (*count < INT16_MAX) {
-    const char *item =
-        text != nullptr ? text(items, *count)
-                        : static_cast<const char *>(
-                              list_seek(static_cast<List *>(items), static_cast<int16_t>(*count)));
-    if (item == nullptr) break;
+    const char *item = text != nullptr
+                           ? text(items, *count)
+                           : static_cast<const char *>(list_seek(static_cast<List *>(items),
+                                                                 static_cast<int16_t>(*count)));
+    if (item == nullptr)
+      break;
     *longest = std::max(*longest, static_cast<int>(strnlen(item, UINT8_MAX)));
     ++*count;
   }
@@ -307,19 +331,22 @@ static void texts_measure(Pick_text text, void *items, int *longest, int *count)
 int pick_calculate(View *view, Pick_text text, void *items, int16_t *height, int16_t *width,
                    int16_t *item_width, int16_t *count, int16_t *columns, int16_t *left_gap,
                    int16_t *right_gap) {
-  if (view_validate(view) != 0 || height == nullptr || width == nullptr ||
-      item_width == nullptr || count == nullptr || columns == nullptr || left_gap == nullptr ||
-      right_gap == nullptr || *left_gap < 0 || *right_gap < 0)
+  if (view_validate(view) != 0 || height == nullptr || width == nullptr || item_width == nullptr ||
+      count == nullptr || columns == nullptr || left_gap == nullptr || right_gap == nullptr ||
+      *left_gap < 0 || *right_gap < 0)
     return -1;
   const int max_height = view->current.rows, max_width = view->current.columns;
   if (*item_width <= 0 || *count <= 0) {
-    if (items == nullptr) return -1;
+    if (items == nullptr)
+      return -1;
     int longest, texts;
     texts_measure(text, items, &longest, &texts);
-    if (*item_width <= 0) *item_width = static_cast<int16_t>(longest);
-    if (*count <= 0) *count = static_cast<int16_t>(texts);
+    if (*item_width <= 0)
+      *item_width = static_cast<int16_t>(longest);
+    if (*count <= 0)
+      *count = static_cast<int16_t>(texts);
   }
-  *item_width = std::max<int16_t>(*item_width, 1);  // a cell is never empty
+  *item_width = std::max<int16_t>(*item_width, 1); // a cell is never empty
   if (*item_width + *left_gap + *right_gap > max_width) {
     *item_width = static_cast<int16_t>(max_width - *left_gap - *right_gap);
     if (*item_width <= 0) {
@@ -328,13 +355,18 @@ int pick_calculate(View *view, Pick_text text, void *items, int16_t *height, int
     }
   }
   const int cell_width = *item_width + *left_gap + *right_gap;
-  if (*columns <= 0) *columns = static_cast<int16_t>(std::max(1, *width / cell_width));
-  if (*width <= 0) *width = static_cast<int16_t>(std::min(*columns * cell_width, INT16_MAX));
-  if (*width > max_width) *width = static_cast<int16_t>(max_width);
+  if (*columns <= 0)
+    *columns = static_cast<int16_t>(std::max(1, *width / cell_width));
+  if (*width <= 0)
+    *width = static_cast<int16_t>(std::min(*columns * cell_width, INT16_MAX));
+  if (*width > max_width)
+    *width = static_cast<int16_t>(max_width);
   if (*columns * cell_width > *width)
     *columns = static_cast<int16_t>(std::max(1, *width / cell_width));
-  if (*height <= 0) *height = static_cast<int16_t>((*count + *columns - 1) / *columns);
-  if (*height > max_height) *height = static_cast<int16_t>(max_height);
+  if (*height <= 0)
+    *height = static_cast<int16_t>((*count + *columns - 1) / *columns);
+  if (*height > max_height)
+    *height = static_cast<int16_t>(max_height);
   return 0;
 }
 
@@ -357,7 +389,8 @@ static void cell_paint(Pick *pick, int r, int k, int line, int left, int right) 
   const int text_x = x + pick->left_gap;
   if (span_clip(text_x, pick->item_width, left, right, &from, &to)) {
     const char *text = item_text(pick, item);
-    if (text == nullptr) text = "";
+    if (text == nullptr)
+      text = "";
     const size_t hidden = static_cast<size_t>(from - text_x);
     text = strnlen(text, hidden + 1) > hidden ? text + hidden : "";
     const int foreground = colour_of(pick, pair, 0), background = colour_of(pick, pair, 1);
@@ -372,12 +405,15 @@ static void cell_paint(Pick *pick, int r, int k, int line, int left, int right) 
 }
 
 int pick_area_paint(Pick *pick, int first_line, int first_column, int lines, int columns) {
-  if (pick_validate(pick) != 0 || !pane_ready(pick)) return -1;
+  if (pick_validate(pick) != 0 || !pane_ready(pick))
+    return -1;
   const int height = pane_lines(pick), width = pane_columns(pick);
   if (first_line < 0 || first_line >= height || first_column < 0 || first_column >= width)
     return -1;
-  if (lines < 1 || first_line + lines > height) lines = height - first_line;
-  if (columns < 1 || first_column + columns > width) columns = width - first_column;
+  if (lines < 1 || first_line + lines > height)
+    lines = height - first_line;
+  if (columns < 1 || first_column + columns > width)
+    columns = width - first_column;
   const int left = first_column, right = first_column + columns;
   const int top = view_top(pick);
   for (int line = first_line; line < first_line + lines; ++line) {
@@ -409,13 +445,14 @@ int pick_cursor_view(Pick *pick, int on) {
   const int marked = is_marked(pick, pick->current) ? 1 : 0;
   const int pair = on ? (marked ? PICK_PAIR_CURSOR_MARKED : PICK_PAIR_CURSOR)
                       : (marked ? PICK_PAIR_MARKED : PICK_PAIR_NORMAL);
-  cells_colour(pick, pick->cursor_painter, pick->current, pick->line, from, to - from, pair,
-               marked, on ? 1 : 0);
+  cells_colour(pick, pick->cursor_painter, pick->current, pick->line, from, to - from, pair, marked,
+               on ? 1 : 0);
   return 0;
 }
 
 int pick_range_mark(Pick *pick, int first, int last) {
-  if (pick_validate(pick) != 0 || !pane_ready(pick)) return -1;
+  if (pick_validate(pick) != 0 || !pane_ready(pick))
+    return -1;
   const int top = view_top(pick), width = pane_columns(pick);
   for (int line = 0; line < pane_lines(pick); ++line) {
     for (int k = 0; k < pick->columns; ++k) {
@@ -438,18 +475,22 @@ int pick_range_mark(Pick *pick, int first, int last) {
 // changed or the rail is hidden.
 static void bar_follow(Scar *bar, bool hide, int32_t last, int32_t first, int32_t position,
                        int32_t total) {
-  if (scar_validate(bar) != 0 || rail_validate(bar->header.rail) != 0) return;
+  if (scar_validate(bar) != 0 || rail_validate(bar->header.rail) != 0)
+    return;
   Rail *rail = bar->header.rail;
   const bool shown = (rail->flags & RAIL_SHOWN) != 0;
   if (hide) {
-    if (shown) rail_paint(rail, 0);
+    if (shown)
+      rail_paint(rail, 0);
     return;
   }
-  if (scar_update(bar, last, first, position, total) == 0 || !shown) rail_paint(rail, 1);
+  if (scar_update(bar, last, first, position, total) == 0 || !shown)
+    rail_paint(rail, 1);
 }
 
 int pick_scroll_bar_update(Pick *pick) {
-  if (pick_validate(pick) != 0 || !pane_ready(pick)) return -1;
+  if (pick_validate(pick) != 0 || !pane_ready(pick))
+    return -1;
   const int height = pane_lines(pick), width = pane_columns(pick), top = view_top(pick);
   bar_follow(pick->pane->vertical_bar,
              (pick->flags & PICK_HIDE_VERTICAL) && height >= pick->rows && top == 0,
@@ -463,27 +504,32 @@ int pick_scroll_bar_update(Pick *pick) {
 }
 
 int pick_show(Pick *pick) {
-  if (pick_validate(pick) != 0 || !pane_ready(pick)) return -1;
+  if (pick_validate(pick) != 0 || !pane_ready(pick))
+    return -1;
   pick_area_paint(pick, 0, 0, 0, 0);
   pick_scroll_bar_update(pick);
   Pane *pane = pick->pane;
   const bool current = pane_is_current(pick);
-  if (current) pick_cursor_view(pick, 1);
-  if (pane->select != nullptr) pane->select(pane, current ? 1 : 0);
+  if (current)
+    pick_cursor_view(pick, 1);
+  if (pane->select != nullptr)
+    pane->select(pane, current ? 1 : 0);
   return 0;
 }
 
 // The offset that shows grid column k whole (its left edge when the cell is
 // wider than the pane); true when it changed.
 static bool column_follow(const Pick *pick, int k, int16_t *offset) {
-  if (pick->columns <= 1) return false;
+  if (pick->columns <= 1)
+    return false;
   const int left = k * pick->cell_width, right = left + pick->cell_width;
   int wanted = *offset;
   if (left < *offset)
     wanted = left;
   else if (right > *offset + pane_columns(pick))
     wanted = std::min(left, right - pane_columns(pick));
-  if (wanted == *offset) return false;
+  if (wanted == *offset)
+    return false;
   *offset = static_cast<int16_t>(wanted);
   return true;
 }
@@ -504,12 +550,16 @@ static void place_current(Pick *pick) {
 }
 
 int pick_goto(Pick *pick, int item, int line) {
-  if (pick_validate(pick) != 0 || !pane_ready(pick)) return -1;
+  if (pick_validate(pick) != 0 || !pane_ready(pick))
+    return -1;
   Pane *pane = pick->pane;
   pane_delayed(pane, 1);
-  if (pane_is_current(pick)) pick_cursor_view(pick, 0);
-  if (item >= 0) pick->current = std::min(item, pick->count - 1);
-  if (line >= 0) pick->line = static_cast<uint16_t>(std::min(line, pane_lines(pick) - 1));
+  if (pane_is_current(pick))
+    pick_cursor_view(pick, 0);
+  if (item >= 0)
+    pick->current = std::min(item, pick->count - 1);
+  if (line >= 0)
+    pick->line = static_cast<uint16_t>(std::min(line, pane_lines(pick) - 1));
   place_current(pick);
   column_follow(pick, pick->column, &pick->offset);
   pick_show(pick);
@@ -524,10 +574,10 @@ int pick_goto(Pick *pick, int item, int line) {
 struct Move {
   int line, row, column;
   int16_t offset;
-  bool scroll;                 // pane_scroll(first, count, direction)
+  bool scroll; // pane_scroll(first, count, direction)
   int scroll_first, scroll_count, scroll_direction;
-  bool repaint;                // pick_area_paint of `area`; all zeros: full
-  int area[4];                 // first line, first column, lines, columns
+  bool repaint; // pick_area_paint of `area`; all zeros: full
+  int area[4];  // first line, first column, lines, columns
 };
 
 enum : int { SCROLL_UP = 0, SCROLL_DOWN = 1, SCROLL_LEFT = 2, SCROLL_RIGHT = 3 };
@@ -557,7 +607,8 @@ static int move_top(const Move &move) { return move.row - move.line; }
 
 static void scroll_forward(Pick *pick, Move &move) {
   const int height = pane_lines(pick);
-  if (pick->rows - move_top(move) <= height) return;
+  if (pick->rows - move_top(move) <= height)
+    return;
   ask_scroll(move, 0, 1, SCROLL_UP);
   ask_line(move, height - 1);
   if (move.line > 0)
@@ -568,7 +619,8 @@ static void scroll_forward(Pick *pick, Move &move) {
 
 static void scroll_back(Pick *pick, Move &move) {
   const int height = pane_lines(pick);
-  if (move_top(move) <= 0) return;
+  if (move_top(move) <= 0)
+    return;
   ask_scroll(move, 0, 1, SCROLL_DOWN);
   ask_line(move, 0);
   if (move.line < height - 1)
@@ -581,7 +633,8 @@ static int sideways_step(const Pick *pick) { return std::max<int>(pick->step, 1)
 
 static void scroll_right(Pick *pick, Move &move) {
   const int width = pane_columns(pick), left_over = grid_width(pick) - (move.offset + width);
-  if (left_over <= 0) return;
+  if (left_over <= 0)
+    return;
   const int amount = std::min(sideways_step(pick), left_over);
   move.offset = static_cast<int16_t>(move.offset + amount);
   ask_scroll(move, 0, amount, SCROLL_LEFT);
@@ -589,7 +642,8 @@ static void scroll_right(Pick *pick, Move &move) {
 }
 
 static void scroll_left(Pick *pick, Move &move) {
-  if (move.offset <= 0) return;
+  if (move.offset <= 0)
+    return;
   const int amount = std::min<int>(sideways_step(pick), move.offset);
   move.offset = static_cast<int16_t>(move.offset - amount);
   ask_scroll(move, 0, amount, SCROLL_RIGHT);
@@ -609,17 +663,19 @@ static void up(Pick *, Move &move) {
 
 static void down(Pick *pick, Move &move) {
   const int height = pane_lines(pick);
-  if (pick->count == 0) return;
+  if (pick->count == 0)
+    return;
   if (move.line < height - 1 && move.row < last_row(pick, move.column)) {
     ++move.line;
     ++move.row;
   } else if (move.line == height - 1 && move.row < pick->rows - 1) {
     const bool short_last = move.row + 1 == pick->rows - 1 && move.column >= pick->full_columns;
-    if (short_last && move.line == 0) return;  // one line cannot show both rows
+    if (short_last && move.line == 0)
+      return; // one line cannot show both rows
     ask_scroll(move, 0, 1, SCROLL_UP);
     ask_line(move, height - 1);
     if (short_last)
-      --move.line;  // the item stays current and the last row comes into view
+      --move.line; // the item stays current and the last row comes into view
     else
       ++move.row;
   }
@@ -669,7 +725,8 @@ static void next_item(Pick *pick, Move &move) {
       down(pick, move);
       return;
     }
-    if (move_top(move) != 0) ask_full(move);
+    if (move_top(move) != 0)
+      ask_full(move);
     move.column = move.column < last_filled_column(pick) ? move.column + 1 : 0;
     move.row = move.line = 0;
   } else if (item_at(pick, move.row, move.column) == pick->count - 1) {
@@ -724,7 +781,8 @@ static void pane_top(Pick *, Move &move) {
 }
 
 static void first_item(Pick *, Move &move) {
-  if (move_top(move) != 0) ask_full(move);
+  if (move_top(move) != 0)
+    ask_full(move);
   move.row = move.column = move.line = 0;
 }
 
@@ -775,13 +833,15 @@ static void mark_clear(Pick *pick, Move &) {
 static int list_cut(Pick *pick) {
   auto *items = static_cast<List *>(pick->items);
   const char *text = static_cast<const char *>(list_item(pick, pick->current));
-  if (text == nullptr) return -1;
+  if (text == nullptr)
+    return -1;
   const size_t length = std::strlen(text);
   auto *copy = static_cast<char *>(std::malloc(length + 1));
-  if (copy == nullptr) return -1;
+  if (copy == nullptr)
+    return -1;
   std::memcpy(copy, text, length + 1);
   const int16_t before = items->count;
-  list_delete(items, nullptr);  // a failed release still takes the node
+  list_delete(items, nullptr); // a failed release still takes the node
   if (items->count == before) {
     std::free(copy);
     return -1;
@@ -807,11 +867,15 @@ static void reflow_follow(Pick *pick, Move &move, int item) {
 // put in before it (by +1): the rows that scroll keep their colours, so the
 // stored range must keep naming the same items. An emptied range is none.
 static void marks_shift(Pick *pick, int item, int by) {
-  auto shifted = [&](int index) { return index > item || (by > 0 && index == item) ? index + by : index; };
+  auto shifted = [&](int index) {
+    return index > item || (by > 0 && index == item) ? index + by : index;
+  };
   if (pick->anchor >= 0)
     pick->anchor = std::clamp(shifted(pick->anchor), 0, std::max(0, pick->count - 1));
-  if (pick->mark_start < 0 || pick->mark_end < 0) return;
-  int first = std::min(pick->mark_start, pick->mark_end), last = std::max(pick->mark_start, pick->mark_end);
+  if (pick->mark_start < 0 || pick->mark_end < 0)
+    return;
+  int first = std::min(pick->mark_start, pick->mark_end),
+      last = std::max(pick->mark_start, pick->mark_end);
   if (by < 0 && first == item && last == item) {
     pick->mark_start = pick->mark_end = -1;
     return;
@@ -823,7 +887,8 @@ static void marks_shift(Pick *pick, int item, int by) {
 }
 
 static void cut(Pick *pick, Move &move) {
-  if (pick->count == 0) return;
+  if (pick->count == 0)
+    return;
   const int item = pick->current;
   if (pick->delete_hook != nullptr ? pick->delete_hook(pick->items, item) != 0
                                    : list_cut(pick) != 0)
@@ -847,29 +912,33 @@ static void cut(Pick *pick, Move &move) {
   const bool row_up = r < move.row;
   move.row = r;
   move.column = k;
-  if (row_up && move.line == 0) {  // on the top line the view moves up a row
+  if (row_up && move.line == 0) { // on the top line the view moves up a row
     ask_full(move);
     return;
   }
-  if (row_up) --move.line;
+  if (row_up)
+    --move.line;
   if (pick->columns > 1) {
     ask_repaint(move, move.line, 0, 0, 0);
     return;
   }
   ask_scroll(move, old_line, 1, SCROLL_UP);
   const int height = pane_lines(pick);
-  if (move_top(move) + height - 1 < pick->rows) ask_line(move, height - 1);
+  if (move_top(move) + height - 1 < pick->rows)
+    ask_line(move, height - 1);
 }
 
 static int list_paste(Pick *pick, bool was_empty) {
   auto *items = static_cast<List *>(pick->items);
-  if (!was_empty && list_item(pick, pick->current) == nullptr) return -1;
+  if (!was_empty && list_item(pick, pick->current) == nullptr)
+    return -1;
   return list_insert(items, pick->cut_buffer, std::strlen(pick->cut_buffer) + 1) != nullptr ? 0
                                                                                             : -1;
 }
 
 static void paste(Pick *pick, Move &move) {
-  if (pick->cut_buffer == nullptr || pick->count >= PICK_COUNT_MAX) return;
+  if (pick->cut_buffer == nullptr || pick->count >= PICK_COUNT_MAX)
+    return;
   const bool was_empty = pick->count == 0;
   const int item = was_empty ? 0 : pick->current;
   if (pick->insert_hook != nullptr ? pick->insert_hook(pick->items, item) != 0
@@ -909,11 +978,10 @@ static void paste(Pick *pick, Move &move) {
 typedef void (*Command)(Pick *pick, Move &move);
 
 static const Command commands[] = {
-    nullptr,         scroll_forward, scroll_back,  scroll_right, scroll_left,
-    previous_item,   up,             next_item,    down,         previous_column,
-    next_column,     page_up,        page_down,    first_column, pane_top,
-    first_item,      last_column,    pane_bottom,  last_item,    mark_start,
-    mark_stop,       mark_clear,     cut,          paste,
+    nullptr,   scroll_forward, scroll_back, scroll_right,    scroll_left, previous_item,
+    up,        next_item,      down,        previous_column, next_column, page_up,
+    page_down, first_column,   pane_top,    first_item,      last_column, pane_bottom,
+    last_item, mark_start,     mark_stop,   mark_clear,      cut,         paste,
 };
 static_assert(sizeof commands / sizeof commands[0] == PICK_PASTE + 1);
 
@@ -940,7 +1008,8 @@ static int command_end(Pick *pick, Move &move, int old_top) {
   move_settle(pick, move);
   const int item = pick->rows == 0 ? -1 : item_at(pick, move.row, move.column);
   const bool current_pane = pane_is_current(pick);
-  if (item != pick->current && current_pane) pick_cursor_view(pick, 0);
+  if (item != pick->current && current_pane)
+    pick_cursor_view(pick, 0);
   pick->line = static_cast<uint16_t>(move.line);
   pick->row = move.row;
   pick->column = static_cast<uint8_t>(move.column);
@@ -953,12 +1022,14 @@ static int command_end(Pick *pick, Move &move, int old_top) {
     ask_full(move);
   }
   // A view that moved without a scroll or repaint of its own is redrawn whole.
-  if (view_top(pick) != old_top && !move.scroll && !move.repaint) ask_full(move);
+  if (view_top(pick) != old_top && !move.scroll && !move.repaint)
+    ask_full(move);
   if (move.scroll)
     pane_scroll(pane, move.scroll_first, move.scroll_count, move.scroll_direction);
   if (move.repaint) {
     const bool full = full_asked(move);
-    if (full) pane_delayed(pane, 1);
+    if (full)
+      pane_delayed(pane, 1);
     if (marking && full) {
       pick->mark_start = first;
       pick->mark_end = last;
@@ -970,7 +1041,8 @@ static int command_end(Pick *pick, Move &move, int old_top) {
     pick_range_mark(pick, first, last);
   }
   pick_scroll_bar_update(pick);
-  if (pick->count > 0 && current_pane) pick_cursor_view(pick, 1);
+  if (pick->count > 0 && current_pane)
+    pick_cursor_view(pick, 1);
   pane_update(pane);
   pane_delayed(pane, 0);
   LIB_CHECK(pick_check(pick));
@@ -987,7 +1059,8 @@ int pick_command(Pick *pick, int command) {
   move.column = pick->column;
   move.offset = pick->offset;
   const int old_top = view_top(pick);
-  if (pick->count > 0 || !needs_items(command)) commands[command](pick, move);
+  if (pick->count > 0 || !needs_items(command))
+    commands[command](pick, move);
   return command_end(pick, move, old_top);
 }
 

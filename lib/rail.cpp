@@ -15,7 +15,8 @@ static Rail_list_extra *owner_of(Rail *rail) {
 
 static int tell_owner(Rail *rail, Rail *shown, Rail *hidden) {
   Rail_list_extra *extra = owner_of(rail);
-  if (extra == nullptr || extra->function == nullptr) return -1;
+  if (extra == nullptr || extra->function == nullptr)
+    return -1;
   return extra->function(extra->owner, shown, hidden) == -1 ? -1 : 0;
 }
 
@@ -23,11 +24,12 @@ static uint8_t *cells_of(Rail *rail) { return reinterpret_cast<uint8_t *>(rail +
 
 // Rail lists
 
-List *rail_list_create(void *owner, Rail_owner_function function, int foreground,
-                       int background) {
-  if (function == nullptr) return nullptr;
+List *rail_list_create(void *owner, Rail_owner_function function, int foreground, int background) {
+  if (function == nullptr)
+    return nullptr;
   List *list = list_create(nullptr, sizeof(Rail_list_extra));
-  if (list == nullptr) return nullptr;
+  if (list == nullptr)
+    return nullptr;
   auto *extra = static_cast<Rail_list_extra *>(list_extra(list));
   std::memcpy(extra->signature, list_signature, 4);
   extra->owner = owner;
@@ -38,11 +40,13 @@ List *rail_list_create(void *owner, Rail_owner_function function, int foreground
 }
 
 int rail_list_kill(List *list) {
-  if (list_validate(list) != 0) return -1;
+  if (list_validate(list) != 0)
+    return -1;
   while (void *rail = list_head(list)) {
     // A node whose rail no longer validates cannot remove itself; take it
     // off directly so the loop always ends.
-    if (rail_remove(static_cast<Rail *>(rail)) != 0) list_delete(list, rail);
+    if (rail_remove(static_cast<Rail *>(rail)) != 0)
+      list_delete(list, rail);
   }
   return list_kill(list);
 }
@@ -50,21 +54,22 @@ int rail_list_kill(List *list) {
 // Rails
 
 int rail_validate(const Rail *rail) {
-  if (rail == nullptr || std::memcmp(rail->signature, signature, 4) != 0) return -1;
+  if (rail == nullptr || std::memcmp(rail->signature, signature, 4) != 0)
+    return -1;
   return 0;
 }
 
-uint8_t *rail_cells(Rail *rail) {
-  return rail_validate(rail) == 0 ? cells_of(rail) : nullptr;
-}
+uint8_t *rail_cells(Rail *rail) { return rail_validate(rail) == 0 ? cells_of(rail) : nullptr; }
 
 Rail *rail_add(List *list, int length) {
-  auto *extra =
-      static_cast<Rail_list_extra *>(list_extra_signed(list, list_signature, sizeof(Rail_list_extra)));
-  if (extra == nullptr || length < 1 || length > RAIL_MAX_LENGTH) return nullptr;
+  auto *extra = static_cast<Rail_list_extra *>(
+      list_extra_signed(list, list_signature, sizeof(Rail_list_extra)));
+  if (extra == nullptr || length < 1 || length > RAIL_MAX_LENGTH)
+    return nullptr;
   auto *rail = static_cast<Rail *>(
       list_append(list, nullptr, sizeof(Rail) + CELL_BYTES * static_cast<size_t>(length)));
-  if (rail == nullptr) return nullptr;
+  if (rail == nullptr)
+    return nullptr;
   std::memcpy(rail->signature, signature, 4);
   rail->list = list;
   rail->length = static_cast<int16_t>(length);
@@ -80,8 +85,10 @@ Rail *rail_add(List *list, int length) {
 static void detach_all(Rail *rail) {
   while (void *head = list_head(rail->attachments)) {
     auto *attachment = static_cast<Rail_attachment *>(head);
-    if (attachment->detach != nullptr) attachment->detach(attachment);
-    if (list_head(rail->attachments) == head) rail_detach(rail, head);
+    if (attachment->detach != nullptr)
+      attachment->detach(attachment);
+    if (list_head(rail->attachments) == head)
+      rail_detach(rail, head);
   }
   list_kill(rail->attachments);
   rail->attachments = nullptr;
@@ -93,15 +100,18 @@ static int delete_rail(Rail *rail) {
 }
 
 int rail_remove(Rail *rail) {
-  if (rail_validate(rail) != 0) return -1;
-  if (rail->attachments != nullptr) detach_all(rail);
+  if (rail_validate(rail) != 0)
+    return -1;
+  if (rail->attachments != nullptr)
+    detach_all(rail);
   return delete_rail(rail);
 }
 
 // Showing and placing
 
 int rail_paint(Rail *rail, int show) {
-  if (rail_validate(rail) != 0) return -1;
+  if (rail_validate(rail) != 0)
+    return -1;
   if (show != 0) {
     rail->flags |= RAIL_SHOWN;
     return tell_owner(rail, rail, nullptr);
@@ -111,13 +121,15 @@ int rail_paint(Rail *rail, int show) {
 }
 
 int rail_move(Rail *rail, int inset, int offset, int alignment, int orientation) {
-  if (rail_validate(rail) != 0) return -1;
+  if (rail_validate(rail) != 0)
+    return -1;
   Rail before = *rail;
   rail->inset = static_cast<int8_t>(inset);
   rail->offset = static_cast<int8_t>(offset);
   rail->alignment = static_cast<uint8_t>(alignment);
   rail->orientation = static_cast<uint8_t>(orientation);
-  if ((rail->flags & RAIL_SHOWN) == 0) return 0;
+  if ((rail->flags & RAIL_SHOWN) == 0)
+    return 0;
   return tell_owner(rail, rail, &before);
 }
 
@@ -125,11 +137,11 @@ int rail_move(Rail *rail, int inset, int offset, int alignment, int orientation)
 // its attachment list; its cells are blank. Until succeed() or discard() the
 // two share the attachment list.
 static Rail *successor(Rail *rail, int length) {
-  if (rail_validate(rail) != 0 || length < 1 || length > RAIL_MAX_LENGTH ||
-      length == rail->length)
+  if (rail_validate(rail) != 0 || length < 1 || length > RAIL_MAX_LENGTH || length == rail->length)
     return nullptr;
   Rail *next = rail_add(rail->list, length);
-  if (next == nullptr) return nullptr;
+  if (next == nullptr)
+    return nullptr;
   next->attachments = rail->attachments;
   next->inset = rail->inset;
   next->offset = rail->offset;
@@ -155,7 +167,8 @@ static Rail *succeed(Rail *old, Rail *next) {
 
 Rail *rail_resize(Rail *rail, int length) {
   Rail *next = successor(rail, length);
-  if (next == nullptr) return nullptr;
+  if (next == nullptr)
+    return nullptr;
   cell_put_buffer(cells_of(next), cells_of(rail),
                   static_cast<uint16_t>(std::min(rail->length, next->length)));
   if ((rail->flags & RAIL_SHOWN) != 0) {
@@ -201,15 +214,18 @@ int rail_place(const Rail *rail, int count, int *position, int *shown) {
 // Attachments
 
 void *rail_attach(Rail *rail, size_t size) {
-  if (rail_validate(rail) != 0 || size < sizeof(Rail_attachment)) return nullptr;
+  if (rail_validate(rail) != 0 || size < sizeof(Rail_attachment))
+    return nullptr;
   if (rail->attachments == nullptr) {
     rail->attachments = list_create(nullptr, 0);
-    if (rail->attachments == nullptr) return nullptr;
+    if (rail->attachments == nullptr)
+      return nullptr;
   }
   return list_append(rail->attachments, nullptr, size);
 }
 
 int rail_detach(Rail *rail, void *attachment) {
-  if (rail_validate(rail) != 0 || attachment == nullptr) return -1;
+  if (rail_validate(rail) != 0 || attachment == nullptr)
+    return -1;
   return list_delete(rail->attachments, attachment);
 }

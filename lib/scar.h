@@ -20,38 +20,35 @@
 #include "lib/rail.h"
 
 enum : int {
-  SCAR_HALF = 0x01,          // scar_attach flags: half-cell thumb
-  SCAR_PROPORTIONAL = 0x02,  //   thumb as long as the visible share
-  SCAR_REVERSE = 0x04,       //   darts in reverse video
-  SCAR_PAIRED = 0x08,        //   darts follow what lies beyond the view
-  SCAR_ARROWS = 0x10,        //   arrow symbols instead of triangles
+  SCAR_HALF = 0x01,              // scar_attach flags: half-cell thumb
+  SCAR_PROPORTIONAL = 0x02,      //   thumb as long as the visible share
+  SCAR_REVERSE = 0x04,           //   darts in reverse video
+  SCAR_PAIRED = 0x08,            //   darts follow what lies beyond the view
+  SCAR_ARROWS = 0x10,            //   arrow symbols instead of triangles
   SCAR_FLAG_PROPORTIONAL = 0x01, // Scar::flags
   SCAR_FLAG_PAIRED = 0x02,
 };
 
 struct Scar {
-  Rail_attachment header;  // signature "SCAR" - MUST BE FIRST
-  Gage *gage;              // between the darts
-  Dart *end;               // on the rail's last cell
-  Dart *start;             // on cell 0
-  uint8_t flags;           // SCAR_FLAG_PROPORTIONAL, SCAR_FLAG_PAIRED
+  Rail_attachment header; // signature "SCAR" - MUST BE FIRST
+  Gage *gage;             // between the darts
+  Dart *end;              // on the rail's last cell
+  Dart *start;            // on cell 0
+  uint8_t flags;          // SCAR_FLAG_PROPORTIONAL, SCAR_FLAG_PAIRED
 };
 // The rail reads every attachment through its header.
 static_assert(offsetof(Scar, header) == 0 && std::is_standard_layout_v<Scar>);
 
 // Attaching
-Scar *scar_attach(Rail *rail, int size, int flags); // or null (bad rail, size
-                                                // < 1 without a proportional
-                                                // thumb, no memory); a failure
-                                                // leaves nothing attached
-int scar_detach(void *bar);                     // its gage and darts, then
-                                                // itself: 0 / -1
-int scar_validate(const Scar *bar);             // 0 when not null and signed
+// Or null (bad rail, size < 1 without a proportional thumb, no memory); a failure leaves nothing
+// attached
+Scar *scar_attach(Rail *rail, int size, int flags);
+// Its gage and darts, then itself: 0 / -1
+int scar_detach(void *bar);
+int scar_validate(const Scar *bar); // 0 when not null and signed
 
 // Updating
-int scar_update(Scar *bar, int32_t last, int32_t first, int32_t position,
-                int32_t total);                 // 0 anything changed; -1
-                                                // nothing did, or bad input
-int scar_resize(Scar *bar, int length);         // onto a new rail of that
-                                                // length, darts and gage
-                                                // redrawn; owner not told: 0 / -1
+// 0 anything changed; -1 nothing did, or bad input
+int scar_update(Scar *bar, int32_t last, int32_t first, int32_t position, int32_t total);
+// Onto a new rail of that length, darts and gage redrawn; owner not told: 0 / -1
+int scar_resize(Scar *bar, int length);

@@ -22,14 +22,14 @@ enum : uint8_t {
   SERVICE_LOAD_FONT = 0x11,
   SERVICE_EGA = 0x12,
   SERVICE_COMBINATION = 0x1A,
-  EGA_INFORMATION = 0x10,     // BL of service 12h
-  EGA_SCAN_LINES = 0x30,      // BL of service 12h
-  SCAN_LINES_400 = 2,         // AL of the scan-line selection
-  CURSOR_OFF_START = 0x30,    // CH that switches the cursor off
-  CURSOR_HIDDEN_BITS = 0x60,  // CH bits 5 and 6: the cursor is off
-  SHAPE_BITS = 0x3F,          // scan lines are six bits wide
-  CURSOR_LAST_LINE = 7,       // the library's shape scale is 0 to 7
-  EMULATION_OFF = 0x01,       // bit 0 of 0040:0087
+  EGA_INFORMATION = 0x10,    // BL of service 12h
+  EGA_SCAN_LINES = 0x30,     // BL of service 12h
+  SCAN_LINES_400 = 2,        // AL of the scan-line selection
+  CURSOR_OFF_START = 0x30,   // CH that switches the cursor off
+  CURSOR_HIDDEN_BITS = 0x60, // CH bits 5 and 6: the cursor is off
+  SHAPE_BITS = 0x3F,         // scan lines are six bits wide
+  CURSOR_LAST_LINE = 7,      // the library's shape scale is 0 to 7
+  EMULATION_OFF = 0x01,      // bit 0 of 0040:0087
   SPACE = 0x20,
 };
 
@@ -57,8 +57,8 @@ static const uint8_t ega_switch_monitors[6] = {2, 2, 1, 2, 2, 1};
 // Rows, scan-line selection and ROM font of view_format.
 static const struct {
   uint16_t rows;
-  uint8_t scan_lines;  // AL of service 12h, BL = 30h
-  uint8_t font;        // AL of service 11h
+  uint8_t scan_lines; // AL of service 12h, BL = 30h
+  uint8_t font;       // AL of service 11h
 } formats[] = {
     {12, 0, 0x14}, {14, 0, 0x11}, {21, 1, 0x14}, {25, 2, 0x14},
     {28, 2, 0x11}, {43, 1, 0x12}, {50, 2, 0x12},
@@ -183,8 +183,8 @@ void view_write_buffer(View *view, uint8_t owner, uint8_t force, uint16_t row, u
     if (force)
       cell_put_buffer(screen, cells + y * pitch, area.width);
     else
-      copy_owned(screen, cells + y * pitch, area.owners + y * area.pitch,
-                 area.width * CELL_BYTES, owner);
+      copy_owned(screen, cells + y * pitch, area.owners + y * area.pitch, area.width * CELL_BYTES,
+                 owner);
   }
   changed(view, area);
 }
@@ -195,15 +195,13 @@ void view_write_string(View *view, uint8_t owner, uint8_t force, uint16_t row, u
   if (!area_of(view, row, column, height, width, &area))
     return;
   each_owned<0, 1>(area, owner, force, [&](uint8_t *screen, uint8_t *, size_t y, size_t i) {
-    *screen = (i & 1) ? attribute
-                      : static_cast<uint8_t>(text[y * width + i / CELL_BYTES]);
+    *screen = (i & 1) ? attribute : static_cast<uint8_t>(text[y * width + i / CELL_BYTES]);
   });
   changed(view, area);
 }
 
-void view_write_character(View *view, uint8_t owner, uint8_t force, uint16_t row,
-                          uint16_t column, uint16_t height, uint16_t width, uint8_t character,
-                          uint8_t attribute) {
+void view_write_character(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column,
+                          uint16_t height, uint16_t width, uint8_t character, uint8_t attribute) {
   Area area;
   if (!area_of(view, row, column, height, width, &area))
     return;
@@ -221,25 +219,26 @@ static void write_attributes(View *view, uint8_t owner, uint8_t force, uint16_t 
   if (!area_of(view, row, column, height, width, &area))
     return;
   each_owned<CELL_ATTRIBUTE, CELL_BYTES>(
-      area, owner, force, [&](uint8_t *screen, uint8_t *, size_t, size_t) { *screen = change(*screen); });
+      area, owner, force,
+      [&](uint8_t *screen, uint8_t *, size_t, size_t) { *screen = change(*screen); });
   changed(view, area);
 }
 
-void view_write_attribute(View *view, uint8_t owner, uint8_t force, uint16_t row,
-                          uint16_t column, uint16_t height, uint16_t width, uint8_t attribute) {
+void view_write_attribute(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column,
+                          uint16_t height, uint16_t width, uint8_t attribute) {
   write_attributes(view, owner, force, row, column, height, width,
                    [=](uint8_t) { return attribute; });
 }
 
-void view_write_foreground(View *view, uint8_t owner, uint8_t force, uint16_t row,
-                           uint16_t column, uint16_t height, uint16_t width, uint8_t colour) {
+void view_write_foreground(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column,
+                           uint16_t height, uint16_t width, uint8_t colour) {
   write_attributes(view, owner, force, row, column, height, width, [=](uint8_t old) {
     return static_cast<uint8_t>((old & 0xF0) | (colour & 0x0F));
   });
 }
 
-void view_write_background(View *view, uint8_t owner, uint8_t force, uint16_t row,
-                           uint16_t column, uint16_t height, uint16_t width, uint8_t colour) {
+void view_write_background(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column,
+                           uint16_t height, uint16_t width, uint8_t colour) {
   write_attributes(view, owner, force, row, column, height, width, [=](uint8_t old) {
     return static_cast<uint8_t>((old & 0x0F) | ((colour & 0x0F) << 4));
   });
@@ -289,8 +288,8 @@ void view_read_buffer(View *view, uint8_t owner, uint8_t force, uint16_t row, ui
     if (force)
       cell_put_buffer(cells + y * pitch, screen, area.width);
     else
-      copy_owned(cells + y * pitch, screen, area.owners + y * area.pitch,
-                 area.width * CELL_BYTES, owner);
+      copy_owned(cells + y * pitch, screen, area.owners + y * area.pitch, area.width * CELL_BYTES,
+                 owner);
   }
 }
 
@@ -324,8 +323,8 @@ static void blank_rows(const Area &area, uint16_t first, uint16_t count, uint8_t
     cell_put_cell(area.cells + y * area.pitch, blank, area.width);
 }
 
-static void scroll_rows(View *view, uint16_t row, uint16_t column, uint16_t height,
-                        uint16_t width, uint16_t count, uint8_t attribute, bool up) {
+static void scroll_rows(View *view, uint16_t row, uint16_t column, uint16_t height, uint16_t width,
+                        uint16_t count, uint8_t attribute, bool up) {
   Area area;
   if (!area_of(view, row, column, height, width, &area))
     return;
@@ -337,8 +336,7 @@ static void scroll_rows(View *view, uint16_t row, uint16_t column, uint16_t heig
     // overwritten before it has moved
     uint16_t target = up ? n : area.height - 1 - n;
     uint16_t source = up ? target + count : target - count;
-    cell_put_buffer(area.cells + target * area.pitch, area.cells + source * area.pitch,
-                    area.width);
+    cell_put_buffer(area.cells + target * area.pitch, area.cells + source * area.pitch, area.width);
   }
   blank_rows(area, up ? kept : 0, count, attribute);
   changed(view, area);
@@ -368,18 +366,18 @@ void view_scroll_up(View *view, uint16_t row, uint16_t column, uint16_t height, 
   scroll_rows(view, row, column, height, width, count, attribute, true);
 }
 
-void view_scroll_down(View *view, uint16_t row, uint16_t column, uint16_t height,
-                      uint16_t width, uint16_t count, uint8_t attribute) {
+void view_scroll_down(View *view, uint16_t row, uint16_t column, uint16_t height, uint16_t width,
+                      uint16_t count, uint8_t attribute) {
   scroll_rows(view, row, column, height, width, count, attribute, false);
 }
 
-void view_scroll_left(View *view, uint16_t row, uint16_t column, uint16_t height,
-                      uint16_t width, uint16_t count, uint8_t attribute) {
+void view_scroll_left(View *view, uint16_t row, uint16_t column, uint16_t height, uint16_t width,
+                      uint16_t count, uint8_t attribute) {
   scroll_columns(view, row, column, height, width, count, attribute, true);
 }
 
-void view_scroll_right(View *view, uint16_t row, uint16_t column, uint16_t height,
-                       uint16_t width, uint16_t count, uint8_t attribute) {
+void view_scroll_right(View *view, uint16_t row, uint16_t column, uint16_t height, uint16_t width,
+                       uint16_t count, uint8_t attribute) {
   scroll_columns(view, row, column, height, width, count, attribute, false);
 }
 
@@ -391,8 +389,8 @@ static int cursor_cell_owner(const View *view) {
   const Screen_state &c = view->current;
   if (!view->owners || c.cursor_row >= c.rows || c.cursor_column >= c.columns)
     return -1;
-  return view->owners[(static_cast<size_t>(c.cursor_row) * c.columns + c.cursor_column) *
-                      CELL_BYTES];
+  return view
+      ->owners[(static_cast<size_t>(c.cursor_row) * c.columns + c.cursor_column) * CELL_BYTES];
 }
 
 // Scan lines for a 0 to 7 shape on the character cell the BIOS reports; the
@@ -448,8 +446,7 @@ void view_cursor_move(View *view, uint8_t owner, uint8_t force, uint16_t row, ui
 
 // The backdrop
 
-void view_backdrop_select(View *view, int16_t character, uint16_t foreground,
-                          uint16_t background) {
+void view_backdrop_select(View *view, int16_t character, uint16_t foreground, uint16_t background) {
   if (view_validate(view))
     return;
   view->backdrop_character = character;
@@ -458,8 +455,8 @@ void view_backdrop_select(View *view, int16_t character, uint16_t foreground,
   view_write_backdrop(view, 0, 0, 0, view->current.rows, view->current.columns);
 }
 
-void view_write_backdrop(View *view, uint8_t force, uint16_t row, uint16_t column,
-                         uint16_t height, uint16_t width) {
+void view_write_backdrop(View *view, uint8_t force, uint16_t row, uint16_t column, uint16_t height,
+                         uint16_t width) {
   Area area;
   if (!area_of(view, row, column, height, width, &area))
     return;
@@ -480,19 +477,19 @@ void view_write_backdrop(View *view, uint8_t force, uint16_t row, uint16_t colum
   uint16_t end_row = area.row + area.height;
   if (end_row > saved.rows) {
     uint16_t top = std::max(area.row, saved.rows);
-    view_write_character(view, 0, force, top, area.column, end_row - top, area.width, SPACE,
-                         fill);
+    view_write_character(view, 0, force, top, area.column, end_row - top, area.width, SPACE, fill);
     area.height = top - area.row;
   }
   uint16_t end_column = area.column + area.width;
   if (area.height > 0 && end_column > saved.columns) {
     uint16_t left = std::max(area.column, saved.columns);
-    view_write_character(view, 0, force, area.row, left, area.height, end_column - left,
-                         SPACE, fill);
+    view_write_character(view, 0, force, area.row, left, area.height, end_column - left, SPACE,
+                         fill);
     area.width = left - area.column;
   }
   if (area.height > 0 && area.width > 0) {
-    const uint8_t *from = view->saved_screen +
+    const uint8_t *from =
+        view->saved_screen +
         (static_cast<size_t>(area.row) * saved.columns + area.column) * CELL_BYTES;
     view_write_buffer(view, 0, force, area.row, area.column, area.height, area.width, from,
                       static_cast<uint16_t>(saved.columns - area.width));
@@ -526,24 +523,23 @@ void view_snowless_cga_driver(View *view, uint16_t row, uint16_t column, uint16_
   for (uint16_t y = row; y < row + height; ++y) {
     size_t index = (static_cast<size_t>(y) * view->current.columns + column) * CELL_BYTES;
     for (uint16_t x = 0; x < width; ++x, index += CELL_BYTES) {
-      wait_retrace_bit(0);  // let a retrace already running pass
+      wait_retrace_bit(0); // let a retrace already running pass
       pc_interrupts_disable();
-      wait_retrace_bit(1);  // the next one has just begun
+      wait_retrace_bit(1); // the next one has just begun
       std::memcpy(view->screen + index, view->current.video + index, CELL_BYTES);
       pc_interrupts_enable();
     }
   }
 }
 
-void view_bios_driver(View *view, uint16_t row, uint16_t column, uint16_t height,
-                      uint16_t width) {
+void view_bios_driver(View *view, uint16_t row, uint16_t column, uint16_t height, uint16_t width) {
   if (!driver_area(view, &row, &column, &height, &width))
     return;
   Pc_registers cursor = bios(SERVICE_READ_CURSOR, 0);
   bios(SERVICE_CURSOR_SHAPE, 0, 0, pc_word(CURSOR_OFF_START, 0));
   for (uint16_t y = row; y < row + height; ++y) {
-    const uint8_t *cell =
-        view->current.video + (static_cast<size_t>(y) * view->current.columns + column) * CELL_BYTES;
+    const uint8_t *cell = view->current.video +
+                          (static_cast<size_t>(y) * view->current.columns + column) * CELL_BYTES;
     for (uint16_t x = column; x < column + width; ++x, cell += CELL_BYTES) {
       bios(SERVICE_CURSOR_POSITION, 0, 0, 0,
            pc_word(static_cast<uint8_t>(y), static_cast<uint8_t>(x)));
@@ -567,7 +563,7 @@ int view_driver_install(View *view, View_driver driver) {
     return 0;
   view->shadow = screen_alloc(cells_of(view->current));
   if (!view->shadow)
-    return -1;  // the writes go on straight to the screen
+    return -1; // the writes go on straight to the screen
   if (view->screen)
     cell_put_buffer(view->shadow, view->screen, static_cast<uint16_t>(cells_of(view->current)));
   view->current.video = view->shadow;
@@ -658,7 +654,8 @@ void view_state(Screen_state *state) {
   uint8_t rows_minus_one = pc_peek_byte(PC_SEGMENT_BDA, PC_BDA_ROWS_MINUS_ONE);
   state->rows = rows_minus_one ? std::min<uint16_t>(rows_minus_one + 1, VIEW_MAX_LINES) : 25;
   uint16_t segment = state->mode == 7 ? PC_SEGMENT_MONO : PC_SEGMENT_COLOR;
-  uint32_t offset = static_cast<uint32_t>(state->page) * pc_peek_word(PC_SEGMENT_BDA, PC_BDA_PAGE_LENGTH);
+  uint32_t offset =
+      static_cast<uint32_t>(state->page) * pc_peek_word(PC_SEGMENT_BDA, PC_BDA_PAGE_LENGTH);
   state->video = pc_memory(segment, offset, cells_of(*state) * CELL_BYTES);
   state->cursor_emulation = pc_peek_byte(PC_SEGMENT_BDA, PC_BDA_VIDEO_CONTROL) & EMULATION_OFF;
 }
@@ -666,8 +663,7 @@ void view_state(Screen_state *state) {
 // Life of the video state
 
 int view_validate(const View *view) {
-  return view && std::memcmp(view->signature, signature, 4) == 0 ? 0
-                                                                                         : -1;
+  return view && std::memcmp(view->signature, signature, 4) == 0 ? 0 : -1;
 }
 
 static void emulation_off(void) {
@@ -770,12 +766,12 @@ int view_format(View *view, uint16_t rows) {
   std::free(view->owners);
   view->owners = screen_alloc(cells_of(view->current));
   if (!view->owners)
-    return -1;  // with no owner map every operation does nothing
+    return -1; // with no owner map every operation does nothing
   if (view->driver) {
     std::free(view->shadow);
     view->shadow = screen_alloc(cells_of(view->current));
     if (!view->shadow) {
-      view->driver = nullptr;  // the writes go on straight to the screen
+      view->driver = nullptr; // the writes go on straight to the screen
       return -1;
     }
     view->current.video = view->shadow;

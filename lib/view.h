@@ -54,105 +54,101 @@ enum : uint16_t {
 };
 
 enum : uint8_t {
-  VIEW_FORMAT_CHANGED = 0x01,  // View::flags: view_format ran since view_enter
-  VIEW_MAX_LINES = 255,        // most rows and columns a screen may have
+  VIEW_FORMAT_CHANGED = 0x01, // View::flags: view_format ran since view_enter
+  VIEW_MAX_LINES = 255,       // most rows and columns a screen may have
 };
 
 // One state of the screen. The four cursor shape fields share one 16-bit
 // word, from its least significant bit: start (bits 0-5), end (6-11), visible
 // (12), emulation (13), two spare zero bits.
 struct Screen_state {
-  uint8_t *video;               // first cell that writes go to: the active
-                                // page, or the shadow screen under a driver
-  uint16_t mode;                // BIOS video mode without the no-clear bit 7
-  uint16_t rows;                // rows on the screen, 1 to 255
-  uint16_t columns;             // columns on the screen, at most 255
-  uint16_t page;                // active display page
-  uint8_t cursor_owner;         // owner whose cell the cursor must stand on
-                                // to be shown; 0 after view_enter
+  // First cell that writes go to: the active page, or the shadow screen under a driver
+  uint8_t *video;
+  uint16_t mode;    // BIOS video mode without the no-clear bit 7
+  uint16_t rows;    // rows on the screen, 1 to 255
+  uint16_t columns; // columns on the screen, at most 255
+  uint16_t page;    // active display page
+  // Owner whose cell the cursor must stand on to be shown; 0 after view_enter
+  uint8_t cursor_owner;
   uint8_t cursor_row;
   uint8_t cursor_column;
-  uint16_t : 0;                 // the shape word starts on a word boundary
-  uint16_t cursor_start : 6;    // BIOS scan line in the saved state; 0 to 7
-  uint16_t cursor_end : 6;      // once view_cursor_set has run on current
-  uint16_t cursor_visible : 1;  // 1 = the cursor is to be shown
+  uint16_t : 0;                  // the shape word starts on a word boundary
+  uint16_t cursor_start : 6;     // BIOS scan line in the saved state; 0 to 7
+  uint16_t cursor_end : 6;       // once view_cursor_set has run on current
+  uint16_t cursor_visible : 1;   // 1 = the cursor is to be shown
   uint16_t cursor_emulation : 1; // bit 0 of 0040:0087 when the state was read
-  uint16_t cursor_spare : 2;    // zero
+  uint16_t cursor_spare : 2;     // zero
 };
 
 // The video state. The View owns the owner map, the saved screen and the
 // shadow screen.
 struct View {
-  char signature[4];            // "VIEW" while live, zeros after view_exit
-  View_driver driver;           // installed screen driver, or null
-  Screen_state saved;           // the screen at view_enter; its video is the
-                                // real memory of the saved page
-  Screen_state current;         // the screen as the library uses it
-  uint8_t *owners;              // per cell: owner of the character byte, then
-                                // of the attribute byte; current's size
-  uint8_t *saved_screen;        // cells at view_enter (saved.rows x
-                                // saved.columns), null after a graphics mode
-  uint16_t adapter;             // VIEW_ADAPTER_*
-  uint16_t display;             // VIEW_DISPLAY_*
-  int16_t backdrop_character;   // fill character; -1 = show the saved screen
+  char signature[4];  // "VIEW" while live, zeros after view_exit
+  View_driver driver; // installed screen driver, or null
+  // The screen at view_enter; its video is the real memory of the saved page
+  Screen_state saved;
+  Screen_state current; // the screen as the library uses it
+  // Per cell: owner of the character byte, then of the attribute byte; current's size
+  uint8_t *owners;
+  // Cells at view_enter (saved.rows x saved.columns), null after a graphics mode
+  uint8_t *saved_screen;
+  uint16_t adapter;           // VIEW_ADAPTER_*
+  uint16_t display;           // VIEW_DISPLAY_*
+  int16_t backdrop_character; // fill character; -1 = show the saved screen
   uint16_t backdrop_foreground;
   uint16_t backdrop_background;
-  uint8_t flags;                // VIEW_FORMAT_CHANGED
-  uint8_t *screen;              // real video memory of the current mode and
-                                // page: where the drivers copy to
-  uint8_t *shadow;              // the shadow screen while a driver is
-                                // installed, else null
+  uint8_t flags; // VIEW_FORMAT_CHANGED
+  // Real video memory of the current mode and page: where the drivers copy to
+  uint8_t *screen;
+  // The shadow screen while a driver is installed, else null
+  uint8_t *shadow;
 };
 
 // Life of the video state
-View *view_enter(void);            // takes the screen over: the View, or null
-                                   // when the screen cannot be had or memory
-                                   // runs out
-void view_exit(View *view);        // gives mode, cursor and screen back; frees
+// Takes the screen over: the View, or null when the screen cannot be had or memory runs out
+View *view_enter(void);
+void view_exit(View *view);          // gives mode, cursor and screen back; frees
 int view_validate(const View *view); // 0 for a live View, else -1
 
 // What the machine has
-int view_detect(uint16_t *adapter, uint16_t *display); // 0, or -1 when
-                                   // nothing was recognised (both then 0)
+// 0, or -1 when nothing was recognised (both then 0)
+int view_detect(uint16_t *adapter, uint16_t *display);
 void view_state(Screen_state *state); // fills everything but cursor_owner
-int view_format(View *view, uint16_t rows); // VGA text rows: 12, 14, 21,
-                                   // 25, 28, 43 or 50; 0, or -1
-int view_resize(View *view);       // adopts the size the display now has (a
-                                   // terminal resized: PC_EVENT_RESIZE): the
-                                   // owner map, all backdrop, and a shadow
-                                   // screen take it; nothing is drawn. 0, or
-                                   // -1 with the old size kept (no memory)
+// VGA text rows: 12, 14, 21, 25, 28, 43 or 50; 0, or -1
+int view_format(View *view, uint16_t rows);
+// Adopts the size the display now has (a terminal resized: PC_EVENT_RESIZE): the owner map, all
+// backdrop, and a shadow screen take it; nothing is drawn. 0, or -1 with the old size kept (no
+// memory)
+int view_resize(View *view);
 
 // Screen drivers
-int view_driver_install(View *view, View_driver driver); // null removes;
-                                   // 0, or -1 when memory runs out
+// Null removes; 0, or -1 when memory runs out
+int view_driver_install(View *view, View_driver driver);
 void view_snowless_cga_driver(View *view, uint16_t row, uint16_t column, uint16_t height,
                               uint16_t width);
-void view_bios_driver(View *view, uint16_t row, uint16_t column, uint16_t height,
-                      uint16_t width);
+void view_bios_driver(View *view, uint16_t row, uint16_t column, uint16_t height, uint16_t width);
 
 // The backdrop: a fill character, or the screen as it was at view_enter
-void view_backdrop_select(View *view, int16_t character, uint16_t foreground,
-                          uint16_t background); // repaints owner 0's bytes
-void view_write_backdrop(View *view, uint8_t force, uint16_t row, uint16_t column,
-                         uint16_t height, uint16_t width);
+// Repaints owner 0's bytes
+void view_backdrop_select(View *view, int16_t character, uint16_t foreground, uint16_t background);
+void view_write_backdrop(View *view, uint8_t force, uint16_t row, uint16_t column, uint16_t height,
+                         uint16_t width);
 
 // Writes: with force 0 only the bytes that owner holds change. Buffers hold
 // width cells per row followed by skip cells that are stepped over.
 void view_write_buffer(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column,
                        uint16_t height, uint16_t width, const uint8_t *cells, uint16_t skip);
+// Height x width characters
 void view_write_string(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column,
-                       uint16_t height, uint16_t width, const char *text,
-                       uint8_t attribute); // height x width characters
-void view_write_character(View *view, uint8_t owner, uint8_t force, uint16_t row,
-                          uint16_t column, uint16_t height, uint16_t width, uint8_t character,
-                          uint8_t attribute);
-void view_write_attribute(View *view, uint8_t owner, uint8_t force, uint16_t row,
-                          uint16_t column, uint16_t height, uint16_t width, uint8_t attribute);
-void view_write_foreground(View *view, uint8_t owner, uint8_t force, uint16_t row,
-                           uint16_t column, uint16_t height, uint16_t width, uint8_t colour);
-void view_write_background(View *view, uint8_t owner, uint8_t force, uint16_t row,
-                           uint16_t column, uint16_t height, uint16_t width, uint8_t colour);
+                       uint16_t height, uint16_t width, const char *text, uint8_t attribute);
+void view_write_character(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column,
+                          uint16_t height, uint16_t width, uint8_t character, uint8_t attribute);
+void view_write_attribute(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column,
+                          uint16_t height, uint16_t width, uint8_t attribute);
+void view_write_foreground(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column,
+                           uint16_t height, uint16_t width, uint8_t colour);
+void view_write_background(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column,
+                           uint16_t height, uint16_t width, uint8_t colour);
 
 // Overwrites: writes that also give every byte they write to new_owner
 void view_overwrite_buffer(View *view, uint8_t owner, uint8_t new_owner, uint8_t force,
@@ -176,16 +172,15 @@ void view_assign_attribute(View *view, uint8_t owner, uint8_t new_owner, uint8_t
 // blanks the rectangle to spaces in attribute
 void view_scroll_up(View *view, uint16_t row, uint16_t column, uint16_t height, uint16_t width,
                     uint16_t count, uint8_t attribute);
-void view_scroll_down(View *view, uint16_t row, uint16_t column, uint16_t height,
-                      uint16_t width, uint16_t count, uint8_t attribute);
-void view_scroll_left(View *view, uint16_t row, uint16_t column, uint16_t height,
-                      uint16_t width, uint16_t count, uint8_t attribute);
-void view_scroll_right(View *view, uint16_t row, uint16_t column, uint16_t height,
-                       uint16_t width, uint16_t count, uint8_t attribute);
+void view_scroll_down(View *view, uint16_t row, uint16_t column, uint16_t height, uint16_t width,
+                      uint16_t count, uint8_t attribute);
+void view_scroll_left(View *view, uint16_t row, uint16_t column, uint16_t height, uint16_t width,
+                      uint16_t count, uint8_t attribute);
+void view_scroll_right(View *view, uint16_t row, uint16_t column, uint16_t height, uint16_t width,
+                       uint16_t count, uint8_t attribute);
 
 // The cursor: shown only while it stands on a cell whose character owner
 // owns it (or when forced); shapes are on a 0 to 7 scale, scaled to the
 // character cell
 void view_cursor_move(View *view, uint8_t owner, uint8_t force, uint16_t row, uint16_t column);
-void view_cursor_set(View *view, uint8_t owner, uint8_t force, int start, int end,
-                     uint8_t visible);
+void view_cursor_set(View *view, uint8_t owner, uint8_t force, int start, int end, uint8_t visible);

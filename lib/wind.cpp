@@ -49,17 +49,14 @@ static constexpr uint8_t border_widths[4][4] = {
 
 // Line styles of the top, bottom, left and right frame lines per frame style.
 static constexpr uint8_t frame_styles[5][4] = {
-    {0, 0, 0, 0},
-    {1, 1, 1, 1},
-    {1, 1, 0, 0},
-    {0, 0, 1, 1},
-    {2, 3, 2, 2},
+    {0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 0, 0}, {0, 0, 1, 1}, {2, 3, 2, 2},
 };
 
 // Index of the first bit set among `count` bits starting at `first`, or -1.
 static int first_bit(unsigned value, int first, int count) {
   for (int bit = 0; bit < count; ++bit)
-    if (value & (1u << (first + bit))) return bit;
+    if (value & (1u << (first + bit)))
+      return bit;
   return -1;
 }
 
@@ -114,7 +111,7 @@ static uint8_t window_attribute(const Window_body *body) {
 }
 
 static int paint_lines(void *owner, int row, int column, int height, int width,
-                    const uint8_t *cells) {
+                       const uint8_t *cells) {
   return wind_area_write(static_cast<Window *>(owner), row, column, height, width, cells);
 }
 
@@ -128,7 +125,8 @@ static void shift_levels(Wind_header *header, int from, int by, const Window *ex
 static int free_owner(const Wind_header *header, bool highest) {
   for (int step = 1; step < WIND_OWNERS; ++step) {
     int owner = highest ? WIND_OWNERS - step : step;
-    if (header->levels[owner] == 0) return owner;
+    if (header->levels[owner] == 0)
+      return owner;
   }
   return 0;
 }
@@ -148,23 +146,25 @@ static void mark_top(Wind_header *header) {
   if (header->top && header->top != top && wind_validate(header->top) == 0)
     header->top->body->flags &= static_cast<uint8_t>(~WIND_ON_TOP);
   header->top = top;
-  if (top) top->body->flags |= WIND_ON_TOP;
+  if (top)
+    top->body->flags |= WIND_ON_TOP;
 }
 
 static int placed(int mode, int current, int argument, int screen, int size, int extent_size,
-           int other) {
+                  int other) {
   switch (mode) {
-    case 0: return current;
-    case 1: return current + argument;
-    case 3: return argument + screen / 2 - size / 2;
-    case 4: return argument + screen - extent_size;
-    case 5: return other + argument;
-    default: return argument;
+  case 0: return current;
+  case 1: return current + argument;
+  case 3: return argument + screen / 2 - size / 2;
+  case 4: return argument + screen - extent_size;
+  case 5: return other + argument;
+  default: return argument;
   }
 }
 
 static int clamped(int value, int extent_size, int screen) {
-  if (value + extent_size > screen) value = screen - extent_size;
+  if (value + extent_size > screen)
+    value = screen - extent_size;
   return value < 0 ? 0 : value;
 }
 
@@ -172,14 +172,16 @@ static int clamped(int value, int extent_size, int screen) {
 // with argument that gave position (unclamped).
 static void remember(int mode, int argument, int position, uint8_t *kept_mode, int16_t *kept) {
   switch (mode) {
-    case WIND_COLUMN_KEEP: return;
-    case WIND_COLUMN_RELATIVE: *kept = static_cast<int16_t>(wind_bound(*kept + argument)); return;
-    case WIND_COLUMN_CENTRE: case WIND_COLUMN_RIGHT: *kept_mode = static_cast<uint8_t>(mode); break;
-    case WIND_COLUMN_OTHER: *kept_mode = WIND_COLUMN_ABSOLUTE, argument = position; break;
-    default: *kept_mode = WIND_COLUMN_ABSOLUTE; break;
+  case WIND_COLUMN_KEEP: return;
+  case WIND_COLUMN_RELATIVE: *kept = static_cast<int16_t>(wind_bound(*kept + argument)); return;
+  case WIND_COLUMN_CENTRE:
+  case WIND_COLUMN_RIGHT: *kept_mode = static_cast<uint8_t>(mode); break;
+  case WIND_COLUMN_OTHER: *kept_mode = WIND_COLUMN_ABSOLUTE, argument = position; break;
+  default: *kept_mode = WIND_COLUMN_ABSOLUTE; break;
   }
-  *kept = static_cast<int16_t>(argument < INT16_MIN ? INT16_MIN : argument > INT16_MAX ? INT16_MAX
-                                                                                     : argument);
+  *kept = static_cast<int16_t>(argument < INT16_MIN   ? INT16_MIN
+                               : argument > INT16_MAX ? INT16_MAX
+                                                      : argument);
 }
 
 static void place(Window *window, const Window *other, int row, int column, uint16_t placement) {
@@ -223,7 +225,8 @@ static int count_in(Window *window, const Window *other, int wanted, int stackin
   int count = ++header->shown_count;
   int level = count;
   if (stacking == 0 || stacking == 3) {
-    if (wanted >= 1 && wanted < count) level = wanted;
+    if (wanted >= 1 && wanted < count)
+      level = wanted;
   } else if (stacking == 2) {
     level = 1;
   } else if ((stacking == 4 || stacking == 5) && other && other != window && shown(other)) {
@@ -252,34 +255,41 @@ static void show_cursor_of(Window *window) {
 static void claim(const Window *window, int owner, const Rect &area) {
   const Window_body *body = window->body;
   View *view = body->view;
-  Rect parts[2] = {intersect(right_shadow(window), area),
-                   intersect(bottom_shadow(window), area)};
+  Rect parts[2] = {intersect(right_shadow(window), area), intersect(bottom_shadow(window), area)};
   for (const Rect &part : parts)
     if (!part.empty())
-      view_overwrite_attribute(view, owner, body->owner, 0, part.row, part.column,
-                               part.height, part.width, window->shadow_attribute);
+      view_overwrite_attribute(view, owner, body->owner, 0, part.row, part.column, part.height,
+                               part.width, window->shadow_attribute);
   Rect part = intersect(outer(window), area);
-  if (part.empty()) return;
-  const uint8_t *cells = body->image + ((part.row - body->row) * body->width +
-                                        (part.column - body->column)) * CELL_BYTES;
-  view_overwrite_buffer(view, owner, body->owner, 0, part.row, part.column, part.height,
-                        part.width, cells, body->width - part.width);
+  if (part.empty())
+    return;
+  const uint8_t *cells =
+      body->image +
+      ((part.row - body->row) * body->width + (part.column - body->column)) * CELL_BYTES;
+  view_overwrite_buffer(view, owner, body->owner, 0, part.row, part.column, part.height, part.width,
+                        cells, body->width - part.width);
 }
 
 // What remains of the area once a window body covers it from side to side;
 // false when nothing remains.
 static bool shrink(Rect &area, const Rect &body) {
   Rect part = intersect(body, area);
-  if (part.empty()) return true;
+  if (part.empty())
+    return true;
   bool top = body.row <= area.row, left = body.column <= area.column;
   bool bottom = body.last_row() >= area.last_row();
   bool right = body.last_column() >= area.last_column();
-  if (top && bottom && left && right) return false;
+  if (top && bottom && left && right)
+    return false;
   int last_row = area.last_row(), last_column = area.last_column();
-  if (top && bottom && left) area.column = body.last_column() + 1;
-  else if (top && bottom && right) last_column = body.column - 1;
-  else if (top && left && right) area.row = body.last_row() + 1;
-  else if (bottom && left && right) last_row = body.row - 1;
+  if (top && bottom && left)
+    area.column = body.last_column() + 1;
+  else if (top && bottom && right)
+    last_column = body.column - 1;
+  else if (top && left && right)
+    area.row = body.last_row() + 1;
+  else if (bottom && left && right)
+    last_row = body.row - 1;
   area.height = last_row - area.row + 1;
   area.width = last_column - area.column + 1;
   return true;
@@ -287,14 +297,19 @@ static bool shrink(Rect &area, const Rect &body) {
 
 static void redraw(Wind_header *header, int owner, int level, Rect area) {
   area = intersect(area, screen_rect(header->view));
-  if (area.empty()) return;
-  if (level == 0) level = 255;
+  if (area.empty())
+    return;
+  if (level == 0)
+    level = 255;
   View *view = header->view;
   for (auto *window = static_cast<Window *>(list_tail(header->shown)); window;
        window = static_cast<Window *>(list_prev(header->shown))) {
-    if (intersect(extent(window), area).empty()) continue;
-    if (level_of(window) <= level) claim(window, owner, area);
-    if (!shrink(area, outer(window))) return;
+    if (intersect(extent(window), area).empty())
+      continue;
+    if (level_of(window) <= level)
+      claim(window, owner, area);
+    if (!shrink(area, outer(window)))
+      return;
   }
   if (owner != 0)
     view_assign_cell(view, owner, 0, 0, area.row, area.column, area.height, area.width);
@@ -307,19 +322,22 @@ static Rect clip_to_window(const Window *window, int row, int column, int height
 }
 
 static void write_area(Window *window, const Rect &part, const uint8_t *cells, int stride,
-                const uint8_t *fill) {
+                       const uint8_t *fill) {
   Window_body *body = window->body;
   if (writes_image(window))
     for (int row = 0; row < part.height; ++row) {
       uint8_t *target = body->image + ((part.row + row) * body->width + part.column) * CELL_BYTES;
-      if (cells) std::memcpy(target, cells + row * stride * CELL_BYTES, part.width * CELL_BYTES);
-      else cell_put_cell(target, fill, static_cast<uint16_t>(part.width));
+      if (cells)
+        std::memcpy(target, cells + row * stride * CELL_BYTES, part.width * CELL_BYTES);
+      else
+        cell_put_cell(target, fill, static_cast<uint16_t>(part.width));
     }
-  if (!writes_screen(window)) return;
+  if (!writes_screen(window))
+    return;
   int row = body->row + part.row, column = body->column + part.column;
   if (cells)
-    view_write_buffer(body->view, body->owner, on_top(window), row, column, part.height,
-                      part.width, cells, stride - part.width);
+    view_write_buffer(body->view, body->owner, on_top(window), row, column, part.height, part.width,
+                      cells, stride - part.width);
   else
     view_write_character(body->view, body->owner, on_top(window), row, column, part.height,
                          part.width, fill[CELL_CHARACTER], fill[CELL_ATTRIBUTE]);
@@ -327,8 +345,10 @@ static void write_area(Window *window, const Rect &part, const uint8_t *cells, i
 
 static void take_options(Window *window, uint16_t options) {
   window->options = options;
-  if (options & WIND_SHADOW_1) window->shadow_rows = 1, window->shadow_columns = 1;
-  else if (options & WIND_SHADOW_2) window->shadow_rows = 1, window->shadow_columns = 2;
+  if (options & WIND_SHADOW_1)
+    window->shadow_rows = 1, window->shadow_columns = 1;
+  else if (options & WIND_SHADOW_2)
+    window->shadow_rows = 1, window->shadow_columns = 2;
   const uint8_t *border = border_widths[first_bit(options, 0, 3) + 1];
   window->border_top = border[0] & 0xF;
   window->border_bottom = border[1] & 0xF;
@@ -350,10 +370,12 @@ static int size_image(Window *window, int height, int width) {
       width <= 0 || width + borders_across > columns ? columns : width + borders_across;
   body->height = static_cast<uint16_t>(outer_height);
   body->width = static_cast<uint16_t>(outer_width);
-  if (outer_height <= borders_down || outer_width <= borders_across) return -1;
+  if (outer_height <= borders_down || outer_width <= borders_across)
+    return -1;
   window->image_size = static_cast<uint32_t>(outer_height * outer_width * CELL_BYTES);
   body->image = static_cast<uint8_t *>(std::malloc(window->image_size));
-  if (!body->image) return -1;
+  if (!body->image)
+    return -1;
   const uint8_t blank[CELL_BYTES] = {' ', window_attribute(body)};
   cell_put_cell(body->image, blank, static_cast<uint16_t>(outer_height * outer_width));
   return 0;
@@ -370,11 +392,14 @@ static int add_first_pane(Window *window, Pane **first_pane, Pane_redraw redraw,
     row -= 1, column -= 1, height += 2, width += 2;
   }
   Pane *pane = pane_add(window->panes, redraw, row, column, height, width, -1, -1);
-  if (!pane) return -1;
+  if (!pane)
+    return -1;
   *first_pane = pane;
-  if (frame_style < 0) return 0;
+  if (frame_style < 0)
+    return 0;
   const uint8_t *styles = frame_styles[frame_style];
-  if (pane_frame_add(pane, styles[0], styles[1], styles[2], styles[3]) != 0) return -1;
+  if (pane_frame_add(pane, styles[0], styles[1], styles[2], styles[3]) != 0)
+    return -1;
   return pane_frame_paint(pane, 0, 15);
 }
 
@@ -388,9 +413,11 @@ static uint8_t *copy_if_delayed(Window *window) {
   for (auto *pane = static_cast<Pane *>(list_head(window->panes)); pane && !any;
        pane = static_cast<Pane *>(list_next(window->panes)))
     any = keeps_image(pane);
-  if (!any) return nullptr;
+  if (!any)
+    return nullptr;
   auto *copy = static_cast<uint8_t *>(std::malloc(window->image_size));
-  if (copy) std::memcpy(copy, window->body->image, window->image_size);
+  if (copy)
+    std::memcpy(copy, window->body->image, window->image_size);
   return copy;
 }
 
@@ -398,7 +425,8 @@ static void restore_delayed(Window *window, const uint8_t *copy) {
   const Window_body *body = window->body;
   for (auto *pane = static_cast<Pane *>(list_head(window->panes)); pane;
        pane = static_cast<Pane *>(list_next(window->panes))) {
-    if (!keeps_image(pane)) continue;
+    if (!keeps_image(pane))
+      continue;
     for (int row = 0; row < pane->height; ++row) {
       size_t offset = ((pane->row + row) * body->width + pane->column) * CELL_BYTES;
       std::memcpy(body->image + offset, copy + offset, pane->width * CELL_BYTES);
@@ -409,10 +437,10 @@ static void restore_delayed(Window *window, const uint8_t *copy) {
 static int select_owner(Wind_header *header, int owner) {
   for (auto *window = static_cast<Window *>(list_head(header->shown)); window;
        window = static_cast<Window *>(list_next(header->shown)))
-    if (window->body->owner == owner) return wind_select(window);
+    if (window->body->owner == owner)
+      return wind_select(window);
   return -1;
 }
-
 
 // Invariant checks
 
@@ -432,12 +460,15 @@ static bool levels_sound(List *list, const Wind_header *header) {
       return false;
   }
   int levelled = 0;
-  for (int owner = 1; owner < WIND_OWNERS; ++owner) levelled += header->levels[owner] != 0;
+  for (int owner = 1; owner < WIND_OWNERS; ++owner)
+    levelled += header->levels[owner] != 0;
   const Node *last = header->shown->tail;
-  if (levelled != level || header->top != (last ? last->data : nullptr)) return false;
+  if (levelled != level || header->top != (last ? last->data : nullptr))
+    return false;
   for (const Node *node = list->head; node; node = node->next) {
     const auto *window = static_cast<const Window *>(node->data);
-    if (wind_validate(window) != 0 || on_top(window) != (window == header->top)) return false;
+    if (wind_validate(window) != 0 || on_top(window) != (window == header->top))
+      return false;
   }
   return true;
 }
@@ -450,8 +481,10 @@ static bool owners_sound(const Wind_header *header) {
   const int columns = view->current.columns;
   const size_t bytes = static_cast<size_t>(view->current.rows) * columns * CELL_BYTES;
   for (size_t i = 0; i < bytes; ++i)
-    if (view->owners[i] != 0 && header->levels[view->owners[i]] == 0) return false;
-  if (!header->top) return true;
+    if (view->owners[i] != 0 && header->levels[view->owners[i]] == 0)
+      return false;
+  if (!header->top)
+    return true;
   const Rect part = intersect(outer(header->top), screen_rect(view));
   for (int row = part.row; row <= part.last_row(); ++row)
     for (int column = part.column; column <= part.last_column(); ++column)
@@ -470,14 +503,17 @@ int wind_validate(const Window *window) {
 }
 
 List *wind_list_create(View *view) {
-  if (!view) return nullptr;
+  if (!view)
+    return nullptr;
   List *list = list_create(nullptr, sizeof(Wind_header));
   List *shown_list = list_create(nullptr, 0);
   auto *levels = static_cast<int8_t *>(std::calloc(WIND_OWNERS, 1));
   if (!list || !shown_list || !levels) {
     std::free(levels);
-    if (shown_list) list_kill(shown_list);
-    if (list) list_kill(list);
+    if (shown_list)
+      list_kill(shown_list);
+    if (list)
+      list_kill(list);
     return nullptr;
   }
   auto *header = static_cast<Wind_header *>(list_extra(list));
@@ -492,9 +528,11 @@ Wind_header *wind_list_header(List *list) {
 
 int wind_list_kill(List *list) {
   Wind_header *header = header_of(list);
-  if (!header) return -1;
+  if (!header)
+    return -1;
   while (auto *window = static_cast<Window *>(list_tail(list)))
-    if (wind_remove(window) != 0) list_delete(list, window);
+    if (wind_remove(window) != 0)
+      list_delete(list, window);
   std::free(header->levels);
   header->levels = nullptr;
   list_kill(header->shown);
@@ -505,9 +543,11 @@ int wind_list_kill(List *list) {
 Window *wind_add(List *list, Pane **first_pane, Pane_redraw redraw, int height, int width,
                  int foreground, int background, uint16_t options) {
   Wind_header *header = header_of(list);
-  if (!header) return nullptr;
+  if (!header)
+    return nullptr;
   auto *window = static_cast<Window *>(list_append(list, nullptr, sizeof(Window)));
-  if (!window) return nullptr;
+  if (!window)
+    return nullptr;
   std::memcpy(window->signature, signature, 4);
   window->header = header;
   window->place_row_mode = WIND_ROW_ABSOLUTE >> 4;
@@ -528,8 +568,10 @@ Window *wind_add(List *list, Pane **first_pane, Pane_redraw redraw, int height, 
   body->background = background & 0xF;
   body->lines = line_list_create(window, paint_lines, body->foreground, body->background);
 
-  if (options & WIND_START_DELAYED) body->flags |= WIND_DELAYED | WIND_PANES_DELAYED;
-  if (!(options & WIND_FRAMES_HIDDEN)) body->flags |= WIND_FRAMES_SHOWN;
+  if (options & WIND_START_DELAYED)
+    body->flags |= WIND_DELAYED | WIND_PANES_DELAYED;
+  if (!(options & WIND_FRAMES_HIDDEN))
+    body->flags |= WIND_FRAMES_SHOWN;
   if (!body->lines || size_image(window, height, width) != 0) {
     wind_remove(window);
     return nullptr;
@@ -547,52 +589,62 @@ Window *wind_add(List *list, Pane **first_pane, Pane_redraw redraw, int height, 
 }
 
 int wind_remove(Window *window) {
-  if (wind_validate(window) != 0) return -1;
+  if (wind_validate(window) != 0)
+    return -1;
   List *list = list_of(window);
   Window_body *body = window->body;
   if (body) {
-    if (shown(window)) wind_hide(window);
+    if (shown(window))
+      wind_hide(window);
     std::free(body->image);
     body->image = nullptr;
-    if (body->lines) line_list_kill(body->lines);
+    if (body->lines)
+      line_list_kill(body->lines);
     body->lines = nullptr;
   }
-  if (window->panes) pane_list_kill(window->panes);
+  if (window->panes)
+    pane_list_kill(window->panes);
   std::memset(window->signature, 0, 4);
   int result = list_delete(list, window);
   LIB_CHECK(wind_check(list));
   return result;
 }
 
-int wind_show(Window *window, Window *other, int row, int column, int level,
-              uint16_t placement) {
-  if (wind_validate(window) != 0) return -1;
+int wind_show(Window *window, Window *other, int row, int column, int level, uint16_t placement) {
+  if (wind_validate(window) != 0)
+    return -1;
   int stacking = (placement >> 8) & 0xF;
-  bool needs_other = (placement & 0xF) == 5 || ((placement >> 4) & 0xF) == 5 ||
-                     stacking == 4 || stacking == 5;
+  bool needs_other =
+      (placement & 0xF) == 5 || ((placement >> 4) & 0xF) == 5 || stacking == 4 || stacking == 5;
   if (needs_other && (wind_validate(other) != 0 || other->header != window->header))
     return -1;
-  if (!needs_other) other = nullptr;
+  if (!needs_other)
+    other = nullptr;
   row = wind_bound(row), column = wind_bound(column);
   Wind_header *header = window->header;
   Window_body *body = window->body;
   bool was_shown = shown(window);
   if (!was_shown) {
     int owner = free_owner(header, (placement & 0xF000) == WIND_OWNER_HIGH);
-    if (owner == 0 || header->shown_count >= WIND_MAX_SHOWN) return -1;
+    if (owner == 0 || header->shown_count >= WIND_MAX_SHOWN)
+      return -1;
     body->owner = static_cast<uint16_t>(owner);
   }
-  if (header->top && !delayed(header->top)) wind_save(header->top);
+  if (header->top && !delayed(header->top))
+    wind_save(header->top);
   int old_level = level_of(window);
   Rect old_extent = extent(window);
-  if (was_shown) count_out(window);
+  if (was_shown)
+    count_out(window);
 
   place(window, other, row, column, placement);
   Rect area = extent(window);
   if (was_shown) {
     Rect overlap = intersect(old_extent, area);
-    if (!overlap.empty()) area = enclose(old_extent, area);
-    else redraw(header, body->owner, old_level, old_extent);
+    if (!overlap.empty())
+      area = enclose(old_extent, area);
+    else
+      redraw(header, body->owner, old_level, old_extent);
   }
   count_in(window, other, stacking == 0 ? old_level : level, stacking);
   mark_top(header);
@@ -600,8 +652,10 @@ int wind_show(Window *window, Window *other, int row, int column, int level,
   redraw(header, 0, 0, area);
 
   bool cursor = body->flags & WIND_CURSOR_SHOWN;
-  if ((!was_shown && cursor) || !header->current) header->current = window;
-  if (header->current == window && cursor) show_cursor_of(window);
+  if ((!was_shown && cursor) || !header->current)
+    header->current = window;
+  if (header->current == window && cursor)
+    show_cursor_of(window);
   else if (body->view->current.cursor_owner == body->owner)
     view_cursor_set(body->view, body->owner, 0, 0, 0, 0);
   LIB_CHECK(wind_check(list_of(window)));
@@ -609,29 +663,35 @@ int wind_show(Window *window, Window *other, int row, int column, int level,
 }
 
 int wind_hide(Window *window) {
-  if (wind_validate(window) != 0 || !shown(window)) return -1;
+  if (wind_validate(window) != 0 || !shown(window))
+    return -1;
   Wind_header *header = window->header;
   Window_body *body = window->body;
-  if (header->top == window) wind_save(window);
+  if (header->top == window)
+    wind_save(window);
   int level = level_of(window);
   count_out(window);
   body->flags &= static_cast<uint8_t>(~WIND_ON_TOP);
-  if (header->top == window) header->top = nullptr;
+  if (header->top == window)
+    header->top = nullptr;
   mark_top(header);
   redraw(header, body->owner, level, extent(window));
   body->owner = 0;
   if (header->current == window) {
     header->current = header->top;
-    if (header->top) show_cursor_of(header->top);
+    if (header->top)
+      show_cursor_of(header->top);
   }
   LIB_CHECK(wind_check(list_of(window)));
   return 0;
 }
 
 int wind_select(Window *window) {
-  if (wind_validate(window) != 0 || !shown(window)) return -1;
+  if (wind_validate(window) != 0 || !shown(window))
+    return -1;
   Wind_header *header = window->header;
-  if (header->current == window) return -1;
+  if (header->current == window)
+    return -1;
   View *view = header->view;
   Window *current = header->current;
   if (wind_validate(current) == 0 && (current->body->flags & WIND_CURSOR_SHOWN))
@@ -647,61 +707,74 @@ int wind_select(Window *window) {
 
 int wind_command(List *list, int code, int character) {
   Wind_header *header = header_of(list);
-  if (!header) return -1;
-  if (code >= 1 && code <= 10) return select_owner(header, code);
-  if (code == 11) return character > 0 ? select_owner(header, character) : -1;
+  if (!header)
+    return -1;
+  if (code >= 1 && code <= 10)
+    return select_owner(header, code);
+  if (code == 11)
+    return character > 0 ? select_owner(header, character) : -1;
   Window *current = header->current;
-  if (code < 12 || code > 19 || wind_validate(current) != 0) return -1;
+  if (code < 12 || code > 19 || wind_validate(current) != 0)
+    return -1;
   int level = level_of(current);
   switch (code) {
-    case 12: return wind_show(current, nullptr, 0, 0, 0, WIND_LEVEL_TOP);
-    case 13: return wind_show(current, nullptr, 0, 0, 0, WIND_LEVEL_BOTTOM);
-    case 14: return wind_show(current, nullptr, 0, 0, level + 1, WIND_LEVEL_GIVEN);
-    case 15:  // the bottom window stays at the bottom instead of jumping on top
-      return wind_show(current, nullptr, 0, 0, level > 1 ? level - 1 : 1, WIND_LEVEL_GIVEN);
-    case 16: return wind_show(current, nullptr, -1, 0, 0, WIND_ROW_RELATIVE);
-    case 17: return wind_show(current, nullptr, 1, 0, 0, WIND_ROW_RELATIVE);
-    case 18: return wind_show(current, nullptr, 0, -1, 0, WIND_COLUMN_RELATIVE);
-    default: return wind_show(current, nullptr, 0, 1, 0, WIND_COLUMN_RELATIVE);
+  case 12: return wind_show(current, nullptr, 0, 0, 0, WIND_LEVEL_TOP);
+  case 13: return wind_show(current, nullptr, 0, 0, 0, WIND_LEVEL_BOTTOM);
+  case 14: return wind_show(current, nullptr, 0, 0, level + 1, WIND_LEVEL_GIVEN);
+  case 15: // the bottom window stays at the bottom instead of jumping on top
+    return wind_show(current, nullptr, 0, 0, level > 1 ? level - 1 : 1, WIND_LEVEL_GIVEN);
+  case 16: return wind_show(current, nullptr, -1, 0, 0, WIND_ROW_RELATIVE);
+  case 17: return wind_show(current, nullptr, 1, 0, 0, WIND_ROW_RELATIVE);
+  case 18: return wind_show(current, nullptr, 0, -1, 0, WIND_COLUMN_RELATIVE);
+  default: return wind_show(current, nullptr, 0, 1, 0, WIND_COLUMN_RELATIVE);
   }
 }
 
 int wind_update(Window *window) {
-  if (wind_validate(window) != 0) return -1;
-  if (delayed(window) && shown(window)) return wind_restore(window);
+  if (wind_validate(window) != 0)
+    return -1;
+  if (delayed(window) && shown(window))
+    return wind_restore(window);
   return 0;
 }
 
 int wind_delayed(Window *window, int on) {
-  if (wind_validate(window) != 0 || (on != 0) == delayed(window)) return -1;
+  if (wind_validate(window) != 0 || (on != 0) == delayed(window))
+    return -1;
   Window_body *body = window->body;
   if (on) {
-    if (on_top(window)) wind_save(window);
+    if (on_top(window))
+      wind_save(window);
     body->flags |= WIND_DELAYED;
   } else {
     body->flags &= static_cast<uint8_t>(~WIND_DELAYED);
-    if (shown(window)) wind_restore(window);
+    if (shown(window))
+      wind_restore(window);
   }
   return 0;
 }
 
 int wind_save(Window *window) {
-  if (wind_validate(window) != 0 || !shown(window)) return -1;
-  if (delayed(window)) return 0;  // all its output since going delayed is in the image
+  if (wind_validate(window) != 0 || !shown(window))
+    return -1;
+  if (delayed(window))
+    return 0; // all its output since going delayed is in the image
   Window_body *body = window->body;
   uint8_t *kept = copy_if_delayed(window);
-  view_read_buffer(body->view, body->owner, on_top(window), body->row, body->column,
-                   body->height, body->width, body->image, 0);
-  if (kept) restore_delayed(window, kept);
+  view_read_buffer(body->view, body->owner, on_top(window), body->row, body->column, body->height,
+                   body->width, body->image, 0);
+  if (kept)
+    restore_delayed(window, kept);
   std::free(kept);
   return 0;
 }
 
 int wind_restore(Window *window) {
-  if (wind_validate(window) != 0 || !shown(window)) return -1;
+  if (wind_validate(window) != 0 || !shown(window))
+    return -1;
   Window_body *body = window->body;
-  view_write_buffer(body->view, body->owner, on_top(window), body->row, body->column,
-                    body->height, body->width, body->image, 0);
+  view_write_buffer(body->view, body->owner, on_top(window), body->row, body->column, body->height,
+                    body->width, body->image, 0);
   for (auto *pane = static_cast<Pane *>(list_head(window->panes)); pane;
        pane = static_cast<Pane *>(list_next(window->panes)))
     pane->flags &= static_cast<uint8_t>(~PANE_PENDING);
@@ -709,11 +782,14 @@ int wind_restore(Window *window) {
 }
 
 int wind_attribute(Window *window, int which, int foreground, int background) {
-  if (wind_validate(window) != 0) return -1;
+  if (wind_validate(window) != 0)
+    return -1;
   if (which == 0) {
     Window_body *body = window->body;
-    if (foreground != -1) body->foreground = foreground & 0xF;
-    if (background != -1) body->background = background & 0xF;
+    if (foreground != -1)
+      body->foreground = foreground & 0xF;
+    if (background != -1)
+      body->background = background & 0xF;
     auto *lines = static_cast<Line_list_extra *>(list_extra(body->lines));
     if (lines) {
       lines->foreground = body->foreground;
@@ -721,32 +797,39 @@ int wind_attribute(Window *window, int which, int foreground, int background) {
     }
     return 0;
   }
-  if (which != 1) return -1;
+  if (which != 1)
+    return -1;
   uint8_t attribute = window->shadow_attribute;
-  if (foreground != -1) attribute = static_cast<uint8_t>((attribute & 0xF0) | (foreground & 0xF));
-  if (background != -1) attribute = static_cast<uint8_t>((attribute & 0x0F) | (background & 0xF) << 4);
+  if (foreground != -1)
+    attribute = static_cast<uint8_t>((attribute & 0xF0) | (foreground & 0xF));
+  if (background != -1)
+    attribute = static_cast<uint8_t>((attribute & 0x0F) | (background & 0xF) << 4);
   window->shadow_attribute = attribute;
   return 0;
 }
 
 int wind_border_fill(Window *window) {
-  if (wind_validate(window) != 0) return -1;
+  if (wind_validate(window) != 0)
+    return -1;
   int height = window->body->height, width = window->body->width;
-  if (window->border_top) wind_area_fill(window, 0, 0, window->border_top, width, ' ');
+  if (window->border_top)
+    wind_area_fill(window, 0, 0, window->border_top, width, ' ');
   if (window->border_bottom)
     wind_area_fill(window, height - window->border_bottom, 0, window->border_bottom, width, ' ');
-  if (window->border_left) wind_area_fill(window, 0, 0, height, window->border_left, ' ');
+  if (window->border_left)
+    wind_area_fill(window, 0, 0, height, window->border_left, ' ');
   if (window->border_right)
     wind_area_fill(window, 0, width - window->border_right, height, window->border_right, ' ');
   return 0;
 }
 
-int wind_area_fill(Window *window, int row, int column, int height, int width,
-                   int character) {
-  if (wind_validate(window) != 0) return -1;
+int wind_area_fill(Window *window, int row, int column, int height, int width, int character) {
+  if (wind_validate(window) != 0)
+    return -1;
   Rect part = clip_to_window(window, wind_bound(row), wind_bound(column), wind_bound(height),
                              wind_bound(width));
-  if (part.empty()) return 0;
+  if (part.empty())
+    return 0;
   const uint8_t fill[CELL_BYTES] = {static_cast<uint8_t>(character),
                                     window_attribute(window->body)};
   write_area(window, part, nullptr, 0, fill);
@@ -755,13 +838,18 @@ int wind_area_fill(Window *window, int row, int column, int height, int width,
 
 int wind_area_write(Window *window, int row, int column, int height, int width,
                     const uint8_t *cells) {
-  if (wind_validate(window) != 0 || !cells) return -1;
-  if (height < 1) height = 1;
-  if (width < 1) width = 1;
-  if (width > WIND_COORDINATE_LIMIT) return -1;  // the stride of no real buffer
+  if (wind_validate(window) != 0 || !cells)
+    return -1;
+  if (height < 1)
+    height = 1;
+  if (width < 1)
+    width = 1;
+  if (width > WIND_COORDINATE_LIMIT)
+    return -1; // the stride of no real buffer
   row = wind_bound(row), column = wind_bound(column), height = wind_bound(height);
   Rect part = clip_to_window(window, row, column, height, width);
-  if (part.empty()) return 0;
+  if (part.empty())
+    return 0;
   cells += (static_cast<ptrdiff_t>(part.row - row) * width + (part.column - column)) * CELL_BYTES;
   write_area(window, part, cells, width, nullptr);
   return 0;
@@ -770,7 +858,8 @@ int wind_area_write(Window *window, int row, int column, int height, int width,
 int wind_layered_redraw(List *list, int owner, int level, int row, int column, int height,
                         int width) {
   Wind_header *header = header_of(list);
-  if (!header || owner < 0 || owner >= WIND_OWNERS) return -1;
+  if (!header || owner < 0 || owner >= WIND_OWNERS)
+    return -1;
   redraw(header, owner, level,
          {wind_bound(row), wind_bound(column), wind_bound(height), wind_bound(width)});
   return 0;
@@ -778,20 +867,25 @@ int wind_layered_redraw(List *list, int owner, int level, int row, int column, i
 
 int wind_list_resize(List *list) {
   Wind_header *header = header_of(list);
-  if (!header) return -1;
+  if (!header)
+    return -1;
   // The top window's image is stale (it writes straight to the screen): it
   // must be read before the screen goes.
-  if (header->top && !delayed(header->top)) wind_save(header->top);
+  if (header->top && !delayed(header->top))
+    wind_save(header->top);
   View *view = header->view;
-  if (view_resize(view) != 0) return -1;
+  if (view_resize(view) != 0)
+    return -1;
   // Hidden windows too: one shown again where it was keeps its relation.
   for (auto *window = static_cast<Window *>(list_head(list)); window;
        window = static_cast<Window *>(list_next(list)))
-    if (wind_validate(window) == 0) place_again(window);
+    if (wind_validate(window) == 0)
+      place_again(window);
   Rect screen = screen_rect(view);
   view_assign_cell(view, 0, 0, 1, screen.row, screen.column, screen.height, screen.width);
   redraw(header, 0, 0, screen);
-  if (wind_validate(header->current) == 0) show_cursor_of(header->current);
+  if (wind_validate(header->current) == 0)
+    show_cursor_of(header->current);
   return 0;
 }
 
@@ -806,11 +900,13 @@ int wind_replace(Window *old, Window *made) {
   made->place_row = old->place_row;
   made->place_column = old->place_column;
   if (shown(old)) {
-    uint16_t placement = static_cast<uint16_t>(old->place_row_mode << 4 | old->place_column_mode |
-                                               WIND_LEVEL_BELOW);
-    if (wind_show(made, old, old->place_row, old->place_column, 0, placement) != 0) return -1;
+    uint16_t placement =
+        static_cast<uint16_t>(old->place_row_mode << 4 | old->place_column_mode | WIND_LEVEL_BELOW);
+    if (wind_show(made, old, old->place_row, old->place_column, 0, placement) != 0)
+      return -1;
   }
   wind_remove(old);
-  if (was_current && shown(made)) wind_select(made);
+  if (was_current && shown(made))
+    wind_select(made);
   return 0;
 }

@@ -49,20 +49,19 @@ enum : uint16_t {
 // something other than a key happened; a PC keyboard never makes them (no
 // scan code reaches FFh), so a key table cannot match one by accident.
 enum : uint16_t {
-  PC_EVENT_RESIZE = 0xFF01, // the screen is to have other rows and columns:
-                            // the change is made at the next INT 10h 0Fh
-                            // (so the old screen can be read first), which
-                            // and the BIOS data area then tell the new size
-  PC_EVENT_MOUSE = 0xFF02,  // a mouse report, read with pc_mouse_last
+  // The screen is to have other rows and columns: the change is made at the next INT 10h 0Fh (so
+  // the old screen can be read first), which and the BIOS data area then tell the new size
+  PC_EVENT_RESIZE = 0xFF01,
+  PC_EVENT_MOUSE = 0xFF02, // a mouse report, read with pc_mouse_last
 };
 
 // A mouse report: what the mouse did, and at which screen cell. The wheel
 // reports each notch as a press of PC_MOUSE_WHEEL_UP or _DOWN.
 struct Pc_mouse {
-  uint16_t row, column;  // from 0 at the top left; may lie past the screen
-  uint8_t button;        // PC_MOUSE_LEFT ... PC_MOUSE_OTHER
-  uint8_t action;        // PC_MOUSE_PRESS, PC_MOUSE_RELEASE, PC_MOUSE_DRAG
-  uint8_t modifiers;     // PC_MOUSE_SHIFT | PC_MOUSE_ALT | PC_MOUSE_CTRL
+  uint16_t row, column; // from 0 at the top left; may lie past the screen
+  uint8_t button;       // PC_MOUSE_LEFT ... PC_MOUSE_OTHER
+  uint8_t action;       // PC_MOUSE_PRESS, PC_MOUSE_RELEASE, PC_MOUSE_DRAG
+  uint8_t modifiers;    // PC_MOUSE_SHIFT | PC_MOUSE_ALT | PC_MOUSE_CTRL
 };
 
 enum : uint8_t { // Pc_mouse.button
@@ -71,30 +70,27 @@ enum : uint8_t { // Pc_mouse.button
   PC_MOUSE_RIGHT,
   PC_MOUSE_WHEEL_UP,
   PC_MOUSE_WHEEL_DOWN,
-  PC_MOUSE_OTHER,   // a release that does not say which button, extra buttons
+  PC_MOUSE_OTHER, // a release that does not say which button, extra buttons
 };
-enum : uint8_t { PC_MOUSE_PRESS, PC_MOUSE_RELEASE, PC_MOUSE_DRAG }; // Pc_mouse.action
+enum : uint8_t { PC_MOUSE_PRESS, PC_MOUSE_RELEASE, PC_MOUSE_DRAG };         // Pc_mouse.action
 enum : uint8_t { PC_MOUSE_SHIFT = 1, PC_MOUSE_ALT = 2, PC_MOUSE_CTRL = 4 }; // .modifiers
 
 // What a backend provides. Every member is required.
 struct Pc_backend {
-  int (*open)(void);                  // take the screen over: 0, or -1 (the
-                                      // backend has said why on stderr)
-  void (*close)(void);                // give the screen back; safe to repeat
-  void (*video)(Pc_registers *regs);  // INT 10h with AH = service
-  int (*key_read)(uint16_t *code);    // INT 16h AH = 0: 0, or -1 when no key
-                                      // can ever come (end of input, hang-up)
-  int (*key_check)(uint16_t *code);   // INT 16h AH = 1: 1 with the key that
-                                      // waits (left for the next read), 0
-                                      // when none; never blocks
-  uint8_t *(*memory)(uint32_t linear, size_t length); // length bytes at that
-                                      // linear address, or null past the
-                                      // backend's memory
+  // Take the screen over: 0, or -1 (the backend has said why on stderr)
+  int (*open)(void);
+  void (*close)(void);               // give the screen back; safe to repeat
+  void (*video)(Pc_registers *regs); // INT 10h with AH = service
+  // INT 16h AH = 0: 0, or -1 when no key can ever come (end of input, hang-up)
+  int (*key_read)(uint16_t *code);
+  // INT 16h AH = 1: 1 with the key that waits (left for the next read), 0 when none; never blocks
+  int (*key_check)(uint16_t *code);
+  // Length bytes at that linear address, or null past the backend's memory
+  uint8_t *(*memory)(uint32_t linear, size_t length);
   uint8_t (*port_in)(uint16_t port);
   void (*tone)(unsigned hertz, unsigned milliseconds);
-  int (*mouse_last)(Pc_mouse *report); // the report of the last PC_EVENT_MOUSE
-                                      // the key read answered: 0, or -1 when
-                                      // there has been none
+  // The report of the last PC_EVENT_MOUSE the key read answered: 0, or -1 when there has been none
+  int (*mouse_last)(Pc_mouse *report);
 };
 
 // Installs a backend (null uninstalls) with an empty keyboard buffer;
@@ -103,7 +99,7 @@ const Pc_backend *pc_backend_install(const Pc_backend *backend);
 const Pc_backend *pc_backend(void);
 
 // Taking the screen over and giving it back
-int pc_open(void);  // 0 / -1
+int pc_open(void); // 0 / -1
 void pc_close(void);
 
 // BIOS services

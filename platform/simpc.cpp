@@ -11,8 +11,8 @@
 // area see what the services did.
 enum : uint16_t {
   BDA_MODE = 0x0049,
-  BDA_COLUMNS = 0x004A,     // word
-  BDA_PAGE_START = 0x004E,  // word
+  BDA_COLUMNS = 0x004A,          // word
+  BDA_PAGE_START = 0x004E,       // word
   BDA_CURSOR_POSITIONS = 0x0050, // 8 words, column in the low byte
   BDA_CURSOR_SHAPE = 0x0060,     // word: end line low, start line high
   BDA_PAGE = 0x0062,
@@ -44,11 +44,11 @@ struct Machine {
   unsigned long reads_cga_status = 0;
   unsigned long reads_mono_status = 0;
   unsigned pending_rows = 0, pending_columns = 0; // a scripted size change
-                                                 // that service 0Fh makes
+                                                  // that service 0Fh makes
   bool open = false;
   unsigned opens = 0;
   unsigned closes = 0;
-  std::deque<Pc_mouse> mouse;   // reports behind the PC_EVENT_MOUSE codes in keys
+  std::deque<Pc_mouse> mouse; // reports behind the PC_EVENT_MOUSE codes in keys
   Pc_mouse mouse_last = {};
   bool mouse_seen = false;
 };
@@ -57,9 +57,7 @@ static std::unique_ptr<Machine> machine;
 
 // Data area and memory access
 
-static uint8_t &bda(uint16_t offset) {
-  return machine->memory[PC_SEGMENT_BDA * 16u + offset];
-}
+static uint8_t &bda(uint16_t offset) { return machine->memory[PC_SEGMENT_BDA * 16u + offset]; }
 
 static uint16_t bda_word(uint16_t offset) {
   return static_cast<uint16_t>(bda(offset) | (bda(offset + 1) << 8));
@@ -80,29 +78,28 @@ static bool adapter_has_ega_bios(Simpc_adapter adapter) {
   return adapter == SIMPC_EGA || adapter == SIMPC_VGA;
 }
 
-static bool adapter_keeps_rows(Simpc_adapter adapter) {
-  return adapter >= SIMPC_EGA;
-}
+static bool adapter_keeps_rows(Simpc_adapter adapter) { return adapter >= SIMPC_EGA; }
 
 static bool mode_is_text(uint8_t mode) { return mode <= 3 || mode == 7; }
 
 static unsigned mode_columns(uint8_t mode) {
   switch (mode) {
-  case 0: case 1: case 4: case 5: case 0x0D: case 0x13:
-    return 40;
-  default:
-    return 80;
+  case 0:
+  case 1:
+  case 4:
+  case 5:
+  case 0x0D:
+  case 0x13: return 40;
+  default: return 80;
   }
 }
 
 static unsigned default_scan_lines(Simpc_adapter adapter) {
   switch (adapter) {
-  case SIMPC_CGA:
-    return 200;
-  case SIMPC_MCGA: case SIMPC_VGA:
-    return 400;
-  default:
-    return 350;
+  case SIMPC_CGA: return 200;
+  case SIMPC_MCGA:
+  case SIMPC_VGA: return 400;
+  default: return 350;
   }
 }
 
@@ -135,8 +132,7 @@ static void set_geometry(unsigned rows, unsigned columns, unsigned char_height) 
   bda_word_set(PC_BDA_PAGE_LENGTH, mode_is_text(current_mode()) ? page_length : 0);
   bool old_bios = !adapter_keeps_rows(machine->config.adapter) && machine->rows == 25;
   bda(PC_BDA_ROWS_MINUS_ONE) = old_bios ? 0 : static_cast<uint8_t>(machine->rows - 1);
-  bda_word_set(PC_BDA_CHAR_HEIGHT,
-               adapter_keeps_rows(machine->config.adapter) ? char_height : 0);
+  bda_word_set(PC_BDA_CHAR_HEIGHT, adapter_keeps_rows(machine->config.adapter) ? char_height : 0);
 }
 
 static void clear_pages(void) {
@@ -235,22 +231,14 @@ static void backend_video(Pc_registers *regs) {
   Simpc_call call{*regs, {}};
   uint8_t page = pc_high(regs->bx) & (PAGES - 1);
   switch (pc_high(regs->ax)) {
-  case 0x00:
-    service_set_mode(regs);
-    break;
-  case 0x01:
-    bda_word_set(BDA_CURSOR_SHAPE, regs->cx);
-    break;
-  case 0x02:
-    bda_word_set(BDA_CURSOR_POSITIONS + 2 * page, regs->dx);
-    break;
+  case 0x00: service_set_mode(regs); break;
+  case 0x01: bda_word_set(BDA_CURSOR_SHAPE, regs->cx); break;
+  case 0x02: bda_word_set(BDA_CURSOR_POSITIONS + 2 * page, regs->dx); break;
   case 0x03:
     regs->dx = bda_word(BDA_CURSOR_POSITIONS + 2 * page);
     regs->cx = bda_word(BDA_CURSOR_SHAPE);
     break;
-  case 0x09:
-    service_write_cells(regs);
-    break;
+  case 0x09: service_write_cells(regs); break;
   case 0x0F:
     if (machine->pending_rows != 0) {
       simpc_resize(machine->pending_rows, machine->pending_columns);
@@ -260,17 +248,10 @@ static void backend_video(Pc_registers *regs) {
                        static_cast<uint8_t>(bda(BDA_MODE) | (bda(PC_BDA_VIDEO_CONTROL) & 0x80)));
     regs->bx = pc_word(bda(BDA_PAGE), pc_low(regs->bx));
     break;
-  case 0x11:
-    service_load_font(regs);
-    break;
-  case 0x12:
-    service_ega(regs);
-    break;
-  case 0x1A:
-    service_combination(regs);
-    break;
-  default:
-    break;
+  case 0x11: service_load_font(regs); break;
+  case 0x12: service_ega(regs); break;
+  case 0x1A: service_combination(regs); break;
+  default: break;
   }
   call.out = *regs;
   machine->calls.push_back(call);
@@ -375,8 +356,8 @@ static void backend_tone(unsigned hertz, unsigned milliseconds) {
 }
 
 static const Pc_backend simpc_backend = {
-    backend_open, backend_close, backend_video, backend_key_read, backend_key_check,
-    backend_memory, backend_port_in, backend_tone, backend_mouse_last,
+    backend_open,   backend_close,   backend_video, backend_key_read,   backend_key_check,
+    backend_memory, backend_port_in, backend_tone,  backend_mouse_last,
 };
 
 // Building the machine
@@ -444,9 +425,7 @@ int simpc_find(const char *text, unsigned *row, unsigned *column) {
   return -1;
 }
 
-uint8_t *simpc_video(void) {
-  return machine ? page_cell(bda(BDA_PAGE), 0, 0) : nullptr;
-}
+uint8_t *simpc_video(void) { return machine ? page_cell(bda(BDA_PAGE), 0, 0) : nullptr; }
 
 uint8_t simpc_mode(void) { return machine ? current_mode() : 0; }
 unsigned simpc_rows(void) { return machine ? machine->rows : 0; }

@@ -40,29 +40,29 @@ enum Simpc_adapter : uint8_t {
 // in 80x25 colour text mode with the cursor at the top left.
 struct Simpc_config {
   Simpc_adapter adapter = SIMPC_VGA;
-  uint8_t combination = 8;        // display combination code that service
-                                  // 1Ah reports (MCGA and VGA)
-  uint8_t ega_switches = 9;       // switch setting that service 12h reports
-                                  // in CL (EGA and VGA); 9 = colour monitor
-  uint8_t mode = 3;               // BIOS video mode at power-on; a graphics
-                                  // mode (4 to 6, 0Dh and up) has no text
-  uint8_t rows = 25;              // text rows, 1 to 255
-  uint8_t columns = 80;           // text columns, 1 to 255
-  uint8_t page = 0;               // active display page, 0 to 7
-  uint8_t char_height = 16;       // scan lines per character
+  // Display combination code that service 1Ah reports (MCGA and VGA)
+  uint8_t combination = 8;
+  // Switch setting that service 12h reports in CL (EGA and VGA); 9 = colour monitor
+  uint8_t ega_switches = 9;
+  // BIOS video mode at power-on; a graphics mode (4 to 6, 0Dh and up) has no text
+  uint8_t mode = 3;
+  uint8_t rows = 25;        // text rows, 1 to 255
+  uint8_t columns = 80;     // text columns, 1 to 255
+  uint8_t page = 0;         // active display page, 0 to 7
+  uint8_t char_height = 16; // scan lines per character
   uint8_t cursor_row = 0;
   uint8_t cursor_column = 0;
-  uint8_t cursor_start = 6;       // BIOS cursor shape (CH, CL of service 01h)
+  uint8_t cursor_start = 6; // BIOS cursor shape (CH, CL of service 01h)
   uint8_t cursor_end = 7;
-  uint8_t video_control = 0;      // byte at 0040:0087 (bit 0 = cursor
-                                  // emulation off)
-  bool open_fails = false;        // pc_open() refuses to take the screen over
+  // Byte at 0040:0087 (bit 0 = cursor emulation off)
+  uint8_t video_control = 0;
+  bool open_fails = false; // pc_open() refuses to take the screen over
 };
 
 // One logged BIOS video call.
 struct Simpc_call {
-  Pc_registers in;   // registers as the caller passed them
-  Pc_registers out;  // registers as the service left them
+  Pc_registers in;  // registers as the caller passed them
+  Pc_registers out; // registers as the service left them
 };
 
 // One tone the speaker played.
@@ -81,39 +81,39 @@ struct Simpc_cell {
 struct Simpc_cursor {
   uint8_t row;
   uint8_t column;
-  uint8_t start;  // CH of the last service 01h (bit 5 set = hidden)
-  uint8_t end;    // CL of the last service 01h
+  uint8_t start; // CH of the last service 01h (bit 5 set = hidden)
+  uint8_t end;   // CL of the last service 01h
 };
 
 // Building and removing the machine
-void simpc_install(const Simpc_config &config = Simpc_config()); // replaces
-                                                // any machine and installs it
-void simpc_reset(void);  // uninstalls the machine; pc.h calls become no-ops
+// Replaces any machine and installs it
+void simpc_install(const Simpc_config &config = Simpc_config());
+void simpc_reset(void); // uninstalls the machine; pc.h calls become no-ops
 
 // The screen (text modes: the active page at B000h or B800h)
 Simpc_cell simpc_cell(unsigned row, unsigned column); // {0, 0} outside
 void simpc_cell_set(unsigned row, unsigned column, uint8_t character, uint8_t attribute);
 void simpc_fill(uint8_t character, uint8_t attribute); // the whole active page
-std::string simpc_text(unsigned row, unsigned column, unsigned width); // the
-                                  // characters, cut at the row's end
-int simpc_find(const char *text, unsigned *row, unsigned *column); // first
-                                  // place on a row: 0, or -1 when not shown
-uint8_t *simpc_video(void);  // first cell of the active page
-uint8_t simpc_mode(void);    // current mode, without the no-clear bit
+// The characters, cut at the row's end
+std::string simpc_text(unsigned row, unsigned column, unsigned width);
+// First place on a row: 0, or -1 when not shown
+int simpc_find(const char *text, unsigned *row, unsigned *column);
+uint8_t *simpc_video(void); // first cell of the active page
+uint8_t simpc_mode(void);   // current mode, without the no-clear bit
 unsigned simpc_rows(void);
 unsigned simpc_columns(void);
 uint8_t simpc_page(void);
 Simpc_cursor simpc_cursor(void);
-unsigned simpc_scan_lines(void);  // 200, 350 or 400
+unsigned simpc_scan_lines(void); // 200, 350 or 400
 
 // What happened
-const std::vector<Simpc_call> &simpc_calls(void);  // every video call so far
-std::vector<Simpc_call> simpc_calls_of(uint8_t service); // those with AH =
-                                                         // service
+const std::vector<Simpc_call> &simpc_calls(void); // every video call so far
+// Those with AH = service
+std::vector<Simpc_call> simpc_calls_of(uint8_t service);
 void simpc_calls_clear(void);
 unsigned long simpc_port_reads(uint16_t port);
 const std::vector<Simpc_tone> &simpc_tones(void);
-bool simpc_is_open(void);  // between a successful open and the next close
+bool simpc_is_open(void); // between a successful open and the next close
 unsigned simpc_open_count(void);
 unsigned simpc_close_count(void);
 
@@ -136,5 +136,5 @@ size_t simpc_keys_left(void);
 // and once the key read has answered that code, pc_mouse_last gives the
 // report, as a terminal's mouse does.
 void simpc_mouse_push(const Pc_mouse &report);
-void simpc_click(unsigned row, unsigned column); // a left press and its release
+void simpc_click(unsigned row, unsigned column);            // a left press and its release
 void simpc_wheel(unsigned row, unsigned column, bool down); // one notch

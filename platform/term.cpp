@@ -37,16 +37,16 @@
 
 namespace {
 
-constexpr unsigned SCREEN_MAX = 255;     // rows and columns are 8-bit in the library
-constexpr uint16_t CELL_HEIGHT = 16;     // scan lines of the emulated VGA's font
-constexpr uint32_t LOW_MEMORY = 0x500;   // interrupt table and BIOS data area
+constexpr unsigned SCREEN_MAX = 255;          // rows and columns are 8-bit in the library
+constexpr uint16_t CELL_HEIGHT = 16;          // scan lines of the emulated VGA's font
+constexpr uint32_t LOW_MEMORY = 0x500;        // interrupt table and BIOS data area
 constexpr uint32_t BDA = PC_SEGMENT_BDA * 16; // linear address of 0040:0000
 constexpr uint32_t COLOR_MEMORY = 0xB8000;
 constexpr uint32_t MONO_MEMORY = 0xB0000;
 constexpr uint8_t DEFAULT_CURSOR_START = 13; // the VGA's underline in a 16-line cell
 constexpr uint8_t DEFAULT_CURSOR_END = 14;
 constexpr size_t SEQUENCE_MAX = 16 * TERM_CAP_MAX; // init and restore strings
-constexpr uint16_t KEY_CTRL_L = 0x260C;  // repaints the whole terminal
+constexpr uint16_t KEY_CTRL_L = 0x260C;            // repaints the whole terminal
 // Mouse reports: presses and releases (1000) in the SGR form (1006), which
 // has no limit on the column and tells releases apart; a terminal without
 // 1006 falls back to the X10 form, which the decoder reads too.
@@ -60,43 +60,43 @@ struct Cap {
 
 // The one terminal the backend drives, with the PC it emulates on it.
 struct Terminal {
-  bool open;                 // taken over: between a good open and close
-  int fd;                    // /dev/tty, -1 when closed
+  bool open;                  // taken over: between a good open and close
+  int fd;                     // /dev/tty, -1 when closed
   struct termios saved_modes; // the modes to give back
-  struct termios raw_modes;  // the modes we run in
-  char name[64];             // TERM, for messages
+  struct termios raw_modes;   // the modes we run in
+  char name[64];              // TERM, for messages
 
-  Term_caps caps;            // what the writer may use; strings point below
+  Term_caps caps; // what the writer may use; strings point below
   Cap acs_on, acs_off, cursor_show, cursor_hide, bell, index, reverse_index;
   Cap cursor_shape[TERM_CURSOR_SHAPES];
-  char init[SEQUENCE_MAX];   // sent when taking the terminal (again)
+  char init[SEQUENCE_MAX]; // sent when taking the terminal (again)
   size_t init_length;
   char restore[SEQUENCE_MAX]; // sent when giving it back, also by handlers
   size_t restore_length;
-  bool idle_marker;          // end idle renders with TERM_IDLE_MARKER
-  bool mouse;                // the terminal reports the mouse (terminfo kmous)
+  bool idle_marker; // end idle renders with TERM_IDLE_MARKER
+  bool mouse;       // the terminal reports the mouse (terminfo kmous)
 
-  uint16_t rows, columns;    // the emulated screen: the terminal's size, capped
+  uint16_t rows, columns;                   // the emulated screen: the terminal's size, capped
   uint16_t visible_rows, visible_columns;   // the terminal's size now
   uint16_t terminfo_rows, terminfo_columns; // its size when the tty has none
-  uint8_t low_memory[LOW_MEMORY]; // 0000:0000 to 0050:0000, the BIOS data area
-  uint8_t *video;            // rows * columns cells at B800h (B000h in mode 7),
-                             // room for the largest screen, so that a resize
-                             // never moves it under a program still writing
-  bool resize_pending;       // the terminal has another size: the screen
-                             // takes it at the next service 0Fh
-  bool resize_event;         // the next key read answers PC_EVENT_RESIZE
-  uint8_t mode;              // 3, or 7 on a monochrome terminal
+  uint8_t low_memory[LOW_MEMORY];           // 0000:0000 to 0050:0000, the BIOS data area
+  uint8_t *video;                           // rows * columns cells at B800h (B000h in mode 7),
+                                            // room for the largest screen, so that a resize
+                                            // never moves it under a program still writing
+  bool resize_pending;                      // the terminal has another size: the screen
+                                            // takes it at the next service 0Fh
+  bool resize_event;                        // the next key read answers PC_EVENT_RESIZE
+  uint8_t mode;                             // 3, or 7 on a monochrome terminal
   uint8_t cursor_row, cursor_column;
   uint8_t cursor_start, cursor_end; // CH and CL of service 01h
 
-  Term_display display;      // what the terminal shows
-  Term_buffer out;           // one render's bytes
-  Term_keys keys;            // the decoder
-  unsigned drops_reported;   // keys.dropped_count the hook has seen
-  bool ended;                // end of input or hang-up seen
-  bool peeked;               // a key check has taken peek_code from the
-  uint16_t peek_code;        //   decoder; the next read answers it
+  Term_display display;    // what the terminal shows
+  Term_buffer out;         // one render's bytes
+  Term_keys keys;          // the decoder
+  unsigned drops_reported; // keys.dropped_count the hook has seen
+  bool ended;              // end of input or hang-up seen
+  bool peeked;             // a key check has taken peek_code from the
+  uint16_t peek_code;      //   decoder; the next read answers it
 };
 
 Terminal terminal = {};
@@ -113,9 +113,8 @@ struct termios signal_modes;
 
 // Every signal whose default action ends the process.
 constexpr int fatal_signals[] = {
-    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,    SIGABRT, SIGPIPE,
-    SIGUSR1, SIGUSR2, SIGALRM, SIGFPE,  SIGILL,  SIGTRAP,   SIGSYS,  SIGXCPU,
-    SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR,
+    SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,  SIGABRT, SIGPIPE,   SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGFPE,  SIGILL, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -241,8 +240,8 @@ bool cap_is(const char *name, int first, int second, const char *expected) {
   const char *value = term_info_string(name);
   if (!value)
     return false;
-  const char *applied = second < 0 ? term_info_apply(value, first)
-                                   : term_info_apply2(value, first, second);
+  const char *applied =
+      second < 0 ? term_info_apply(value, first) : term_info_apply2(value, first, second);
   char text[SEQUENCE_MAX];
   snprintf(text, sizeof text, "%s", applied ? applied : "");
   term_info_padding_strip(text);
@@ -408,8 +407,8 @@ void render(Terminal *t, bool idle) {
   t->out.length = 0;
   t->out.overflow = false;
   Term_cursor cursor = {t->cursor_row, t->cursor_column, cursor_shape(t)};
-  term_output_render(&t->caps, &t->display, t->video, cursor, t->visible_rows,
-                     t->visible_columns, &t->out);
+  term_output_render(&t->caps, &t->display, t->video, cursor, t->visible_rows, t->visible_columns,
+                     &t->out);
   if (t->out.overflow)
     term_output_reset(&t->display); // cannot happen within the capacity; repaint
   if (idle && t->idle_marker)
@@ -584,8 +583,7 @@ void ega_information(Terminal *t, Pc_registers *regs) {
   case 0x30: // scan-line selection: accepted, the terminal keeps its size
     regs->ax = pc_word(pc_high(regs->ax), 0x12);
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -611,9 +609,7 @@ void video_service(Pc_registers *regs) {
     regs->cx = pc_word(t->cursor_start, t->cursor_end);
     regs->dx = pc_word(t->cursor_row, t->cursor_column);
     break;
-  case 0x09:
-    write_characters(t, pc_low(regs->ax), pc_low(regs->bx), regs->cx);
-    break;
+  case 0x09: write_characters(t, pc_low(regs->ax), pc_low(regs->bx), regs->cx); break;
   case 0x0F:
     if (t->resize_pending) {
       t->resize_pending = false;
@@ -624,16 +620,13 @@ void video_service(Pc_registers *regs) {
     break;
   case 0x11: // load a ROM font: the terminal's font stays
     break;
-  case 0x12:
-    ega_information(t, regs);
-    break;
+  case 0x12: ega_information(t, regs); break;
   case 0x1A: // display combination: VGA with analog colour (8) or monochrome (7)
     if (pc_low(regs->ax) == 0)
       regs->bx = pc_word(0, monochrome(t) ? 7 : 8);
     regs->ax = pc_word(pc_high(regs->ax), 0x1A);
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -788,8 +781,8 @@ int key_check(uint16_t *code) {
     render(t, false);
     if (!t->ended && !wait_for_input(t, 0, nullptr))
       t->ended = true;
-    t->peeked = term_keys_pop(&t->keys, now_ms(), &t->peek_code) == 0 &&
-                !repaint_asked(t, t->peek_code);
+    t->peeked =
+        term_keys_pop(&t->keys, now_ms(), &t->peek_code) == 0 && !repaint_asked(t, t->peek_code);
   }
   *code = t->peek_code;
   return t->peeked ? 1 : 0;
@@ -938,8 +931,8 @@ void close_terminal() {
 }
 
 constexpr Pc_backend backend = {
-    open_terminal, close_terminal, video_service, key_read, key_check, memory, port_in, tone,
-    mouse_last,
+    open_terminal, close_terminal, video_service, key_read,   key_check,
+    memory,        port_in,        tone,          mouse_last,
 };
 
 } // namespace

@@ -14,14 +14,50 @@ constexpr uint8_t ESC = 0x1B;
 // The keys that escape sequences and control bytes name.
 enum Key : uint8_t {
   KEY_NONE,
-  KEY_ESC, KEY_ENTER, KEY_BACKSPACE, KEY_TAB, KEY_BACKTAB,
-  KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT,
-  KEY_HOME, KEY_END, KEY_PGUP, KEY_PGDN, KEY_INS, KEY_DEL, KEY_CENTER,
-  KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6,
-  KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11, KEY_F12,
-  KEY_KP_PLUS, KEY_KP_MINUS, KEY_KP_STAR, KEY_KP_SLASH, KEY_KP_ENTER, KEY_KP_DOT,
-  KEY_KP_0, KEY_KP_1, KEY_KP_2, KEY_KP_3, KEY_KP_4,
-  KEY_KP_5, KEY_KP_6, KEY_KP_7, KEY_KP_8, KEY_KP_9,
+  KEY_ESC,
+  KEY_ENTER,
+  KEY_BACKSPACE,
+  KEY_TAB,
+  KEY_BACKTAB,
+  KEY_UP,
+  KEY_DOWN,
+  KEY_RIGHT,
+  KEY_LEFT,
+  KEY_HOME,
+  KEY_END,
+  KEY_PGUP,
+  KEY_PGDN,
+  KEY_INS,
+  KEY_DEL,
+  KEY_CENTER,
+  KEY_F1,
+  KEY_F2,
+  KEY_F3,
+  KEY_F4,
+  KEY_F5,
+  KEY_F6,
+  KEY_F7,
+  KEY_F8,
+  KEY_F9,
+  KEY_F10,
+  KEY_F11,
+  KEY_F12,
+  KEY_KP_PLUS,
+  KEY_KP_MINUS,
+  KEY_KP_STAR,
+  KEY_KP_SLASH,
+  KEY_KP_ENTER,
+  KEY_KP_DOT,
+  KEY_KP_0,
+  KEY_KP_1,
+  KEY_KP_2,
+  KEY_KP_3,
+  KEY_KP_4,
+  KEY_KP_5,
+  KEY_KP_6,
+  KEY_KP_7,
+  KEY_KP_8,
+  KEY_KP_9,
   KEY_COUNT
 };
 
@@ -36,51 +72,51 @@ struct Key_codes {
 };
 
 constexpr Key_codes key_codes[KEY_COUNT] = {
-    {"", 0, 0, 0, 0}, // KEY_NONE
-    {"Esc", 0x011B, 0x011B, 0x011B, 0x0100}, // KEY_ESC
-    {"Enter", 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00}, // KEY_ENTER
-    {"Backspace", 0x0E08, 0x0E08, 0x0E7F, 0x0E00}, // KEY_BACKSPACE
-    {"Tab", 0x0F09, 0x0F00, 0x9400, 0xA500}, // KEY_TAB
-    {"Shift+Tab", 0x0F00, 0x0F00, 0x9400, 0xA500}, // KEY_BACKTAB (Shift+Tab)
-    {"Up", 0x4800, 0x4800, 0x8D00, 0x9800}, // KEY_UP
-    {"Down", 0x5000, 0x5000, 0x9100, 0xA000}, // KEY_DOWN
-    {"Right", 0x4D00, 0x4D00, 0x7400, 0x9D00}, // KEY_RIGHT
-    {"Left", 0x4B00, 0x4B00, 0x7300, 0x9B00}, // KEY_LEFT
-    {"Home", 0x4700, 0x4700, 0x7700, 0x9700}, // KEY_HOME
-    {"End", 0x4F00, 0x4F00, 0x7500, 0x9F00}, // KEY_END
-    {"PgUp", 0x4900, 0x4900, 0x8400, 0x9900}, // KEY_PGUP
-    {"PgDn", 0x5100, 0x5100, 0x7600, 0xA100}, // KEY_PGDN
-    {"Ins", 0x5200, 0x5200, 0x9200, 0xA200}, // KEY_INS
-    {"Del", 0x5300, 0x5300, 0x9300, 0xA300}, // KEY_DEL
-    {"Keypad 5", 0x4C00, 0x4C00, 0x8F00, 0x4C00}, // KEY_CENTER (keypad 5)
-    {"F1", 0x3B00, 0x5400, 0x5E00, 0x6800}, // KEY_F1
-    {"F2", 0x3C00, 0x5500, 0x5F00, 0x6900}, // KEY_F2
-    {"F3", 0x3D00, 0x5600, 0x6000, 0x6A00}, // KEY_F3
-    {"F4", 0x3E00, 0x5700, 0x6100, 0x6B00}, // KEY_F4
-    {"F5", 0x3F00, 0x5800, 0x6200, 0x6C00}, // KEY_F5
-    {"F6", 0x4000, 0x5900, 0x6300, 0x6D00}, // KEY_F6
-    {"F7", 0x4100, 0x5A00, 0x6400, 0x6E00}, // KEY_F7
-    {"F8", 0x4200, 0x5B00, 0x6500, 0x6F00}, // KEY_F8
-    {"F9", 0x4300, 0x5C00, 0x6600, 0x7000}, // KEY_F9
-    {"F10", 0x4400, 0x5D00, 0x6700, 0x7100}, // KEY_F10
-    {"F11", 0x8500, 0x8700, 0x8900, 0x8B00}, // KEY_F11
-    {"F12", 0x8600, 0x8800, 0x8A00, 0x8C00}, // KEY_F12
-    {"Keypad +", 0x4E2B, 0x4E2B, 0x9000, 0x4E00}, // KEY_KP_PLUS
-    {"Keypad -", 0x4A2D, 0x4A2D, 0x8E00, 0x4A00}, // KEY_KP_MINUS
-    {"Keypad *", 0x372A, 0x372A, 0x9600, 0x3700}, // KEY_KP_STAR
-    {"Keypad /", 0x352F, 0x352F, 0x9500, 0xA400}, // KEY_KP_SLASH
+    {"", 0, 0, 0, 0},                                 // KEY_NONE
+    {"Esc", 0x011B, 0x011B, 0x011B, 0x0100},          // KEY_ESC
+    {"Enter", 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},        // KEY_ENTER
+    {"Backspace", 0x0E08, 0x0E08, 0x0E7F, 0x0E00},    // KEY_BACKSPACE
+    {"Tab", 0x0F09, 0x0F00, 0x9400, 0xA500},          // KEY_TAB
+    {"Shift+Tab", 0x0F00, 0x0F00, 0x9400, 0xA500},    // KEY_BACKTAB (Shift+Tab)
+    {"Up", 0x4800, 0x4800, 0x8D00, 0x9800},           // KEY_UP
+    {"Down", 0x5000, 0x5000, 0x9100, 0xA000},         // KEY_DOWN
+    {"Right", 0x4D00, 0x4D00, 0x7400, 0x9D00},        // KEY_RIGHT
+    {"Left", 0x4B00, 0x4B00, 0x7300, 0x9B00},         // KEY_LEFT
+    {"Home", 0x4700, 0x4700, 0x7700, 0x9700},         // KEY_HOME
+    {"End", 0x4F00, 0x4F00, 0x7500, 0x9F00},          // KEY_END
+    {"PgUp", 0x4900, 0x4900, 0x8400, 0x9900},         // KEY_PGUP
+    {"PgDn", 0x5100, 0x5100, 0x7600, 0xA100},         // KEY_PGDN
+    {"Ins", 0x5200, 0x5200, 0x9200, 0xA200},          // KEY_INS
+    {"Del", 0x5300, 0x5300, 0x9300, 0xA300},          // KEY_DEL
+    {"Keypad 5", 0x4C00, 0x4C00, 0x8F00, 0x4C00},     // KEY_CENTER (keypad 5)
+    {"F1", 0x3B00, 0x5400, 0x5E00, 0x6800},           // KEY_F1
+    {"F2", 0x3C00, 0x5500, 0x5F00, 0x6900},           // KEY_F2
+    {"F3", 0x3D00, 0x5600, 0x6000, 0x6A00},           // KEY_F3
+    {"F4", 0x3E00, 0x5700, 0x6100, 0x6B00},           // KEY_F4
+    {"F5", 0x3F00, 0x5800, 0x6200, 0x6C00},           // KEY_F5
+    {"F6", 0x4000, 0x5900, 0x6300, 0x6D00},           // KEY_F6
+    {"F7", 0x4100, 0x5A00, 0x6400, 0x6E00},           // KEY_F7
+    {"F8", 0x4200, 0x5B00, 0x6500, 0x6F00},           // KEY_F8
+    {"F9", 0x4300, 0x5C00, 0x6600, 0x7000},           // KEY_F9
+    {"F10", 0x4400, 0x5D00, 0x6700, 0x7100},          // KEY_F10
+    {"F11", 0x8500, 0x8700, 0x8900, 0x8B00},          // KEY_F11
+    {"F12", 0x8600, 0x8800, 0x8A00, 0x8C00},          // KEY_F12
+    {"Keypad +", 0x4E2B, 0x4E2B, 0x9000, 0x4E00},     // KEY_KP_PLUS
+    {"Keypad -", 0x4A2D, 0x4A2D, 0x8E00, 0x4A00},     // KEY_KP_MINUS
+    {"Keypad *", 0x372A, 0x372A, 0x9600, 0x3700},     // KEY_KP_STAR
+    {"Keypad /", 0x352F, 0x352F, 0x9500, 0xA400},     // KEY_KP_SLASH
     {"Keypad Enter", 0x1C0D, 0x1C0D, 0x1C0A, 0xA600}, // KEY_KP_ENTER
-    {"Keypad .", 0x532E, 0x532E, 0x532E, 0x532E}, // KEY_KP_DOT
-    {"Keypad 0", 0x5230, 0x5230, 0x5230, 0x5230}, // KEY_KP_0
-    {"Keypad 1", 0x4F31, 0x4F31, 0x4F31, 0x4F31}, // KEY_KP_1
-    {"Keypad 2", 0x5032, 0x5032, 0x5032, 0x5032}, // KEY_KP_2
-    {"Keypad 3", 0x5133, 0x5133, 0x5133, 0x5133}, // KEY_KP_3
-    {"Keypad 4", 0x4B34, 0x4B34, 0x4B34, 0x4B34}, // KEY_KP_4
-    {"Keypad 5", 0x4C35, 0x4C35, 0x4C35, 0x4C35}, // KEY_KP_5
-    {"Keypad 6", 0x4D36, 0x4D36, 0x4D36, 0x4D36}, // KEY_KP_6
-    {"Keypad 7", 0x4737, 0x4737, 0x4737, 0x4737}, // KEY_KP_7
-    {"Keypad 8", 0x4838, 0x4838, 0x4838, 0x4838}, // KEY_KP_8
-    {"Keypad 9", 0x4939, 0x4939, 0x4939, 0x4939}, // KEY_KP_9
+    {"Keypad .", 0x532E, 0x532E, 0x532E, 0x532E},     // KEY_KP_DOT
+    {"Keypad 0", 0x5230, 0x5230, 0x5230, 0x5230},     // KEY_KP_0
+    {"Keypad 1", 0x4F31, 0x4F31, 0x4F31, 0x4F31},     // KEY_KP_1
+    {"Keypad 2", 0x5032, 0x5032, 0x5032, 0x5032},     // KEY_KP_2
+    {"Keypad 3", 0x5133, 0x5133, 0x5133, 0x5133},     // KEY_KP_3
+    {"Keypad 4", 0x4B34, 0x4B34, 0x4B34, 0x4B34},     // KEY_KP_4
+    {"Keypad 5", 0x4C35, 0x4C35, 0x4C35, 0x4C35},     // KEY_KP_5
+    {"Keypad 6", 0x4D36, 0x4D36, 0x4D36, 0x4D36},     // KEY_KP_6
+    {"Keypad 7", 0x4737, 0x4737, 0x4737, 0x4737},     // KEY_KP_7
+    {"Keypad 8", 0x4838, 0x4838, 0x4838, 0x4838},     // KEY_KP_8
+    {"Keypad 9", 0x4939, 0x4939, 0x4939, 0x4939},     // KEY_KP_9
 };
 
 // Final bytes of CSI and SS3 sequences that name a key by themselves, with
@@ -92,26 +128,29 @@ struct Final_key {
 };
 
 constexpr Final_key csi_finals[] = {
-    {'A', KEY_UP, 0},         {'B', KEY_DOWN, 0},        {'C', KEY_RIGHT, 0},
-    {'D', KEY_LEFT, 0},       {'H', KEY_HOME, 0},        {'F', KEY_END, 0},
-    {'E', KEY_CENTER, 0},     {'G', KEY_CENTER, 0},      {'P', KEY_F1, 0},
-    {'Q', KEY_F2, 0},         {'R', KEY_F3, 0},          {'S', KEY_F4, 0},
-    {'Z', KEY_BACKTAB, 0},    {'a', KEY_UP, MOD_SHIFT},  {'b', KEY_DOWN, MOD_SHIFT},
-    {'c', KEY_RIGHT, MOD_SHIFT}, {'d', KEY_LEFT, MOD_SHIFT},
+    {'A', KEY_UP, 0},           {'B', KEY_DOWN, 0},
+    {'C', KEY_RIGHT, 0},        {'D', KEY_LEFT, 0},
+    {'H', KEY_HOME, 0},         {'F', KEY_END, 0},
+    {'E', KEY_CENTER, 0},       {'G', KEY_CENTER, 0},
+    {'P', KEY_F1, 0},           {'Q', KEY_F2, 0},
+    {'R', KEY_F3, 0},           {'S', KEY_F4, 0},
+    {'Z', KEY_BACKTAB, 0},      {'a', KEY_UP, MOD_SHIFT},
+    {'b', KEY_DOWN, MOD_SHIFT}, {'c', KEY_RIGHT, MOD_SHIFT},
+    {'d', KEY_LEFT, MOD_SHIFT},
 };
 
 constexpr Final_key ss3_finals[] = {
-    {'A', KEY_UP, 0},         {'B', KEY_DOWN, 0},        {'C', KEY_RIGHT, 0},
-    {'D', KEY_LEFT, 0},       {'H', KEY_HOME, 0},        {'F', KEY_END, 0},
-    {'E', KEY_CENTER, 0},     {'P', KEY_F1, 0},          {'Q', KEY_F2, 0},
-    {'R', KEY_F3, 0},         {'S', KEY_F4, 0},          {'M', KEY_KP_ENTER, 0},
-    {'a', KEY_UP, MOD_CTRL},  {'b', KEY_DOWN, MOD_CTRL}, {'c', KEY_RIGHT, MOD_CTRL},
-    {'d', KEY_LEFT, MOD_CTRL},
-    {'j', KEY_KP_STAR, 0},    {'k', KEY_KP_PLUS, 0},     {'l', KEY_KP_PLUS, 0}, // l: Linux console
-    {'m', KEY_KP_MINUS, 0},   {'n', KEY_KP_DOT, 0},      {'o', KEY_KP_SLASH, 0},
-    {'p', KEY_KP_0, 0},       {'q', KEY_KP_1, 0},        {'r', KEY_KP_2, 0},
-    {'s', KEY_KP_3, 0},       {'t', KEY_KP_4, 0},        {'u', KEY_KP_5, 0},
-    {'v', KEY_KP_6, 0},       {'w', KEY_KP_7, 0},        {'x', KEY_KP_8, 0},
+    {'A', KEY_UP, 0},          {'B', KEY_DOWN, 0},        {'C', KEY_RIGHT, 0},
+    {'D', KEY_LEFT, 0},        {'H', KEY_HOME, 0},        {'F', KEY_END, 0},
+    {'E', KEY_CENTER, 0},      {'P', KEY_F1, 0},          {'Q', KEY_F2, 0},
+    {'R', KEY_F3, 0},          {'S', KEY_F4, 0},          {'M', KEY_KP_ENTER, 0},
+    {'a', KEY_UP, MOD_CTRL},   {'b', KEY_DOWN, MOD_CTRL}, {'c', KEY_RIGHT, MOD_CTRL},
+    {'d', KEY_LEFT, MOD_CTRL}, {'j', KEY_KP_STAR, 0},     {'k', KEY_KP_PLUS, 0},
+    {'l', KEY_KP_PLUS, 0}, // l: Linux console
+    {'m', KEY_KP_MINUS, 0},    {'n', KEY_KP_DOT, 0},      {'o', KEY_KP_SLASH, 0},
+    {'p', KEY_KP_0, 0},        {'q', KEY_KP_1, 0},        {'r', KEY_KP_2, 0},
+    {'s', KEY_KP_3, 0},        {'t', KEY_KP_4, 0},        {'u', KEY_KP_5, 0},
+    {'v', KEY_KP_6, 0},        {'w', KEY_KP_7, 0},        {'x', KEY_KP_8, 0},
     {'y', KEY_KP_9, 0},
 };
 
@@ -124,14 +163,16 @@ struct Number_key {
 };
 
 constexpr Number_key tilde_keys[] = {
-    {1, KEY_HOME, 0},   {2, KEY_INS, 0},    {3, KEY_DEL, 0},    {4, KEY_END, 0},
-    {5, KEY_PGUP, 0},   {6, KEY_PGDN, 0},   {7, KEY_HOME, 0},   {8, KEY_END, 0},
-    {11, KEY_F1, 0},    {12, KEY_F2, 0},    {13, KEY_F3, 0},    {14, KEY_F4, 0},
-    {15, KEY_F5, 0},    {17, KEY_F6, 0},    {18, KEY_F7, 0},    {19, KEY_F8, 0},
-    {20, KEY_F9, 0},    {21, KEY_F10, 0},   {23, KEY_F11, 0},   {24, KEY_F12, 0},
-    {25, KEY_F3, MOD_SHIFT}, {26, KEY_F4, MOD_SHIFT}, {28, KEY_F5, MOD_SHIFT},
-    {29, KEY_F6, MOD_SHIFT}, {31, KEY_F7, MOD_SHIFT}, {32, KEY_F8, MOD_SHIFT},
-    {33, KEY_F9, MOD_SHIFT}, {34, KEY_F10, MOD_SHIFT},
+    {1, KEY_HOME, 0},         {2, KEY_INS, 0},         {3, KEY_DEL, 0},
+    {4, KEY_END, 0},          {5, KEY_PGUP, 0},        {6, KEY_PGDN, 0},
+    {7, KEY_HOME, 0},         {8, KEY_END, 0},         {11, KEY_F1, 0},
+    {12, KEY_F2, 0},          {13, KEY_F3, 0},         {14, KEY_F4, 0},
+    {15, KEY_F5, 0},          {17, KEY_F6, 0},         {18, KEY_F7, 0},
+    {19, KEY_F8, 0},          {20, KEY_F9, 0},         {21, KEY_F10, 0},
+    {23, KEY_F11, 0},         {24, KEY_F12, 0},        {25, KEY_F3, MOD_SHIFT},
+    {26, KEY_F4, MOD_SHIFT},  {28, KEY_F5, MOD_SHIFT}, {29, KEY_F6, MOD_SHIFT},
+    {31, KEY_F7, MOD_SHIFT},  {32, KEY_F8, MOD_SHIFT}, {33, KEY_F9, MOD_SHIFT},
+    {34, KEY_F10, MOD_SHIFT},
 };
 
 // What one look at the pending bytes found.
@@ -186,17 +227,12 @@ uint8_t xterm_mods(unsigned parameter) {
 Key control_key(uint8_t byte) {
   switch (byte) {
   case 0x08:
-  case 0x7F:
-    return KEY_BACKSPACE;
-  case 0x09:
-    return KEY_TAB;
+  case 0x7F: return KEY_BACKSPACE;
+  case 0x09: return KEY_TAB;
   case 0x0A:
-  case 0x0D:
-    return KEY_ENTER;
-  case ESC:
-    return KEY_ESC;
-  default:
-    return KEY_NONE;
+  case 0x0D: return KEY_ENTER;
+  case ESC: return KEY_ESC;
+  default: return KEY_NONE;
   }
 }
 
@@ -316,14 +352,10 @@ Sequence escape_sequence(const uint8_t *p, size_t n) {
   if (p[0] == 'O') // SS3: a lone parameter is the modifier (old xterm)
     return final_key(ss3_finals, std::size(ss3_finals), m, final, xterm_mods(parameters.value[0]));
   switch (final) {
-  case '~':
-    return tilde_key(m, parameters.value[0], xterm_mods(parameters.value[1]));
-  case '$':
-    return tilde_key(m, parameters.value[0], MOD_SHIFT);
-  case '^':
-    return tilde_key(m, parameters.value[0], MOD_CTRL);
-  case '@':
-    return tilde_key(m, parameters.value[0], MOD_CTRL | MOD_SHIFT);
+  case '~': return tilde_key(m, parameters.value[0], xterm_mods(parameters.value[1]));
+  case '$': return tilde_key(m, parameters.value[0], MOD_SHIFT);
+  case '^': return tilde_key(m, parameters.value[0], MOD_CTRL);
+  case '@': return tilde_key(m, parameters.value[0], MOD_CTRL | MOD_SHIFT);
   default:
     if (parameters.value[0] > 1)
       return sequence_of(m, KEY_NONE, 0); // CSI n X with n > 1: not a key
@@ -365,8 +397,8 @@ Match character(const uint8_t *p, size_t n, bool latin1) {
   int byte = term_cp437_from_unicode(unicode);
   if (byte < 0)
     return drop(length);
-  return found(length, byte < 0x80 ? byte_code(static_cast<uint8_t>(byte))
-                                   : static_cast<uint16_t>(byte));
+  return found(length,
+               byte < 0x80 ? byte_code(static_cast<uint8_t>(byte)) : static_cast<uint16_t>(byte));
 }
 
 // The button byte of a report: bits 0-1 the button (3: released), 2-4 Shift,
@@ -387,9 +419,9 @@ Match mouse_report(size_t length, unsigned button, unsigned x, unsigned y, bool 
   report.action = released || (low == 3 && !(button & 64)) ? PC_MOUSE_RELEASE
                   : (button & 32)                          ? PC_MOUSE_DRAG
                                                            : PC_MOUSE_PRESS;
-  report.modifiers = static_cast<uint8_t>(((button & 4) ? PC_MOUSE_SHIFT : 0) |
-                                          ((button & 8) ? PC_MOUSE_ALT : 0) |
-                                          ((button & 16) ? PC_MOUSE_CTRL : 0));
+  report.modifiers =
+      static_cast<uint8_t>(((button & 4) ? PC_MOUSE_SHIFT : 0) | ((button & 8) ? PC_MOUSE_ALT : 0) |
+                           ((button & 16) ? PC_MOUSE_CTRL : 0));
   Match m = found(length, PC_EVENT_MOUSE);
   m.mouse = report;
   return m;
@@ -657,4 +689,3 @@ uint64_t term_keys_deadline(const Term_keys *keys) {
 }
 
 void term_keys_flush(Term_keys *keys) { decode(keys, true); }
-

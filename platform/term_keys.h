@@ -47,35 +47,35 @@
 #include "platform/pc.h"
 
 enum : unsigned {
-  TERM_KEYS_ESC_DELAY_MS = 100,      // lone Esc: longer than a keyboard's
-                                     // repeat gap inside one sequence, short
-                                     // enough that Esc still feels immediate
-  TERM_KEYS_SEQUENCE_DELAY_MS = 500, // a begun sequence: a slow link's gap
-                                     // between two packets of one key
-  TERM_KEYS_PENDING_MAX = 32,        // longest sequence kept; longer ones are
-                                     // garbage and dropped
-  TERM_KEYS_QUEUE_MAX = 64,          // decoded codes not yet popped; more are
-                                     // dropped (a paste larger than any use)
+  // Lone Esc: longer than a keyboard's repeat gap inside one sequence, short enough that Esc still
+  // feels immediate
+  TERM_KEYS_ESC_DELAY_MS = 100,
+  // A begun sequence: a slow link's gap between two packets of one key
+  TERM_KEYS_SEQUENCE_DELAY_MS = 500,
+  // Longest sequence kept; longer ones are garbage and dropped
+  TERM_KEYS_PENDING_MAX = 32,
+  // Decoded codes not yet popped; more are dropped (a paste larger than any use)
+  TERM_KEYS_QUEUE_MAX = 64,
 };
 
 struct Term_keys {
   uint8_t pending[TERM_KEYS_PENDING_MAX]; // bytes of an unfinished key
   size_t pending_length;                  // 0 = nothing pending
   uint64_t last_byte_ms;                  // arrival of the last pending byte
-  bool discarding;   // inside an over-long sequence: drop up to its end
-  bool latin1;       // bytes >= 0x80 are Latin-1, not UTF-8
+  bool discarding;                        // inside an over-long sequence: drop up to its end
+  bool latin1;                            // bytes >= 0x80 are Latin-1, not UTF-8
   uint16_t queue[TERM_KEYS_QUEUE_MAX];    // ring of decoded codes
   size_t queue_head;                      // index of the oldest code
   size_t queue_length;
   uint8_t dropped[TERM_KEYS_PENDING_MAX]; // the bytes last dropped as not
-  size_t dropped_length;                  // understood (the first ones of an
-                                          // over-long sequence)
-  unsigned dropped_count;                 // drops so far, to notice new ones
-  bool mouse;        // mouse reporting is on: decode its reports
-  Pc_mouse reports[TERM_KEYS_QUEUE_MAX];  // ring of the reports behind the
-  size_t reports_head;                    // PC_EVENT_MOUSE codes queued
+  // Understood (the first ones of an over-long sequence)
+  size_t dropped_length;
+  unsigned dropped_count;                // drops so far, to notice new ones
+  bool mouse;                            // mouse reporting is on: decode its reports
+  Pc_mouse reports[TERM_KEYS_QUEUE_MAX]; // ring of the reports behind the
+  size_t reports_head;                   // PC_EVENT_MOUSE codes queued
   size_t reports_length;
-  Pc_mouse mouse_last;                    // the report of the last one popped
+  Pc_mouse mouse_last; // the report of the last one popped
   bool mouse_seen;
 };
 

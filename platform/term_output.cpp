@@ -50,8 +50,8 @@ struct Parameters {
 };
 
 void add_parameter(Parameters *p, unsigned value) {
-  int n = snprintf(p->text + p->length, sizeof p->text - p->length, "%s%u",
-                   p->length ? ";" : "", value);
+  int n = snprintf(p->text + p->length, sizeof p->text - p->length, "%s%u", p->length ? ";" : "",
+                   value);
   p->length += static_cast<size_t>(n);
 }
 
@@ -121,9 +121,10 @@ void move_to(Term_display *display, int row, int column, Term_buffer *out) {
   } else if (display->row == row && display->column >= 0 &&
              3 + digits(static_cast<unsigned>(std::abs(column - display->column))) < cup_cost) {
     int step = column - display->column;
-    n = step == 1 ? snprintf(text, sizeof text, "\x1b[C")
+    n = step == 1    ? snprintf(text, sizeof text, "\x1b[C")
         : step == -1 ? snprintf(text, sizeof text, "\x1b[D")
-        : snprintf(text, sizeof text, "\x1b[%d%c", step > 0 ? step : -step, step > 0 ? 'C' : 'D');
+                     : snprintf(text, sizeof text, "\x1b[%d%c", step > 0 ? step : -step,
+                                step > 0 ? 'C' : 'D');
   } else if (row == 0 && column == 0) {
     n = snprintf(text, sizeof text, "\x1b[H");
   } else if (column == 0) {
@@ -248,18 +249,18 @@ void render_cursor(const Term_caps *caps, Term_display *display, Term_cursor cur
 
 // Scrolling: rows that moved together, found by cost.
 
-constexpr int SCROLL_RUN_COST = 4;   // bytes a run of changed cells costs beyond
-                                     // its characters: a cursor move, about
+constexpr int SCROLL_RUN_COST = 4;      // bytes a run of changed cells costs beyond
+                                        // its characters: about a cursor move
 constexpr int SCROLL_COMMAND_COST = 24; // region, move, scroll, region back
 constexpr int SCROLL_DISTANCE_MAX = 16; // farthest move looked for: more than a
-                                     // wheel's three rows, and the search stays
-                                     // cheap on a 255-row screen
-constexpr int SCROLL_ROWS_MAX = 256; // rows looked at: more than a screen has
+                                        // wheel's three rows, and the search stays
+                                        // cheap on a 255-row screen
+constexpr int SCROLL_ROWS_MAX = 256;    // rows looked at: more than a screen has
 
 // What a render scrolled: the rows it left blank, which are rewritten whole.
 struct Scroll {
-  int distance;      // rows moved up (negative: down); 0 when nothing moved
-  int top, bottom;   // the region
+  int distance;    // rows moved up (negative: down); 0 when nothing moved
+  int top, bottom; // the region
   int blank_first, blank_count;
 };
 
@@ -334,8 +335,8 @@ void consider(const Term_display *display, const uint8_t *cells, int lo, int hi,
 // Whether some changed row of [first, last] shows, whole, the old row
 // distance away inside [lo, hi]: a scroll by a distance that moved no row
 // whole is not worth the search.
-bool some_row_moved(const Term_display *display, const uint8_t *cells, int first, int last,
-                    int lo, int hi, int distance) {
+bool some_row_moved(const Term_display *display, const uint8_t *cells, int first, int last, int lo,
+                    int hi, int distance) {
   size_t row_bytes = 2 * static_cast<size_t>(display->columns);
   for (int r = first; r <= last; ++r) {
     int from = r + distance;
@@ -417,8 +418,8 @@ Scroll scroll_rows(const Term_caps *caps, Term_display *display, const uint8_t *
     return none;
   send_scroll(caps, display, best, out);
   int d = best.distance > 0 ? best.distance : -best.distance;
-  return {best.distance, best.top, best.bottom,
-          best.distance > 0 ? best.bottom - d + 1 : best.top, d};
+  return {best.distance, best.top, best.bottom, best.distance > 0 ? best.bottom - d + 1 : best.top,
+          d};
 }
 
 // Clears the whole terminal in an explicit colour before a full repaint, so

@@ -54,22 +54,22 @@ enum : uint8_t {
 };
 
 enum : size_t {
-  TERM_CAP_MAX = 32, // longest terminfo string used; longer ones count as
-                     // absent, which bounds what one cell can cost
+  // Longest terminfo string used; longer ones count as absent, which bounds what one cell can cost
+  TERM_CAP_MAX = 32,
 };
 
 struct Term_caps {
-  uint8_t colors;        // 16, 8, or 0 for a monochrome terminal
-  bool utf8;             // the locale is UTF-8: characters go out as UTF-8
-  bool skip_last_cell;   // writing the bottom-right cell would scroll
-  bool dim;              // SGR 2 makes text dim (terminfo dim)
-  uint8_t scroll;        // TERM_SCROLL_*: NONE without a scroll region (csr)
-  const char *index;     // ind and ri, for TERM_SCROLL_INDEX
+  uint8_t colors;      // 16, 8, or 0 for a monochrome terminal
+  bool utf8;           // the locale is UTF-8: characters go out as UTF-8
+  bool skip_last_cell; // writing the bottom-right cell would scroll
+  bool dim;            // SGR 2 makes text dim (terminfo dim)
+  uint8_t scroll;      // TERM_SCROLL_*: NONE without a scroll region (csr)
+  const char *index;   // ind and ri, for TERM_SCROLL_INDEX
   const char *reverse_index;
-  char acs[128];         // terminal byte drawing each VT100 line letter
-                         // (terminfo acsc), 0 = none
-  const char *acs_on;    // smacs, "" = none
-  const char *acs_off;   // rmacs, "" = none
+  // Terminal byte drawing each VT100 line letter (terminfo acsc), 0 = none
+  char acs[128];
+  const char *acs_on;                           // smacs, "" = none
+  const char *acs_off;                          // rmacs, "" = none
   const char *cursor_show;                      // cnorm, "" = none
   const char *cursor_hide;                      // civis, "" = cannot hide
   const char *cursor_shape[TERM_CURSOR_SHAPES]; // per shape, "" = none
@@ -77,16 +77,16 @@ struct Term_caps {
 
 // What the terminal shows, as far as the writer has made it.
 struct Term_display {
-  uint8_t *cells;     // rows * columns cells, 2 bytes each, as last sent
-  uint16_t rows;      // the emulated screen's size
+  uint8_t *cells; // rows * columns cells, 2 bytes each, as last sent
+  uint16_t rows;  // the emulated screen's size
   uint16_t columns;
-  bool valid;         // false: the terminal's contents are unknown; the next
-                      // render clears it and sends every cell
-  int attribute;      // attribute of the terminal's current colours, -1 unknown
-  int row;            // terminal cursor position, -1 unknown
+  // False: the terminal's contents are unknown; the next render clears it and sends every cell
+  bool valid;
+  int attribute; // attribute of the terminal's current colours, -1 unknown
+  int row;       // terminal cursor position, -1 unknown
   int column;
-  bool acs;           // the alternate character set is selected
-  uint8_t cursor;     // cursor shape last sent, TERM_UNKNOWN at first
+  bool acs;       // the alternate character set is selected
+  uint8_t cursor; // cursor shape last sent, TERM_UNKNOWN at first
 };
 
 struct Term_cursor {

@@ -28,16 +28,17 @@
 #include "tests/helpers.h"
 
 struct Screen {
-  std::vector<std::string> rows;        // characters, code page 437
-  std::vector<std::string> attributes;  // one attribute byte per cell
-  Simpc_cursor cursor{};                 // as the BIOS keeps it
+  std::vector<std::string> rows;       // characters, code page 437
+  std::vector<std::string> attributes; // one attribute byte per cell
+  Simpc_cursor cursor{};               // as the BIOS keeps it
 
   // Row r, or "" outside the screen.
   std::string row(size_t r) const { return r < rows.size() ? rows[r] : ""; }
   // The characters from row r, column c, count of them.
   std::string text(size_t r, size_t c, size_t count) const { return row(r).substr(c, count); }
   uint8_t attribute(size_t r, size_t c) const {
-    return static_cast<uint8_t>(r < attributes.size() && c < attributes[r].size() ? attributes[r][c] : 0);
+    return static_cast<uint8_t>(r < attributes.size() && c < attributes[r].size() ? attributes[r][c]
+                                                                                  : 0);
   }
   // Whether text appears anywhere on the screen.
   bool shows(const std::string &wanted) const {
@@ -72,10 +73,10 @@ struct Screen {
 };
 
 struct App_run {
-  int status = -1;              // exit status; -1 when the child did not exit
-  std::vector<Screen> screens;  // before each key, at the script's end, after exit
-  std::string output;           // what it wrote on standard output
-  std::string errors;           // and on the standard error stream
+  int status = -1;             // exit status; -1 when the child did not exit
+  std::vector<Screen> screens; // before each key, at the script's end, after exit
+  std::string output;          // what it wrote on standard output
+  std::string errors;          // and on the standard error stream
 
   // The screen before key i (the last recorded one past the script).
   const Screen &before(size_t i) const { return screens.at(std::min(i, screens.size() - 1)); }
@@ -86,7 +87,7 @@ struct App_run {
 
 namespace app_harness {
 
-inline int snapshot_fd = -1;  // in the child: where the screens go
+inline int snapshot_fd = -1; // in the child: where the screens go
 inline const Pc_backend *machine = nullptr;
 
 inline void snapshot() {
@@ -99,8 +100,12 @@ inline void snapshot() {
       cells += static_cast<char>(cell.attribute);
     }
   Simpc_cursor cursor = simpc_cursor();
-  unsigned char header[6] = {static_cast<unsigned char>(rows), static_cast<unsigned char>(columns),
-                             cursor.row, cursor.column, cursor.start, cursor.end};
+  unsigned char header[6] = {static_cast<unsigned char>(rows),
+                             static_cast<unsigned char>(columns),
+                             cursor.row,
+                             cursor.column,
+                             cursor.start,
+                             cursor.end};
   if (write(snapshot_fd, header, 6) != 6 ||
       write(snapshot_fd, cells.data(), cells.size()) != static_cast<ssize_t>(cells.size()))
     _exit(99);
@@ -131,7 +136,8 @@ inline std::vector<Screen> screens_from(const std::string &bytes) {
     unsigned rows = static_cast<unsigned char>(bytes[at]);
     unsigned columns = static_cast<unsigned char>(bytes[at + 1]);
     Simpc_cursor cursor = {static_cast<uint8_t>(bytes[at + 2]), static_cast<uint8_t>(bytes[at + 3]),
-                           static_cast<uint8_t>(bytes[at + 4]), static_cast<uint8_t>(bytes[at + 5])};
+                           static_cast<uint8_t>(bytes[at + 4]),
+                           static_cast<uint8_t>(bytes[at + 5])};
     at += 6;
     if (at + rows * columns * 2 > bytes.size())
       break;
@@ -151,12 +157,13 @@ inline std::vector<Screen> screens_from(const std::string &bytes) {
   return screens;
 }
 
-}  // namespace app_harness
+} // namespace app_harness
 
 // Runs the program with the catalogue of folder, the options and the keys;
 // each PC_EVENT_MOUSE among the keys stands for the next of the mouse reports.
 inline App_run run_app(const std::string &folder, const std::vector<std::string> &options,
-                       const std::vector<uint16_t> &keys, const Simpc_config &config = Simpc_config(),
+                       const std::vector<uint16_t> &keys,
+                       const Simpc_config &config = Simpc_config(),
                        const std::vector<Pc_mouse> &mouse = {}) {
   static int runs = 0;
   std::string files = testing::TempDir() + "zorvik_run_" + std::to_string(getpid()) + "_" +
@@ -187,7 +194,7 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
     recording = *app_harness::machine;
     recording.key_read = app_harness::key_read;
     pc_backend_install(&recording);
-    atexit(app_harness::snapshot);  // runs after the program's own exit routines
+    atexit(app_harness::snapshot); // runs after the program's own exit routines
     if (data_directory_set(folder.c_str()) == -1)
       _exit(97);
     std::vector<std::string> arguments = {"zorvik"};
@@ -250,7 +257,7 @@ inline std::vector<uint16_t> typed(const std::string &text) {
     codes.push_back(of(c));
   return codes;
 }
-}  // namespace keys
+} // namespace keys
 
 // Joins key scripts: script({keys::of('M')}, keys::typed("ac"), {keys::Enter}).
 inline std::vector<uint16_t> script(std::initializer_list<std::vector<uint16_t>> parts) {

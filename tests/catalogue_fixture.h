@@ -40,21 +40,19 @@ inline const char fixture_manufacturers[] =
 // Products in name order: 3D Planner [6], Bramble Draw [4], Bramble Paint
 // [5], Quill Ledger [7], Twin Ledger [2] (maker 30), Twin Ledger [3] (maker
 // 31), Zephyr Cable Kit [1]
-inline const char fixture_products[] =
-    "manuf_code,name,platform,type,price,notes\n"
-    "50,Zephyr Cable Kit,DOS,Cables,19.95,Ten feet\n"
-    "30,Twin Ledger,DOS,Accounting,99.00,The elder ledger\n"
-    "31,Twin Ledger,WIN,Accounting,149.00,The younger ledger\n"
-    "20,Bramble Draw,DOS,Graphics,123456.78,A six-figure price\n"
-    "20,Bramble Paint,WIN,Graphics,59.50,\n"
-    "7,3D Planner,DOS,CAD,250.00,Starts with a digit\n"
-    "40,Quill Ledger,OS/2,Accounting,75.25,\n";
+inline const char fixture_products[] = "manuf_code,name,platform,type,price,notes\n"
+                                       "50,Zephyr Cable Kit,DOS,Cables,19.95,Ten feet\n"
+                                       "30,Twin Ledger,DOS,Accounting,99.00,The elder ledger\n"
+                                       "31,Twin Ledger,WIN,Accounting,149.00,The younger ledger\n"
+                                       "20,Bramble Draw,DOS,Graphics,123456.78,A six-figure price\n"
+                                       "20,Bramble Paint,WIN,Graphics,59.50,\n"
+                                       "7,3D Planner,DOS,CAD,250.00,Starts with a digit\n"
+                                       "40,Quill Ledger,OS/2,Accounting,75.25,\n";
 
-inline const char fixture_phones[] =
-    "manuf_code,label,number\n"
-    "20,Sales,(206) 555-0141\n"
-    "20,Europe,+1 (206) 555-0142\n"
-    "20,Dealers,(206) 555-0143\n";
+inline const char fixture_phones[] = "manuf_code,label,number\n"
+                                     "20,Sales,(206) 555-0141\n"
+                                     "20,Europe,+1 (206) 555-0142\n"
+                                     "20,Dealers,(206) 555-0143\n";
 
 // Builds the fixture catalogue into a new folder (ending with '/'), with
 // manufacturers, products and phones replaced when given.
@@ -67,8 +65,8 @@ inline std::string fixture_catalogue(const std::string &manufacturers = fixture_
   write_bytes(sources + "manufacturers.csv", manufacturers);
   write_bytes(sources + "products.csv", products);
   write_bytes(sources + "phones.csv", phones);
-  std::string command = std::string(ZORVIK_BIN_DIR) + "/zorvik-mkdb build '" + sources +
-                        "' '" + folder + "' >/dev/null 2>&1";
+  std::string command = std::string(ZORVIK_BIN_DIR) + "/zorvik-mkdb build '" + sources + "' '" +
+                        folder + "' >/dev/null 2>&1";
   EXPECT_EQ(system(command.c_str()), 0) << command;
   return folder;
 }

@@ -41,9 +41,18 @@ public:
   Key_spy &operator=(const Key_spy &) = delete;
 
 private:
-  static std::function<void()> &hook() { static std::function<void()> f; return f; }
-  static const Pc_backend *&original() { static const Pc_backend *b; return b; }
-  static Pc_backend &spied() { static Pc_backend b; return b; }
+  static std::function<void()> &hook() {
+    static std::function<void()> f;
+    return f;
+  }
+  static const Pc_backend *&original() {
+    static const Pc_backend *b;
+    return b;
+  }
+  static Pc_backend &spied() {
+    static Pc_backend b;
+    return b;
+  }
 };
 
 // A VGA (or the machine asked for) with the screen manager in the scheme asked

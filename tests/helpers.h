@@ -42,11 +42,20 @@ private:
 // A PC backend whose keyboard always has Enter ready.
 inline const Pc_backend *enter_keyboard() {
   static const Pc_backend backend = {
-      [] { return 0; }, [] {}, [](Pc_registers *) {},
-      [](uint16_t *code) { *code = 0x1C0D; return 0; },
-      [](uint16_t *code) { *code = 0x1C0D; return 1; },
+      [] { return 0; },
+      [] {},
+      [](Pc_registers *) {},
+      [](uint16_t *code) {
+        *code = 0x1C0D;
+        return 0;
+      },
+      [](uint16_t *code) {
+        *code = 0x1C0D;
+        return 1;
+      },
       [](uint32_t, size_t) -> uint8_t * { return nullptr; },
-      [](uint16_t) -> uint8_t { return 0; }, [](unsigned, unsigned) {},
+      [](uint16_t) -> uint8_t { return 0; },
+      [](unsigned, unsigned) {},
       [](Pc_mouse *) { return -1; },
   };
   return &backend;
@@ -55,8 +64,8 @@ inline const Pc_backend *enter_keyboard() {
 // A fresh, empty folder for one test's files.
 inline std::string test_folder() {
   std::string folder = testing::TempDir() + "zorvik_" +
-                       testing::UnitTest::GetInstance()->current_test_info()->name() +
-                       "_" + std::to_string(getpid());
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                       std::to_string(getpid());
   std::string command = "rm -rf '" + folder + "' && mkdir -p '" + folder + "'";
   EXPECT_EQ(system(command.c_str()), 0);
   return folder + "/";

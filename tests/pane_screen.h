@@ -15,7 +15,7 @@
 
 class Pane_screen : public ::testing::Test {
 protected:
-  static constexpr int kForeground = 7, kBackground = 1;  // the pane's colours
+  static constexpr int kForeground = 7, kBackground = 1; // the pane's colours
   static constexpr uint8_t kPaneAttribute = kBackground << 4 | kForeground;
 
   View *view = nullptr;
@@ -32,8 +32,10 @@ protected:
   }
 
   void TearDown() override {
-    if (windows != nullptr) wind_list_kill(windows);
-    if (view != nullptr) view_exit(view);
+    if (windows != nullptr)
+      wind_list_kill(windows);
+    if (view != nullptr)
+      view_exit(view);
     simpc_reset();
   }
 

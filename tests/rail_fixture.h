@@ -15,8 +15,8 @@
 struct Owner_call {
   Rail *shown;
   Rail *hidden;
-  std::string shown_text;    // the shown rail's characters at the time of the call
-  bool hidden_still_shown;   // the hidden rail's RAIL_SHOWN at the time of the call
+  std::string shown_text;  // the shown rail's characters at the time of the call
+  bool hidden_still_shown; // the hidden rail's RAIL_SHOWN at the time of the call
 };
 
 class Rail_fixture : public ::testing::Test {
@@ -40,7 +40,8 @@ protected:
   Rail *add(int length, int orientation = RAIL_HORIZONTAL) {
     Rail *rail = rail_add(list, length);
     EXPECT_NE(rail, nullptr);
-    if (rail != nullptr) rail->orientation = static_cast<uint8_t>(orientation);
+    if (rail != nullptr)
+      rail->orientation = static_cast<uint8_t>(orientation);
     return rail;
   }
 
@@ -59,5 +60,5 @@ protected:
 
   List *list = nullptr;
   std::vector<Owner_call> calls;
-  int answer = 0;  // what the owner function returns
+  int answer = 0; // what the owner function returns
 };

@@ -26,17 +26,19 @@ protected:
       bytes[i * 2 + 1] = static_cast<uint8_t>(0x10 + i);
     }
   }
-  uint8_t *run() { return bytes.data() + CELL_BYTES; }  // first cell after the guard
+  uint8_t *run() { return bytes.data() + CELL_BYTES; } // first cell after the guard
   uint8_t character(int i) const { return bytes[(i + 1) * 2]; }
   uint8_t attribute(int i) const { return bytes[(i + 1) * 2 + 1]; }
   std::string characters() const {
     std::string s;
-    for (int i = -1; i <= kCells; ++i) s += static_cast<char>(character(i));
+    for (int i = -1; i <= kCells; ++i)
+      s += static_cast<char>(character(i));
     return s;
   }
   std::vector<int> attributes() const {
     std::vector<int> v;
-    for (int i = -1; i <= kCells; ++i) v.push_back(attribute(i));
+    for (int i = -1; i <= kCells; ++i)
+      v.push_back(attribute(i));
     return v;
   }
 };
@@ -85,9 +87,11 @@ TEST_F(CellRun, CellFillNibbles) {
   };
   for (const Case &c : cases) {
     SetUp();
-    for (int i = 0; i < kCells; ++i) run()[i * 2 + 1] = c.start;
+    for (int i = 0; i < kCells; ++i)
+      run()[i * 2 + 1] = c.start;
     c.put(run(), c.value, kCells - 1);
-    for (int i = 0; i < kCells - 1; ++i) EXPECT_EQ(attribute(i), c.expected) << c.name << " cell " << i;
+    for (int i = 0; i < kCells - 1; ++i)
+      EXPECT_EQ(attribute(i), c.expected) << c.name << " cell " << i;
     EXPECT_EQ(attribute(kCells - 1), c.start) << c.name << ": one cell past the count";
     EXPECT_EQ(characters(), "abcdefgh") << c.name;
   }
@@ -100,10 +104,10 @@ TEST_F(CellRun, CellStringCounts) {
     const char *expected;
   };
   const Case cases[] = {
-      {"XYZ", 0, "aXYZefgh"},    // measured: exactly the text, not its zero
-      {"", 0, "abcdefgh"},       // measured empty text: nothing changes
-      {"XYZW", 2, "aXYdefgh"},   // explicit count cuts the text
-      {"X\0Y", 3, "aX\0Yefgh"},  // an explicit count is used in full
+      {"XYZ", 0, "aXYZefgh"},   // measured: exactly the text, not its zero
+      {"", 0, "abcdefgh"},      // measured empty text: nothing changes
+      {"XYZW", 2, "aXYdefgh"},  // explicit count cuts the text
+      {"X\0Y", 3, "aX\0Yefgh"}, // an explicit count is used in full
   };
   for (const Case &c : cases) {
     SetUp();
@@ -123,7 +127,7 @@ TEST_F(CellRun, CellStringGetAddsNoTerminator) {
 TEST_F(CellRun, CellBufferOverlap) {
   struct Case {
     const char *name;
-    int target;  // cell index within the run
+    int target; // cell index within the run
     int source;
     uint16_t count;
     const char *expected;
@@ -143,4 +147,4 @@ TEST_F(CellRun, CellBufferOverlap) {
   }
 }
 
-}  // namespace
+} // namespace

@@ -43,7 +43,8 @@ TEST_F(Dart_symbols, EachSetAndOrientation) {
     Dart *dart = dart_attach(rail, 1, c.set, c.orientation);
     ASSERT_NE(dart, nullptr);
     EXPECT_EQ(dart->state, -1);
-    EXPECT_EQ(written(rail, dart), c.characters) << "set " << c.set << " orientation " << c.orientation;
+    EXPECT_EQ(written(rail, dart), c.characters)
+        << "set " << c.set << " orientation " << c.orientation;
   }
 }
 
@@ -57,7 +58,7 @@ TEST_F(Dart_symbols, AttributesComeFromTheRailCellAtAttachTime) {
     dart_set_state(dart, state);
     EXPECT_EQ(attribute(rail, 3), 0x4E) << state;
   }
-  EXPECT_EQ(attribute(rail, 2), ATTRIBUTE);  // nothing written beside it
+  EXPECT_EQ(attribute(rail, 2), ATTRIBUTE); // nothing written beside it
 }
 
 TEST_F(Dart_symbols, SymbolAndAttributeShowAtTheNextSet) {
@@ -66,16 +67,16 @@ TEST_F(Dart_symbols, SymbolAndAttributeShowAtTheNextSet) {
   ASSERT_NE(dart, nullptr);
   ASSERT_EQ(dart_set_state(dart, DART_AFTER), 0);
   EXPECT_EQ(dart_symbol(dart, DART_AFTER, '>'), 0);
-  EXPECT_EQ(dart_attribute(dart, DART_AFTER, 0x1E, -1), 0);  // foreground E, background kept
-  EXPECT_EQ(text(rail)[0], '\x1A');                            // not yet shown
-  EXPECT_EQ(dart_set_state(dart, DART_AFTER), -1);             // same state, rewritten
+  EXPECT_EQ(dart_attribute(dart, DART_AFTER, 0x1E, -1), 0); // foreground E, background kept
+  EXPECT_EQ(text(rail)[0], '\x1A');                         // not yet shown
+  EXPECT_EQ(dart_set_state(dart, DART_AFTER), -1);          // same state, rewritten
   EXPECT_EQ(text(rail)[0], '>');
   EXPECT_EQ(attribute(rail, 0), BACKGROUND << 4 | 0x0E);
   EXPECT_EQ(dart_attribute(dart, DART_AFTER, -1, 12), 0);
   dart_set_state(dart, DART_AFTER);
   EXPECT_EQ(attribute(rail, 0), 0xCE);
   dart_set_state(dart, DART_NOTHING);
-  EXPECT_EQ(text(rail)[0], ' ');  // other states untouched
+  EXPECT_EQ(text(rail)[0], ' '); // other states untouched
   EXPECT_EQ(attribute(rail, 0), ATTRIBUTE);
 }
 
@@ -83,7 +84,7 @@ TEST_F(Dart_state, ReportsChangeAndAlwaysWrites) {
   Rail *rail = add(1);
   Dart *dart = dart_attach(rail, 0, DART_ARROWS, DART_VERTICAL);
   ASSERT_NE(dart, nullptr);
-  EXPECT_EQ(dart_set_state(dart, DART_NOTHING), 0);  // from "never set"
+  EXPECT_EQ(dart_set_state(dart, DART_NOTHING), 0); // from "never set"
   EXPECT_EQ(dart_set_state(dart, DART_NOTHING), -1);
   EXPECT_EQ(dart_set_state(dart, DART_BOTH), 0);
   put_text(rail, "x");
@@ -124,7 +125,7 @@ TEST_F(Dart_update, PairFollowsWhatLiesBeyondTheView) {
       {19, 0, 100, DART_NOTHING, DART_AFTER},
       {99, 80, 100, DART_BEFORE, DART_NOTHING},
       {59, 40, 100, DART_BEFORE, DART_AFTER},
-      {19, 0, 5, DART_NOTHING, DART_NOTHING},  // all of it fits
+      {19, 0, 5, DART_NOTHING, DART_NOTHING}, // all of it fits
       {2000000019, 2000000000, INT32_MAX, DART_BEFORE, DART_AFTER},
   };
   Rail *rail = add(10);
@@ -146,7 +147,7 @@ TEST_F(Dart_update, PairCountsAChangeOfEitherDart) {
   Dart *end = dart_attach(rail, 9, DART_ARROWS, DART_VERTICAL);
   ASSERT_EQ(dart_update_pair(end, start, 19, 0, 100), 0);
   EXPECT_EQ(dart_update_pair(end, start, 20, 1, 100), 0);  // only the start dart
-  EXPECT_EQ(dart_update_pair(end, start, 99, 80, 100), 0);  // only the end dart
+  EXPECT_EQ(dart_update_pair(end, start, 99, 80, 100), 0); // only the end dart
 }
 
 TEST_F(Dart_update, MonoShowsBothWaysInOneCell) {
@@ -154,11 +155,8 @@ TEST_F(Dart_update, MonoShowsBothWaysInOneCell) {
     int32_t last, first, total;
     int state;
   } cases[] = {
-      {59, 40, 100, DART_BOTH},
-      {99, 40, 100, DART_BEFORE},
-      {19, 0, 100, DART_AFTER},
-      {4, 0, 5, DART_NOTHING},
-      {1, 1, 3, DART_BOTH},
+      {59, 40, 100, DART_BOTH}, {99, 40, 100, DART_BEFORE}, {19, 0, 100, DART_AFTER},
+      {4, 0, 5, DART_NOTHING},  {1, 1, 3, DART_BOTH},
   };
   Rail *rail = add(1);
   Dart *dart = dart_attach(rail, 0, DART_TRIANGLES, DART_VERTICAL);

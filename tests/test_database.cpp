@@ -32,18 +32,41 @@ TEST(OpenFiles, AllPresent) {
 }
 
 TEST(OpenFiles, EachMissingFileStopsAtItsStep) {
-  const std::string index_warning = "Warning: Index::open: Problem openinig index file\nDOS Error: 2";
-  struct Case { const char *file; std::vector<std::string> reports; int opened_before; };
+  const std::string index_warning =
+      "Warning: Index::open: Problem openinig index file\nDOS Error: 2";
+  struct Case {
+    const char *file;
+    std::vector<std::string> reports;
+    int opened_before;
+  };
   const Case cases[] = {
-      {"manuf.dat", {"Warning: Zorvik::open_files: Problem openinig manufacturers database\nDOS Error: 2"}, 0},
-      {"manuf1.idx", {index_warning, "Warning: Zorvik::open_files: Problem openinig manifacturers alpha index"}, 1},
-      {"manuf2.idx", {index_warning, "Warning: Zorvik::open_files: Problem openinig manifacturers alpha index"}, 2},
-      {"manuf3.idx", {index_warning, "Warning: Zorvik::open_files: Problem openinig manifacturers alpha index"}, 3},
-      {"products.dat", {"Warning: Zorvik::open_files: Problem openinig product database\nDOS Error: 2"}, 4},
-      {"prod1.idx", {index_warning, "Warning: Zorvik::open_files: Problem openinig product index 1"}, 5},
-      {"prod2.idx", {index_warning, "Warning: Zorvik::open_files: Problem openinig product index 2"}, 6},
-      {"phones.dat", {"Warning: Zorvik::open_files: Problem openinig phones database\nDOS Error: 2"}, 7},
-      {"phone1.idx", {index_warning, "Warning: Zorvik::open_files: Problem openinig phones index"}, 8},
+      {"manuf.dat",
+       {"Warning: Zorvik::open_files: Problem openinig manufacturers database\nDOS Error: 2"},
+       0},
+      {"manuf1.idx",
+       {index_warning, "Warning: Zorvik::open_files: Problem openinig manifacturers alpha index"},
+       1},
+      {"manuf2.idx",
+       {index_warning, "Warning: Zorvik::open_files: Problem openinig manifacturers alpha index"},
+       2},
+      {"manuf3.idx",
+       {index_warning, "Warning: Zorvik::open_files: Problem openinig manifacturers alpha index"},
+       3},
+      {"products.dat",
+       {"Warning: Zorvik::open_files: Problem openinig product database\nDOS Error: 2"},
+       4},
+      {"prod1.idx",
+       {index_warning, "Warning: Zorvik::open_files: Problem openinig product index 1"},
+       5},
+      {"prod2.idx",
+       {index_warning, "Warning: Zorvik::open_files: Problem openinig product index 2"},
+       6},
+      {"phones.dat",
+       {"Warning: Zorvik::open_files: Problem openinig phones database\nDOS Error: 2"},
+       7},
+      {"phone1.idx",
+       {index_warning, "Warning: Zorvik::open_files: Problem openinig phones index"},
+       8},
   };
   std::string folder = fixture_catalogue();
   for (const Case &c : cases) {
@@ -55,9 +78,9 @@ TEST(OpenFiles, EachMissingFileStopsAtItsStep) {
       Database database;
       EXPECT_EQ(database.open_files(), -1) << c.file;
       EXPECT_EQ(Report_capture::reports(), c.reports) << c.file;
-      const File *files[] = {&database.manufacturers, &database.manuf1, &database.manuf2,
-                             &database.manuf3, &database.products, &database.prod1,
-                             &database.prod2, &database.phones, &database.phone1};
+      const File *files[] = {&database.manufacturers, &database.manuf1,   &database.manuf2,
+                             &database.manuf3,        &database.products, &database.prod1,
+                             &database.prod2,         &database.phones,   &database.phone1};
       for (int i = 0; i < 9; i++)
         EXPECT_EQ(files[i]->stream != nullptr, i < c.opened_before) << c.file << " file " << i;
     }
@@ -92,10 +115,12 @@ static int make_not_a_file(const std::string &kind, const std::string &path) {
 // catalogue; each kind stops the opening at its step with the usual warnings
 // and the reason as the DOS Error line.
 TEST(OpenFiles, EveryKindOfFileThatIsNoFileIsRefusedAtItsStep) {
-  struct Kind { const char *name; int error; };
-  const Kind kinds[] = {{"FIFO", EINVAL},          {"directory", EISDIR},
-                        {"device", EINVAL},        {"socket", ENXIO},
-                        {"dangling link", ENOENT}, {"looping link", ELOOP}};
+  struct Kind {
+    const char *name;
+    int error;
+  };
+  const Kind kinds[] = {{"FIFO", EINVAL},  {"directory", EISDIR},     {"device", EINVAL},
+                        {"socket", ENXIO}, {"dangling link", ENOENT}, {"looping link", ELOOP}};
   const char *const files[] = {"manuf.dat", "manuf1.idx", "products.dat", "phone1.idx"};
   std::string folder = fixture_catalogue();
   for (const Kind &kind : kinds) {
@@ -112,8 +137,8 @@ TEST(OpenFiles, EveryKindOfFileThatIsNoFileIsRefusedAtItsStep) {
         std::string dos_error = "\nDOS Error: " + std::to_string(kind.error);
         ASSERT_FALSE(reports.empty()) << kind.name << " " << file;
         EXPECT_NE(reports[0].find("Problem openinig"), std::string::npos) << reports[0];
-        EXPECT_TRUE(reports[0].ends_with(dos_error)) << kind.name << " " << file << ": "
-                                                     << reports[0];
+        EXPECT_TRUE(reports[0].ends_with(dos_error))
+            << kind.name << " " << file << ": " << reports[0];
       }
       std::string command = "rm -rf '" + path + "'";
       ASSERT_EQ(system(command.c_str()), 0);

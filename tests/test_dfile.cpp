@@ -39,11 +39,17 @@ TEST_F(Folder, RecordBoundaries) {
   Dfile manuf, empty;
   ASSERT_EQ(manuf.open("manuf", 306), 0);
   ASSERT_EQ(empty.open("empty", 306), 0);
-  struct Case { Dfile *file; int32_t n; int16_t result; char fill; };
+  struct Case {
+    Dfile *file;
+    int32_t n;
+    int16_t result;
+    char fill;
+  };
   const Case cases[] = {
-      {&manuf, 1, 0, 'A'}, {&manuf, 5, 0, 'E'}, {&manuf, 6, -1, 0}, {&manuf, 0, -1, 0},
-      {&manuf, -1, -1, 0}, {&manuf, INT32_MIN, -1, 0}, {&manuf, INT32_MAX, -1, 0},
-      {&manuf, 3, 0, 'C'}, {&empty, 1, -1, 0}, {&empty, 0, -1, 0},
+      {&manuf, 1, 0, 'A'},        {&manuf, 5, 0, 'E'}, {&manuf, 6, -1, 0},
+      {&manuf, 0, -1, 0},         {&manuf, -1, -1, 0}, {&manuf, INT32_MIN, -1, 0},
+      {&manuf, INT32_MAX, -1, 0}, {&manuf, 3, 0, 'C'}, {&empty, 1, -1, 0},
+      {&empty, 0, -1, 0},
   };
   for (const Case &c : cases) {
     unsigned char buffer[306];

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint8_t kMarked = 0x2E;  // pair 1: yellow on green
+constexpr uint8_t kMarked = 0x2E; // pair 1: yellow on green
 
 class EditTest : public Pane_screen {
 protected:
@@ -35,7 +35,8 @@ protected:
     edit_attribute(field, EDIT_PAIR_MARKED, kMarked & 0x0F, kMarked >> 4);
   }
   void TearDown() override {
-    if (field != nullptr) edit_kill(field);
+    if (field != nullptr)
+      edit_kill(field);
     Pane_screen::TearDown();
   }
 
@@ -44,12 +45,14 @@ protected:
       ASSERT_EQ(edit_command(field, EDIT_TYPE, static_cast<uint8_t>(c)), 0);
   }
   void repeat(int command, int times) {
-    for (int i = 0; i < times; ++i) ASSERT_EQ(edit_command(field, command, 0), 0);
+    for (int i = 0; i < times; ++i)
+      ASSERT_EQ(edit_command(field, command, 0), 0);
   }
 
   std::string cells_text() const {
     std::string text;
-    for (int i = 0; i < field->size; ++i) text += static_cast<char>(field->cells[2 * i]);
+    for (int i = 0; i < field->size; ++i)
+      text += static_cast<char>(field->cells[2 * i]);
     return text;
   }
   std::string closed_text() {
@@ -70,8 +73,8 @@ TEST_F(EditTest, TypingAgainstTheLimit) {
   };
   const Case cases[] = {
       {true, "abcdefghij", "abcdefghij", 9, 10},
-      {true, "abcdefghijk", "abcdefghik", 9, 10},  // the eleventh overwrites position 9
-      {false, "abcdefghij", "abcdefghi ", 9, 9},   // the last position stays free
+      {true, "abcdefghijk", "abcdefghik", 9, 10}, // the eleventh overwrites position 9
+      {false, "abcdefghij", "abcdefghi ", 9, 9},  // the last position stays free
       {false, "abcdefghijkl", "abcdefghi ", 9, 9},
   };
   make(10);
@@ -101,7 +104,7 @@ TEST_F(EditTest, InsertShiftsTheTextAndRefusesAFullField) {
   EXPECT_EQ(field->length, 7);
   type("123");
   EXPECT_EQ(field->length, 10);
-  type("Z");  // length = limit: refused
+  type("Z"); // length = limit: refused
   EXPECT_EQ(cells_text(), "abXY123cde");
   EXPECT_EQ(field->cursor, 7);
   EXPECT_EQ(text(0, 0, 10), "abXY123cde");
@@ -119,7 +122,7 @@ TEST_F(EditTest, ReplaceOnFirstKeyBlanksTheOpeningText) {
   make(10);
   edit_option_set(field, EDIT_OPTION_REPLACE, 1);
   ASSERT_EQ(edit_open(field, 0, 0, "old text"), 0);
-  EXPECT_EQ(attribute(0, 0), kMarked);  // shown marked until the first key
+  EXPECT_EQ(attribute(0, 0), kMarked); // shown marked until the first key
   EXPECT_EQ(attribute(0, 7), kMarked);
   EXPECT_EQ(field->mark_start, -1);
   type("n");
@@ -128,7 +131,7 @@ TEST_F(EditTest, ReplaceOnFirstKeyBlanksTheOpeningText) {
   EXPECT_EQ(attribute(0, 0), kPaneAttribute);
   EXPECT_EQ(closed_text(), "n");
 
-  edit_open(field, 0, 0, "keep");  // a movement key clears the mark and keeps the text
+  edit_open(field, 0, 0, "keep"); // a movement key clears the mark and keeps the text
   edit_command(field, EDIT_END, 0);
   EXPECT_EQ(attribute(0, 0), kPaneAttribute);
   EXPECT_EQ(closed_text(), "keep");
@@ -146,10 +149,9 @@ TEST_F(EditTest, ReplaceIsDecidedByEachOpen) {
     const char *closed;
   };
   const Case cases[] = {
-      {true, "old", false, "xyz", "Q", "Qxyz"},  // option cleared in between
-      {true, "old", true, "", "Q", "Q"},         // empty text: nothing to replace
-      {true, "old", true, "xyz", "Q", "Q"},
-      {false, "old", true, "xyz", "Q", "Q"},
+      {true, "old", false, "xyz", "Q", "Qxyz"}, // option cleared in between
+      {true, "old", true, "", "Q", "Q"},        // empty text: nothing to replace
+      {true, "old", true, "xyz", "Q", "Q"},      {false, "old", true, "xyz", "Q", "Q"},
       {false, "old", false, "xyz", "Q", "Qxyz"},
   };
   make(10);
@@ -174,7 +176,7 @@ TEST_F(EditTest, RightPassesTheEndOfTheText) {
   EXPECT_EQ(field->cursor, 5);
   EXPECT_EQ(pane->cursor_column, 5);
   repeat(EDIT_RIGHT, 10);
-  EXPECT_EQ(field->cursor, 9);  // limit - 1
+  EXPECT_EQ(field->cursor, 9); // limit - 1
   edit_command(field, EDIT_END, 0);
   EXPECT_EQ(field->cursor, 2);
   EXPECT_EQ(closed_text(), "ab");
@@ -185,7 +187,7 @@ TEST_F(EditTest, NarrowWidthScrollsSideways) {
   ASSERT_EQ(edit_field_set(field, 5, 20, 1), 0);
   EXPECT_EQ(field->width, 5);
   ASSERT_EQ(edit_open(field, 0, 2, "abcdefghij"), 0);
-  EXPECT_EQ(text(0, 2, 6), "abcde ");  // five cells at column 2, nothing after
+  EXPECT_EQ(text(0, 2, 6), "abcde "); // five cells at column 2, nothing after
   repeat(EDIT_RIGHT, 4);
   EXPECT_EQ(field->offset, 0);
   repeat(EDIT_RIGHT, 1);
@@ -203,7 +205,7 @@ TEST_F(EditTest, BackStepScrollsBackAtTheEndOfTheText) {
   edit_open(field, 0, 0, "abcdefgh");
   edit_command(field, EDIT_END, 0);
   EXPECT_EQ(field->offset, 4);
-  repeat(EDIT_BACKSPACE, 4);  // cursor 4 = offset 4 = length 4
+  repeat(EDIT_BACKSPACE, 4); // cursor 4 = offset 4 = length 4
   EXPECT_EQ(field->offset, 1);
   EXPECT_EQ(text(0, 0, 5), "bcd  ");
 }
@@ -216,11 +218,11 @@ TEST_F(EditTest, CursorShapeFollowsModeAndPosition) {
     int start, end;
   };
   const Case cases[] = {
-      {EDIT_HOME, 7, 7},           // insert, within the text
-      {EDIT_END, 7, 7},            // at the end: not past it
-      {EDIT_RIGHT, 4, 7},          // insert, past the text
-      {EDIT_INSERT_TOGGLE, 0, 3},  // overwrite, past the text
-      {EDIT_HOME, 0, 7},           // overwrite, within
+      {EDIT_HOME, 7, 7},          // insert, within the text
+      {EDIT_END, 7, 7},           // at the end: not past it
+      {EDIT_RIGHT, 4, 7},         // insert, past the text
+      {EDIT_INSERT_TOGGLE, 0, 3}, // overwrite, past the text
+      {EDIT_HOME, 0, 7},          // overwrite, within
   };
   for (const Case &c : cases) {
     edit_command(field, c.command, 0);
@@ -252,7 +254,7 @@ TEST_F(EditTest, DeletingAtAndPastTheEnds) {
   edit_command(field, EDIT_DELETE, 0);
   EXPECT_EQ(cells_text(), "bc        ");
   repeat(EDIT_RIGHT, 5);
-  edit_command(field, EDIT_DELETE, 0);  // past the text
+  edit_command(field, EDIT_DELETE, 0); // past the text
   EXPECT_EQ(cells_text(), "bc        ");
   EXPECT_EQ(field->length, 2);
   edit_command(field, EDIT_END, 0);
@@ -270,7 +272,7 @@ TEST_F(EditTest, CutToEndOfHello) {
   EXPECT_STREQ(field->cut_buffer, "llo");
   EXPECT_EQ(text(0, 0, 5), "he   ");
   repeat(EDIT_RIGHT, 3);
-  edit_command(field, EDIT_CUT_TO_END, 0);  // past the text: nothing to cut
+  edit_command(field, EDIT_CUT_TO_END, 0); // past the text: nothing to cut
   EXPECT_STREQ(field->cut_buffer, "llo");
   EXPECT_EQ(field->length, 2);
   EXPECT_EQ(closed_text(), "he");
@@ -287,10 +289,8 @@ TEST_F(EditTest, OpeningTextsTrailingBlanksAndTab) {
     const char *closed;
   };
   const Case cases[] = {
-      {"a b  ", "a b       ", 3, "a b"},
-      {"ab\tcd", "ab        ", 2, "ab"},
-      {"  lead", "  lead    ", 6, "  lead"},
-      {"abcdefghijklmno", "abcdefghij", 10, "abcdefghij"},
+      {"a b  ", "a b       ", 3, "a b"},     {"ab\tcd", "ab        ", 2, "ab"},
+      {"  lead", "  lead    ", 6, "  lead"}, {"abcdefghijklmno", "abcdefghij", 10, "abcdefghij"},
       {nullptr, "          ", 0, ""},
   };
   for (const Case &c : cases) {
@@ -305,7 +305,7 @@ TEST_F(EditTest, CloseOptionsTreatTheBuffer) {
   make(10);
   edit_attribute(field, EDIT_PAIR_CLOSED, 0, 7);
   edit_open(field, 0, 0, "text");
-  closed_text();  // option 0 keeps everything
+  closed_text(); // option 0 keeps everything
   EXPECT_EQ(cells_text(), "text      ");
   EXPECT_EQ(attribute(0, 0), kPaneAttribute);
 
@@ -313,8 +313,8 @@ TEST_F(EditTest, CloseOptionsTreatTheBuffer) {
   edit_open(field, 0, 0, "text");
   closed_text();
   EXPECT_EQ(text(0, 0, 4), "text");
-  EXPECT_EQ(attribute(0, 0), 0x70);  // shown in pair 2
-  EXPECT_EQ(field->cells[1], kPaneAttribute);  // kept for the next open in pair 0
+  EXPECT_EQ(attribute(0, 0), 0x70);           // shown in pair 2
+  EXPECT_EQ(field->cells[1], kPaneAttribute); // kept for the next open in pair 0
 
   edit_option_set(field, EDIT_OPTION_CLOSE, 1);
   edit_open(field, 0, 0, "text");
@@ -333,9 +333,9 @@ TEST_F(EditTest, ScrollOptionChoosesWhatOpeningDraws) {
     const char *shown;
   };
   const Case cases[] = {
-      {1, "ab        xx"},  // the whole width
-      {2, "abxxxxxxxxxx"},  // a short text: only its cells
-      {0, "xxxxxxxxxxxx"},  // nothing asked: the cursor did not move the view
+      {1, "ab        xx"}, // the whole width
+      {2, "abxxxxxxxxxx"}, // a short text: only its cells
+      {0, "xxxxxxxxxxxx"}, // nothing asked: the cursor did not move the view
   };
   for (const Case &c : cases) {
     pane_block_fill(pane, 0, 0, 1, 12, 'x', -1, -1);
@@ -361,7 +361,7 @@ TEST_F(EditTest, DelayedPaneIsLeftWhileOpenAndRestoredOnClose) {
   pane_delayed(pane, 1);
   edit_open(field, 0, 0, "now");
   EXPECT_EQ(pane->flags & PANE_DELAYED, 0);
-  EXPECT_EQ(text(0, 0, 3), "now");  // editing shows at once
+  EXPECT_EQ(text(0, 0, 3), "now"); // editing shows at once
   closed_text();
   EXPECT_NE(pane->flags & PANE_DELAYED, 0);
 }
@@ -377,7 +377,8 @@ TEST_F(EditTest, ToggledMarkFollowsTheCursor) {
   EXPECT_EQ(field->mark_start, 1);
   EXPECT_EQ(field->mark_end, 3);
   EXPECT_EQ(attribute(0, 0), kPaneAttribute);
-  for (int column = 1; column <= 3; ++column) EXPECT_EQ(attribute(0, column), kMarked);
+  for (int column = 1; column <= 3; ++column)
+    EXPECT_EQ(attribute(0, column), kMarked);
   EXPECT_EQ(attribute(0, 4), kPaneAttribute);
   edit_command(field, EDIT_MARK_TOGGLE, 0);
   EXPECT_EQ(field->mark_start, -1);
@@ -393,10 +394,10 @@ TEST_F(EditTest, WordMark) {
   };
   const std::string long_word(33, 'w');
   const Case cases[] = {
-      {"say hello_2 now", 6, 4, 10},  // the whole word, cursor on its end
-      {"say hello now", 3, -1, 3},    // on a blank: nothing
-      {"pay 42abc now", 5, -1, 5},    // a word starting with a digit
-      {long_word.c_str(), 2, -1, 2},  // longer than 32 characters
+      {"say hello_2 now", 6, 4, 10}, // the whole word, cursor on its end
+      {"say hello now", 3, -1, 3},   // on a blank: nothing
+      {"pay 42abc now", 5, -1, 5},   // a word starting with a digit
+      {long_word.c_str(), 2, -1, 2}, // longer than 32 characters
   };
   for (const Case &c : cases) {
     edit_open(field, 0, 0, c.opened);
@@ -419,7 +420,7 @@ TEST_F(EditTest, RandomCommandsKeepTheFieldAndTheScreenInStep) {
     bool fill;
   };
   const Layout layouts[] = {{20, 5, 20, true}, {20, 5, 12, false}, {1, 1, 1, true},
-                            {1, 1, 1, false}, {12, 12, 12, true}, {40, 20, 40, false}};
+                            {1, 1, 1, false},  {12, 12, 12, true}, {40, 20, 40, false}};
   const char alphabet[] = "ab_9 Z\t\x01";
   std::mt19937 random(1222);
   window_open(1, 20);
@@ -490,8 +491,8 @@ TEST_F(EditTest, FieldSetClampsWidthLimitAndBackStep) {
     int expected_width, expected_limit, expected_back_step;
   };
   const Case cases[] = {
-      {5, 30, 1, 5, 30, 1},   {50, 30, 2, 20, 30, 2}, {15, 10, 3, 10, 10, 3},
-      {0, 0, 0, 1, 1, 0},     {8, 99, 8, 8, 30, 7},   {8, 12, 0, 8, 12, 1},
+      {5, 30, 1, 5, 30, 1}, {50, 30, 2, 20, 30, 2}, {15, 10, 3, 10, 10, 3},
+      {0, 0, 0, 1, 1, 0},   {8, 99, 8, 8, 30, 7},   {8, 12, 0, 8, 12, 1},
   };
   for (const Case &c : cases) {
     ASSERT_EQ(edit_field_set(field, c.width, c.limit, c.back_step), 0);
@@ -515,8 +516,8 @@ TEST_F(EditTest, FieldOfSizeOne) {
   edit_command(field, EDIT_CUT_TO_END, 0);
   EXPECT_STREQ(field->cut_buffer, "q");
   edit_option_set(field, EDIT_OPTION_FILL, 0);
-  type("r");  // nothing fits without the fill option
+  type("r"); // nothing fits without the fill option
   EXPECT_EQ(closed_text(), "");
 }
 
-}  // namespace
+} // namespace

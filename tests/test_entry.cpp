@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr uint16_t KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B, KEY_BACKSPACE = 0x0E08,
-                   KEY_HOME = 0x4700, KEY_DELETE = 0x5300, KEY_INSERT = 0x5200;
+constexpr uint16_t KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B, KEY_BACKSPACE = 0x0E08, KEY_HOME = 0x4700,
+                   KEY_DELETE = 0x5300, KEY_INSERT = 0x5200;
 
 std::vector<uint16_t> typed(const std::string &text) {
   std::vector<uint16_t> keys;
@@ -38,13 +38,13 @@ TEST_F(Entry_test, AnswersAreTrimmedAndBlankIsNull) {
   start();
   struct Case {
     std::vector<uint16_t> keys;
-    const char *answer;  // null: no answer
+    const char *answer; // null: no answer
   } cases[] = {
       {typed("  acme  "), "acme"},
       {typed("Blue Heron Labs"), "Blue Heron Labs"},
       {typed("    "), nullptr},
       {{}, nullptr},
-      {typed("abc"), nullptr},  // then Esc instead of Enter
+      {typed("abc"), nullptr}, // then Esc instead of Enter
       {[] {
          auto keys = typed("abcd");
          keys.insert(keys.end(), {KEY_BACKSPACE, KEY_HOME, KEY_DELETE});
@@ -86,7 +86,7 @@ TEST_F(Entry_test, NoEscapeWaitsForEnter) {
   push(typed("c"));
   simpc_keys_push(KEY_ENTER);
   EXPECT_STREQ(entry.wait(1), "abc");
-  simpc_keys_push(KEY_ENTER);  // waited on again: a fresh, empty field
+  simpc_keys_push(KEY_ENTER); // waited on again: a fresh, empty field
   EXPECT_EQ(entry.wait(1), nullptr);
 }
 

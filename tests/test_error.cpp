@@ -14,7 +14,12 @@
 #include "tests/helpers.h"
 
 TEST(Window, PrefixesAndTheSystemErrorLine) {
-  struct Case { int kind; int system_error; const char *text; const char *expected; };
+  struct Case {
+    int kind;
+    int system_error;
+    const char *text;
+    const char *expected;
+  };
   enum { note, warn };
   const Case cases[] = {
       {warn, ENOENT, "Index::open: Problem openinig index file",
@@ -61,7 +66,7 @@ TEST(Window, LongTextsAreCutToTheReportBuffer) {
   errno = EIO;
   error.warn(text.c_str());
   EXPECT_EQ(strlen(error.report), sizeof error.report - 1);
-  error.warn(error.report);  // the report passed back in
+  error.warn(error.report); // the report passed back in
   EXPECT_EQ(std::string(error.report, 9), "Warning: ");
 }
 
@@ -69,7 +74,11 @@ TEST(Window, LongTextsAreCutToTheReportBuffer) {
 static int keys_read = 0;
 static const Pc_backend *counting_keyboard() {
   static Pc_backend backend = *enter_keyboard();
-  backend.key_read = [](uint16_t *code) { keys_read++; *code = 0x1C0D; return 0; };
+  backend.key_read = [](uint16_t *code) {
+    keys_read++;
+    *code = 0x1C0D;
+    return 0;
+  };
   return &backend;
 }
 

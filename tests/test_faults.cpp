@@ -123,8 +123,8 @@ std::vector<uint16_t> tour() {
   keys.insert(keys.end(), {Enter, Esc, Esc, Esc, Esc, of('p')});
   for (int i = 0; i < 8; i++)
     keys.push_back(of('n'));
-  keys.insert(keys.end(), {of('p'), of('l'), Down, keys::PgDn, Esc, Enter, Esc, Esc, Esc, Esc,
-                           Esc, Esc});
+  keys.insert(keys.end(),
+              {of('p'), of('l'), Down, keys::PgDn, Esc, Enter, Esc, Esc, Esc, Esc, Esc, Esc});
   // A manufacturer search for names holding "a" (four empty prompts
   // after it), a product search for descriptions holding "e"; the second
   // result of each shown.
@@ -232,10 +232,13 @@ const Unreadable_view unreadable_views[] = {
     {"manuf.dat", "manuf1.idx", {Enter, of('m'), Esc, of('q')}, "Name: *** Deleted ***"},
     {"manuf.dat", "manuf1.idx", {Enter, of('m'), of('l'), Esc, Esc, of('q')}, "\xBA Error "},
     {"products.dat", "prod2.idx", {Enter, of('p'), Esc, of('q')}, "Name: *** Deleted ***"},
-    {"products.dat", "prod2.idx", {Enter, of('p'), of('l'), Esc, Esc, of('q')},
+    {"products.dat",
+     "prod2.idx",
+     {Enter, of('p'), of('l'), Esc, Esc, of('q')},
      "\xBA  *** Error ***"},
     {"products.dat", "prod1.idx", {Enter, of('m'), Esc, of('q')}, "*** Deleted ***"},
-    {"phones.dat", "phone1.idx",
+    {"phones.dat",
+     "phone1.idx",
      {Enter, of('m'), of('n'), of('n'), of('n'), of('n'), keys::Plus, Esc, Esc, of('q')},
      "*** Deleted ***"},
 };
@@ -260,7 +263,7 @@ void expect_unreadable_shown(const std::string &folder, bool by_index) {
   }
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- Files
 
@@ -421,8 +424,8 @@ TEST(Keys, KeySizes0And201AreRefused200Works) {
     for (int32_t size : {0, 201, -1, INT32_MAX}) {
       patch_bytes(path, 0, bytes_le32(size));
       App_run run = run_app(folder, {}, enough_enters);
-      expect_fatal(run, {"Index::open: illegal key size"}, std::string(file) + " " +
-                                                              std::to_string(size));
+      expect_fatal(run, {"Index::open: illegal key size"},
+                   std::string(file) + " " + std::to_string(size));
     }
     write_bytes(path, kept);
   }
@@ -502,7 +505,7 @@ TEST(Entries, AProductsPrefixThatIsNoNumberEndsTheProductList) {
   });
   App_run run = run_app(folder, {}, tour());
   expect_quit(run, "prod1 prefix");
-  const Screen &bramble = run.before(6);  // the tour's fifth manufacturer
+  const Screen &bramble = run.before(6); // the tour's fifth manufacturer
   EXPECT_TRUE(bramble.shows("Bramble Systems")) << bramble.dump();
   EXPECT_TRUE(bramble.shows("No products for this manufacturer")) << bramble.dump();
   EXPECT_FALSE(bramble.shows("Bramble Draw"));
@@ -515,10 +518,23 @@ TEST(Entries, AProductsPrefixThatIsNoNumberEndsTheProductList) {
 // nothing from the sanitizers, whatever it was doing.
 TEST(Typing, RandomKeysThroughEveryScreenAndDialog) {
   std::string folder = fixture_catalogue();
-  const uint16_t known[] = {Enter, Esc, keys::Backspace, keys::Space, keys::Up, keys::Down,
-                            keys::Left, keys::Right, keys::PgUp, keys::PgDn, keys::Home,
-                            keys::End, keys::Plus, keys::KeypadPlus, 0x0F09 /* Tab */,
-                            0x5300 /* Delete */, 0x5200 /* Insert */};
+  const uint16_t known[] = {Enter,
+                            Esc,
+                            keys::Backspace,
+                            keys::Space,
+                            keys::Up,
+                            keys::Down,
+                            keys::Left,
+                            keys::Right,
+                            keys::PgUp,
+                            keys::PgDn,
+                            keys::Home,
+                            keys::End,
+                            keys::Plus,
+                            keys::KeypadPlus,
+                            0x0F09 /* Tab */,
+                            0x5300 /* Delete */,
+                            0x5200 /* Insert */};
   const char letters[] = "mpsanlfyxtbqo1 0e";
   std::mt19937 random(80);
   for (int round = 0; round < 40; round++) {
@@ -526,7 +542,9 @@ TEST(Typing, RandomKeysThroughEveryScreenAndDialog) {
     for (int i = 0; i < 200; i++) {
       switch (random() % 8) {
       case 0: keys.push_back(static_cast<uint16_t>(random())); break;
-      case 1: case 2: case 3: keys.push_back(known[random() % std::size(known)]); break;
+      case 1:
+      case 2:
+      case 3: keys.push_back(known[random() % std::size(known)]); break;
       default: keys.push_back(of(letters[random() % (sizeof letters - 1)]));
       }
       // 'q' quits from the main menu: keep most runs going.

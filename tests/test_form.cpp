@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "app/dialog/form.h"
 #include "app/browse/screens.h"
+#include "app/dialog/form.h"
 #include "lib/line.h"
 #include "tests/dialog_screen.h"
 
@@ -20,8 +20,8 @@ constexpr uint8_t DOUBLE_TOP_LEFT = 0xC9, SINGLE_TOP_LEFT = 0xDA;
 class Form_test : public Dialog_screen {
 protected:
   void build_manufacturer_form() {
-    ASSERT_EQ(form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE,
-                          manuf_form_labels, manuf_form_fields),
+    ASSERT_EQ(form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels,
+                          manuf_form_fields),
               0);
   }
   void build_product_form() {
@@ -30,8 +30,7 @@ protected:
               0);
   }
   std::string field_text(int16_t index) {
-    auto *field =
-        static_cast<Form::Ifield *>(static_cast<Base_object *>(form.fields.get(index)));
+    auto *field = static_cast<Form::Ifield *>(static_cast<Base_object *>(form.fields.get(index)));
     return field->text;
   }
   std::string shown(unsigned row, unsigned column, unsigned width) {
@@ -93,8 +92,8 @@ TEST_F(Form_test, DisplayWritesLabelsAndValues) {
   EXPECT_EQ(shown(2, 0, 43), " Product Type:    Platform:   Retail Price:");
   EXPECT_EQ(shown(3, 30, 10), "$1,299.00 ");
   unsigned row = pane_screen_row(form.pane), column = pane_screen_column(form.pane);
-  EXPECT_EQ(attribute(row, column + 1), attr(color.form_fg, color.form_bg));   // label
-  EXPECT_EQ(attribute(row, column + 7), attr(color.value_fg, color.value_bg)); // value
+  EXPECT_EQ(attribute(row, column + 1), attr(color.form_fg, color.form_bg));      // label
+  EXPECT_EQ(attribute(row, column + 7), attr(color.value_fg, color.value_bg));    // value
   EXPECT_EQ(attribute(row + 3, column + 39), attr(color.form_fg, color.form_bg)); // after it
   EXPECT_NE(simpc_text(row - 1, 0, 80).find(" Product Information "), std::string::npos);
 }
@@ -109,15 +108,15 @@ TEST_F(Form_test, LabelsAndValuesInTheSchemeColours) {
   for (const Case &c : cases) {
     start(c.mode);
     {
-      Form product;  // removes its window before the screen manager goes
+      Form product; // removes its window before the screen manager goes
       ASSERT_EQ(product.create(PRODUCT_FORM_ROWS, PRODUCT_FORM_COLUMNS, PRODUCT_FORM_TITLE,
                                product_form_labels, product_form_fields),
                 0);
       product.fill_field(product_field_type, "Utility");
       ASSERT_EQ(product.display(2, 1, 0x22, double_frame), 0);
       unsigned row = pane_screen_row(product.pane), column = pane_screen_column(product.pane);
-      EXPECT_EQ(attribute(row + 2, column + 1), c.label) << c.mode;  // "Product Type:"
-      EXPECT_EQ(attribute(row + 3, column + 1), c.value) << c.mode;  // "Utility"
+      EXPECT_EQ(attribute(row + 2, column + 1), c.label) << c.mode; // "Product Type:"
+      EXPECT_EQ(attribute(row + 3, column + 1), c.value) << c.mode; // "Utility"
     }
     TearDown();
   }
@@ -142,7 +141,8 @@ TEST_F(Form_test, FrameStyleFollowsTheDisplay) {
   struct Case {
     int16_t frame;
     uint8_t corner;
-  } cases[] = {{double_frame, DOUBLE_TOP_LEFT}, {single_frame, SINGLE_TOP_LEFT},
+  } cases[] = {{double_frame, DOUBLE_TOP_LEFT},
+               {single_frame, SINGLE_TOP_LEFT},
                {double_frame, DOUBLE_TOP_LEFT}};
   for (const Case &c : cases) {
     ASSERT_EQ(form.display(2, 1, 0x22, c.frame), 0);
@@ -163,7 +163,7 @@ TEST_F(Form_test, UnknownFrameWarnsAndShowsNothing) {
     EXPECT_EQ(form.display(2, 1, 0x22, 2), -1);
   }
   EXPECT_NE(report.find("Warning: Form::display: Unkonw frame type"), std::string::npos);
-  EXPECT_EQ(form.window->body->owner, 0);  // still hidden
+  EXPECT_EQ(form.window->body->owner, 0); // still hidden
 }
 
 // ---------------------------------------------------------------- FormTables
@@ -186,10 +186,10 @@ TEST_F(Form_test, ManufacturerFormLayout) {
   EXPECT_EQ(shown(5, 0, 36), " Company Type:                  BBS:");
   EXPECT_EQ(shown(6, 0, 52), " SD" + std::string(29, ' ') + "Sup: (555) 555-0142 ");
   EXPECT_EQ(shown(7, 0, 10), " Comments:");
-  EXPECT_EQ(shown(8, 0, 52), " " + std::string(51, 'c'));  // clipped by the pane
+  EXPECT_EQ(shown(8, 0, 52), " " + std::string(51, 'c')); // clipped by the pane
   unsigned row = pane_screen_row(form.pane), column = pane_screen_column(form.pane);
-  EXPECT_EQ(attribute(row, column + 7), 0x70);  // monochrome values
-  EXPECT_EQ(attribute(row, column + 1), 0x0F);  // monochrome form
+  EXPECT_EQ(attribute(row, column + 7), 0x70); // monochrome values
+  EXPECT_EQ(attribute(row, column + 1), 0x0F); // monochrome form
 }
 
 TEST_F(Form_test, WindowThatCannotBeMadeWarns) {
@@ -203,7 +203,7 @@ TEST_F(Form_test, WindowThatCannotBeMadeWarns) {
   std::string said = testing::internal::GetCapturedStderr();
   wind_list = list;
   EXPECT_NE(said.find("Form::create: Can;t create window"), std::string::npos);
-  EXPECT_EQ(form.display(2, 1, 0x22, double_frame), 0);  // nothing to show, no crash
+  EXPECT_EQ(form.display(2, 1, 0x22, double_frame), 0); // nothing to show, no crash
 }
 
 } // namespace

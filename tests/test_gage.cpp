@@ -27,20 +27,21 @@ static int thumb_at(const std::string &characters, int inset) {
 
 static std::string repeat(const std::string &cell, int count) {
   std::string run;
-  for (int i = 0; i < count; ++i) run += cell;
+  for (int i = 0; i < count; ++i)
+    run += cell;
   return run;
 }
 
 TEST_F(Gage_position, FivePositionsOnATravelOfTen) {
   Rail *rail = add(12);
-  Gage *gage = gage_attach(rail, 1, 1, 0);  // span 10, one-cell thumb: travel 10
+  Gage *gage = gage_attach(rail, 1, 1, 0); // span 10, one-cell thumb: travel 10
   ASSERT_NE(gage, nullptr);
   const int expected[] = {0, 2, 4, 7, 9};
   for (int position = 0; position < 5; ++position) {
     EXPECT_EQ(gage_update(gage, position, 5), 0);
     const std::string characters = text(rail);
     EXPECT_EQ(thumb_at(characters, 1), expected[position]) << position;
-    EXPECT_EQ(characters.front(), ' ');  // the inset cells stay as they were
+    EXPECT_EQ(characters.front(), ' '); // the inset cells stay as they were
     EXPECT_EQ(characters.back(), ' ');
   }
 }
@@ -51,18 +52,18 @@ TEST_F(Gage_position, ThirtyTwoBitArithmeticAroundTheThreshold) {
     int thumb;
   } cases[] = {
       {0, 3000000, 0},
-      {1500000, 3000000, 5},            // divided first: 1500000 / 300000
+      {1500000, 3000000, 5}, // divided first: 1500000 / 300000
       {2999999, 3000000, 9},
-      {3000000, 3000001, 9},            // the rounded-down divisor would give 10
+      {3000000, 3000001, 9}, // the rounded-down divisor would give 10
       {INT32_MAX - 1, INT32_MAX, 9},
-      {1000000, 2000000, 5},            // at the threshold: * 1000 stays in 32 bits
+      {1000000, 2000000, 5}, // at the threshold: * 1000 stays in 32 bits
       {1999999, 2000000, 9},
       {10, 100, 1},
       {11, 100, 1},
       {0, 1, 0},
   };
   Rail *rail = add(10);
-  Gage *gage = gage_attach(rail, 0, 1, 0);  // travel 10, no inset to hide an overrun
+  Gage *gage = gage_attach(rail, 0, 1, 0); // travel 10, no inset to hide an overrun
   ASSERT_NE(gage, nullptr);
   for (const Case &c : cases) {
     gage_update(gage, c.position, c.total);
@@ -86,10 +87,8 @@ TEST_F(Gage_modes, HalfModeDrawsRaggedEndsWithHalfBlocks) {
     int32_t position;
     const char *horizontal, *vertical;
   } cases[] = {
-      {0, "\xDB\xDD  ", "\xDB\xDF  "},
-      {1, "\xDE\xDB  ", "\xDC\xDB  "},
-      {2, " \xDB\xDD ", " \xDB\xDF "},
-      {3, " \xDE\xDB ", " \xDC\xDB "},
+      {0, "\xDB\xDD  ", "\xDB\xDF  "}, {1, "\xDE\xDB  ", "\xDC\xDB  "},
+      {2, " \xDB\xDD ", " \xDB\xDF "}, {3, " \xDE\xDB ", " \xDC\xDB "},
       {5, "  \xDE\xDB", "  \xDC\xDB"},
   };
   Rail *across = add(4, RAIL_HORIZONTAL), *down = add(4, RAIL_VERTICAL);
@@ -113,7 +112,7 @@ TEST_F(Gage_modes, HalfModeDrawsRaggedEndsWithHalfBlocks) {
 
 TEST_F(Gage_modes, BarFillsFromTheStart) {
   Rail *rail = add(12);
-  Gage *gage = gage_attach(rail, 1, 99, GAGE_BAR);  // size ignored; travel 11
+  Gage *gage = gage_attach(rail, 1, 99, GAGE_BAR); // size ignored; travel 11
   ASSERT_NE(gage, nullptr);
   EXPECT_EQ(gage->thumb_size, 0);
   for (int position : {0, 5, 10}) {
@@ -124,7 +123,7 @@ TEST_F(Gage_modes, BarFillsFromTheStart) {
 
 TEST_F(Gage_modes, HalfBarEndsOnAHalfBlock) {
   Rail *rail = add(6);
-  Gage *gage = gage_attach(rail, 1, 0, GAGE_BAR | GAGE_HALF);  // 8 units, travel 9
+  Gage *gage = gage_attach(rail, 1, 0, GAGE_BAR | GAGE_HALF); // 8 units, travel 9
   ASSERT_NE(gage, nullptr);
   ASSERT_EQ(gage_update(gage, 3, 9), 0);
   EXPECT_EQ(text(rail), " \xDB\xDD   ");
@@ -142,10 +141,10 @@ TEST_F(Gage_update, NothingChangedReportsMinusOne) {
   Rail *rail = add(12);
   Gage *gage = gage_attach(rail, 1, 1, 0);
   ASSERT_NE(gage, nullptr);
-  EXPECT_EQ(gage_update(gage, 0, 5), 0);  // the first update always draws
+  EXPECT_EQ(gage_update(gage, 0, 5), 0); // the first update always draws
   EXPECT_EQ(gage_update(gage, 0, 5), -1);
-  EXPECT_EQ(gage_update(gage, 0, 7), -1);  // same thumb position and travel
-  EXPECT_EQ(gage->total, 7);               // but the values are kept
+  EXPECT_EQ(gage_update(gage, 0, 7), -1); // same thumb position and travel
+  EXPECT_EQ(gage->total, 7);              // but the values are kept
   EXPECT_EQ(gage_update(gage, 10, 100), 0);
   EXPECT_EQ(gage_update(gage, 11, 100), -1);
   EXPECT_EQ(gage->position, 11);
@@ -226,9 +225,10 @@ TEST_F(Gage_bad, AttachBounds) {
     int inset, size, flags;
     bool accepted;
   } cases[] = {
-      {0, 1, 0, true},  {4, 1, 0, true},  {5, 1, 0, false}, {-1, 1, 0, false},
-      {0, 0, 0, false}, {0, -3, 0, false}, {0, 0, GAGE_BAR, true},
-      {0, -3, GAGE_BAR | GAGE_HALF, true},
+      {0, 1, 0, true},        {4, 1, 0, true},
+      {5, 1, 0, false},       {-1, 1, 0, false},
+      {0, 0, 0, false},       {0, -3, 0, false},
+      {0, 0, GAGE_BAR, true}, {0, -3, GAGE_BAR | GAGE_HALF, true},
   };
   for (const Case &c : cases) {
     Gage *gage = gage_attach(rail, c.inset, c.size, c.flags);
@@ -238,7 +238,7 @@ TEST_F(Gage_bad, AttachBounds) {
     }
   }
   EXPECT_EQ(rail->attachments->count, 0);
-  EXPECT_EQ(gage_attach(add(1), 0, 1, 0), nullptr);  // no room for any track
+  EXPECT_EQ(gage_attach(add(1), 0, 1, 0), nullptr); // no room for any track
   EXPECT_EQ(gage_attach(nullptr, 0, 1, 0), nullptr);
 }
 

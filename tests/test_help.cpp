@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr unsigned BAR = 24;  // bottom row of the 25-row screen
+constexpr unsigned BAR = 24; // bottom row of the 25-row screen
 
 class Help_test : public Dialog_screen {
 protected:
@@ -36,7 +36,7 @@ TEST_F(Help_test, MarksColourTheTextAndAreNeverShown) {
       EXPECT_EQ(attribute(BAR, 36 + i), c.highlighted) << c.mode;
     for (unsigned i = 3; i < 8; i++)
       EXPECT_EQ(attribute(BAR, 36 + i), c.normal) << c.mode;
-    EXPECT_EQ(attribute(BAR, 0), c.normal);  // the whole row is the bar
+    EXPECT_EQ(attribute(BAR, 0), c.normal); // the whole row is the bar
     TearDown();
   }
 }
@@ -46,13 +46,12 @@ TEST_F(Help_test, SlashesBeforeOtherCharactersAreDropped) {
   struct Case {
     const char *text;
     const char *shown;
-    int highlighted_from;  // first highlighted character, -1 for none
+    int highlighted_from; // first highlighted character, -1 for none
   } cases[] = {
-      {"a/xb", "axb", -1},
-      {"//HX", "X", 0},      // the second slash still starts a mark
-      {"end/", "end", -1},   // a trailing slash
-      {"/h/n", "hn", -1},    // marks are upper case only
-      {"A/H/NB", "AB", -1},  // an empty highlight
+      {"a/xb", "axb", -1},  {"//HX", "X", 0}, // the second slash still starts a mark
+      {"end/", "end", -1},                    // a trailing slash
+      {"/h/n", "hn", -1},                     // marks are upper case only
+      {"A/H/NB", "AB", -1},                   // an empty highlight
       {"/N/HK", "K", 0},
   };
   for (const Case &c : cases) {
@@ -77,7 +76,7 @@ TEST_F(Help_test, ArrowsAndEnterSymbolAreOrdinaryCharacters) {
 TEST_F(Help_test, BlanksAreTrimmedBeforePlacing) {
   start();
   help_bar("   Quit   ", 0);
-  EXPECT_EQ(row_text(BAR), std::string(38, ' ') + "Quit");  // 40 - 4 / 2
+  EXPECT_EQ(row_text(BAR), std::string(38, ' ') + "Quit"); // 40 - 4 / 2
   help_bar("   Quit   ", 1);
   EXPECT_EQ(row_text(BAR), " Quit");
   help_bar("      ", 0);
@@ -101,7 +100,7 @@ TEST_F(Help_test, OnlyTheFirst80CharactersAppear) {
     text += static_cast<char>('A' + i % 26);
   help_bar(("/H" + text + "/N").c_str(), 0);
   EXPECT_EQ(bar(0, 80), text.substr(0, 80));
-  help_bar(std::string(300, 'x').c_str(), 0);  // longer than the text buffer
+  help_bar(std::string(300, 'x').c_str(), 0); // longer than the text buffer
   EXPECT_EQ(bar(0, 80), std::string(80, 'x'));
 }
 
@@ -129,7 +128,7 @@ TEST_F(Help_test, PopGivesTheSavedTextBackCentred) {
   help_bar_pop();
   EXPECT_EQ(row_text(BAR), std::string(37, ' ') + "Second");
   help_bar_pop();
-  EXPECT_EQ(row_text(BAR), std::string(35, ' ') + "First text");  // centred now
+  EXPECT_EQ(row_text(BAR), std::string(35, ' ') + "First text"); // centred now
   EXPECT_EQ(help_bar_depth(), 0);
 }
 
@@ -147,7 +146,7 @@ TEST_F(Help_test, NewScreenManagerStartsANewBar) {
   help_bar("Old", 0);
   TearDown();
   start();
-  help_bar(nullptr, 0);  // the window of the old list is gone: a new one, blank
+  help_bar(nullptr, 0); // the window of the old list is gone: a new one, blank
   EXPECT_EQ(row_text(BAR), "");
 }
 

@@ -23,8 +23,8 @@ protected:
   // A window of inner size height x width with a one-cell border and a
   // one-cell shadow, shown on top at (row, column).
   Window *show(int row, int column, int height, int width, Pane **pane) {
-    Window *window = wind_add(list, pane, nullptr, height, width, 7, 1,
-                              WIND_BORDER_1 | WIND_SHADOW_1);
+    Window *window =
+        wind_add(list, pane, nullptr, height, width, 7, 1, WIND_BORDER_1 | WIND_SHADOW_1);
     EXPECT_NE(window, nullptr);
     EXPECT_EQ(wind_show(window, nullptr, row, column, 0, AT), 0);
     return window;
@@ -36,12 +36,12 @@ protected:
   }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Hit_test, Windows) {
   Pane *back_pane = nullptr, *front_pane = nullptr;
-  Window *back = show(2, 2, 5, 10, &back_pane);    // rows 2-8, columns 2-13
-  Window *front = show(5, 8, 3, 10, &front_pane);  // rows 5-9, columns 8-19
+  Window *back = show(2, 2, 5, 10, &back_pane);   // rows 2-8, columns 2-13
+  Window *front = show(5, 8, 3, 10, &front_pane); // rows 5-9, columns 8-19
   Hit hit = at(3, 3, 0);
   EXPECT_EQ(hit.window, back);
   EXPECT_EQ(hit.pane, back_pane);
@@ -67,7 +67,7 @@ TEST_F(Hit_test, Windows) {
   hit = at(10, 12, -1);
   EXPECT_EQ(hit.window, nullptr);
   Pane *third_pane = nullptr;
-  Window *third = show(11, 30, 2, 5, &third_pane);  // its shadow falls at column 37
+  Window *third = show(11, 30, 2, 5, &third_pane); // its shadow falls at column 37
   Window *under = show(10, 36, 6, 10, &third_pane);
   ASSERT_EQ(wind_show(third, nullptr, 0, 0, 0, WIND_LEVEL_TOP), 0);
   hit = at(12, 37, 0);
@@ -97,7 +97,7 @@ TEST_F(Hit_test, PickItems) {
   ASSERT_EQ(pick_show(pick), 0);
   EXPECT_EQ(pick_item_at(pick, 2, 5), 2);
   EXPECT_EQ(pick_item_at(pick, 0, 0), 0) << "the gap belongs to the item";
-  ASSERT_EQ(pick_goto(pick, 20, 4), 0);  // the view now starts at item 16
+  ASSERT_EQ(pick_goto(pick, 20, 4), 0); // the view now starts at item 16
   EXPECT_EQ(pick_item_at(pick, 0, 3), 16);
   EXPECT_EQ(pick_item_at(pick, 4, 19), 20);
   for (auto [line, column] : {std::pair{5, 0}, {-1, 0}, {0, 20}, {0, -1}})

@@ -40,11 +40,16 @@ static std::string tens(int count, int32_t key_size = 4) {
 }
 
 TEST_F(Indexes, OpenReadsHeaderAndCount) {
-  struct Case { std::string bytes; int16_t result; int32_t count; const char *warning; };
+  struct Case {
+    std::string bytes;
+    int16_t result;
+    int32_t count;
+    const char *warning;
+  };
   const Case cases[] = {
-      {le32(8), 0, 0, nullptr},                                   // header only
+      {le32(8), 0, 0, nullptr}, // header only
       {tens(3, 8), 0, 3, nullptr},
-      {tens(3, 8) + "xyz", 0, 3, nullptr},                        // partial entry ignored
+      {tens(3, 8) + "xyz", 0, 3, nullptr}, // partial entry ignored
       {index_bytes(200, text_entries({"A", "B"})), 0, 2, nullptr},
       {index_bytes(1, text_entries({"A"})), 0, 1, nullptr},
       {le32(0), -1, 0, "Warning: Index::open: illegal key size"},
@@ -78,17 +83,25 @@ TEST_F(Indexes, MissingFileWarnsWithTheSystemError) {
 }
 
 TEST_F(Indexes, GetModes) {
-  struct Case { int32_t mode; int32_t result; int32_t position; };
+  struct Case {
+    int32_t mode;
+    int32_t result;
+    int32_t position;
+  };
   const Case script[] = {
-      {INDEX_CURRENT, 1, 0}, {INDEX_NEXT, 2, 1}, {INDEX_LAST, 5, 4}, {INDEX_NEXT, -1, 4},
-      {INDEX_CURRENT, 5, 4}, {INDEX_PREVIOUS, 4, 3}, {INDEX_FIRST, 1, 0},
-      {INDEX_PREVIOUS, -1, 0}, {INDEX_NEXT, 2, 1}, {5, -1, 1}, {-1, -1, 1}, {INDEX_CURRENT, 2, 1},
+      {INDEX_CURRENT, 1, 0}, {INDEX_NEXT, 2, 1},
+      {INDEX_LAST, 5, 4},    {INDEX_NEXT, -1, 4},
+      {INDEX_CURRENT, 5, 4}, {INDEX_PREVIOUS, 4, 3},
+      {INDEX_FIRST, 1, 0},   {INDEX_PREVIOUS, -1, 0},
+      {INDEX_NEXT, 2, 1},    {5, -1, 1},
+      {-1, -1, 1},           {INDEX_CURRENT, 2, 1},
   };
   for (int16_t use_cache : {int16_t{1}, int16_t{0}}) {
     Index index;
     ASSERT_EQ(make(index, "manuf3", tens(5)), 0);
     for (const Case &c : script) {
-      EXPECT_EQ(index.get(c.mode, use_cache), c.result) << "mode " << c.mode << " cache " << use_cache;
+      EXPECT_EQ(index.get(c.mode, use_cache), c.result)
+          << "mode " << c.mode << " cache " << use_cache;
       EXPECT_EQ(index.position, c.position) << "mode " << c.mode << " cache " << use_cache;
       EXPECT_EQ(key_number(reinterpret_cast<unsigned char *>(index.key)), 10 * index.position)
           << "entry and position agree";
@@ -107,14 +120,19 @@ TEST_F(Indexes, GetModes) {
 TEST_F(Indexes, PosSetRange) {
   Index index;
   ASSERT_EQ(make(index, "prod2", tens(5)), 0);
-  struct Case { int32_t p; int32_t result; };
-  const Case cases[] = {{0, 1}, {4, 5}, {2, 3}, {5, -1}, {-1, -1}, {INT32_MAX, -1}, {INT32_MIN, -1}};
+  struct Case {
+    int32_t p;
+    int32_t result;
+  };
+  const Case cases[] = {{0, 1},   {4, 5},          {2, 3},         {5, -1},
+                        {-1, -1}, {INT32_MAX, -1}, {INT32_MIN, -1}};
   for (const Case &c : cases) {
     reports().clear();
     int32_t before = index.position;
     EXPECT_EQ(index.pos_set(c.p), c.result) << c.p;
     if (c.result == -1) {
-      EXPECT_EQ(reports(), std::vector<std::string>{"Warning: Index::pos_set: Illegal position requested"});
+      EXPECT_EQ(reports(),
+                std::vector<std::string>{"Warning: Index::pos_set: Illegal position requested"});
       EXPECT_EQ(index.position, before);
     } else {
       EXPECT_EQ(index.position, c.p);
@@ -125,7 +143,11 @@ TEST_F(Indexes, PosSetRange) {
 TEST_F(Indexes, WindowPlacement) {
   Index index;
   ASSERT_EQ(make(index, "manuf1", tens(120)), 0);
-  struct Case { int32_t p; int32_t first; int32_t last; };
+  struct Case {
+    int32_t p;
+    int32_t first;
+    int32_t last;
+  };
   const Case cases[] = {
       {0, 0, 49},     // first load: p starts the window
       {49, 0, 49},    // inside
@@ -157,17 +179,21 @@ TEST_F(Indexes, SmallIndexLoadsWhole) {
 TEST_F(Indexes, FortyNineStepsAfterAMoveReadNothing) {
   Index index;
   ASSERT_EQ(make(index, "manuf1", tens(500)), 0);
-  struct Case { int32_t start; int32_t mode; };
-  const Case cases[] = {{100, INDEX_NEXT}, {400, INDEX_PREVIOUS}, {0, INDEX_NEXT}, {499, INDEX_PREVIOUS}};
+  struct Case {
+    int32_t start;
+    int32_t mode;
+  };
+  const Case cases[] = {
+      {100, INDEX_NEXT}, {400, INDEX_PREVIOUS}, {0, INDEX_NEXT}, {499, INDEX_PREVIOUS}};
   for (const Case &c : cases) {
     if (c.mode == INDEX_PREVIOUS)
-      index.get(INDEX_LAST, 1);                // so that the move below goes back
-    index.pos_set(c.start);                    // a move: one window read
+      index.get(INDEX_LAST, 1); // so that the move below goes back
+    index.pos_set(c.start);     // a move: one window read
     long reads = index.reads;
     for (int step = 0; step < 49; step++)
       ASSERT_NE(index.get(c.mode, 1), -1);
     EXPECT_EQ(index.reads, reads) << "from " << c.start;
-    ASSERT_NE(index.get(c.mode, 1), -1);       // the 50th leaves the window
+    ASSERT_NE(index.get(c.mode, 1), -1); // the 50th leaves the window
     EXPECT_EQ(index.reads, reads + 1) << "from " << c.start;
   }
 }
@@ -190,14 +216,18 @@ static std::string texts(const std::vector<std::string> &keys) {
 }
 
 TEST_F(Indexes, FindTextResultsAndTies) {
-  struct Case { std::vector<std::string> keys; std::string sought; int32_t position; };
+  struct Case {
+    std::vector<std::string> keys;
+    std::string sought;
+    int32_t position;
+  };
   const Case cases[] = {
       {{"ALPHA", "BETA", "DELTA", "GAMMA"}, "DELTA", 2},
-      {{"ALPHA", "BETA", "DELTA", "GAMMA"}, "CHI", 2},        // first greater key
-      {{"ALPHA", "BETA", "DELTA", "GAMMA"}, "ZETA", 3},       // beyond all: last
-      {{"ALPHA", "BETA", "DELTA", "GAMMA"}, "AA", 0},         // before all: first
-      {{"ALPHA", "BETA", "DELTA", "GAMMA"}, "beta \t ", 1},   // case and trailing blanks
-      {{"ALPHA", "BETA", "DELTA", "GAMMA"}, " BETA", 0},      // leading blanks count
+      {{"ALPHA", "BETA", "DELTA", "GAMMA"}, "CHI", 2},      // first greater key
+      {{"ALPHA", "BETA", "DELTA", "GAMMA"}, "ZETA", 3},     // beyond all: last
+      {{"ALPHA", "BETA", "DELTA", "GAMMA"}, "AA", 0},       // before all: first
+      {{"ALPHA", "BETA", "DELTA", "GAMMA"}, "beta \t ", 1}, // case and trailing blanks
+      {{"ALPHA", "BETA", "DELTA", "GAMMA"}, " BETA", 0},    // leading blanks count
       {{"ALPHA", "BETA", "DELTA", "GAMMA"}, "BETA", 1},
       {{"ALPHA", "BETA", "DELTA", "GAMMA"}, "", 0},
       // A probe hits the run: it stays on that entry (here the run's last).
@@ -206,7 +236,14 @@ TEST_F(Indexes, FindTextResultsAndTies) {
       {{"A", "B", "C", "D", "E", "F", "F"}, "F", 5},
       // No probe hits the run, the last probe above it: the run's last.
       {{"F", "F", "G", "H", "I", "J", "K"}, "F", 1},
-      {{"\x81" "A", "\xE9" "B", "Z"}, "\xE9" "b", 1},         // bytes above 127 unsigned
+      {{"\x81"
+        "A",
+        "\xE9"
+        "B",
+        "Z"},
+       "\xE9"
+       "b",
+       1}, // bytes above 127 unsigned
   };
   for (const Case &c : cases) {
     Index index;
@@ -245,20 +282,24 @@ TEST_F(Indexes, FindNumberAndTheShortcut) {
   std::string bytes = index_bytes(4, number_entries({-5, 3, 7, 7, 7, 12, 40}));
   ASSERT_EQ(make(manuf3, "manuf3", bytes), 0);
   ASSERT_EQ(make(other, "phone1", bytes), 0);
-  struct Case { int32_t number; int32_t result; int32_t last_number; };
+  struct Case {
+    int32_t number;
+    int32_t result;
+    int32_t last_number;
+  };
   const Case cases[] = {
-      {12, 0, 12}, {-5, 0, -5}, {40, 0, 40}, {8, -1, 12}, {100, -1, 40}, {-9, -1, -5}, {7, 0, 7},
-      {INT32_MIN, -1, -5}, {INT32_MAX, -1, 40},
+      {12, 0, 12},  {-5, 0, -5}, {40, 0, 40},         {8, -1, 12},         {100, -1, 40},
+      {-9, -1, -5}, {7, 0, 7},   {INT32_MIN, -1, -5}, {INT32_MAX, -1, 40},
   };
   for (const Case &c : cases) {
-    manuf3.last_position = -1;  // no shortcut between the cases
+    manuf3.last_position = -1; // no shortcut between the cases
     EXPECT_EQ(manuf3.find(c.number), c.result) << c.number;
     EXPECT_EQ(manuf3.last_number, c.last_number) << c.number;
     EXPECT_EQ(manuf3.last_position, manuf3.position);
   }
   ASSERT_EQ(manuf3.find(3), 0);
   long reads = manuf3.reads;
-  manuf3.cache_first = manuf3.cache_last = -1;  // any read would show now
+  manuf3.cache_first = manuf3.cache_last = -1; // any read would show now
   EXPECT_EQ(manuf3.find(3), 0);
   EXPECT_EQ(manuf3.reads, reads) << "the second find of 3 comes from the shortcut";
   long other_reads = other.reads;
@@ -285,7 +326,8 @@ TEST_F(Indexes, NoEntriesReadNothing) {
   EXPECT_EQ(index.find(0), -1) << "no shortcut on an empty index";
   EXPECT_TRUE(reports().empty());
   EXPECT_EQ(index.pos_set(0), -1);
-  EXPECT_EQ(reports(), std::vector<std::string>{"Warning: Index::pos_set: Illegal position requested"});
+  EXPECT_EQ(reports(),
+            std::vector<std::string>{"Warning: Index::pos_set: Illegal position requested"});
   EXPECT_EQ(index.reads, reads);
 }
 
@@ -325,19 +367,24 @@ TEST_F(Indexes, ClosedIndexAnswersNothing) {
 TEST_F(Indexes, DamagedFilesStayBounded) {
   std::vector<std::string> keys;
   for (int i = 0; i < 60; i++)
-    keys.push_back(std::string(1, static_cast<char>('A' + i / 26)) + static_cast<char>('A' + i % 26));
+    keys.push_back(std::string(1, static_cast<char>('A' + i / 26)) +
+                   static_cast<char>('A' + i % 26));
   const std::string good = texts(keys);
   auto patched = [&](size_t offset, const std::string &bytes) {
     std::string copy = good;
     copy.replace(offset, bytes.size(), bytes);
     return copy;
   };
-  const size_t entry = 12;  // 4 + key size
-  struct Case { const char *damage; std::string bytes; };
+  const size_t entry = 12; // 4 + key size
+  struct Case {
+    const char *damage;
+    std::string bytes;
+  };
   const Case cases[] = {
       {"unsorted", patched(4 + 30 * entry + 4, "ZZZZZZZZ")},
-      {"reversed halves", good.substr(0, 4) + good.substr(4 + 30 * entry) + good.substr(4, 30 * entry)},
-      {"record numbers zero and negative", patched(4 + 10 * entry, le32(0)) },
+      {"reversed halves",
+       good.substr(0, 4) + good.substr(4 + 30 * entry) + good.substr(4, 30 * entry)},
+      {"record numbers zero and negative", patched(4 + 10 * entry, le32(0))},
       {"record number -1", patched(4 + 31 * entry, le32(-1))},
       {"keys without NUL", patched(4, std::string(8 * entry, '\xFF'))},
       {"cut mid entry", good.substr(0, 4 + 45 * entry + 7)},

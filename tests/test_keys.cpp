@@ -9,11 +9,11 @@
 //   KeysLife     - a key set on a plain list, without windows.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstring>
-#include <cstdio>
-#include <fstream>
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
@@ -46,8 +46,7 @@ int recorder(void *object, int command, int character) {
 
 std::string temp_path(const char *name) {
   // The pid keeps runs of other builds at the same time apart.
-  return std::string(::testing::TempDir()) + "zorvik_keys_" + std::to_string(getpid()) + "_" +
-         name;
+  return std::string(::testing::TempDir()) + "zorvik_keys_" + std::to_string(getpid()) + "_" + name;
 }
 
 std::vector<uint8_t> file_bytes(const std::string &path) {
@@ -57,13 +56,15 @@ std::vector<uint8_t> file_bytes(const std::string &path) {
 
 void file_write(const std::string &path, const std::vector<uint8_t> &bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char *>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 int bindings_of(Keys *keys, int number) {
   for (auto *group = static_cast<Keys_group *>(list_head(keys->groups)); group != nullptr;
        group = static_cast<Keys_group *>(list_next(keys->groups)))
-    if (group->number == number) return group->bindings->count;
+    if (group->number == number)
+      return group->bindings->count;
   return -1;
 }
 
@@ -79,7 +80,8 @@ protected:
     calls.clear();
   }
   void TearDown() override {
-    if (keys != nullptr) keys_kill(keys);
+    if (keys != nullptr)
+      keys_kill(keys);
     Pane_screen::TearDown();
   }
 };
@@ -155,7 +157,8 @@ TEST_F(KeysTest, PickGroupIsSkippedWithoutARegisteredPickList) {
   EXPECT_EQ(keys_event(keys, KEY_DOWN), -1);
 
   List *items = list_create(nullptr, 0);
-  for (const char *text : {"one", "two"}) list_append(items, text, 4);
+  for (const char *text : {"one", "two"})
+    list_append(items, text, 4);
   Pick *pick = pick_create(items, 5, 2, 1, 0, 0, 0);
   ASSERT_EQ(pick_register(pick, pane), 0);
   EXPECT_EQ(keys_event(keys, KEY_DOWN), 0);
@@ -165,7 +168,7 @@ TEST_F(KeysTest, PickGroupIsSkippedWithoutARegisteredPickList) {
 }
 
 TEST_F(KeysTest, AddedGroupIsTriedFirstWithItsOwnObject) {
-  EXPECT_EQ(keys_code(keys, 7, 1, KEY_DOWN, 0, 0, 0, 0), -1);  // no group 7 yet
+  EXPECT_EQ(keys_code(keys, 7, 1, KEY_DOWN, 0, 0, 0, 0), -1); // no group 7 yet
   ASSERT_EQ(keys_group(keys, 7, recorder), 0);
   ASSERT_EQ(keys_code(keys, 7, 1, KEY_DOWN, 0, 0, 0, 0), 0);
   ASSERT_EQ(keys_group(keys, 8, recorder), 0);
@@ -174,9 +177,9 @@ TEST_F(KeysTest, AddedGroupIsTriedFirstWithItsOwnObject) {
   // Group 2 (the pane list) also binds Down: pane command 2, cursor down.
   ASSERT_EQ(keys_code(keys, KEYS_GROUP_PANE, 2, KEY_DOWN, 0, 0, 0, 0), 0);
 
-  EXPECT_EQ(keys_event(keys, KEY_DOWN), 42);  // group 8, added last, first
+  EXPECT_EQ(keys_event(keys, KEY_DOWN), 42); // group 8, added last, first
   ASSERT_EQ(keys_object(keys, 8, nullptr), 0);
-  EXPECT_EQ(keys_event(keys, KEY_DOWN), -1);  // group 7 has no object yet
+  EXPECT_EQ(keys_event(keys, KEY_DOWN), -1); // group 7 has no object yet
   ASSERT_EQ(keys_object(keys, 7, this), 0);
   EXPECT_EQ(keys_event(keys, KEY_DOWN), 41);
   ASSERT_EQ(calls.size(), 2u);
@@ -244,13 +247,14 @@ TEST_F(KeysTest, SequencesSurviveASaveAndLoad) {
 TEST_F(KeysTest, LoadingDamagedFilesFailsKeepingWhatWasRead) {
   const std::vector<uint8_t> down = {3, 8, 0x00, 0x50, 0, 0, 0, 0, 0, 0, 0, 0};
   auto file_of = [&](std::vector<uint8_t> head, int records) {
-    for (int i = 0; i < records; ++i) head.insert(head.end(), down.begin(), down.end());
+    for (int i = 0; i < records; ++i)
+      head.insert(head.end(), down.begin(), down.end());
     return head;
   };
   std::vector<uint8_t> truncated = file_of({2, 0}, 2);
   truncated.resize(2 + 12 + 5);
   std::vector<uint8_t> unknown_group = file_of({2, 0}, 2);
-  unknown_group[2 + 12] = 6;  // the second record names group 6
+  unknown_group[2 + 12] = 6; // the second record names group 6
   struct Case {
     const char *name;
     std::vector<uint8_t> bytes;
@@ -283,10 +287,12 @@ TEST_F(KeysTest, RandomFilesLoadWhatTheyHoldAndNoMore) {
   const std::string path = temp_path("random.key");
   for (int round = 0; round < 200; ++round) {
     std::vector<uint8_t> bytes(std::uniform_int_distribution<size_t>(0, 80)(random));
-    for (uint8_t &byte : bytes) byte = static_cast<uint8_t>(random());
+    for (uint8_t &byte : bytes)
+      byte = static_cast<uint8_t>(random());
     // Most records name a real group, so that loading gets past the first.
     for (size_t at = 2; at < bytes.size(); at += KEYS_FILE_ROW)
-      if (random() % 4 != 0) bytes[at] = static_cast<uint8_t>(1 + random() % 4);
+      if (random() % 4 != 0)
+        bytes[at] = static_cast<uint8_t>(1 + random() % 4);
     file_write(path, bytes);
     Keys *loaded = keys_create(windows);
     const int result = keys_file_load(loaded, path.c_str());
@@ -338,7 +344,7 @@ TEST_F(KeysTest, FailedSaveLeavesNoFile) {
   ASSERT_EQ(keys_table_load(keys, edit_keys, EDIT_KEY_ROWS), 0);
   const std::string path = temp_path("partial.key");
   {
-    File_size_limit limit(50);  // room for four of the eight records
+    File_size_limit limit(50); // room for four of the eight records
     EXPECT_EQ(keys_file_save(keys, path.c_str()), -1);
   }
   EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
@@ -351,10 +357,11 @@ TEST_F(KeysTest, FailedSaveLeavesNoFile) {
 
 TEST_F(KeysTest, FailedSaveOnADeviceKeepsTheDevice) {
   std::FILE *probe = std::fopen("/dev/full", "rb");
-  if (probe == nullptr) GTEST_SKIP() << "no /dev/full";
+  if (probe == nullptr)
+    GTEST_SKIP() << "no /dev/full";
   std::fclose(probe);
   ASSERT_EQ(keys_table_load(keys, edit_keys, EDIT_KEY_ROWS), 0);
-  EXPECT_EQ(keys_file_save(keys, "/dev/full"), -1);  // every write fails there
+  EXPECT_EQ(keys_file_save(keys, "/dev/full"), -1); // every write fails there
   struct stat status;
   ASSERT_EQ(stat("/dev/full", &status), 0);
   EXPECT_TRUE(S_ISCHR(status.st_mode));
@@ -383,9 +390,8 @@ TEST_F(KeysTest, InvalidRecordsAndArgumentsChangeNothing) {
   EXPECT_EQ(keys_table_load(keys, nullptr, 1), -1);
 
   // A table that fails part way keeps the rows before the failing one.
-  const Keys_row rows[] = {{KEYS_GROUP_EDIT, 1, {KEY_HOME}},
-                           {12, 1, {KEY_HOME}},
-                           {KEYS_GROUP_EDIT, 2, {KEY_END}}};
+  const Keys_row rows[] = {
+      {KEYS_GROUP_EDIT, 1, {KEY_HOME}}, {12, 1, {KEY_HOME}}, {KEYS_GROUP_EDIT, 2, {KEY_END}}};
   EXPECT_EQ(keys_table_load(keys, rows, 3), -1);
   EXPECT_EQ(bindings_of(keys, KEYS_GROUP_EDIT), 1);
   EXPECT_EQ(keys->history[0], 0);
@@ -396,12 +402,13 @@ TEST_F(KeysTest, InvalidRecordsAndArgumentsChangeNothing) {
 // as large as a window header or a window body) gives groups 2 and 3 no
 // object, and nothing is read past that area or taken for a header or body.
 TEST(KeysLife, WorksOnAListWithoutWindows) {
-  const size_t extra_lengths[] = {0, sizeof(int16_t), sizeof(Wind_header) - 1,
-                                  sizeof(Wind_header), sizeof(Window_body)};
+  const size_t extra_lengths[] = {0, sizeof(int16_t), sizeof(Wind_header) - 1, sizeof(Wind_header),
+                                  sizeof(Window_body)};
   for (size_t extra : extra_lengths) {
     List *windows = list_create(nullptr, static_cast<uint16_t>(extra));
     ASSERT_NE(windows, nullptr);
-    if (extra > 0) std::memset(list_extra(windows), 0xA5, extra);
+    if (extra > 0)
+      std::memset(list_extra(windows), 0xA5, extra);
     Keys *keys = keys_create(windows);
     ASSERT_NE(keys, nullptr);
     // The same list stands in group 2 too: its area is no window body either.
@@ -419,4 +426,4 @@ TEST(KeysLife, WorksOnAListWithoutWindows) {
   }
 }
 
-}  // namespace
+} // namespace

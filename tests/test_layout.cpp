@@ -38,12 +38,19 @@ const char *numbered(void *, int index) {
   return text;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Layout_test, Rows) {
-  struct Case { unsigned screen_rows; int taken, rows; };
-  const Case cases[] = {{25, LAYOUT_LIST_TAKEN, 19}, {40, LAYOUT_LIST_TAKEN, 34},
-                        {25, 18, 7}, {20, 18, 2}, {8, 18, 1}, {255, 6, 249}};
+  struct Case {
+    unsigned screen_rows;
+    int taken, rows;
+  };
+  const Case cases[] = {{25, LAYOUT_LIST_TAKEN, 19},
+                        {40, LAYOUT_LIST_TAKEN, 34},
+                        {25, 18, 7},
+                        {20, 18, 2},
+                        {8, 18, 1},
+                        {255, 6, 249}};
   for (const Case &c : cases) {
     screen_resized(c.screen_rows, 80);
     EXPECT_EQ(layout_rows(c.taken), c.rows) << c.screen_rows << " less " << c.taken;
@@ -55,12 +62,12 @@ TEST_F(Layout_test, Watchers) {
   calls.clear();
   layout_watch(first_hook, &one);
   layout_watch(second_hook, &two);
-  layout_watch(first_hook, &one);  // once per pair
+  layout_watch(first_hook, &one); // once per pair
   layout_watch(first_hook, &two);
   layout_changed();
   EXPECT_EQ(calls, (std::vector<int>{1, -2, 2}));
   layout_unwatch(first_hook, &one);
-  layout_unwatch(first_hook, &one);  // no longer watching: nothing
+  layout_unwatch(first_hook, &one); // no longer watching: nothing
   calls.clear();
   layout_changed();
   EXPECT_EQ(calls, (std::vector<int>{-2, 2}));
@@ -72,17 +79,24 @@ TEST_F(Layout_test, Watchers) {
 }
 
 TEST_F(Layout_test, ListRemade) {
-  Layout_list_spec spec = {.title = " Items ", .rows = layout_rows(LAYOUT_LIST_TAKEN),
-                           .columns = 30, .options = WIND_BORDER_2 | WIND_FRAME_1,
-                           .item_width = 28, .items = nullptr, .count = 100,
-                           .text = numbered, .cursor = nullptr, .scroll_bar = true};
+  Layout_list_spec spec = {.title = " Items ",
+                           .rows = layout_rows(LAYOUT_LIST_TAKEN),
+                           .columns = 30,
+                           .options = WIND_BORDER_2 | WIND_FRAME_1,
+                           .item_width = 28,
+                           .items = nullptr,
+                           .count = 100,
+                           .text = numbered,
+                           .cursor = nullptr,
+                           .scroll_bar = true};
   Layout_list list = layout_list_make(spec);
   ASSERT_NE(list.pick, nullptr);
   EXPECT_EQ(list.pane->height, 19);
   pick_goto(list.pick, 50, 17);
   pick_show(list.pick);
-  ASSERT_EQ(wind_show(list.window, nullptr, 2, 0, 0, WIND_LEVEL_TOP | WIND_ROW_ABSOLUTE |
-                                                         WIND_COLUMN_CENTRE), 0);
+  ASSERT_EQ(wind_show(list.window, nullptr, 2, 0, 0,
+                      WIND_LEVEL_TOP | WIND_ROW_ABSOLUTE | WIND_COLUMN_CENTRE),
+            0);
   wind_select(list.window);
   screen_resized(15, 60);
   spec.rows = layout_rows(LAYOUT_LIST_TAKEN);

@@ -32,8 +32,10 @@ std::string glyph(uint8_t c) {
       {0xDC, "▄"}, {0xDF, "▀"},
   };
   auto it = glyphs.find(c);
-  if (it != glyphs.end()) return it->second;
-  if (c > 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
+  if (it != glyphs.end())
+    return it->second;
+  if (c > 0x20 && c < 0x7F)
+    return std::string(1, static_cast<char>(c));
   return "?";
 }
 
@@ -59,7 +61,8 @@ struct Canvas {
     std::vector<std::string> rows;
     for (const auto &row : cells) {
       std::string s;
-      for (const auto &cell : row) s += glyph(cell[CELL_CHARACTER]);
+      for (const auto &cell : row)
+        s += glyph(cell[CELL_CHARACTER]);
       rows.push_back(s);
     }
     return rows;
@@ -80,7 +83,8 @@ int paint_canvas(void *owner, int row, int column, int rows, int columns, const 
 
 std::string joined(const std::vector<std::string> &rows) {
   std::string s;
-  for (const std::string &row : rows) s += row + "\n";
+  for (const std::string &row : rows)
+    s += row + "\n";
   return s;
 }
 
@@ -117,10 +121,12 @@ protected:
     }
   }
   void paint_all_forward() {
-    for (Line *line : lines) ASSERT_EQ(line_paint(line, LINE_DRAW), 0);
+    for (Line *line : lines)
+      ASSERT_EQ(line_paint(line, LINE_DRAW), 0);
   }
   void paint_all_backward() {
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) ASSERT_EQ(line_paint(*it, LINE_DRAW), 0);
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+      ASSERT_EQ(line_paint(*it, LINE_DRAW), 0);
   }
   std::vector<std::string> rows(int count, int width) const {
     std::vector<std::string> all = canvas.picture(), some;
@@ -130,7 +136,8 @@ protected:
       size_t at = 0;
       for (int c = 0; c < width; ++c) {
         at += 1;
-        while (at < row.size() && (static_cast<uint8_t>(row[at]) & 0xC0) == 0x80) ++at;
+        while (at < row.size() && (static_cast<uint8_t>(row[at]) & 0xC0) == 0x80)
+          ++at;
       }
       some.push_back(row.substr(0, at));
     }
@@ -144,7 +151,7 @@ TEST_F(Lines, LineJointsWhateverTheDrawingOrder) {
   struct Case {
     const char *name;
     std::vector<Shape> lines;
-    std::vector<std::string> picture;  // top left of the canvas
+    std::vector<std::string> picture; // top left of the canvas
   };
   const Case cases[] = {
       {"one-cell line alone", {{0, 0, 0, 1, H}}, {"─."}},
@@ -169,22 +176,37 @@ TEST_F(Lines, LineJointsWhateverTheDrawingOrder) {
       {"double T-junctions",
        {{1, 0, 0, 5, H}, {1, 2, 0, 5, H}, {1, 0, 0, 3, V}, {1, 0, 4, 3, V}, {1, 0, 2, 3, V}},
        {"╔═╦═╗", "║.║.║", "╚═╩═╝"}},
-      {"double across single T-junctions", {{1, 0, 0, 5, H}, {0, 0, 2, 2, V}, {0, 1, 0, 5, H}},
+      {"double across single T-junctions",
+       {{1, 0, 0, 5, H}, {0, 0, 2, 2, V}, {0, 1, 0, 5, H}},
        {"══╤══", "──┴──"}},
       {"single crossing", {{0, 1, 0, 5, H}, {0, 0, 2, 3, V}}, {"..│..", "──┼──", "..│.."}},
-      {"double vertical through single horizontal", {{0, 1, 0, 5, H}, {1, 0, 2, 3, V}},
+      {"double vertical through single horizontal",
+       {{0, 1, 0, 5, H}, {1, 0, 2, 3, V}},
        {"..║..", "──╫──", "..║.."}},
-      {"single vertical through double horizontal", {{1, 1, 0, 5, H}, {0, 0, 2, 3, V}},
+      {"single vertical through double horizontal",
+       {{1, 1, 0, 5, H}, {0, 0, 2, 3, V}},
        {"..│..", "══╪══", "..│.."}},
       {"double crossing", {{1, 1, 0, 5, H}, {1, 0, 2, 3, V}}, {"..║..", "══╬══", "..║.."}},
       {"collinear, the later style wins", {{0, 0, 0, 3, H}, {1, 0, 2, 3, H}}, {"──═══"}},
-      {"collinear, the later style wins (other order)", {{1, 0, 2, 3, H}, {0, 0, 0, 3, H}}, {"───══"}},
+      {"collinear, the later style wins (other order)",
+       {{1, 0, 2, 3, H}, {0, 0, 0, 3, H}},
+       {"───══"}},
       {"collinear verticals", {{0, 0, 0, 2, V}, {1, 1, 0, 2, V}}, {"│", "║", "║"}},
-      {"upper half blocks with a single crossing", {{2, 1, 0, 3, H}, {0, 0, 1, 3, V}}, {".│.", "▀▀▀", ".│."}},
-      {"lower half blocks with a single crossing", {{3, 1, 0, 3, H}, {0, 0, 1, 3, V}}, {".│.", "▄▄▄", ".│."}},
-      {"solid vertical through a single horizontal", {{0, 1, 0, 3, H}, {2, 0, 1, 3, V}}, {".█.", "─█─", ".█."}},
-      {"solid vertical hanging from a single horizontal", {{0, 0, 0, 3, H}, {3, 0, 1, 3, V}}, {"─▄─", ".█.", ".█."}},
-      {"solid vertical standing on a single horizontal", {{0, 2, 0, 3, H}, {2, 0, 1, 3, V}}, {".█.", ".█.", "─▀─"}},
+      {"upper half blocks with a single crossing",
+       {{2, 1, 0, 3, H}, {0, 0, 1, 3, V}},
+       {".│.", "▀▀▀", ".│."}},
+      {"lower half blocks with a single crossing",
+       {{3, 1, 0, 3, H}, {0, 0, 1, 3, V}},
+       {".│.", "▄▄▄", ".│."}},
+      {"solid vertical through a single horizontal",
+       {{0, 1, 0, 3, H}, {2, 0, 1, 3, V}},
+       {".█.", "─█─", ".█."}},
+      {"solid vertical hanging from a single horizontal",
+       {{0, 0, 0, 3, H}, {3, 0, 1, 3, V}},
+       {"─▄─", ".█.", ".█."}},
+      {"solid vertical standing on a single horizontal",
+       {{0, 2, 0, 3, H}, {2, 0, 1, 3, V}},
+       {".█.", ".█.", "─▀─"}},
       {"solid box with upper and lower halves",
        {{2, 0, 0, 4, H}, {3, 2, 0, 4, H}, {2, 0, 0, 3, V}, {2, 0, 3, 3, V}},
        {"█▀▀█", "█..█", "█▄▄█"}},
@@ -194,20 +216,24 @@ TEST_F(Lines, LineJointsWhateverTheDrawingOrder) {
     add(c.lines);
     int columns = 0;
     for (size_t i = 0; i < c.picture[0].size(); ++i)
-      if ((static_cast<uint8_t>(c.picture[0][i]) & 0xC0) != 0x80) ++columns;
+      if ((static_cast<uint8_t>(c.picture[0][i]) & 0xC0) != 0x80)
+        ++columns;
     const int count = static_cast<int>(c.picture.size());
     // Each joint is drawn last by a line that finds every line through it
     // painted, so one pass shows the final picture in either order.
     paint_all_forward();
-    EXPECT_EQ(joined(rows(count, columns)), joined(c.picture)) << c.name << " (first paint, list order)";
+    EXPECT_EQ(joined(rows(count, columns)), joined(c.picture))
+        << c.name << " (first paint, list order)";
     paint_all_forward();
-    EXPECT_EQ(joined(rows(count, columns)), joined(c.picture)) << c.name << " (drawn in list order)";
+    EXPECT_EQ(joined(rows(count, columns)), joined(c.picture))
+        << c.name << " (drawn in list order)";
     paint_all_backward();
     EXPECT_EQ(joined(rows(count, columns)), joined(c.picture)) << c.name << " (drawn in reverse)";
     reset();
     add(c.lines);
     paint_all_backward();
-    EXPECT_EQ(joined(rows(count, columns)), joined(c.picture)) << c.name << " (first paint, in reverse)";
+    EXPECT_EQ(joined(rows(count, columns)), joined(c.picture))
+        << c.name << " (first paint, in reverse)";
   }
 }
 
@@ -216,9 +242,11 @@ TEST_F(Lines, LineJointsWithOnlySomeLinesPainted) {
   ASSERT_EQ(line_paint(lines[0], LINE_DRAW), 0);
   EXPECT_EQ(joined(rows(1, 5)), "─────\n") << "an unpainted line takes no part in joints";
   ASSERT_EQ(line_paint(lines[1], LINE_DRAW), 0);
-  EXPECT_EQ(joined(rows(3, 5)), "┌────\n│....\n│....\n") << "the vertical joins the painted horizontal";
+  EXPECT_EQ(joined(rows(3, 5)), "┌────\n│....\n│....\n")
+      << "the vertical joins the painted horizontal";
   ASSERT_EQ(line_paint(lines[1], LINE_ERASE), 0);
-  EXPECT_EQ(joined(rows(3, 5)), "─────\n ....\n ....\n") << "the erased corner keeps the horizontal's arm";
+  EXPECT_EQ(joined(rows(3, 5)), "─────\n ....\n ....\n")
+      << "the erased corner keeps the horizontal's arm";
 }
 
 // ---------------------------------------------------------------- erase
@@ -231,7 +259,8 @@ TEST_F(Lines, LineEraseLeavesTheOtherLinesArms) {
   ASSERT_EQ(line_paint(lines[0], LINE_ERASE), 0);
   EXPECT_EQ(joined(rows(3, 5)), "..│..\n  │  \n..│..\n");
   for (int column = 0; column < 5; ++column)
-    EXPECT_EQ(canvas.attribute(1, column), 0x4E) << "column " << column << ": the erased line's colours";
+    EXPECT_EQ(canvas.attribute(1, column), 0x4E)
+        << "column " << column << ": the erased line's colours";
   EXPECT_EQ(lines[0]->flags & LINE_PAINTED, 0);
   ASSERT_EQ(line_paint(lines[1], LINE_DRAW), 0);
   EXPECT_EQ(joined(rows(3, 5)), "..│..\n  │  \n..│..\n") << "the erased line no longer joins";
@@ -267,7 +296,7 @@ TEST_F(Lines, LinePaintHandsOverOneRunOfCells) {
   for (const Case &c : cases) {
     reset();
     add({c.line});
-    ASSERT_EQ(line_attribute(lines[0], 0x1B, 0x22), 0);  // masked: B on 2
+    ASSERT_EQ(line_attribute(lines[0], 0x1B, 0x22), 0); // masked: B on 2
     ASSERT_EQ(line_paint(lines[0], LINE_DRAW), 0);
     ASSERT_EQ(canvas.calls.size(), 1u);
     const Canvas::Call &call = canvas.calls[0];
@@ -275,7 +304,8 @@ TEST_F(Lines, LinePaintHandsOverOneRunOfCells) {
     EXPECT_EQ(call.column, c.column);
     EXPECT_EQ(call.rows, c.rows);
     EXPECT_EQ(call.columns, c.columns);
-    for (size_t i = 1; i < call.cells.size(); i += CELL_BYTES) EXPECT_EQ(call.cells[i], 0x2B);
+    for (size_t i = 1; i < call.cells.size(); i += CELL_BYTES)
+      EXPECT_EQ(call.cells[i], 0x2B);
   }
 }
 
@@ -318,7 +348,8 @@ TEST_F(Lines, LineRailsArePlacedAlongTheLine) {
       {"end with inset", 8, "ABC", 1, 0, RAIL_END, "────ABC─"},
       {"centre", 9, "ABC", 1, 0, RAIL_CENTRE, "───ABC───"},
       {"centre wins over end", 9, "ABC", 1, 0, RAIL_CENTRE | RAIL_END, "───ABC───"},
-      {"centred 10 cells on 6 with inset 1: first 4 from 1", 6, "ABCDEFGHIJ", 1, 0, RAIL_CENTRE, "─ABCD─"},
+      {"centred 10 cells on 6 with inset 1: first 4 from 1", 6, "ABCDEFGHIJ", 1, 0, RAIL_CENTRE,
+       "─ABCD─"},
       {"offset past the end is pulled back", 10, "ABC", 1, 20, 0, "──────ABC─"},
       {"negative offset stops at the inset", 10, "ABC", 1, -20, RAIL_END, "─ABC──────"},
       {"offset after alignment", 10, "ABC", 1, 2, 0, "───ABC────"},
@@ -347,7 +378,8 @@ TEST_F(Lines, LineRailsOfOtherLinesShowAtJoints) {
   EXPECT_EQ(canvas.attribute(2, 2), 0x5F) << "the rail cell comes with its attribute";
   EXPECT_EQ(canvas.attribute(2, 1), 0x17);
   ASSERT_EQ(line_paint(lines[1], LINE_ERASE), 0);
-  EXPECT_EQ(joined(rows(3, 5)), "..A..\n..B..\n  C  \n") << "erasing keeps the other line's rail too";
+  EXPECT_EQ(joined(rows(3, 5)), "..A..\n..B..\n  C  \n")
+      << "erasing keeps the other line's rail too";
 }
 
 TEST_F(Lines, LineRailsOfALaterLineWinAtAJoint) {
@@ -366,7 +398,8 @@ TEST_F(Lines, LineRailsOfALaterLineWinAtAJoint) {
     // with a rail over that cell: the upper one's last cell, the lower one's
     // first.
     const Shape upper{0, 0, 2, 3, V}, lower{0, 2, 2, 3, V}, across{0, 2, 0, 5, H};
-    add(c.upper_first ? std::vector<Shape>{upper, lower, across} : std::vector<Shape>{lower, upper, across});
+    add(c.upper_first ? std::vector<Shape>{upper, lower, across}
+                      : std::vector<Shape>{lower, upper, across});
     add_rail(lines[c.upper_first ? 0 : 1], "ABC", 0, 0, 0)->flags |= RAIL_SHOWN;
     add_rail(lines[c.upper_first ? 1 : 0], "XYZ", 0, 0, 0)->flags |= RAIL_SHOWN;
     paint_all_forward();
@@ -439,7 +472,8 @@ TEST_F(Lines, LineRecordsAddRefusesBadInput) {
       {"list without an extra area", bare, 0, 0, 4, H},
       {"no list", nullptr, 0, 0, 4, H},
   };
-  for (const Case &c : cases) EXPECT_EQ(line_add(c.list, 0, c.row, c.column, c.length, c.orientation), nullptr) << c.name;
+  for (const Case &c : cases)
+    EXPECT_EQ(line_add(c.list, 0, c.row, c.column, c.length, c.orientation), nullptr) << c.name;
   EXPECT_EQ(list->count, 0);
   EXPECT_EQ(list_kill(bare), 0);
 }
@@ -490,4 +524,4 @@ TEST(LineRecords, ListCreateAndKillRefuseBadInput) {
   EXPECT_EQ(line_validate(nullptr), -1);
 }
 
-}  // namespace
+} // namespace

@@ -42,23 +42,33 @@ struct Links : testing::Test {
     folder = test_folder();
     ASSERT_EQ(data_directory_set(folder.c_str()), 0);
     // Manufacturers by code: record 1 is code 17, 2 is 7, 3 is 70.
-    write_bytes(folder + "manuf3.idx", index_bytes(4, {{2, le32(7)}, {1, le32(17)}, {3, le32(70)}}));
-    write_bytes(folder + "prod1.idx",
-                sorted_index(20, {{1, prod1_key(17, "Zeta")}, {2, prod1_key(7, "Beta")},
-                                  {3, prod1_key(17, "Alpha")}, {4, prod1_key(70, "Only")},
-                                  {5, prod1_key(7, "Alpha")}, {6, prod1_key(17, "Mid")},
-                                  {7, prod1_key(999999, "Last")}}));
+    write_bytes(folder + "manuf3.idx",
+                index_bytes(4, {{2, le32(7)}, {1, le32(17)}, {3, le32(70)}}));
+    write_bytes(folder + "prod1.idx", sorted_index(20, {{1, prod1_key(17, "Zeta")},
+                                                        {2, prod1_key(7, "Beta")},
+                                                        {3, prod1_key(17, "Alpha")},
+                                                        {4, prod1_key(70, "Only")},
+                                                        {5, prod1_key(7, "Alpha")},
+                                                        {6, prod1_key(17, "Mid")},
+                                                        {7, prod1_key(999999, "Last")}}));
     // Phones of 7: records 2, 3, 4, 5, 6 (a run long enough that a find
     // lands inside it); of 70: record 7.
-    write_bytes(folder + "phone1.idx",
-                index_bytes(4, {{1, le32(1)}, {2, le32(7)}, {3, le32(7)}, {4, le32(7)},
-                                {5, le32(7)}, {6, le32(7)}, {7, le32(70)}}));
-    write_bytes(folder + "manuf1.idx",
-                sorted_index(20, {{4, text_key("Acme")}, {9, text_key("Acme")},
-                                  {2, text_key("Acme")}, {1, text_key("Bolt")},
-                                  {5, text_key("Able")}}));
-    for (auto [index, name] : {std::pair{&manuf3, "manuf3"}, {&prod1, "prod1"},
-                               {&phone1, "phone1"}, {&manuf1, "manuf1"}})
+    write_bytes(folder + "phone1.idx", index_bytes(4, {{1, le32(1)},
+                                                       {2, le32(7)},
+                                                       {3, le32(7)},
+                                                       {4, le32(7)},
+                                                       {5, le32(7)},
+                                                       {6, le32(7)},
+                                                       {7, le32(70)}}));
+    write_bytes(folder + "manuf1.idx", sorted_index(20, {{4, text_key("Acme")},
+                                                         {9, text_key("Acme")},
+                                                         {2, text_key("Acme")},
+                                                         {1, text_key("Bolt")},
+                                                         {5, text_key("Able")}}));
+    for (auto [index, name] : {std::pair{&manuf3, "manuf3"},
+                               {&prod1, "prod1"},
+                               {&phone1, "phone1"},
+                               {&manuf1, "manuf1"}})
       ASSERT_EQ(index->open(name), 0) << name;
   }
   std::string folder;
@@ -67,20 +77,25 @@ struct Links : testing::Test {
 };
 
 TEST_F(Links, ManufacturerOfAProduct) {
-  struct Case { int32_t code; int32_t record; };
+  struct Case {
+    int32_t code;
+    int32_t record;
+  };
   const Case cases[] = {{17, 1}, {7, 2}, {70, 3}, {5, -1}, {0, -1}, {-7, -1}, {71, -1}};
   for (const Case &c : cases)
     EXPECT_EQ(link_product_manufacturer(manuf3, c.code), c.record) << c.code;
 }
 
 TEST_F(Links, ProductsOfAManufacturer) {
-  struct Case { int32_t code; std::vector<int32_t> records; };
+  struct Case {
+    int32_t code;
+    std::vector<int32_t> records;
+  };
   const Case cases[] = {
-      {7, {5, 2}},            // in name order: Alpha, Beta
-      {17, {3, 6, 1}},        // not mixed with the products of 7
-      {70, {4}},
-      {999999, {7}},          // the last entries of the index
-      {1, {}}, {0, {}}, {8, {}}, {1000000, {}},
+      {7, {5, 2}},                    // in name order: Alpha, Beta
+      {17, {3, 6, 1}},                // not mixed with the products of 7
+      {70, {4}},       {999999, {7}}, // the last entries of the index
+      {1, {}},         {0, {}},       {8, {}}, {1000000, {}},
   };
   for (const Case &c : cases)
     EXPECT_EQ(link_manufacturer_products(prod1, c.code), c.records) << c.code;
@@ -105,7 +120,11 @@ TEST_F(Links, ProductsUnderKeysOfTheCodeAlone) {
 }
 
 TEST_F(Links, PhonesOfAManufacturer) {
-  struct Case { int32_t code; std::vector<int32_t> records; bool has; };
+  struct Case {
+    int32_t code;
+    std::vector<int32_t> records;
+    bool has;
+  };
   const Case cases[] = {
       {7, {2, 3, 4, 5, 6}, true}, {70, {7}, true}, {1, {1}, true}, {5, {}, false}, {71, {}, false},
   };
@@ -116,10 +135,14 @@ TEST_F(Links, PhonesOfAManufacturer) {
 }
 
 TEST_F(Links, LocateAFoundRecord) {
-  struct Case { const char *name; int32_t record; int16_t result; };
+  struct Case {
+    const char *name;
+    int32_t record;
+    int16_t result;
+  };
   const Case cases[] = {
-      {"Acme", 9, 0}, {"acme", 2, 0}, {"Acme", 4, 0}, {"Bolt", 1, 0}, {"Able", 5, 0},
-      {"Acme", 5, -1},   // only later names follow: not found
+      {"Acme", 9, 0},   {"acme", 2, 0}, {"Acme", 4, 0},
+      {"Bolt", 1, 0},   {"Able", 5, 0}, {"Acme", 5, -1}, // only later names follow: not found
       {"Acme", 77, -1},
   };
   for (const Case &c : cases) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kNone = -1;  // "null" in the case tables
+constexpr int kNone = -1; // "null" in the case tables
 
 int value_of(const void *data) { return data != nullptr ? *static_cast<const int *>(data) : kNone; }
 
@@ -32,19 +32,23 @@ std::vector<int> values(const List *list) {
     forward.push_back(value_of(n->data));
   }
   std::vector<int> backward;
-  for (const Node *n = list->tail; n != nullptr; n = n->previous) backward.insert(backward.begin(), value_of(n->data));
+  for (const Node *n = list->tail; n != nullptr; n = n->previous)
+    backward.insert(backward.begin(), value_of(n->data));
   EXPECT_EQ(forward, backward);
   EXPECT_EQ(static_cast<size_t>(list->count), forward.size());
   return forward;
 }
 
-int cursor_value(const List *list) { return list->cursor != nullptr ? value_of(list->cursor->data) : kNone; }
+int cursor_value(const List *list) {
+  return list->cursor != nullptr ? value_of(list->cursor->data) : kNone;
+}
 
 // Where the cursor is, by walking the links: -1 for none.
 int cursor_position(const List *list) {
   int i = 0;
   for (const Node *n = list->head; n != nullptr; n = n->next, ++i)
-    if (n == list->cursor) return i;
+    if (n == list->cursor)
+      return i;
   return kNone;
 }
 
@@ -64,19 +68,22 @@ protected:
     SetUp();
   }
   void fill(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_NE(list_append(list, &i, sizeof i), nullptr);
+    for (int i = 0; i < n; ++i)
+      ASSERT_NE(list_append(list, &i, sizeof i), nullptr);
   }
   // Puts the cursor on index (kNone: no cursor) without walking.
   void place_cursor(int index) {
     list_head(list);
     list->cursor = nullptr;
     list->cursor_index = 0;
-    if (index != kNone) list_seek(list, static_cast<int16_t>(index));
+    if (index != kNone)
+      list_seek(list, static_cast<int16_t>(index));
   }
   void expect_cursor(int value, int index, const std::string &what) {
     EXPECT_EQ(cursor_value(list), value) << what;
     EXPECT_EQ(list->cursor_index, index) << what;
-    EXPECT_EQ(cursor_position(list), value == kNone ? kNone : index) << what << ": index disagrees with the links";
+    EXPECT_EQ(cursor_position(list), value == kNone ? kNone : index)
+        << what << ": index disagrees with the links";
   }
 };
 
@@ -87,11 +94,11 @@ TEST_F(ListOfInts, ListCursorWalks) {
   struct Case {
     const char *name;
     int count;
-    int start;  // cursor index before, or kNone
+    int start; // cursor index before, or kNone
     Op op;
     int argument;
-    int result;  // value returned, or kNone
-    int cursor;  // cursor value after, or kNone
+    int result; // value returned, or kNone
+    int cursor; // cursor value after, or kNone
     int index;
   };
   const Case cases[] = {
@@ -119,12 +126,12 @@ TEST_F(ListOfInts, ListCursorWalks) {
     place_cursor(c.start);
     void *result = nullptr;
     switch (c.op) {
-      case Head: result = list_head(list); break;
-      case Tail: result = list_tail(list); break;
-      case Next: result = list_next(list); break;
-      case Prev: result = list_prev(list); break;
-      case Seek: result = list_seek(list, static_cast<int16_t>(c.argument)); break;
-      case Mark: result = list_mark(list); break;
+    case Head: result = list_head(list); break;
+    case Tail: result = list_tail(list); break;
+    case Next: result = list_next(list); break;
+    case Prev: result = list_prev(list); break;
+    case Seek: result = list_seek(list, static_cast<int16_t>(c.argument)); break;
+    case Mark: result = list_mark(list); break;
     }
     EXPECT_EQ(value_of(result), c.result) << c.name;
     expect_cursor(c.cursor, c.index, c.name);
@@ -146,8 +153,8 @@ TEST_F(ListOfInts, ListCursorChanges) {
     int count;
     int start;
     Op op;
-    int argument;              // the value inserted, appended or deleted
-    std::vector<int> after;    // list afterwards
+    int argument;           // the value inserted, appended or deleted
+    std::vector<int> after; // list afterwards
     int cursor;
     int index;
   };
@@ -168,15 +175,19 @@ TEST_F(ListOfInts, ListCursorChanges) {
     fill(c.count);
     place_cursor(c.start);
     switch (c.op) {
-      case Insert: EXPECT_EQ(value_of(list_insert(list, &c.argument, sizeof c.argument)), c.argument) << c.name; break;
-      case Append: EXPECT_EQ(value_of(list_append(list, &c.argument, sizeof c.argument)), c.argument) << c.name; break;
-      case DeleteCursor: EXPECT_EQ(list_delete(list, nullptr), 0) << c.name; break;
-      case DeleteValue: {
-        void *data = list_seek(list, static_cast<int16_t>(c.argument));
-        place_cursor(c.start);
-        EXPECT_EQ(list_delete(list, data), 0) << c.name;
-        break;
-      }
+    case Insert:
+      EXPECT_EQ(value_of(list_insert(list, &c.argument, sizeof c.argument)), c.argument) << c.name;
+      break;
+    case Append:
+      EXPECT_EQ(value_of(list_append(list, &c.argument, sizeof c.argument)), c.argument) << c.name;
+      break;
+    case DeleteCursor: EXPECT_EQ(list_delete(list, nullptr), 0) << c.name; break;
+    case DeleteValue: {
+      void *data = list_seek(list, static_cast<int16_t>(c.argument));
+      place_cursor(c.start);
+      EXPECT_EQ(list_delete(list, data), 0) << c.name;
+      break;
+    }
     }
     EXPECT_EQ(values(list), c.after) << c.name;
     expect_cursor(c.cursor, c.index, c.name);
@@ -200,7 +211,8 @@ protected:
   void SetUp() override {
     ListOfInts::SetUp();
     fill(100);
-    for (Node *n = list->head; n != nullptr; n = n->next) nodes.push_back(n);
+    for (Node *n = list->head; n != nullptr; n = n->next)
+      nodes.push_back(n);
     nodes[4]->next = nodes[6];
     nodes[49]->next = nodes[51];
     nodes[8]->previous = nodes[6];
@@ -216,9 +228,9 @@ protected:
 TEST_F(ListSeekFixture, ListSeekStartsFromTheNearestPoint) {
   struct Case {
     const char *name;
-    int cursor;  // index, or kNone
+    int cursor; // index, or kNone
     int target;
-    int lands_on;  // the value found through the skewed links
+    int lands_on; // the value found through the skewed links
   };
   const Case cases[] = {
       {"95 from cursor 10: back from the tail", 10, 95, 95},
@@ -264,7 +276,8 @@ TEST_F(ListOfInts, ListDataInlineIsACopy) {
 TEST_F(ListOfInts, ListDataInlineFromNullIsZeroed) {
   const unsigned char *stored = static_cast<unsigned char *>(list_append(list, nullptr, 24));
   ASSERT_NE(stored, nullptr);
-  for (int i = 0; i < 24; ++i) EXPECT_EQ(stored[i], 0) << i;
+  for (int i = 0; i < 24; ++i)
+    EXPECT_EQ(stored[i], 0) << i;
 }
 
 TEST_F(ListOfInts, ListDataReferencedIsTheCallersOwn) {
@@ -287,7 +300,7 @@ TEST_F(ListOfInts, ListDataReferencedNullIsRefused) {
 TEST_F(ListOfInts, ListDataFindPrefersTheNodeOwningTheInlineData) {
   fill(1);
   void *inline_data = list_head(list);
-  list_append(list, inline_data, 0);  // a second node that refers to the first's data
+  list_append(list, inline_data, 0); // a second node that refers to the first's data
   Node *owner = list->head;
   EXPECT_EQ(node_find(list, inline_data), owner);
   ASSERT_EQ(list_delete(list, inline_data), 0);
@@ -310,7 +323,7 @@ TEST_F(ListOfInts, ListDataFindAndIdentify) {
   int c = 3;
   EXPECT_EQ(node_find(list, &c), nullptr);
   EXPECT_EQ(list_delete(list, &c), -1);
-  EXPECT_EQ(node_find(list, nullptr), nullptr);  // no cursor
+  EXPECT_EQ(node_find(list, nullptr), nullptr); // no cursor
   list_tail(list);
   EXPECT_EQ(node_find(list, nullptr), node_b);
   EXPECT_EQ(list_kill(other), 0);
@@ -402,7 +415,7 @@ TEST(ListRelease, KillReleasesEveryExternalNodeHeadToTailEvenOnFailure) {
 
 struct Keyed {
   int key;
-  int serial;  // order of insertion, to see stability
+  int serial; // order of insertion, to see stability
 };
 int by_key(const void *a, const void *b) {
   return static_cast<const Keyed *>(a)->key - static_cast<const Keyed *>(b)->key;
@@ -414,7 +427,7 @@ TEST(ListSort, OrdersStably) {
     const char *name;
     std::vector<int> keys;
     List_compare compare;
-    std::vector<int> serials;  // expected serials from head to tail
+    std::vector<int> serials; // expected serials from head to tail
   };
   const Case cases[] = {
       {"empty", {}, by_key, {}},
@@ -434,13 +447,16 @@ TEST(ListSort, OrdersStably) {
     list_seek(list, 0);
     EXPECT_EQ(list_sort(list, c.compare), 0) << c.name;
     std::vector<int> serials;
-    for (Keyed *k = static_cast<Keyed *>(list_head(list)); k != nullptr; k = static_cast<Keyed *>(list_next(list)))
+    for (Keyed *k = static_cast<Keyed *>(list_head(list)); k != nullptr;
+         k = static_cast<Keyed *>(list_next(list)))
       serials.push_back(k->serial);
     EXPECT_EQ(serials, c.serials) << c.name;
     std::vector<int> backward;
-    for (Keyed *k = static_cast<Keyed *>(list_tail(list)); k != nullptr; k = static_cast<Keyed *>(list_prev(list))) {
+    for (Keyed *k = static_cast<Keyed *>(list_tail(list)); k != nullptr;
+         k = static_cast<Keyed *>(list_prev(list))) {
       backward.insert(backward.begin(), k->serial);
-      if (list->cursor == list->head) break;
+      if (list->cursor == list->head)
+        break;
     }
     EXPECT_EQ(backward, c.serials) << c.name << " (backward links)";
     EXPECT_EQ(list_kill(list), 0);
@@ -462,8 +478,9 @@ protected:
   void SetUp() override {
     ListOfInts::SetUp();
     other = list_create(nullptr, 0);
-    fill(3);  // 0 1 2
-    for (int v : {10, 11, 12}) list_append(other, &v, sizeof v);
+    fill(3); // 0 1 2
+    for (int v : {10, 11, 12})
+      list_append(other, &v, sizeof v);
   }
   void TearDown() override {
     if (other != nullptr) {
@@ -477,21 +494,32 @@ protected:
 TEST_F(TwoLists, ListMoveTakesTheNodeWithItsInlineData) {
   struct Case {
     const char *name;
-    int to_cursor;    // cursor of `list` before, or kNone
-    int from_cursor;  // cursor of `other` before
-    int moved;        // index in `other` of the node moved
+    int to_cursor;   // cursor of `list` before, or kNone
+    int from_cursor; // cursor of `other` before
+    int moved;       // index in `other` of the node moved
     std::vector<int> to_after, from_after;
     int to_cursor_value, to_index, from_cursor_value, from_index;
   };
   const Case cases[] = {
-      {"to the tail, the source cursor moved", kNone, 1, 1, {0, 1, 2, 11}, {10, 12}, kNone, 0, 12, 1},
+      {"to the tail, the source cursor moved",
+       kNone,
+       1,
+       1,
+       {0, 1, 2, 11},
+       {10, 12},
+       kNone,
+       0,
+       12,
+       1},
       {"before the destination cursor", 1, 0, 2, {0, 12, 1, 2}, {10, 11}, 1, 2, kNone, 0},
       {"the source tail cursor", 2, 2, 2, {0, 1, 12, 2}, {10, 11}, 2, 3, kNone, 0},
   };
   for (const Case &c : cases) {
     reset();
     void *data = list_seek(other, static_cast<int16_t>(c.moved));
-    other->cursor = c.from_cursor == kNone ? nullptr : node_find(other, list_seek(other, static_cast<int16_t>(c.from_cursor)));
+    other->cursor = c.from_cursor == kNone
+                        ? nullptr
+                        : node_find(other, list_seek(other, static_cast<int16_t>(c.from_cursor)));
     other->cursor_index = static_cast<int16_t>(c.from_cursor == kNone ? 0 : c.from_cursor);
     place_cursor(c.to_cursor);
     EXPECT_EQ(list_move(list, other, data), 0) << c.name;
@@ -500,7 +528,8 @@ TEST_F(TwoLists, ListMoveTakesTheNodeWithItsInlineData) {
     expect_cursor(c.to_cursor_value, c.to_index, c.name);
     EXPECT_EQ(cursor_value(other), c.from_cursor_value) << c.name;
     EXPECT_EQ(other->cursor_index, c.from_index) << c.name;
-    EXPECT_EQ(node_find(list, data)->data, data) << c.name << ": the inline data moved with its node";
+    EXPECT_EQ(node_find(list, data)->data, data)
+        << c.name << ": the inline data moved with its node";
   }
 }
 
@@ -533,7 +562,7 @@ TEST_F(TwoLists, ListMergeLinksBeforeTheCursor) {
     reset();
     place_cursor(c.cursor);
     EXPECT_EQ(list_merge(list, other), 0);
-    other = nullptr;  // destroyed by the merge
+    other = nullptr; // destroyed by the merge
     EXPECT_EQ(values(list), c.after) << "cursor " << c.cursor;
     expect_cursor(kNone, 0, "after merge");
   }
@@ -601,7 +630,8 @@ TEST(ListExtra, InferRefusesAnAreaWithoutAValidList) {
 TEST(ListCheck, CatchesEachBrokenField) {
   List *list = list_create(nullptr, 0);
   List *other = list_create(nullptr, 0);
-  for (int value : {1, 2, 3}) list_append(list, &value, sizeof value);
+  for (int value : {1, 2, 3})
+    list_append(list, &value, sizeof value);
   list_seek(list, 1);
   ASSERT_EQ(list_check(list), 0);
   const Invariant_check check([&] { return list_check(list); });
@@ -625,7 +655,8 @@ TEST(ListCheck, CatchesEachBrokenField) {
 // behind stops the program there.
 TEST(ListCheckDeathTest, SortStopsOnABrokenList) {
   List *list = list_create(nullptr, 0);
-  for (int value : {2, 1}) list_append(list, &value, sizeof value);
+  for (int value : {2, 1})
+    list_append(list, &value, sizeof value);
   ++list->count;
   EXPECT_DEATH(list_sort(list, all_equal), "invariant broken: list_check");
   --list->count;
@@ -637,7 +668,7 @@ TEST(ListExtra, SignedAreaTellsOwnListsApart) {
   struct Case {
     const char *name;
     uint16_t extra_length;
-    const char *written;  // the area's first four bytes, or null for none
+    const char *written; // the area's first four bytes, or null for none
     size_t asked;
     bool found;
   };
@@ -653,7 +684,8 @@ TEST(ListExtra, SignedAreaTellsOwnListsApart) {
   for (const Case &c : cases) {
     List *list = list_create(nullptr, c.extra_length);
     ASSERT_NE(list, nullptr);
-    if (c.written != nullptr) std::memcpy(list_extra(list), c.written, 4);
+    if (c.written != nullptr)
+      std::memcpy(list_extra(list), c.written, 4);
     void *found = list_extra_signed(list, "OWNR", c.asked);
     EXPECT_EQ(found, c.found ? list_extra(list) : nullptr) << c.name;
     EXPECT_EQ(list_kill(list), 0);
@@ -689,9 +721,10 @@ TEST(ListInvalid, EveryEntryRefusesAnUnsignedList) {
     EXPECT_EQ(list_prev(list), nullptr);
     EXPECT_EQ(list_extra(list), nullptr);
   }
-  for (unsigned char b : bytes) EXPECT_EQ(b, 0) << "an invalid list is never written";
+  for (unsigned char b : bytes)
+    EXPECT_EQ(b, 0) << "an invalid list is never written";
   EXPECT_EQ(values(good), std::vector<int>{1});
   EXPECT_EQ(list_kill(good), 0);
 }
 
-}  // namespace
+} // namespace

@@ -17,11 +17,21 @@
 #include "tests/catalogue_fixture.h"
 
 TEST(Price, WidthsAndOverflow) {
-  struct Case { double price; int width; const char *text; };
+  struct Case {
+    double price;
+    int width;
+    const char *text;
+  };
   const Case cases[] = {
-      {19.95, 8, "   19.95"},       {0, 8, "    0.00"},          {-5, 8, "   -5.00"},
-      {123456.78, 8, "123456.78"},  {99999999.0, 8, "99999999.00"}, {100000000.0, 8, "********"},
-      {1e38, 8, "********"},        {1e38, 10, "  ********"},     {NAN, 8, "     nan"},
+      {19.95, 8, "   19.95"},
+      {0, 8, "    0.00"},
+      {-5, 8, "   -5.00"},
+      {123456.78, 8, "123456.78"},
+      {99999999.0, 8, "99999999.00"},
+      {100000000.0, 8, "********"},
+      {1e38, 8, "********"},
+      {1e38, 10, "  ********"},
+      {NAN, 8, "     nan"},
       {249.5, 10, "    249.50"},
   };
   for (const Case &c : cases) {
@@ -48,7 +58,8 @@ static Manuf_record manufacturer(const char *name, const char *a1, const char *a
   return record;
 }
 
-static Product_record product(const char *name, const char *platform, const char *type, float price) {
+static Product_record product(const char *name, const char *platform, const char *type,
+                              float price) {
   Product_record record{};
   put(record.name, name);
   put(record.platform, platform);
@@ -58,18 +69,28 @@ static Product_record product(const char *name, const char *platform, const char
 }
 
 TEST(Lines, ManufacturerList) {
-  struct Case { Manuf_record record; std::string line; };
+  struct Case {
+    Manuf_record record;
+    std::string line;
+  };
   const Case cases[] = {
       {manufacturer("  Abelard Tools ", "1 Road", "", "", " 800-1 ", "reg"),
-       "Abelard Tools                 \xB3" "800-1         \xB3" "1 Road                    "},
+       "Abelard Tools                 \xB3"
+       "800-1         \xB3"
+       "1 Road                    "},
       {manufacturer("N", "a1", "a2", "  ", "", " reg-2"),
-       "N                             \xB3reg-2         \xB3" "a2                        "},
+       "N                             \xB3reg-2         \xB3"
+       "a2                        "},
       {manufacturer(std::string(50, 'x').c_str(), "", "", std::string(30, 'y').c_str(),
                     "123456789012345", ""),
-       std::string(29, 'x') + " \xB3" "12345678901234\xB3" + std::string(29, 'y')},
+       std::string(29, 'x') +
+           " \xB3"
+           "12345678901234\xB3" +
+           std::string(29, 'y')},
       // A whole 14-character number; the line keeps its 72 columns.
       {manufacturer("Abelard Tools", "1 Road", "", "", "(800) 555-0123", ""),
-       "Abelard Tools                 \xB3(800) 555-0123\xB3" "1 Road                    "},
+       "Abelard Tools                 \xB3(800) 555-0123\xB3"
+       "1 Road                    "},
   };
   for (const Case &c : cases) {
     char line[LIST_LINE_SIZE];
@@ -85,12 +106,20 @@ TEST(Lines, ManufacturerList) {
 }
 
 TEST(Lines, ManufacturerProducts) {
-  struct Case { Product_record record; std::string line; };
+  struct Case {
+    Product_record record;
+    std::string line;
+  };
   const Case cases[] = {
       {product("Twin Ledger", "DOS", "Accounting", 99),
-       "Twin Ledger                                \xB3   99.00\xB3" "DOS  \xB3" "Accounting     "},
+       "Twin Ledger                                \xB3   99.00\xB3"
+       "DOS  \xB3"
+       "Accounting     "},
       {product(std::string(45, 'n').c_str(), "WIN", std::string(15, 't').c_str(), 123456.78f),
-       std::string(45, 'n') + "\xB3" "123456.78\xB3WIN  \xB3" + std::string(15, 't')},
+       std::string(45, 'n') +
+           "\xB3"
+           "123456.78\xB3WIN  \xB3" +
+           std::string(15, 't')},
       {product("Huge", "OS/2", "", 1e30f),
        "Huge                                       \xB3********\xB3OS/2 \xB3               "},
   };
@@ -101,7 +130,8 @@ TEST(Lines, ManufacturerProducts) {
   }
   // The longest name with a price of eight characters: 76 characters.
   char line[LIST_LINE_SIZE];
-  manuf_product_line(product(std::string(45, 'n').c_str(), "DOS", std::string(15, 't').c_str(), 99), line);
+  manuf_product_line(product(std::string(45, 'n').c_str(), "DOS", std::string(15, 't').c_str(), 99),
+                     line);
   EXPECT_EQ(strlen(line), 76u);
 }
 
@@ -109,10 +139,13 @@ TEST(Lines, ProductListAndPhones) {
   char line[LIST_LINE_SIZE];
   product_list_line(product(std::string(45, 'n').c_str(), "DOS", "Word Processor", 105.5f),
                     "Quillfeather Software", line);
-  EXPECT_EQ(std::string(line), std::string(30, 'n') + "\xB3" "DOS  \xB3Quillfeather So\xB3Word Proce\xB3  105.50");
+  EXPECT_EQ(std::string(line), std::string(30, 'n') +
+                                   "\xB3"
+                                   "DOS  \xB3Quillfeather So\xB3Word Proce\xB3  105.50");
   EXPECT_EQ(strlen(line), 72u);
   product_list_line(product("P", "WIN", "CAD", 3e20f), " *** Error ***", line);
-  EXPECT_EQ(std::string(line), "P                             \xB3WIN  \xB3 *** Error *** \xB3" "CAD       \xB3********");
+  EXPECT_EQ(std::string(line), "P                             \xB3WIN  \xB3 *** Error *** \xB3"
+                               "CAD       \xB3********");
 
   Phone_record phone;
   memset(&phone, '9', sizeof phone);
@@ -128,7 +161,7 @@ protected:
   Index manuf1, manuf3, prod2;
   std::string folder;
   Listing listing{};
-  int32_t *area = nullptr;  // as a search holds its results
+  int32_t *area = nullptr; // as a search holds its results
   int32_t area_count = 0;
 
   void SetUp() override {
@@ -162,13 +195,21 @@ protected:
 
 TEST_F(ItemText, Manufacturers) {
   int32_t results[] = {9, 0, 77};
-  struct Case { int16_t mode; int index; std::string begins; };
+  struct Case {
+    int16_t mode;
+    int index;
+    std::string begins;
+  };
   const Case cases[] = {
-      {list_index_order, 0, "Abelard Tools "}, {list_index_order, 8, "Zephyr Cables "},
+      {list_index_order, 0, "Abelard Tools "},
+      {list_index_order, 8, "Zephyr Cables "},
       {list_index_order, 6, "Twin Oaks Software"},
-      {list_search_results, 0, "Zephyr Cables "}, {list_search_results, 1, "Error"},
-      {list_search_results, 2, "Error"}, {list_search_results, 3, "Error"},
-      {2, 0, "Unonwn list mode"}, {-1, 0, "Unonwn list mode"},
+      {list_search_results, 0, "Zephyr Cables "},
+      {list_search_results, 1, "Error"},
+      {list_search_results, 2, "Error"},
+      {list_search_results, 3, "Error"},
+      {2, 0, "Unonwn list mode"},
+      {-1, 0, "Unonwn list mode"},
   };
   for (const Case &c : cases) {
     manufacturer_listing(c.mode, results, 3);
@@ -179,14 +220,25 @@ TEST_F(ItemText, Manufacturers) {
 
 TEST_F(ItemText, Products) {
   int32_t results[] = {2, 1, 50};
-  struct Case { int16_t mode; int index; std::string text; };
+  struct Case {
+    int16_t mode;
+    int index;
+    std::string text;
+  };
   const Case cases[] = {
       {list_index_order, 0,
-       "3D Planner                    \xB3" "DOS  \xB3" "Abelard Tools  \xB3" "CAD       \xB3  250.00"},
+       "3D Planner                    \xB3"
+       "DOS  \xB3"
+       "Abelard Tools  \xB3"
+       "CAD       \xB3  250.00"},
       {list_search_results, 0,
-       "Twin Ledger                   \xB3" "DOS  \xB3Twin Oaks Softw\xB3" "Accounting\xB3   99.00"},
+       "Twin Ledger                   \xB3"
+       "DOS  \xB3Twin Oaks Softw\xB3"
+       "Accounting\xB3   99.00"},
       {list_search_results, 1,
-       "Zephyr Cable Kit              \xB3" "DOS  \xB3 *** Error *** \xB3" "Cables    \xB3   19.95"},
+       "Zephyr Cable Kit              \xB3"
+       "DOS  \xB3 *** Error *** \xB3"
+       "Cables    \xB3   19.95"},
       {list_search_results, 2, " *** Error ***"},
       {5, 0, "Unonwn list mode"},
   };
@@ -238,10 +290,13 @@ TEST(FirstFrom, RunsTrailingBlanksAndFullKeys) {
   for (int i = 0; i < 150; i++)
     keys.push_back("ACE");
   keys.push_back("AC B");
-  std::sort(keys.begin(), keys.end());  // "AB", "AC B", "ACE" x 150
+  std::sort(keys.begin(), keys.end()); // "AB", "AC B", "ACE" x 150
   Index index;
   ASSERT_EQ(index.open_path(hand_index(4, keys).c_str()), 0);
-  struct Case { const char *text; int32_t position; };
+  struct Case {
+    const char *text;
+    int32_t position;
+  };
   const Case cases[] = {
       {"ACE", 2}, {"AC", 1}, {"AC ", 1}, {"AB", 0}, {"A", 0}, {"ZZ", 151}, {"ACEX", 151},
   };
@@ -258,7 +313,11 @@ TEST(FirstFrom, RunsTrailingBlanksAndFullKeys) {
 }
 
 TEST(TypeAhead, Keys) {
-  struct Case { uint16_t key; bool digits; char typed; };
+  struct Case {
+    uint16_t key;
+    bool digits;
+    char typed;
+  };
   const Case cases[] = {
       {0x1E41, false, 'A'}, {0x1E61, false, 'A'}, {0x2C7A, false, 'Z'}, {0x1071, false, 'Q'},
       {0x3920, false, ' '}, {0x3920, true, ' '},  {0x1E01, false, 0},   {0x1E00, false, 0},
@@ -276,16 +335,20 @@ TEST(TypeAhead, PrefixesAcceptedRefusedAndShortened) {
   ASSERT_EQ(manuf1.open_path((folder + "manuf1.idx").c_str()), 0);
   Type_ahead prefix{};
   // Each step: a character typed (0 for Backspace), the position shown or -1.
-  struct Step { char typed; int32_t position; const char *prefix; };
+  struct Step {
+    char typed;
+    int32_t position;
+    const char *prefix;
+  };
   const Step steps[] = {
-      {'A', 0, "A"},  {'C', 1, "AC"},   {'Q', 2, "ACQ"}, {'X', -1, "ACQ"}, {0, 1, "AC"},
-      {'T', 3, "ACT"}, {0, 1, "AC"},    {0, 0, "A"},     {0, -1, ""},      {'t', 6, "T"},    {'W', 6, "TW"},
-      {'I', 6, "TWI"}, {'z', -1, "TWI"}, {0, 6, "TW"},   {0, 6, "T"},      {0, -1, ""},     {'Y', -1, ""},
-      {'z', 8, "Z"},   {'E', 8, "ZE"},   {' ', -1, "ZE"},
+      {'A', 0, "A"},   {'C', 1, "AC"},  {'Q', 2, "ACQ"},  {'X', -1, "ACQ"}, {0, 1, "AC"},
+      {'T', 3, "ACT"}, {0, 1, "AC"},    {0, 0, "A"},      {0, -1, ""},      {'t', 6, "T"},
+      {'W', 6, "TW"},  {'I', 6, "TWI"}, {'z', -1, "TWI"}, {0, 6, "TW"},     {0, 6, "T"},
+      {0, -1, ""},     {'Y', -1, ""},   {'z', 8, "Z"},    {'E', 8, "ZE"},   {' ', -1, "ZE"},
   };
   for (const Step &s : steps) {
-    int32_t position = s.typed != 0 ? type_ahead_add(prefix, manuf1, s.typed)
-                                    : type_ahead_back(prefix, manuf1);
+    int32_t position =
+        s.typed != 0 ? type_ahead_add(prefix, manuf1, s.typed) : type_ahead_back(prefix, manuf1);
     EXPECT_EQ(position, s.position) << s.prefix;
     EXPECT_STREQ(prefix.text, s.prefix);
     EXPECT_EQ(prefix.length, static_cast<int16_t>(strlen(s.prefix)));
@@ -304,13 +367,13 @@ TEST(TypeAhead, SpaceAfterAShorterName) {
 }
 
 TEST(TypeAhead, KeysWithoutNulAndTheLimit) {
-  Index tiny;  // key size 3, every byte used
+  Index tiny; // key size 3, every byte used
   ASSERT_EQ(tiny.open_path(hand_index(3, {"ABC", "ABD", "XYZ"}).c_str()), 0);
   Type_ahead prefix{};
   for (char c : std::string("ABD"))
     EXPECT_NE(type_ahead_add(prefix, tiny, c), -1);
   EXPECT_EQ(tiny.position, 1);
-  EXPECT_EQ(type_ahead_add(prefix, tiny, 'A'), -1);  // longer than any key
+  EXPECT_EQ(type_ahead_add(prefix, tiny, 'A'), -1); // longer than any key
 
   Index wide;
   ASSERT_EQ(wide.open_path(hand_index(100, {std::string(100, 'A')}).c_str()), 0);
@@ -322,9 +385,12 @@ TEST(TypeAhead, KeysWithoutNulAndTheLimit) {
 }
 
 TEST(OpenLine, TopBottomOrKept) {
-  struct Case { int32_t position, count; int line; };
-  const Case cases[] = {{0, 300, 0}, {29, 300, 0}, {30, 300, -1}, {270, 300, -1},
-                        {271, 300, 30}, {299, 300, 30}, {20, 40, 0}, {35, 40, 30}};
+  struct Case {
+    int32_t position, count;
+    int line;
+  };
+  const Case cases[] = {{0, 300, 0},    {29, 300, 0},   {30, 300, -1}, {270, 300, -1},
+                        {271, 300, 30}, {299, 300, 30}, {20, 40, 0},   {35, 40, 30}};
   for (const Case &c : cases)
     EXPECT_EQ(list_open_line(c.position, c.count), c.line) << c.position;
 }

@@ -34,7 +34,12 @@ static int read_options(std::vector<std::string> arguments, Options *options) {
 }
 
 TEST(Options, Table) {
-  struct Case { std::vector<std::string> arguments; int result; Color_modes color; Special_modes special; };
+  struct Case {
+    std::vector<std::string> arguments;
+    int result;
+    Color_modes color;
+    Special_modes special;
+  };
   const Case cases[] = {
       {{}, 0, color_automatic, special_none},
       {{"/M"}, 0, color_monochrome, special_none},
@@ -47,8 +52,12 @@ TEST(Options, Table) {
       {{"/M", "/C"}, 0, color_forced, special_none},
       {{"/S", "/B"}, 0, color_automatic, special_bios},
       {{"/B", "/S", "/c"}, 0, color_forced, special_snowless},
-      {{"/x"}, -1, {}, {}}, {{"/"}, -1, {}, {}}, {{"M"}, -1, {}, {}}, {{""}, -1, {}, {}},
-      {{"/M", "-C"}, -1, {}, {}}, {{"//M"}, -1, {}, {}},
+      {{"/x"}, -1, {}, {}},
+      {{"/"}, -1, {}, {}},
+      {{"M"}, -1, {}, {}},
+      {{""}, -1, {}, {}},
+      {{"/M", "-C"}, -1, {}, {}},
+      {{"//M"}, -1, {}, {}},
   };
   for (const Case &c : cases) {
     Options options;
@@ -70,27 +79,29 @@ TEST(Options, LongOptions) {
     std::vector<std::string> arguments;
     int result;
     Option_actions action;
-    const char *catalogue;  // expected text, or null
+    const char *catalogue; // expected text, or null
     Color_modes color;
   };
   const Case cases[] = {
       {{"--help"}, 0, option_help, nullptr, color_automatic},
       {{"-h"}, 0, option_help, nullptr, color_automatic},
       {{"--version"}, 0, option_version, nullptr, color_automatic},
-      {{"/M", "--help", "/x"}, 0, option_help, nullptr, color_monochrome},  // help ends the reading
+      {{"/M", "--help", "/x"}, 0, option_help, nullptr, color_monochrome}, // help ends the reading
       {{"/x", "--help"}, -1, {}, nullptr, {}},                             // a bad one before it
       {{"--catalogue", "mine"}, 0, option_run, "mine", color_automatic},
       {{"--catalogue=mine", "/m"}, 0, option_run, "mine", color_monochrome},
       {{"--catalogue=a=b"}, 0, option_run, "a=b", color_automatic},
-      {{"--catalogue", "/M"}, 0, option_run, "/M", color_automatic},        // DIR is the next argument
+      {{"--catalogue", "/M"}, 0, option_run, "/M", color_automatic}, // DIR is the next argument
       {{"--catalogue", "one", "--catalogue", "two"}, 0, option_run, "two", color_automatic},
       {{"--catalogue"}, -1, {}, nullptr, {}},
       {{"--catalogue", ""}, -1, {}, nullptr, {}},
       {{"--catalogue="}, -1, {}, nullptr, {}},
       {{"--catalog", "mine"}, -1, {}, nullptr, {}},
       {{"--cataloguemine"}, -1, {}, nullptr, {}},
-      {{"--help=x"}, -1, {}, nullptr, {}}, {{"-H"}, -1, {}, nullptr, {}},
-      {{"-hx"}, -1, {}, nullptr, {}}, {{"--"}, -1, {}, nullptr, {}},
+      {{"--help=x"}, -1, {}, nullptr, {}},
+      {{"-H"}, -1, {}, nullptr, {}},
+      {{"-hx"}, -1, {}, nullptr, {}},
+      {{"--"}, -1, {}, nullptr, {}},
       {{"--VERSION"}, -1, {}, nullptr, {}},
   };
   for (const Case &c : cases) {
@@ -104,7 +115,8 @@ TEST(Options, LongOptions) {
       shown += "'" + argument + "' ";
     }
     Options options;
-    ASSERT_EQ(options_read(static_cast<int>(argv.size()), argv.data(), &options), c.result) << shown;
+    ASSERT_EQ(options_read(static_cast<int>(argv.size()), argv.data(), &options), c.result)
+        << shown;
     if (c.result != 0)
       continue;
     EXPECT_EQ(options.action, c.action) << shown;
@@ -125,8 +137,8 @@ static const char usage_text[] = "Usage:  ZORVIK /M /C /S /B\n"
 // Runs the built program with arguments, without a controlling terminal:
 // its standard output and status.
 static std::pair<std::string, int> run_program(const std::string &arguments) {
-  std::string command =
-      "setsid -w " + std::string(ZORVIK_BIN_DIR) + "/zorvik " + arguments + " </dev/null 2>/dev/null";
+  std::string command = "setsid -w " + std::string(ZORVIK_BIN_DIR) + "/zorvik " + arguments +
+                        " </dev/null 2>/dev/null";
   FILE *pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[256];
@@ -138,13 +150,24 @@ static std::pair<std::string, int> run_program(const std::string &arguments) {
 }
 
 TEST(Usage, BuiltProgram) {
-  struct Case { std::string arguments; std::string output; int status; };
+  struct Case {
+    std::string arguments;
+    std::string output;
+    int status;
+  };
   const Case cases[] = {
-      {"/x", usage_text, 1}, {"/", usage_text, 1}, {"M", usage_text, 1},
-      {"--colour", usage_text, 1}, {"--catalogue", usage_text, 1}, {"-x", usage_text, 1},
-      {"--version", "Zorvik 2.00\n", 0}, {"/M --version", "Zorvik 2.00\n", 0},
+      {"/x", usage_text, 1},
+      {"/", usage_text, 1},
+      {"M", usage_text, 1},
+      {"--colour", usage_text, 1},
+      {"--catalogue", usage_text, 1},
+      {"-x", usage_text, 1},
+      {"--version", "Zorvik 2.00\n", 0},
+      {"/M --version", "Zorvik 2.00\n", 0},
       // Good options get past the usage text to the terminal, which is missing.
-      {"/m /B", "", 1}, {"/C /s", "", 1}, {"--catalogue /nowhere /M", "", 1},
+      {"/m /B", "", 1},
+      {"/C /s", "", 1},
+      {"--catalogue /nowhere /M", "", 1},
   };
   for (const Case &c : cases) {
     auto [output, status] = run_program(c.arguments);
@@ -173,7 +196,8 @@ TEST(Usage, HelpListsTheLongOptions) {
 // Without a controlling terminal the screen cannot be taken over: the
 // platform says why, the screen manager warns, and the fatal report ends it.
 TEST(Usage, BuiltProgramWithoutATerminalReportsItsFailedStart) {
-  std::string command = "setsid -w " + std::string(ZORVIK_BIN_DIR) + "/zorvik /M </dev/null 2>&1 >/dev/null";
+  std::string command =
+      "setsid -w " + std::string(ZORVIK_BIN_DIR) + "/zorvik /M </dev/null 2>&1 >/dev/null";
   FILE *pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string errors;
@@ -186,7 +210,8 @@ TEST(Usage, BuiltProgramWithoutATerminalReportsItsFailedStart) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(errors.find("no controlling terminal"), std::string::npos) << errors;
   EXPECT_NE(errors.find("Warning: Twin::Twin: Unable to initialize screewn manager\n"),
-            std::string::npos) << errors;
+            std::string::npos)
+      << errors;
   EXPECT_TRUE(errors.ends_with("Fatal: Unable to create window manager\n")) << errors;
 }
 
@@ -209,7 +234,7 @@ static const std::vector<uint16_t> first_manufacturer = {keys::Enter, keys::of('
 TEST(Catalogue, ReadFromTheFolderNamed) {
   std::string folder = fixture_catalogue();
   std::filesystem::path parent = std::filesystem::path(folder).parent_path();
-  std::string elsewhere = folder + "elsewhere/";  // the program's folder: no catalogue
+  std::string elsewhere = folder + "elsewhere/"; // the program's folder: no catalogue
   ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
   char saved[PATH_MAX];
   ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
@@ -242,11 +267,11 @@ TEST(Catalogue, TheFileThatFailedIsNamedOnStderr) {
       std::filesystem::copy_file(folder + file, copy + file);
   }
   std::filesystem::remove(broken + "prod1.idx");
-  patch_bytes(damaged + "manuf1.idx", 0, std::string(4, '\0'));  // key size 0
+  patch_bytes(damaged + "manuf1.idx", 0, std::string(4, '\0')); // key size 0
   struct Case {
     std::string folder;
-    std::string warning;  // the program's own, on the screen
-    std::string line;     // on stderr
+    std::string warning; // the program's own, on the screen
+    std::string line;    // on stderr
   };
   const Case cases[] = {
       {empty, "Zorvik::open_files: Problem openinig manufacturers database",
@@ -276,10 +301,14 @@ TEST(Catalogue, TheFileThatFailedIsNamedOnStderr) {
 // black on cyan in colour.
 TEST(NoColor, MonochromeUnlessColourIsAskedFor) {
   std::string folder = fixture_catalogue();
-  struct Case { const char *no_color; std::vector<std::string> options; uint8_t title; };
+  struct Case {
+    const char *no_color;
+    std::vector<std::string> options;
+    uint8_t title;
+  };
   const Case cases[] = {
-      {nullptr, {}, 0x30}, {"1", {}, 0x70}, {"", {}, 0x30}, {"1", {"/C"}, 0x30},
-      {"1", {"/M"}, 0x70}, {nullptr, {"/M"}, 0x70},
+      {nullptr, {}, 0x30}, {"1", {}, 0x70},     {"", {}, 0x30},
+      {"1", {"/C"}, 0x30}, {"1", {"/M"}, 0x70}, {nullptr, {"/M"}, 0x70},
   };
   for (const Case &c : cases) {
     if (c.no_color != nullptr)
@@ -311,7 +340,7 @@ TEST(Directory, AppMainBuildsNamesBesideTheProgram) {
   char program[] = "zorvik", option[] = "/M";
   char *argv[] = {program, option, nullptr};
   simpc_install();
-  simpc_keys_push({0x1C0D, 0x1071});  // close the about box, Q: Quit
+  simpc_keys_push({0x1C0D, 0x1071}); // close the about box, Q: Quit
   EXPECT_EQ(app_main(2, argv), 0);
   EXPECT_EQ(program_options.color_mode, color_monochrome);
   ASSERT_EQ(chdir(saved), 0);
@@ -334,21 +363,26 @@ TEST(Directory, FallbackSearch) {
   ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
   ASSERT_EQ(chdir(folder.c_str()), 0);
 
-  struct Case { std::string argv0; std::string search_path; int result; };
+  struct Case {
+    std::string argv0;
+    std::string search_path;
+    int result;
+  };
   const Case cases[] = {
       {"tool", "/nonexistent:" + folder, 0},
-      {"tool", "/nonexistent::/usr", 0},        // empty element: current directory
+      {"tool", "/nonexistent::/usr", 0}, // empty element: current directory
       {"tool", ":", 0},
-      {"./tool", "", 0},                        // a slash: against the current directory
+      {"./tool", "", 0}, // a slash: against the current directory
       {folder + "tool", "", 0},
       {"tool", "/nonexistent", -1},
-      {"plain", folder, -1},                    // not executable
+      {"plain", folder, -1}, // not executable
       {"missing", folder, -1},
       {"", folder, -1},
   };
   for (const Case &c : cases) {
     char path[PATH_MAX] = "";
-    EXPECT_EQ(program_path_search(c.argv0.c_str(), c.search_path.c_str(), path, sizeof path), c.result)
+    EXPECT_EQ(program_path_search(c.argv0.c_str(), c.search_path.c_str(), path, sizeof path),
+              c.result)
         << c.argv0 << " in " << c.search_path;
     if (c.result == 0) {
       EXPECT_EQ(std::string(path), expected) << c.argv0 << " in " << c.search_path;

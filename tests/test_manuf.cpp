@@ -54,12 +54,13 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Browse, NextAndPreviousStopAtTheEnds) {
   std::string folder = fixture_catalogue();
   std::vector<uint16_t> next(8, of('n'));
-  App_run run = run_app(folder, {}, script({to_manufacturers, {of('p')}, next, {of('N'), Esc, of('q')}}));
+  App_run run =
+      run_app(folder, {}, script({to_manufacturers, {of('p')}, next, {of('N'), Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(form_name(run.before(2)), "Abelard Tools");
   EXPECT_EQ(run.before(3).rows, run.before(2).rows) << "P on the first";
@@ -71,30 +72,39 @@ TEST(Browse, NextAndPreviousStopAtTheEnds) {
 TEST(Browse, ProductListAndEnterOnAProduct) {
   std::string folder = fixture_catalogue();
   // Bramble Systems (the fifth) has two products; Enter shows the second.
-  App_run run = run_app(folder, {}, script({to_manufacturers, {of('n'), of('n'), of('n'), of('n'),
-                                            keys::Down, Enter, of('x'), Esc, of('q')}}));
+  App_run run = run_app(
+      folder, {},
+      script({to_manufacturers,
+              {of('n'), of('n'), of('n'), of('n'), keys::Down, Enter, of('x'), Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &bramble = run.before(6);
   EXPECT_EQ(form_name(bramble), "Bramble Systems");
   EXPECT_TRUE(bramble.shows(" Products List "));
-  EXPECT_TRUE(bramble.shows("Bramble Draw" + std::string(31, ' ') + "\xB3" "123456.78\xB3" "DOS  \xB3Graphics"))
+  EXPECT_TRUE(bramble.shows("Bramble Draw" + std::string(31, ' ') +
+                            "\xB3"
+                            "123456.78\xB3"
+                            "DOS  \xB3Graphics"))
       << bramble.dump();
   EXPECT_TRUE(bramble.shows("more phones..."));
   EXPECT_TRUE(bramble.shows("\xC9\xCD")) << "the browsed form is double-framed";
   const Screen &product = run.before(8);
   EXPECT_TRUE(product.shows(" Product Information "));
   int title = product.row_of(" Product Information ");
-  EXPECT_NE(product.row(title).find("\xC4 Product Information \xC4"), std::string::npos) << "single frame";
+  EXPECT_NE(product.row(title).find("\xC4 Product Information \xC4"), std::string::npos)
+      << "single frame";
   EXPECT_TRUE(product.shows("Name: Bramble Paint"));
   EXPECT_TRUE(product.shows("Manufacturer: Bramble Systems"));
   EXPECT_TRUE(product.shows("Press any key to continue ..."));
   EXPECT_FALSE(run.before(9).shows(" Product Information ")) << "any key hides it";
   // A manufacturer without products says so, and Enter does nothing.
-  App_run quill = run_app(folder, {}, script({to_manufacturers, {of('n'), of('n'), of('n'), of('n'),
-                                              of('n'), Enter, Esc, of('q')}}));
+  App_run quill =
+      run_app(folder, {},
+              script({to_manufacturers,
+                      {of('n'), of('n'), of('n'), of('n'), of('n'), Enter, Esc, of('q')}}));
   EXPECT_EQ(form_name(quill.before(7)), "Quill Data");
   EXPECT_TRUE(quill.before(7).shows("Quill Ledger"));
-  App_run acton = run_app(folder, {}, script({to_manufacturers, {of('n'), of('n'), of('n'), Enter, Esc, of('q')}}));
+  App_run acton = run_app(
+      folder, {}, script({to_manufacturers, {of('n'), of('n'), of('n'), Enter, Esc, of('q')}}));
   EXPECT_TRUE(acton.before(5).shows("No products for this manufacturer")) << acton.before(5).dump();
   EXPECT_EQ(acton.before(6).rows, acton.before(5).rows);
 }
@@ -107,15 +117,20 @@ TEST(Browse, ALongProductRunIsReadRowByRowAndEndReachesItsLast) {
     products += line;
   }
   std::string folder = fixture_catalogue(fixture_manufacturers, products);
-  App_run run = run_app(folder, {}, script({to_manufacturers, {of('n'), of('n'), of('n'), keys::End,
-                                            Enter, of('x'), keys::Home, Esc, of('q')}}));
+  App_run run = run_app(
+      folder, {},
+      script({to_manufacturers,
+              {of('n'), of('n'), of('n'), keys::End, Enter, of('x'), keys::Home, Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &acton = run.before(5);
   EXPECT_EQ(form_name(acton), "Acton Widgetry");
   int first = acton.row_of("Acton Part 0001");
   ASSERT_GT(first, 0) << acton.dump();
   EXPECT_EQ(acton.row_of("Acton Part 0002"), first + 1);
-  EXPECT_NE(acton.row(first).find("\xB3" "    1.00\xB3"), std::string::npos) << acton.row(first);
+  EXPECT_NE(acton.row(first).find("\xB3"
+                                  "    1.00\xB3"),
+            std::string::npos)
+      << acton.row(first);
   const Screen &end = run.before(6);
   EXPECT_TRUE(end.shows("Acton Part 4000")) << end.dump();
   EXPECT_TRUE(end.shows("Acton Part 3999"));
@@ -145,18 +160,27 @@ TEST(Browse, ScrollBarsOnlyForListsLongerThanTheirWindows) {
   // more of each.
   std::string products = fixture_products, phones = fixture_phones;
   for (int i = 1; i <= 10; i++) {
-    std::string n = std::to_string(i), number = ",(617) 555-01" + std::string(i < 10 ? "0" : "") + n + "\n";
+    std::string n = std::to_string(i),
+                number = ",(617) 555-01" + std::string(i < 10 ? "0" : "") + n + "\n";
     if (i <= 7)
-      products += "16,Acton Extra " + n + ",DOS,Tools,10.00,\n40,Quill Extra " + n + ",DOS,Accounting,10.00,\n";
+      products += "16,Acton Extra " + n + ",DOS,Tools,10.00,\n40,Quill Extra " + n +
+                  ",DOS,Accounting,10.00,\n";
     if (i <= 9)
       phones += "16,Office " + n + number;
     phones += "40,Office " + n + number;
   }
   std::string folder = fixture_catalogue(fixture_manufacturers, products, phones);
-  struct Case { int nexts; bool phones; const char *title; bool bar; };
+  struct Case {
+    int nexts;
+    bool phones;
+    const char *title;
+    bool bar;
+  };
   const Case cases[] = {
-      {3, false, " Products List ", false}, {5, false, " Products List ", true},
-      {3, true, " Other Phones ", false},   {5, true, " Other Phones ", true},
+      {3, false, " Products List ", false},
+      {5, false, " Products List ", true},
+      {3, true, " Other Phones ", false},
+      {5, true, " Other Phones ", true},
   };
   for (const Case &c : cases) {
     std::vector<uint16_t> keys = to_manufacturers;
@@ -169,20 +193,27 @@ TEST(Browse, ScrollBarsOnlyForListsLongerThanTheirWindows) {
     EXPECT_EQ(run.status, 0);
     const Screen &screen = run.before(shown);
     ASSERT_TRUE(screen.shows(c.title)) << screen.dump();
-    EXPECT_EQ(scroll_bar_shown(screen, c.title), c.bar) << c.title << c.nexts << "\n" << screen.dump();
+    EXPECT_EQ(scroll_bar_shown(screen, c.title), c.bar) << c.title << c.nexts << "\n"
+                                                        << screen.dump();
   }
   std::filesystem::remove_all(folder);
 }
 
 TEST(List, TypeAheadBackspaceArrowsEscAndEnter) {
   std::string folder = fixture_catalogue();
-  App_run run = run_app(folder, {}, script({to_manufacturers,
-      {of('n'), of('l'), of('a'), of('c'), of('q'), of('x'), keys::Backspace, keys::Down,
-       of('t'), keys::Backspace, keys::Backspace, Esc,                   // back to Achterberg
-       of('l'), of('t'), of('w'), Enter,                                 // Twin Oaks (the first)
-       Esc, of('q')}}));
+  App_run run = run_app(
+      folder, {},
+      script({to_manufacturers,
+              {of('n'), of('l'), of('a'), of('c'), of('q'), of('x'), keys::Backspace, keys::Down,
+               of('t'), keys::Backspace, keys::Backspace, Esc, // back to Achterberg
+               of('l'), of('t'), of('w'), Enter,               // Twin Oaks (the first)
+               Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
-  struct Step { size_t key; const char *highlight; bool cursor; };
+  struct Step {
+    size_t key;
+    const char *highlight;
+    bool cursor;
+  };
   const Step steps[] = {
       {4, "Achterberg Devices", false},  // the list opens on the one shown
       {5, "Abelard Tools", true},        // a
@@ -197,7 +228,8 @@ TEST(List, TypeAheadBackspaceArrowsEscAndEnter) {
   };
   for (const Step &s : steps) {
     const Screen &screen = run.before(s.key);
-    EXPECT_EQ(trimmed(highlighted(screen)), s.highlight) << "before key " << s.key << "\n" << screen.dump();
+    EXPECT_EQ(trimmed(highlighted(screen)), s.highlight) << "before key " << s.key << "\n"
+                                                         << screen.dump();
     EXPECT_EQ(screen.cursor_shown(), s.cursor) << "before key " << s.key;
   }
   // The underline cursor stands just after the prefix on the highlighted line.
@@ -229,7 +261,8 @@ TEST(List, EndReachesTheLastOfMoreThan32767Manufacturers) {
   Manuf_record last;
   ASSERT_EQ(record_read(manufs, manuf1.get(INDEX_LAST, 1), last), 0);
 
-  App_run run = run_app(folder, {}, script({to_manufacturers, {of('l'), keys::End, Enter, Esc, of('q')}}));
+  App_run run =
+      run_app(folder, {}, script({to_manufacturers, {of('l'), keys::End, Enter, Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(trimmed(highlighted(run.before(4))), std::string(last.name).substr(0, 29))
       << run.before(4).dump();
@@ -239,8 +272,10 @@ TEST(List, EndReachesTheLastOfMoreThan32767Manufacturers) {
 
 TEST(Phones, PlusListsFurtherPhones) {
   std::string folder = fixture_catalogue();
-  App_run run = run_app(folder, {}, script({to_manufacturers,
-      {keys::Plus, of('n'), of('n'), of('n'), of('n'), keys::KeypadPlus, keys::Down, Esc, Esc, of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({to_manufacturers,
+                                {keys::Plus, of('n'), of('n'), of('n'), of('n'), keys::KeypadPlus,
+                                 keys::Down, Esc, Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.before(3).rows, run.before(2).rows) << "no further phones: nothing happens";
   const Screen &phones = run.before(8);
@@ -256,14 +291,20 @@ TEST(Phones, PlusListsFurtherPhones) {
 
 TEST(Find, ByNameLandsOnTheNextNameWhenAbsent) {
   std::string folder = fixture_catalogue();
-  struct Case { std::string text; const char *name; };
+  struct Case {
+    std::string text;
+    const char *name;
+  };
   const Case cases[] = {
-      {"bz", "Quill Data"}, {"Acton", "Acton Widgetry"}, {"twin oaks software", "Twin Oaks Software"},
+      {"bz", "Quill Data"},
+      {"Acton", "Acton Widgetry"},
+      {"twin oaks software", "Twin Oaks Software"},
       {"zzz", "Zephyr Cables"},
   };
   for (const Case &c : cases) {
-    App_run run = run_app(folder, {}, script({to_manufacturers, {of('f'), of('n')}, typed(c.text),
-                                              {Enter, Esc, of('q')}}));
+    App_run run = run_app(
+        folder, {},
+        script({to_manufacturers, {of('f'), of('n')}, typed(c.text), {Enter, Esc, of('q')}}));
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.before(3).shows("Find by Company: ")) << run.before(3).dump();
     EXPECT_TRUE(run.before(4).shows(" Enter Company Name: "));
@@ -278,8 +319,10 @@ TEST(Find, ByNameLandsOnTheNextNameWhenAbsent) {
 TEST(Find, ByTypeListsTypesContainingItAndFindsEqualNames) {
   std::string folder = fixture_catalogue();
   // SD is the first type; the third result is the Twin Oaks of type SD.
-  App_run run = run_app(folder, {}, script({to_manufacturers,
-      {of('f'), of('t'), Enter, keys::Down, keys::Down, Enter, Esc, of('q')}}));
+  App_run run =
+      run_app(folder, {},
+              script({to_manufacturers,
+                      {of('f'), of('t'), Enter, keys::Down, keys::Down, Enter, Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.before(4).shows("Find by Type: "));
   const Screen &list = run.before(5);
@@ -289,13 +332,15 @@ TEST(Find, ByTypeListsTypesContainingItAndFindsEqualNames) {
   EXPECT_EQ(list.row_of("Bramble Systems"), abelard + 1) << "MSD contains SD";
   EXPECT_EQ(list.row_of("Twin Oaks Software"), abelard + 2);
   EXPECT_FALSE(list.shows("Achterberg")) << "MA";
-  EXPECT_EQ(list.row(abelard + 3).find("Twin Oaks"), std::string::npos) << "the SV twin is not listed";
+  EXPECT_EQ(list.row(abelard + 3).find("Twin Oaks"), std::string::npos)
+      << "the SV twin is not listed";
   EXPECT_EQ(form_name(run.before(8)), "Twin Oaks Software");
   EXPECT_TRUE(run.before(8).shows("The elder twin"));
   EXPECT_FALSE(run.at_end().shows("Unable to find"));
   // The S hotkey chooses SV, the last type with it: the younger twin, which
   // shares its name with the elder one and comes after it in manuf1.
-  App_run sv = run_app(folder, {}, script({to_manufacturers, {of('f'), of('t'), of('s'), Enter, Esc, of('q')}}));
+  App_run sv = run_app(
+      folder, {}, script({to_manufacturers, {of('f'), of('t'), of('s'), Enter, Esc, of('q')}}));
   EXPECT_EQ(sv.status, 0);
   const Screen &younger = sv.before(6);
   EXPECT_EQ(form_name(younger), "Twin Oaks Software") << younger.dump();
@@ -328,7 +373,10 @@ static std::vector<uint16_t> criteria_keys(std::vector<Criterion> prompts) {
 
 TEST(Search, CriteriaAndTheirMatches) {
   std::string folder = fixture_catalogue();
-  struct Case { std::vector<Criterion> prompts; std::vector<std::string> listed; };
+  struct Case {
+    std::vector<Criterion> prompts;
+    std::vector<std::string> listed;
+  };
   const Case cases[] = {
       {{{"bramble", "o", "quill"}, {""}}, {"Bramble Systems", "Quill Data"}},
       {{{""}, {"pellory", "a", ""}, {""}}, {"Abelard Tools", "Acquila Labs", "Acton Widgetry"}},
@@ -339,13 +387,15 @@ TEST(Search, CriteriaAndTheirMatches) {
   };
   for (const Case &c : cases) {
     std::vector<uint16_t> asked = criteria_keys(c.prompts);
-    App_run run = run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('y'), Esc, of('q')}}));
+    App_run run =
+        run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('y'), Esc, of('q')}}));
     EXPECT_EQ(run.status, 0);
     const Screen &criteria = run.before(3);
     EXPECT_TRUE(criteria.shows(" Manufacturers Search Screen ")) << criteria.dump();
     EXPECT_TRUE(criteria.shows("Search Manufacturers so NAME will match:"));
     const Screen &question = run.before(3 + asked.size());
-    EXPECT_TRUE(question.shows("Do you want to proceed with the search (Yes or No)?")) << question.dump();
+    EXPECT_TRUE(question.shows("Do you want to proceed with the search (Yes or No)?"))
+        << question.dump();
     const Screen &results = run.before(4 + asked.size());
     if (c.listed.empty()) {
       EXPECT_TRUE(results.shows("No items found with this criteria")) << results.dump();
@@ -356,10 +406,13 @@ TEST(Search, CriteriaAndTheirMatches) {
     EXPECT_GT(first, 0) << results.dump();
     for (size_t i = 0; i < c.listed.size(); i++)
       EXPECT_EQ(results.row_of(c.listed[i]), first + static_cast<int>(i)) << c.listed[i];
-    EXPECT_EQ(results.row(first + static_cast<int>(c.listed.size())).find("\xB3"), std::string::npos)
-        << "nothing more listed\n" << results.dump();
-    std::string count = c.listed.size() == 1 ? " 1 record matches "
-                                             : " " + std::to_string(c.listed.size()) + " records match ";
+    EXPECT_EQ(results.row(first + static_cast<int>(c.listed.size())).find("\xB3"),
+              std::string::npos)
+        << "nothing more listed\n"
+        << results.dump();
+    std::string count = c.listed.size() == 1
+                            ? " 1 record matches "
+                            : " " + std::to_string(c.listed.size()) + " records match ";
     EXPECT_TRUE(results.shows(count)) << "the count on the bottom line\n" << results.dump();
   }
 }
@@ -367,10 +420,12 @@ TEST(Search, CriteriaAndTheirMatches) {
 TEST(Search, ChosenRecordShownThenTheListComesBack) {
   std::string folder = fixture_catalogue();
   std::vector<uint16_t> asked = criteria_keys({{"twin", "a", ""}, {""}, {""}, {""}, {""}});
-  App_run run = run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked,
-                                            {of('y'), keys::Down, Enter, of('x'), Esc, of('q')}}));
+  App_run run = run_app(
+      folder, {},
+      script(
+          {{Enter, of('s'), of('m')}, asked, {of('y'), keys::Down, Enter, of('x'), Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
-  size_t at = 4 + asked.size();  // the result list, before Down
+  size_t at = 4 + asked.size(); // the result list, before Down
   const Screen &shown = run.before(at + 2);
   EXPECT_TRUE(shown.shows("The younger twin")) << shown.dump();
   EXPECT_TRUE(shown.shows("Press any key to continue..."));
@@ -392,10 +447,12 @@ TEST(Search, NothingAskedOrDeclined) {
   EXPECT_TRUE(after.shows("Quit Program"));
   std::vector<uint16_t> asked = criteria_keys({{"twin", "a", ""}, {""}, {""}, {""}, {""}});
   for (uint16_t answer : {of('n'), of('N'), Esc}) {
-    App_run run = run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('x'), Enter, answer, of('q')}}));
+    App_run run = run_app(
+        folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('x'), Enter, answer, of('q')}}));
     EXPECT_EQ(run.status, 0);
     size_t question = 3 + asked.size();
-    EXPECT_EQ(run.before(question + 2).rows, run.before(question).rows) << "x and Enter are ignored";
+    EXPECT_EQ(run.before(question + 2).rows, run.before(question).rows)
+        << "x and Enter are ignored";
     const Screen &after_answer = run.before(question + 3);
     EXPECT_FALSE(after_answer.shows(" Manufacturers Search Screen ")) << after_answer.dump();
     EXPECT_TRUE(after_answer.shows("Quit Program"));
@@ -407,7 +464,7 @@ namespace {
 uint64_t fake_now = 0;
 uint64_t fake_clock() { return fake_now += 100; }
 
-}  // namespace
+} // namespace
 
 // A manuf1 of 20,000,000 entries all naming record 1 (Abelard Tools): a
 // search whose name criterion it does not meet walks the whole index. Esc,
@@ -426,8 +483,9 @@ TEST(Search, EscStopsASearchOverAHostileIndex) {
     fwrite(block.data(), 1, block.size(), index);
   fclose(index);
   std::vector<uint16_t> asked = criteria_keys({{"zzz", "a", ""}, {""}, {""}, {""}, {""}});
-  progress_clock_set(fake_clock);  // the program's child inherits it
-  App_run run = run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('y'), Esc, of('q')}}));
+  progress_clock_set(fake_clock); // the program's child inherits it
+  App_run run =
+      run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('y'), Esc, of('q')}}));
   progress_clock_set(nullptr);
   EXPECT_EQ(run.status, 0);
   // The progress poll takes the Esc with a key read: the screen then.
@@ -454,8 +512,9 @@ TEST(List, PhoneColumnShowsWholeNumbers) {
   int row = list.row_of("Abelard Tools");
   ASSERT_GT(row, 0) << list.dump();
   size_t name = list.row(row).find("Abelard Tools");
-  EXPECT_EQ(list.text(row, name + 29, 43),
-            " \xB3(800) 555-0101\xB3" "1 Pellory Road" + std::string(12, ' '))
+  EXPECT_EQ(list.text(row, name + 29, 43), " \xB3(800) 555-0101\xB3"
+                                           "1 Pellory Road" +
+                                               std::string(12, ' '))
       << list.dump();
 }
 
@@ -465,15 +524,21 @@ TEST(Search, AccentedLettersMatchInAnyCase) {
   std::string folder = fixture_catalogue(std::string(fixture_manufacturers) +
                                          "60,Müller Feinmechanik,1 Uhrgasse,,,,,,,,MA,\n"
                                          "61,ÅSTRÖM DATA,2 Fjordvägen,,,,,,,,SD,\n");
-  struct Case { std::string typed; std::vector<std::string> listed; };
+  struct Case {
+    std::string typed;
+    std::vector<std::string> listed;
+  };
   const Case cases[] = {
-      {"M\x9A" "LLER", {"M\x81ller Feinmechanik"}},     // capital U umlaut typed
-      {"\x86str\x94m", {"\x8FSTR\x99M DATA"}},            // small a ring, o umlaut typed
+      {"M\x9A"
+       "LLER",
+       {"M\x81ller Feinmechanik"}},            // capital U umlaut typed
+      {"\x86str\x94m", {"\x8FSTR\x99M DATA"}}, // small a ring, o umlaut typed
       {"muller", {}},
   };
   for (const Case &c : cases) {
     std::vector<uint16_t> asked = criteria_keys({{c.typed, "a", ""}, {""}, {""}, {""}, {""}});
-    App_run run = run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('y'), Esc, of('q')}}));
+    App_run run =
+        run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('y'), Esc, of('q')}}));
     EXPECT_EQ(run.status, 0);
     const Screen &results = run.before(4 + asked.size());
     if (c.listed.empty()) {
@@ -482,6 +547,7 @@ TEST(Search, AccentedLettersMatchInAnyCase) {
     }
     int first = results.row_of(c.listed[0]);
     EXPECT_GT(first, 0) << results.dump();
-    EXPECT_EQ(results.row(first + 1).find("\xB3"), std::string::npos) << "only the one\n" << results.dump();
+    EXPECT_EQ(results.row(first + 1).find("\xB3"), std::string::npos) << "only the one\n"
+                                                                      << results.dump();
   }
 }

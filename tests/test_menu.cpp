@@ -21,7 +21,7 @@ uint16_t letter_key(char c) { return static_cast<uint16_t>(0x1000 | static_cast<
 
 const char *const type_labels[] = {"SD", "MA", "SV", "DI", "LA", "CA", nullptr};
 const char *const main_labels[] = {"  Manufacturers  ", "  Products   ", "  Search Menu  ",
-                                   "  About  ", "  Quit  ", nullptr};
+                                   "  About  ",         "  Quit  ",      nullptr};
 
 class Menu_test : public Dialog_screen {
 protected:
@@ -42,13 +42,10 @@ TEST_F(Menu_test, LettersPickTheirItems) {
     char letter;
     int16_t chosen;
   } cases[] = {
-      {&types, 'S', 2},  // SD and SV share S: the last one wins
-      {&types, 's', 2},
-      {&types, 'c', 5},
-      {&types, 'd', 3},
-      {&main, 'p', 1},   // the hotkey is the first capital, after the blanks
-      {&main, 'Q', 4},
-      {&main, 'M', 0},   // "Search Menu" takes S, its first capital, so M is Manufacturers
+      {&types, 'S', 2}, // SD and SV share S: the last one wins
+      {&types, 's', 2}, {&types, 'c', 5}, {&types, 'd', 3},
+      {&main, 'p', 1},                   // the hotkey is the first capital, after the blanks
+      {&main, 'Q', 4},  {&main, 'M', 0}, // "Search Menu" takes S, its first capital, so M is Manufacturers
   };
   for (const Case &c : cases) {
     c.menu->display(2, 1, 0x24);
@@ -68,7 +65,7 @@ TEST_F(Menu_test, LabelWithoutCapitalsHasNoHotkey) {
   Menu menu(labels, vertical_menu, nullptr);
   menu.display(2, 1, 0x24);
   EXPECT_EQ(menu.hotkey[0], 0);
-  simpc_keys_push({letter_key('a'), letter_key('x'), KEY_ENTER});  // letters without items
+  simpc_keys_push({letter_key('a'), letter_key('x'), KEY_ENTER}); // letters without items
   EXPECT_EQ(menu.wait(0), 0);
   simpc_keys_push({KEY_END, letter_key('a'), KEY_ENTER});
   EXPECT_EQ(menu.wait(0), 1);
@@ -82,7 +79,7 @@ TEST_F(Menu_test, ArrowsMoveAndEnterChooses) {
   menu.display(2, 1, 0x24);
   simpc_keys_push({KEY_DOWN, KEY_DOWN, KEY_ENTER});
   EXPECT_EQ(menu.wait(1), 2);
-  simpc_keys_push({KEY_ENTER});  // the position stays between waits
+  simpc_keys_push({KEY_ENTER}); // the position stays between waits
   EXPECT_EQ(menu.wait(1), 2);
 }
 
@@ -113,7 +110,7 @@ TEST_F(Menu_test, HorizontalMenuHasAPromptAndLeftHelp) {
   start();
   help_bar("Outer", 0);
   Menu menu(type_labels, horizontal_menu, " Type: ");
-  menu.display(0, -3, 0x44);  // 3 columns from the right edge
+  menu.display(0, -3, 0x44); // 3 columns from the right edge
   EXPECT_EQ(menu.window->body->height, 1);
   // prompt of 7, then six cells of 4 (blank, two letters, blank)
   EXPECT_EQ(menu.window->body->width, 7 + 6 * 4);
@@ -129,7 +126,7 @@ TEST_F(Menu_test, HorizontalMenuHasAPromptAndLeftHelp) {
     EXPECT_EQ(menu.wait(0), 4);
   }
   menu.hide();
-  EXPECT_EQ(help.substr(0, 4), " \x11\xC4\xD9") << help;  // from column 1, no arrows
+  EXPECT_EQ(help.substr(0, 4), " \x11\xC4\xD9") << help; // from column 1, no arrows
   EXPECT_NE(row_text(24).find("Outer"), std::string::npos);
 }
 
@@ -142,7 +139,7 @@ TEST_F(Menu_test, ColoursOfItemsHotkeysAndBar) {
   } cases[] = {{color_monochrome, 0x0F, 0x0F, 0x70}, {color_forced, 0x70, 0x74, 0x20}};
   for (const Case &c : cases) {
     start(c.mode);
-    {  // the menu goes before the screen manager that holds its window
+    { // the menu goes before the screen manager that holds its window
       Menu menu(main_labels, vertical_menu, " Main Menu ");
       menu.display(2, 1, 0x24);
       unsigned column = item_column(menu);
@@ -167,7 +164,7 @@ TEST_F(Menu_test, VerticalWindowFitsLabelsAndTitle) {
   Menu menu(type_labels, vertical_menu, " Company Types ");
   ASSERT_NE(menu.window, nullptr);
   EXPECT_EQ(menu.pane->height, 6);
-  EXPECT_EQ(menu.pane->width, 15 + 2);  // the title + 2 is wider than the items (4)
+  EXPECT_EQ(menu.pane->width, 15 + 2); // the title + 2 is wider than the items (4)
   menu.display(2, 1, 0x24);
   EXPECT_NE(simpc_text(menu.window->body->row, 0, 80).find(" Company Types "), std::string::npos);
 }

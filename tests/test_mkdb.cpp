@@ -92,16 +92,20 @@ TEST(Cp437, ConvertsFromUtf8) {
   const Case cases[] = {
       {"plain ASCII", "plain ASCII", 0},
       {"Caf\u00e9 M\u00fcller", "Caf\x82 M\x81ller", 0},
-      {"\u2502\u2500\u253c", "\xb3\xc4\xc5", 0},           // frame lines
-      {"\u263a\u25d9\u00a0", "\x01\x0a\xff", 0},           // glyphs of low bytes, NBSP
-      {"5\u20ac price", "5? price", 1},                    // euro sign: no form
-      {"\U0001F600!", "?!", 1},                            // four-byte form
-      {"a\xff" "b", "a?b", 1},                             // not UTF-8 at all
-      {"\xc3", "?", 1},                                    // truncated sequence
-      {"\xc0\xaf", "??", 2},                               // overlong '/'
-      {"\xed\xa0\x80", "???", 3},                          // surrogate
+      {"\u2502\u2500\u253c", "\xb3\xc4\xc5", 0}, // frame lines
+      {"\u263a\u25d9\u00a0", "\x01\x0a\xff", 0}, // glyphs of low bytes, NBSP
+      {"5\u20ac price", "5? price", 1},          // euro sign: no form
+      {"\U0001F600!", "?!", 1},                  // four-byte form
+      {"a\xff"
+       "b",
+       "a?b", 1},                 // not UTF-8 at all
+      {"\xc3", "?", 1},           // truncated sequence
+      {"\xc0\xaf", "??", 2},      // overlong '/'
+      {"\xed\xa0\x80", "???", 3}, // surrogate
       {"one\r\ntwo\nthree\rfour\tfive", "one two three four five", 0},
-      {"nul\x01" "x", "nul?x", 1},                         // control character
+      {"nul\x01"
+       "x",
+       "nul?x", 1}, // control character
   };
   for (const Case &c : cases) {
     int unmapped = 0;
@@ -135,14 +139,14 @@ TEST(CsvRead, ReadsWellFormedFiles) {
   };
   const Case cases[] = {
       {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
-      {"a,b\nc,d", {{"a", "b"}, {"c", "d"}}},                   // no final line end
-      {"a\rb\r", {{"a"}, {"b"}}},                               // CR alone
+      {"a,b\nc,d", {{"a", "b"}, {"c", "d"}}}, // no final line end
+      {"a\rb\r", {{"a"}, {"b"}}},             // CR alone
       {"\"x, y\",\"say \"\"hi\"\"\"\n", {{"x, y", "say \"hi\""}}},
       {"\"two\r\nlines\",z\n", {{"two\r\nlines", "z"}}},
       {",,\n", {{"", "", ""}}},
       {"\"\"\n", {{""}}},
-      {"a\n\n\r\nb\n", {{"a"}, {"b"}}},                         // empty lines skipped
-      {"\xEF\xBB\xBFh1,h2\n", {{"h1", "h2"}}},                  // byte order mark
+      {"a\n\n\r\nb\n", {{"a"}, {"b"}}},        // empty lines skipped
+      {"\xEF\xBB\xBFh1,h2\n", {{"h1", "h2"}}}, // byte order mark
       {"", {}},
   };
   for (const Case &c : cases) {
@@ -162,9 +166,9 @@ TEST(CsvRead, RemembersWhereEachFieldStarts) {
   const std::vector<Csv_field> &f = records[1].fields;
   EXPECT_EQ(f[0].line, 2);
   EXPECT_EQ(f[0].column, 1);
-  EXPECT_EQ(f[1].line, 3);  // after the quoted line break
+  EXPECT_EQ(f[1].line, 3); // after the quoted line break
   EXPECT_EQ(f[1].column, 7);
-  EXPECT_EQ(f[2].column, 10);  // two-byte characters count once
+  EXPECT_EQ(f[2].column, 10); // two-byte characters count once
   EXPECT_EQ(records[2].line, 4);
 }
 
@@ -232,19 +236,18 @@ TEST(CsvRead, NotesTheFirstByteThatIsNotUtf8) {
     unsigned char byte;
   };
   const Case cases[] = {
-      {"name\nCaf\xe9 M\xfcller\n", 2, 4, 0xE9},  // Latin-1
-      {"a,b\n\u00e9,\xc0\xaf\n", 2, 3, 0xC0},     // overlong form
-      {"a\n\xed\xa0\x80\n", 2, 1, 0xED},          // surrogate
-      {"a\nok\x80\n", 2, 3, 0x80},                  // stray continuation byte
-      {"a\nend\xe2\x82", 2, 4, 0xE2},               // cut at the end of the file
-      {"\u00e9\u20ac\U0001F600\n", 0, 0, 0},       // all well-formed
+      {"name\nCaf\xe9 M\xfcller\n", 2, 4, 0xE9}, // Latin-1
+      {"a,b\n\u00e9,\xc0\xaf\n", 2, 3, 0xC0},    // overlong form
+      {"a\n\xed\xa0\x80\n", 2, 1, 0xED},         // surrogate
+      {"a\nok\x80\n", 2, 3, 0x80},               // stray continuation byte
+      {"a\nend\xe2\x82", 2, 4, 0xE2},            // cut at the end of the file
+      {"\u00e9\u20ac\U0001F600\n", 0, 0, 0},     // all well-formed
   };
   for (const Case &c : cases) {
     Csv_reader reader{std::string_view(c.input)};
     Csv_record record;
     Csv_error error{};
-    while (reader.next(&record, &error) == 1) {
-    }
+    while (reader.next(&record, &error) == 1) {}
     EXPECT_EQ(reader.first_bad_utf8().line, c.line) << c.input;
     EXPECT_EQ(reader.first_bad_utf8().column, c.column) << c.input;
     EXPECT_EQ(reader.first_bad_utf8().byte, c.byte) << c.input;
@@ -281,8 +284,11 @@ TEST(CsvRead, QuotesOnlyWhatNeedsIt) {
     const char *field;
   };
   const Case cases[] = {
-      {"plain", "plain"}, {"a,b", "\"a,b\""}, {"say \"x\"", "\"say \"\"x\"\"\""},
-      {"two\nlines", "\"two\nlines\""}, {"", ""},
+      {"plain", "plain"},
+      {"a,b", "\"a,b\""},
+      {"say \"x\"", "\"say \"\"x\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"", ""},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(csv_quote(c.text), c.field);
@@ -396,13 +402,13 @@ TEST_F(Mkdb, KeysAreSortedAsTheProgramCompares) {
   ASSERT_EQ(build(Source{}, &d), 0) << all_messages(d);
   struct Case {
     const char *file;
-    std::vector<std::pair<int32_t, std::string>> expected;  // record, key text
+    std::vector<std::pair<int32_t, std::string>> expected; // record, key text
   };
   const Case cases[] = {
       {"manuf1.idx", {{2, "ALPHA SOFT"}, {3, "MID CO"}, {1, "ZETA WORKS"}}},
       {"manuf2.idx", {{1, "MA"}, {2, "SD"}, {3, "SV"}}},
-      {"prod1.idx", {{3, "     7CALC"}, {2, "     7WRITER 2"}, {4, "    173D THING"},
-                     {1, "    17WIDGET"}}},
+      {"prod1.idx",
+       {{3, "     7CALC"}, {2, "     7WRITER 2"}, {4, "    173D THING"}, {1, "    17WIDGET"}}},
       {"prod2.idx", {{4, "3D THING"}, {3, "CALC"}, {1, "WIDGET"}, {2, "WRITER 2"}}},
   };
   for (const Case &c : cases) {
@@ -431,7 +437,8 @@ TEST_F(Mkdb, HighBytesSortAfterLetters) {
   std::vector<std::pair<int32_t, std::string>> list = entries("manuf1.idx");
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(text_key(list[0].second), "ZED");
-  EXPECT_EQ(text_key(list[1].second), "\x90" "CLAIR SOFT");  // É is 0x90, above 'Z'
+  EXPECT_EQ(text_key(list[1].second), "\x90"
+                                      "CLAIR SOFT"); // É is 0x90, above 'Z'
 }
 
 TEST_F(Mkdb, RecordsHoldTheFieldsWhereTheProgramReadsThem) {
@@ -441,7 +448,7 @@ TEST_F(Mkdb, RecordsHoldTheFieldsWhereTheProgramReadsThem) {
   ASSERT_EQ(manufs.size(), 3 * sizeof(Manuf_record));
   Manuf_record m;
   memcpy(&m, manufs.data() + sizeof m, sizeof m);
-  EXPECT_EQ(int32_t{m.code}, 7);  // copies: packed fields are not aligned
+  EXPECT_EQ(int32_t{m.code}, 7); // copies: packed fields are not aligned
   EXPECT_STREQ(m.name, "alpha soft");
   EXPECT_STREQ(m.address2, "Suite 5");
   EXPECT_STREQ(m.phone_reg, "(503) 555-0102");
@@ -460,8 +467,8 @@ TEST_F(Mkdb, ReadsPlainDecimalPrices) {
     const char *text;
     float price;
   };
-  const Case cases[] = {{"129", 129.0f}, {"5.", 5.0f}, {".5", 0.5f}, {" 1299.95 ", 1299.95f},
-                        {"0", 0.0f},     {"0099.90", 99.9f}};
+  const Case cases[] = {{"129", 129.0f},         {"5.", 5.0f}, {".5", 0.5f},
+                        {" 1299.95 ", 1299.95f}, {"0", 0.0f},  {"0099.90", 99.9f}};
   Source s;
   s.products = product_header;
   for (const Case &c : cases)
@@ -486,8 +493,8 @@ TEST_F(Mkdb, DumpsEveryPriceAsAPlainDecimalThatReadsBack) {
   Source s;
   s.products = product_header;
   for (const char *price : prices)
-    s.products += std::string("7,P") + std::to_string(s.products.size()) + ",DOS,Game," +
-                  price + ",\n";
+    s.products +=
+        std::string("7,P") + std::to_string(s.products.size()) + ",DOS,Game," + price + ",\n";
   Diagnostics d;
   ASSERT_EQ(build(s, &d), 0) << all_messages(d);
   Catalogue loaded, again;
@@ -643,8 +650,8 @@ TEST_F(Mkdb, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
     s.*c.file = c.content;
     Diagnostics d;
     EXPECT_EQ(build(s, &d), -1) << c.what;
-    EXPECT_NE(all_messages(d).find(c.message), std::string::npos)
-        << c.what << ":\n" << all_messages(d);
+    EXPECT_NE(all_messages(d).find(c.message), std::string::npos) << c.what << ":\n"
+                                                                  << all_messages(d);
     EXPECT_EQ(catalogue_bytes(out), before) << c.what;
     EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2)
         << c.what << ": something was left beside the catalogue";
@@ -725,7 +732,9 @@ TEST_F(Mkdb, CheckFindsEachKindOfDamage) {
       {"record number 0", "phone1.idx", [](std::string &b) { put_int32(b, 4, 0); },
        "phone1.idx: entry 0: record number 0 is outside 1 to 3"},
       {"record listed twice", "prod1.idx",
-       [](std::string &b) { put_int32(b, 4 + 55, key_number(reinterpret_cast<unsigned char *>(&b[4]))); },
+       [](std::string &b) {
+         put_int32(b, 4 + 55, key_number(reinterpret_cast<unsigned char *>(&b[4])));
+       },
        "prod1.idx: entry 1: record 3 is listed twice"},
       {"key size too large", "prod2.idx", [](std::string &b) { put_int32(b, 0, 201); },
        "prod2.idx: key size 201 is outside 1 to 200"},
@@ -778,8 +787,8 @@ TEST_F(Mkdb, CheckFindsEachKindOfDamage) {
     Diagnostics d;
     std::string summary;
     EXPECT_EQ(catalogue_check(copy.string(), 10, &summary, &d), -1) << damage.what;
-    EXPECT_NE(all_messages(d).find(damage.problem), std::string::npos)
-        << damage.what << ":\n" << all_messages(d);
+    EXPECT_NE(all_messages(d).find(damage.problem), std::string::npos) << damage.what << ":\n"
+                                                                       << all_messages(d);
   }
 }
 
@@ -837,8 +846,9 @@ TEST(Sample, BuildsStrictlyAndShowsEveryFeature) {
   EXPECT_EQ(types, (std::set<std::string>{"CA", "DI", "LA", "MA", "SD", "SV"}));
   for (const char *platform : {"DOS", "WIN", "OS/2", "MAC", "UNIX"})
     EXPECT_TRUE(platforms.count(platform)) << platform;
-  EXPECT_TRUE(std::any_of(c.manufs.begin(), c.manufs.end(),
-                          [&](const Manuf_record &m) { return !products_of.count(int32_t{m.code}); }));
+  EXPECT_TRUE(std::any_of(c.manufs.begin(), c.manufs.end(), [&](const Manuf_record &m) {
+    return !products_of.count(int32_t{m.code});
+  }));
   EXPECT_TRUE(std::any_of(products_of.begin(), products_of.end(),
                           [](auto &entry) { return entry.second > 7; }));
   EXPECT_TRUE(std::any_of(phones_of.begin(), phones_of.end(),
@@ -851,11 +861,11 @@ TEST(Sample, BuildsStrictlyAndShowsEveryFeature) {
   std::sort(names.begin(), names.end());
   size_t shared = 0;
   for (size_t i = 1; i < names.size(); i++)
-    shared = std::max(shared, static_cast<size_t>(
-                                  std::mismatch(names[i - 1].begin(), names[i - 1].end(),
-                                                names[i].begin(), names[i].end())
-                                      .first -
-                                  names[i - 1].begin()));
+    shared =
+        std::max(shared, static_cast<size_t>(std::mismatch(names[i - 1].begin(), names[i - 1].end(),
+                                                           names[i].begin(), names[i].end())
+                                                 .first -
+                                             names[i - 1].begin()));
   EXPECT_GE(shared, 15u);
 }
 
@@ -863,8 +873,10 @@ TEST(Sample, BuildsStrictlyAndShowsEveryFeature) {
 // every link the screens follow lands where the records say it should.
 void expect_readers_find_every_link(const Catalogue &c, const fs::path &out) {
   Index manuf1, manuf3, prod1, prod2, phone1;
-  for (auto [index, file] : {std::pair{&manuf1, "manuf1.idx"}, {&manuf3, "manuf3.idx"},
-                             {&prod1, "prod1.idx"}, {&prod2, "prod2.idx"},
+  for (auto [index, file] : {std::pair{&manuf1, "manuf1.idx"},
+                             {&manuf3, "manuf3.idx"},
+                             {&prod1, "prod1.idx"},
+                             {&prod2, "prod2.idx"},
                              {&phone1, "phone1.idx"}})
     ASSERT_EQ(index->open_path((out / file).c_str()), 0) << file;
 
@@ -911,7 +923,7 @@ TEST_F(Mkdb, SyntheticCataloguesPassCheckWithTheirCounts) {
     ASSERT_EQ(c.manufs.size(), static_cast<size_t>(n));
     for (size_t r = 0; r < c.manufs.size(); r++)
       EXPECT_EQ(int32_t{c.manufs[r].code}, static_cast<int32_t>(r + 1));
-    if (n == 1000) {  // about 5 products and 1 phone each
+    if (n == 1000) { // about 5 products and 1 phone each
       EXPECT_GT(c.products.size(), 4500u);
       EXPECT_LT(c.products.size(), 5500u);
       EXPECT_GT(c.phones.size(), 900u);
@@ -931,9 +943,11 @@ TEST_F(Mkdb, SyntheticCataloguesAreTheSameEveryTimeAndGrowByAppending) {
   EXPECT_EQ(catalogue_bytes(root / "a"), catalogue_bytes(root / "b"));
   // The first 300 manufacturers of a larger catalogue are these 300.
   ASSERT_GE(bigger.products.size(), a.products.size());
-  EXPECT_EQ(memcmp(a.manufs.data(), bigger.manufs.data(), a.manufs.size() * sizeof(Manuf_record)), 0);
-  EXPECT_EQ(memcmp(a.products.data(), bigger.products.data(),
-                   a.products.size() * sizeof(Product_record)), 0);
+  EXPECT_EQ(memcmp(a.manufs.data(), bigger.manufs.data(), a.manufs.size() * sizeof(Manuf_record)),
+            0);
+  EXPECT_EQ(
+      memcmp(a.products.data(), bigger.products.data(), a.products.size() * sizeof(Product_record)),
+      0);
 }
 
 TEST_F(Mkdb, SyntheticNamesAndTypesVary) {
@@ -951,7 +965,7 @@ TEST_F(Mkdb, SyntheticNamesAndTypesVary) {
   EXPECT_EQ(types, (std::set<std::string>{"CA", "DI", "LA", "MA", "SD", "SV"}));
   EXPECT_GE(initials.size(), 20u);
   EXPECT_LE(shortest, 5u);
-  EXPECT_EQ(longest, 50u);  // a name cut to the whole field
+  EXPECT_EQ(longest, 50u); // a name cut to the whole field
 }
 
 TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfASyntheticCatalogue) {
@@ -1000,11 +1014,11 @@ TEST_F(Mkdb, CommandLineExitStatuses) {
       {"--verbose check " + o, 2},
       {"--strict check " + o, 2},
       {"build " + (root / "bad").string() + " " + o, 1},
-      {"check " + o, 1},  // nothing built yet
+      {"check " + o, 1}, // nothing built yet
       {"--strict build " + s + " " + o, 0},
       {"check " + o, 0},
       {"dump " + o + " " + (root / "dump").string(), 0},
-      {"check " ZORVIK_BIN_DIR, 0},  // the sample catalogue the build made
+      {"check " ZORVIK_BIN_DIR, 0}, // the sample catalogue the build made
       {"synthetic 1000000 " + o, 2},
       {"synthetic 12x " + o, 2},
       {"synthetic 20", 2},
@@ -1068,7 +1082,8 @@ TEST_F(Mkdb, SourcesThatAreNoFilesAreRefused) {
     Diagnostics d;
     EXPECT_EQ(source_read(src.string(), false, &c, &d), -1) << kind;
     EXPECT_NE(all_messages(d).find("phones.csv: error: cannot read it: "), std::string::npos)
-        << kind << ":\n" << all_messages(d);
+        << kind << ":\n"
+        << all_messages(d);
     EXPECT_EQ(run_limited("build " + src.string() + " " + out.string()), 1) << kind;
     EXPECT_FALSE(fs::exists(out)) << kind;
     fs::remove_all(src);
@@ -1090,9 +1105,10 @@ TEST_F(Mkdb, CatalogueFilesThatAreNoFilesAreRefused) {
       EXPECT_EQ(catalogue_check(copy.string(), 10, &summary, &d), -1) << kind << " " << file;
       EXPECT_NE(all_messages(d).find(std::string(file) + ": error: cannot read it: "),
                 std::string::npos)
-          << kind << " " << file << ":\n" << all_messages(d);
+          << kind << " " << file << ":\n"
+          << all_messages(d);
       EXPECT_EQ(run_limited("check " + copy.string()), 1) << kind << " " << file;
-      if (std::string(file) == "products.dat") {  // dump reads no index but phone1
+      if (std::string(file) == "products.dat") { // dump reads no index but phone1
         EXPECT_EQ(run_limited("dump " + copy.string() + " " + (root / "dump").string()), 1)
             << kind << " " << file;
       }
@@ -1108,11 +1124,12 @@ TEST_F(Mkdb, CatalogueFilesThatAreNoFilesAreRefused) {
 // held small, so the peak is the program's own.
 long peak_kb(const std::string &arguments, const fs::path &report, int *status) {
   std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16\" "
-                        "/usr/bin/time -f %M -o '" + report.string() + "' " ZORVIK_BIN_DIR
-                        "/zorvik-mkdb " + arguments + " >/dev/null 2>&1";
+                        "/usr/bin/time -f %M -o '" +
+                        report.string() + "' " ZORVIK_BIN_DIR "/zorvik-mkdb " + arguments +
+                        " >/dev/null 2>&1";
   int wait_status = std::system(command.c_str());
   *status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  std::string text = read_all(report);  // "Command exited with ...", then the figure
+  std::string text = read_all(report); // "Command exited with ...", then the figure
   size_t last = text.find_last_of("0123456789");
   size_t first = text.find_last_not_of("0123456789", last);
   return last == std::string::npos ? -1 : std::stol(text.substr(first + 1, last - first));
@@ -1126,7 +1143,7 @@ TEST_F(Mkdb, EndlessAndOversizedInputCostsBoundedMemory) {
   struct Case {
     const char *what;
     const char *file;
-    std::string start;  // then zero bytes (a sparse file) up to HUGE_SIZE
+    std::string start; // then zero bytes (a sparse file) up to HUGE_SIZE
   };
   const Case cases[] = {
       {"one endless field", "phones.csv", phone_header},
@@ -1197,7 +1214,8 @@ TEST_F(Mkdb, AFullDiskAtAnyByteLeavesTheCatalogueAsItWas) {
     }
     EXPECT_NE(all_messages(d).find("error: cannot write it: No space left on device"),
               std::string::npos)
-        << limit << ":\n" << all_messages(d);
+        << limit << ":\n"
+        << all_messages(d);
     EXPECT_EQ(catalogue_bytes(out), before) << limit;
     EXPECT_EQ(entries_in(root), 2u) << limit << ": something was left beside the catalogue";
   }
@@ -1236,7 +1254,7 @@ TEST_F(Mkdb, ASignalAtEachStepOfTheSwapLeavesOneWholeCatalogue) {
   ASSERT_EQ(synthetic_make(5, &small), 0);
   ASSERT_EQ(synthetic_make(60, &bigger), 0);
   struct Case {
-    const char *step;  // "" : during the writing of the files
+    const char *step; // "" : during the writing of the files
     int signal;
     bool new_in_place;
   };
@@ -1353,9 +1371,8 @@ TEST_F(Mkdb, ASyntheticCatalogueOf20000IsByteForByteWhatItWas) {
       {"prod2.idx", 0xe3c8b9e3eb485739ull, 4918575},
       {"phone1.idx", 0x2fbba77f1ed50521ull, 161556},
   };
-  ASSERT_EQ(run_status(ZORVIK_BIN_DIR "/zorvik-mkdb synthetic 20000 " + out.string() +
-                       " >/dev/null"),
-            0);
+  ASSERT_EQ(
+      run_status(ZORVIK_BIN_DIR "/zorvik-mkdb synthetic 20000 " + out.string() + " >/dev/null"), 0);
   for (const Expected &e : expected) {
     std::string bytes = read_all(out / e.file);
     EXPECT_EQ(bytes.size(), e.size) << e.file;

@@ -34,7 +34,8 @@ struct Script {
   }
   Script &click(int row, int column) {
     auto r = static_cast<uint16_t>(row), c = static_cast<uint16_t>(column);
-    return report(r, c, PC_MOUSE_LEFT, PC_MOUSE_PRESS).report(r, c, PC_MOUSE_LEFT, PC_MOUSE_RELEASE);
+    return report(r, c, PC_MOUSE_LEFT, PC_MOUSE_PRESS)
+        .report(r, c, PC_MOUSE_LEFT, PC_MOUSE_RELEASE);
   }
   Script &wheel(int row, int column, bool down) {
     return report(static_cast<uint16_t>(row), static_cast<uint16_t>(column),
@@ -61,7 +62,7 @@ std::string highlighted(const Screen &screen, int column) {
   return "";
 }
 
-}  // namespace
+} // namespace
 
 TEST(Mouse, Menu) {
   std::string folder = fixture_catalogue();
@@ -74,11 +75,11 @@ TEST(Mouse, Menu) {
 
   Script script;
   script.key(Enter)
-      .click(12, 5)                        // the backdrop: nothing
-      .click(0, 10)                        // the title bar (no list): nothing
+      .click(12, 5)                             // the backdrop: nothing
+      .click(0, 10)                             // the title bar (no list): nothing
       .click(products_row, products_column + 3) // Products
       .key(Esc)
-      .click(quit_row, quit_column - 1);   // the gap before the label counts too
+      .click(quit_row, quit_column - 1); // the gap before the label counts too
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0) << "Quit chosen by a click";
   EXPECT_TRUE(run.before(5).shows("Quit Program")) << "the menu still waits after two clicks";
@@ -97,13 +98,15 @@ TEST(Mouse, List) {
   ASSERT_GT(first, frame);
 
   Script script;
-  script.key(Enter).key(of('m')).key(of('l'))
-      .click(first + 2, 10)     // key 3: two rows down
-      .click(frame, 10)         // key 5: the frame line: nothing
+  script.key(Enter)
+      .key(of('m'))
+      .key(of('l'))
+      .click(first + 2, 10)        // key 3: two rows down
+      .click(frame, 10)            // key 5: the frame line: nothing
       .wheel(first + 4, 30, true)  // key 7: three rows down
       .wheel(first + 4, 30, false) // key 8: and back up
-      .click(first + 1, 40)     // key 9: one row up from the third
-      .click(first + 1, 60);    // key 11: again on the highlighted row: Enter
+      .click(first + 1, 40)        // key 9: one row up from the third
+      .click(first + 1, 60);       // key 11: again on the highlighted row: Enter
   script.key(Esc).key(Esc).key(of('q'));
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0);
@@ -111,7 +114,8 @@ TEST(Mouse, List) {
   for (int i = 0; i < 6; i++)
     names[i] = list.text(first + i, name_column, 18);
   EXPECT_EQ(highlighted(run.before(5), name_column), names[2]) << run.before(5).dump();
-  EXPECT_EQ(highlighted(run.before(7), name_column), names[2]) << "a click on the frame moves nothing";
+  EXPECT_EQ(highlighted(run.before(7), name_column), names[2])
+      << "a click on the frame moves nothing";
   EXPECT_EQ(highlighted(run.before(8), name_column), names[5]) << "the wheel moves three rows";
   EXPECT_EQ(highlighted(run.before(9), name_column), names[2]);
   EXPECT_EQ(highlighted(run.before(11), name_column), names[1]);
@@ -126,17 +130,22 @@ TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
   App_run look = run_app(folder, {}, {Enter, of('m'), of('l')});
   auto [first, name_column] = place(look.at_end(), "Abelard Tools");
   Script script;
-  script.key(Enter).key(of('m')).key(of('l'))
+  script.key(Enter)
+      .key(of('m'))
+      .key(of('l'))
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_RIGHT, PC_MOUSE_PRESS)
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_MIDDLE, PC_MOUSE_PRESS)
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_LEFT, PC_MOUSE_RELEASE)
-      .report(900, 900, PC_MOUSE_LEFT, PC_MOUSE_PRESS)   // past the screen
+      .report(900, 900, PC_MOUSE_LEFT, PC_MOUSE_PRESS) // past the screen
       .key(keys::Down)
-      .key(Esc).key(Esc).key(of('q'));
+      .key(Esc)
+      .key(Esc)
+      .key(of('q'));
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(highlighted(run.before(7), name_column), "Abelard Tools     ") << "nothing moved";
-  EXPECT_EQ(highlighted(run.before(8), name_column), look.at_end().text(first + 1, name_column, 18));
+  EXPECT_EQ(highlighted(run.before(8), name_column),
+            look.at_end().text(first + 1, name_column, 18));
 }
 
 // The find menus on the bottom row are horizontal: a click chooses the item
@@ -153,9 +162,11 @@ TEST(Mouse, HorizontalMenus) {
   ASSERT_GE(find_row, 0) << look.before(3).dump();
   ASSERT_GE(type_row, 0) << look.at_end().dump();
   Script script;
-  script.key(Enter).key(of('m')).key(of('f'))
-      .click(find_row, type_column + 1)   // key 3: Type
-      .click(type_row, sd_column + 2);    // key 5: SD
+  script.key(Enter)
+      .key(of('m'))
+      .key(of('f'))
+      .click(find_row, type_column + 1) // key 3: Type
+      .click(type_row, sd_column + 2);  // key 5: SD
   App_run run = script.run(folder);
   EXPECT_TRUE(run.before(5).shows("Find by Type:")) << run.before(5).dump();
   const Screen &found = run.before(7);

@@ -31,7 +31,7 @@ struct Three : testing::Test {
   void SetUp() override {
     for (int i = 0; i < 3; i++)
       list.add(new Tracked(i, &deaths));
-    list.get(OLIST_NEXT);  // from the last item to the sentinel
+    list.get(OLIST_NEXT); // from the last item to the sentinel
     ASSERT_EQ(list.current_position, -1);
   }
   int deaths = 0;
@@ -56,11 +56,24 @@ TEST_F(Three, PreviousWalksRoundThroughTheSentinel) {
 }
 
 TEST_F(Three, EveryCodeFromEveryStart) {
-  struct Case { int16_t start; int16_t code; int expected; };  // start -1: sentinel
+  struct Case {
+    int16_t start;
+    int16_t code;
+    int expected;
+  }; // start -1: sentinel
   const Case cases[] = {
-      {-1, OLIST_LAST, 2}, {-1, OLIST_FIRST, 0}, {-1, OLIST_CURRENT, -1},
-      {0, OLIST_PREVIOUS, -1}, {2, OLIST_NEXT, -1}, {1, OLIST_PREVIOUS, 0},
-      {1, OLIST_NEXT, 2}, {2, 0, 0}, {0, 2, 2}, {-1, 1, 1}, {1, 1, 1}, {1, OLIST_CURRENT, 1},
+      {-1, OLIST_LAST, 2},
+      {-1, OLIST_FIRST, 0},
+      {-1, OLIST_CURRENT, -1},
+      {0, OLIST_PREVIOUS, -1},
+      {2, OLIST_NEXT, -1},
+      {1, OLIST_PREVIOUS, 0},
+      {1, OLIST_NEXT, 2},
+      {2, 0, 0},
+      {0, 2, 2},
+      {-1, 1, 1},
+      {1, 1, 1},
+      {1, OLIST_CURRENT, 1},
   };
   for (const Case &c : cases) {
     if (c.start == -1) {
@@ -163,7 +176,7 @@ TEST(Stack, LastInFirstOut) {
     EXPECT_NE(stack.remove(OLIST_CURRENT, 1), nullptr);
   }
   EXPECT_EQ(stack.count, 0);
-  EXPECT_EQ(stack.remove(OLIST_CURRENT, 1), nullptr);  // empty: silent
+  EXPECT_EQ(stack.remove(OLIST_CURRENT, 1), nullptr); // empty: silent
   EXPECT_TRUE(Report_capture::reports().empty());
 }
 
@@ -210,7 +223,10 @@ TEST(Magic, EveryOperationRefusesADeadList) {
   list.add(new Tracked(1, &deaths));
   list.magic = 0;
   Tracked outside(2, &deaths);
-  struct Case { std::function<bool()> call; const char *warning; };
+  struct Case {
+    std::function<bool()> call;
+    const char *warning;
+  };
   const Case cases[] = {
       {[&] { return list.add(&outside) == nullptr; }, "Olist::add: Illegal list magic"},
       {[&] { return list.add(4, nullptr) == nullptr; }, "Olist::add: Illegal list magic"},
@@ -218,7 +234,11 @@ TEST(Magic, EveryOperationRefusesADeadList) {
       {[&] { return list.remove(0, 1) == nullptr; }, "Olist::remove: Illegal list magic"},
       {[&] { return list.position_get(nullptr) == -1; }, "Olist::position_get: Illegal list magic"},
       {[&] { return list.check() == -1; }, "Olist::check: Illegal list magic"},
-      {[&] { list.empty(); return true; }, "Olist::empty: Illegal list magic"},
+      {[&] {
+         list.empty();
+         return true;
+       },
+       "Olist::empty: Illegal list magic"},
   };
   for (const Case &c : cases) {
     EXPECT_TRUE(c.call()) << c.warning;
@@ -248,12 +268,14 @@ TEST(Check, FindsABrokenRingInEachDirection) {
   Olist_item *saved = middle->next;
   middle->next = &list.sentinel;
   EXPECT_EQ(list.check(), -1);
-  EXPECT_EQ(Report_capture::reports().back(), "Warning: Olist::check: Forward link count inconsistent");
+  EXPECT_EQ(Report_capture::reports().back(),
+            "Warning: Olist::check: Forward link count inconsistent");
   middle->next = saved;
   Olist_item *saved_back = middle->previous;
   middle->previous = middle;
   EXPECT_EQ(list.check(), -1);
-  EXPECT_EQ(Report_capture::reports().back(), "Warning: Olist::check: Backward link count inconsistent");
+  EXPECT_EQ(Report_capture::reports().back(),
+            "Warning: Olist::check: Backward link count inconsistent");
   middle->previous = saved_back;
   EXPECT_EQ(list.check(), 3);
 }
@@ -272,7 +294,7 @@ TEST(Merge, MovesEveryItemToTheEnd) {
   EXPECT_EQ(second.check(), 0);
   for (int16_t i = 0; i < 3; i++)
     EXPECT_EQ(id_of(first.get(i)), i);
-  second.add(new Tracked(3, &deaths));  // the emptied list works again
+  second.add(new Tracked(3, &deaths)); // the emptied list works again
   EXPECT_EQ(second.check(), 1);
   EXPECT_EQ(first.merge(first), -1);
   EXPECT_EQ(Report_capture::reports().back(), "Warning: Olist::merge: corrupted list parameter");

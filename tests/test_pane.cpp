@@ -34,7 +34,7 @@
 namespace {
 
 class Panes : public Window_fixture {
- protected:
+protected:
   // A shown window at the top-left corner holding one pane.
   Pane *pane_in_window(int height, int width, uint16_t options = 0) {
     Pane *pane = nullptr;
@@ -69,30 +69,30 @@ TEST_F(Panes, PaneMessageTable) {
     const char *text;
     int length, row, column;
     uint16_t options;
-    int at_row, at_column;  // where the written text starts
-    const char *written;    // "" for nothing written
-    int rest;               // -1 null, -2 the text itself, else offset of the rest
+    int at_row, at_column; // where the written text starts
+    const char *written;   // "" for nothing written
+    int rest;              // -1 null, -2 the text itself, else offset of the rest
   };
   const Case cases[] = {
-      {"ABCDEF", 0, 0, 0, 0x002, 0, 17, "ABCDEF", -1},     // centred: 40/2 - 6/2
+      {"ABCDEF", 0, 0, 0, 0x002, 0, 17, "ABCDEF", -1}, // centred: 40/2 - 6/2
       {fifty, 0, 0, 0, 0, 0, 0, "0123456789abcdefghijklmnopqrstuvwxyzABCD", 40},
       {fifty, 0, 0, 10, 0, 0, 10, "0123456789abcdefghijklmnopqrst", 30},
-      {"abc", 6, 0, 0, 0, 0, 0, "abc   ", -1},             // trailing spaces
-      {"abc", 2, 0, 0, 0, 0, 0, "ab", -1},                 // cut to the length
-      {"abcdef", 4, 1, 38, 0, 1, 38, "ab", 2},             // cut at the edge
+      {"abc", 6, 0, 0, 0, 0, 0, "abc   ", -1}, // trailing spaces
+      {"abc", 2, 0, 0, 0, 0, 0, "ab", -1},     // cut to the length
+      {"abcdef", 4, 1, 38, 0, 1, 38, "ab", 2}, // cut at the edge
       {"abc", 0, 0, -1, 0, 0, 0, "", -2},
       {"abc", 0, 0, 40, 0, 0, 0, "", -2},
       {"abc", 0, 3, 0, 0, 0, 0, "", -2},
       {"", 0, 0, 0, 0, 0, 0, "", -2},
       {"", 3, 2, 5, 0, 2, 5, "   ", -1},
-      {"abc", 0, 0, 0, 0x004, 0, 37, "abc", -1},           // right-aligned
+      {"abc", 0, 0, 0, 0x004, 0, 37, "abc", -1}, // right-aligned
       {"abc", 5, 0, 0, 0x004, 0, 35, "abc  ", -1},
-      {"abc", 0, 0, 0, 0x006, 0, 19, "abc", -1},           // centre wins
-      {"abc", 0, 0, 0, 0x010, 1, 0, "abc", -1},            // middle row: 3/2
-      {"abc", 0, 0, 0, 0x020, 2, 0, "abc", -1},            // bottom row
-      {"abc", 0, -1, 0, 0x030, 0, 0, "abc", -1},           // middle wins
-      {"abc", 0, 1, 1, 0x040, 2, 4, "abc", -1},            // from the cursor (1, 3)
-      {"abc", 0, 0, 0, 0x209, 0, 0, "abc", -1},            // unlisted bits ignored
+      {"abc", 0, 0, 0, 0x006, 0, 19, "abc", -1}, // centre wins
+      {"abc", 0, 0, 0, 0x010, 1, 0, "abc", -1},  // middle row: 3/2
+      {"abc", 0, 0, 0, 0x020, 2, 0, "abc", -1},  // bottom row
+      {"abc", 0, -1, 0, 0x030, 0, 0, "abc", -1}, // middle wins
+      {"abc", 0, 1, 1, 0x040, 2, 4, "abc", -1},  // from the cursor (1, 3)
+      {"abc", 0, 0, 0, 0x209, 0, 0, "abc", -1},  // unlisted bits ignored
   };
   for (const Case &c : cases) {
     Pane *pane = pane_in_window(3, 40);
@@ -102,7 +102,8 @@ TEST_F(Panes, PaneMessageTable) {
     EXPECT_EQ(rest, expected) << c.text << " " << c.column;
     for (int row = 0; row < 3; ++row) {
       std::string line(40, ' ');
-      if (row == c.at_row) line.replace(c.at_column, std::strlen(c.written), c.written);
+      if (row == c.at_row)
+        line.replace(c.at_column, std::strlen(c.written), c.written);
       EXPECT_EQ(text(row, 0, 40), line) << c.text << " " << c.column << " row " << row;
     }
     if (*c.written) {
@@ -120,7 +121,7 @@ TEST_F(Panes, PaneMessageCells) {
   EXPECT_EQ(pane_message(pane, 0, 38, cells, 3, -1, -1, 0x400), cells + 4);
   EXPECT_EQ(text(0, 38, 2), "xy");
   EXPECT_EQ(attr(0, 39), 0x2F);
-  EXPECT_EQ(pane_message(pane, 0, 0, cells, 3, -1, -1, 0x40A), nullptr);  // centred
+  EXPECT_EQ(pane_message(pane, 0, 0, cells, 3, -1, -1, 0x40A), nullptr); // centred
   EXPECT_EQ(text(0, 19, 3), "xyz");
   EXPECT_EQ(attr(0, 21), 0x3F);
 }
@@ -132,11 +133,11 @@ TEST_F(Panes, PaneMessageCursorPlacement) {
     int cursor_row, cursor_column;
   };
   const Case cases[] = {
-      {1, 5, 0x080, 1, 5},    // at the start
-      {1, 5, 0x100, 1, 8},    // just after
-      {0, 37, 0x100, 1, 0},   // ends at the right edge: next row
-      {2, 37, 0x100, 0, 0},   // and from the last row: row 0
-      {1, 5, 0x180, 1, 5},    // start wins
+      {1, 5, 0x080, 1, 5},  // at the start
+      {1, 5, 0x100, 1, 8},  // just after
+      {0, 37, 0x100, 1, 0}, // ends at the right edge: next row
+      {2, 37, 0x100, 0, 0}, // and from the last row: row 0
+      {1, 5, 0x180, 1, 5},  // start wins
   };
   Pane *pane = pane_in_window(3, 40);
   for (const Case &c : cases) {
@@ -153,17 +154,16 @@ TEST_F(Panes, PaneTeletypeControls) {
     int row, column, character, expected_row, expected_column;
   };
   const Case cases[] = {
-      {2, 5, 9, 2, 8},     // tab
-      {2, 8, 9, 2, 16},
-      {2, 16, 9, 3, 4},    // past the width of 20: next row
-      {2, 3, 8, 2, 2},     // backspace
-      {2, 0, 8, 2, 0},     // stops at column 0
-      {2, 7, 13, 2, 0},    // carriage return
-      {2, 7, 10, 3, 7},    // line feed
-      {4, 7, 10, 4, 7},    // line feed on the last row scrolls
-      {0, 7, 11, 0, 7},    // up from row 0 scrolls down
-      {2, 19, 'x', 3, 0},  // a character at the last column wraps
-      {3, 3, 12, 0, 0},    // form feed
+      {2, 5, 9, 2, 8},                      // tab
+      {2, 8, 9, 2, 16},   {2, 16, 9, 3, 4}, // past the width of 20: next row
+      {2, 3, 8, 2, 2},                      // backspace
+      {2, 0, 8, 2, 0},                      // stops at column 0
+      {2, 7, 13, 2, 0},                     // carriage return
+      {2, 7, 10, 3, 7},                     // line feed
+      {4, 7, 10, 4, 7},                     // line feed on the last row scrolls
+      {0, 7, 11, 0, 7},                     // up from row 0 scrolls down
+      {2, 19, 'x', 3, 0},                   // a character at the last column wraps
+      {3, 3, 12, 0, 0},                     // form feed
   };
   Pane *pane = pane_in_window(5, 20);
   for (const Case &c : cases) {
@@ -176,11 +176,12 @@ TEST_F(Panes, PaneTeletypeControls) {
 
 TEST_F(Panes, PaneTeletypeWritesAndScrolls) {
   Pane *pane = pane_in_window(3, 10);
-  for (const char *p = "Hello\r\nWorld\r\n"; *p; ++p) pane_teletype(pane, *p, -1, -1);
+  for (const char *p = "Hello\r\nWorld\r\n"; *p; ++p)
+    pane_teletype(pane, *p, -1, -1);
   EXPECT_EQ(text(0, 0, 5), "Hello");
   EXPECT_EQ(text(1, 0, 5), "World");
   ASSERT_EQ(pane_cursor_move(pane, 2, 9), 0);
-  ASSERT_EQ(pane_teletype(pane, 'Z', 14, 1), 0);  // last cell: scrolls up one row
+  ASSERT_EQ(pane_teletype(pane, 'Z', 14, 1), 0); // last cell: scrolls up one row
   EXPECT_EQ(text(0, 0, 5), "World");
   EXPECT_EQ(ch(1, 9), 'Z');
   EXPECT_EQ(attr(1, 9), 0x1E);
@@ -194,7 +195,7 @@ TEST_F(Panes, PaneTeletypeWritesAndScrolls) {
 TEST_F(Panes, PaneTeletypeTabInANarrowPane) {
   Pane *pane = pane_in_window(4, 3);
   ASSERT_EQ(pane_cursor_move(pane, 0, 2), 0);
-  ASSERT_EQ(pane_teletype(pane, 9, -1, -1), 0);  // column 8 of a 3-wide pane
+  ASSERT_EQ(pane_teletype(pane, 9, -1, -1), 0); // column 8 of a 3-wide pane
   EXPECT_EQ(pane->cursor_row, 2);
   EXPECT_EQ(pane->cursor_column, 2);
 }
@@ -202,10 +203,11 @@ TEST_F(Panes, PaneTeletypeTabInANarrowPane) {
 // ---- PaneScroll ---------------------------------------------------------------------
 
 class Scroll : public Panes, public ::testing::WithParamInterface<bool> {
- protected:
+protected:
   Pane *labelled() {
     Pane *pane = pane_in_window(10, 6);
-    if (GetParam()) cover_elsewhere();
+    if (GetParam())
+      cover_elsewhere();
     for (int row = 0; row < 10; ++row) {
       char label[24];
       std::snprintf(label, sizeof label, "row%d%c%c", row, 'a' + row, 'A' + row);
@@ -221,26 +223,27 @@ TEST_P(Scroll, PaneScrollRegionUp) {
   EXPECT_EQ(text(0, 0, 6), "row0aA");
   EXPECT_EQ(text(1, 0, 6), "row1bB");
   for (int row = 2; row <= 8; ++row)
-    EXPECT_EQ(text(row, 0, 6), std::string("row") + char('0' + row + 1) + char('a' + row + 1) +
-                                   char('A' + row + 1));
+    EXPECT_EQ(text(row, 0, 6),
+              std::string("row") + char('0' + row + 1) + char('a' + row + 1) + char('A' + row + 1));
   EXPECT_EQ(text(9, 0, 6), "      ");
   if (GetParam()) {
-    EXPECT_EQ(image_text(pane, 2, 0, 6), "row3dD");  // the covered window's image moved too
+    EXPECT_EQ(image_text(pane, 2, 0, 6), "row3dD"); // the covered window's image moved too
   }
 }
 
 TEST_P(Scroll, PaneScrollOtherDirections) {
   Pane *pane = labelled();
-  ASSERT_EQ(pane_scroll(pane, 0, 2, 1), 0);  // down two
+  ASSERT_EQ(pane_scroll(pane, 0, 2, 1), 0); // down two
   EXPECT_EQ(text(0, 0, 6), "      ");
   EXPECT_EQ(text(2, 0, 6), "row0aA");
   EXPECT_EQ(text(9, 0, 6), "row7hH");
-  ASSERT_EQ(pane_scroll(pane, 3, 1, 2), 0);  // columns 3.. left one
+  ASSERT_EQ(pane_scroll(pane, 3, 1, 2), 0); // columns 3.. left one
   EXPECT_EQ(text(2, 0, 6), "rowaA ");
-  ASSERT_EQ(pane_scroll(pane, -4, 2, 3), 0);  // all columns right two
+  ASSERT_EQ(pane_scroll(pane, -4, 2, 3), 0); // all columns right two
   EXPECT_EQ(text(2, 0, 6), "  rowa");
-  ASSERT_EQ(pane_scroll(pane, 0, 0, 0), 0);  // clears
-  for (int row = 0; row < 10; ++row) EXPECT_EQ(text(row, 0, 6), "      ");
+  ASSERT_EQ(pane_scroll(pane, 0, 0, 0), 0); // clears
+  for (int row = 0; row < 10; ++row)
+    EXPECT_EQ(text(row, 0, 6), "      ");
   EXPECT_EQ(pane_scroll(pane, 0, 1, 4), -1);
 }
 
@@ -251,18 +254,18 @@ INSTANTIATE_TEST_SUITE_P(TopAndCovered, Scroll, ::testing::Bool());
 TEST_F(Panes, PaneBlockAttributeClipping) {
   struct Case {
     int row, column, height, width, mode, result;
-    int first_row, last_row, first_column, last_column;  // expected block
+    int first_row, last_row, first_column, last_column; // expected block
   };
   const Case cases[] = {
       {-2, 0, 5, 20, 2, 0, 0, 2, 0, 19},
-      {3, 0, 0, 20, 2, 0, 3, 9, 0, 19},   // height 0: to the bottom
+      {3, 0, 0, 20, 2, 0, 3, 9, 0, 19}, // height 0: to the bottom
       {0, 0, 0, 20, 2, -1, 0, -1, 0, -1},
       {0, -5, 1, 8, 2, 0, 0, 0, 0, 2},
       {4, 15, 1, 0, 2, 0, 4, 4, 15, 19},
-      {8, 18, 9, 9, 2, 0, 8, 9, 18, 19},  // past both edges: cut
+      {8, 18, 9, 9, 2, 0, 8, 9, 18, 19}, // past both edges: cut
       {10, 0, 1, 1, 2, -1, 0, -1, 0, -1},
       {0, 20, 1, 1, 2, -1, 0, -1, 0, -1},
-      {0, 0, 1, 1, 3, -1, 0, -1, 0, -1},  // no such mode
+      {0, 0, 1, 1, 3, -1, 0, -1, 0, -1}, // no such mode
   };
   for (const Case &c : cases) {
     Pane *pane = pane_in_window(10, 20);
@@ -274,18 +277,18 @@ TEST_F(Panes, PaneBlockAttributeClipping) {
                       column <= c.last_column;
         ASSERT_EQ(attr(row, column), inside ? 0x4E : 0x07) << c.row << "," << c.column;
       }
-    EXPECT_EQ(attr(10, 0), 0x17);  // the backdrop below is never touched
+    EXPECT_EQ(attr(10, 0), 0x17); // the backdrop below is never touched
     wind_remove(window);
   }
 }
 
 TEST_F(Panes, PaneBlockModesAndFill) {
   Pane *pane = pane_in_window(3, 10);
-  ASSERT_EQ(pane_block_attribute(pane, 0, 0, 1, 10, 0x1C, -1, 0), 0);  // foreground only
+  ASSERT_EQ(pane_block_attribute(pane, 0, 0, 1, 10, 0x1C, -1, 0), 0); // foreground only
   EXPECT_EQ(attr(0, 0), 0x0C);
-  ASSERT_EQ(pane_block_attribute(pane, 0, 0, 1, 10, -1, 5, 1), 0);     // background only
+  ASSERT_EQ(pane_block_attribute(pane, 0, 0, 1, 10, -1, 5, 1), 0); // background only
   EXPECT_EQ(attr(0, 0), 0x5C);
-  cover_elsewhere();  // the image route as well
+  cover_elsewhere(); // the image route as well
   ASSERT_EQ(pane_block_fill(pane, 1, 8, 5, 5, '#', 15, 2), 0);
   EXPECT_EQ(text(1, 7, 3), " ##");
   EXPECT_EQ(text(2, 8, 2), "##");
@@ -300,7 +303,7 @@ TEST_F(Panes, PaneBlockModesAndFill) {
 TEST_F(Panes, PaneCursorOwnership) {
   Pane *pane = pane_in_window(5, 20);
   EXPECT_EQ(pane_cursor_owns(pane), 0);
-  EXPECT_EQ(pane_cursor_view(pane, 0), -1);  // does not own it: nothing changes
+  EXPECT_EQ(pane_cursor_view(pane, 0), -1); // does not own it: nothing changes
   EXPECT_EQ(pane->cursor_on, 0);
   EXPECT_EQ(pane_cursor_move(pane, 5, 0), -1);
   EXPECT_EQ(pane_cursor_move(pane, 0, -1), -1);
@@ -331,13 +334,13 @@ TEST_F(Panes, PaneDelayedPendingAndUpdate) {
   ASSERT_EQ(pane_update(pane), 0);
   EXPECT_EQ(text(0, 0, 4), "Soon");
   EXPECT_FALSE(pane->flags & PANE_PENDING);
-  simpc_cell_set(0, 0, '!', 0x07);  // a second update writes nothing
+  simpc_cell_set(0, 0, '!', 0x07); // a second update writes nothing
   ASSERT_EQ(pane_update(pane), 0);
   EXPECT_EQ(ch(0, 0), '!');
   pane_message(pane, 1, 0, "Off", 0, -1, -1, 0);
   ASSERT_EQ(pane_delayed(pane, 0), 0);
   EXPECT_EQ(text(1, 0, 3), "Off");
-  EXPECT_EQ(pane_delayed(pane, 0), 0);  // already off
+  EXPECT_EQ(pane_delayed(pane, 0), 0); // already off
 }
 
 // ---- PaneLife ----------------------------------------------------------------------------
@@ -360,12 +363,12 @@ int kill_registered(void *object) {
 
 TEST_F(Panes, PaneLifeSelectHooks) {
   Pane *first = pane_in_window(2, 20);
-  Pane *second = pane_split(first, nullptr, 10, -1, -1, 4);  // columns 10..19
+  Pane *second = pane_split(first, nullptr, 10, -1, -1, 4); // columns 10..19
   ASSERT_NE(second, nullptr);
   pane_install_select(first, log_select);
   pane_install_select(second, log_select);
   hook_log.clear();
-  EXPECT_EQ(pane_select(first), -1);  // already current
+  EXPECT_EQ(pane_select(first), -1); // already current
   EXPECT_EQ(hook_log, "");
   ASSERT_EQ(pane_select(second), 0);
   EXPECT_EQ(hook_log, "A0B1");
@@ -406,11 +409,11 @@ TEST_F(Panes, PaneLifeAddOutsideTheWindowRefused) {
 // ---- PaneFrame ------------------------------------------------------------------------
 
 TEST_F(Panes, PaneFrameNeedsRoomOutside) {
-  Pane *pane = pane_in_window(4, 10);  // no border
+  Pane *pane = pane_in_window(4, 10); // no border
   EXPECT_EQ(pane_frame_add(pane, 1, 1, 1, 1), -1);
   EXPECT_FALSE(pane->flags & PANE_FRAMED);
   wind_remove(window);
-  pane = pane_in_window(4, 10, 0x001);  // border 1: the frame lies on it
+  pane = pane_in_window(4, 10, 0x001); // border 1: the frame lies on it
   ASSERT_EQ(pane_frame_add(pane, 0, 0, 0, 0), 0);
   ASSERT_EQ(pane_frame_paint(pane, 0, 15), 0);
   EXPECT_EQ(ch(0, 0), 0xDA);
@@ -420,10 +423,10 @@ TEST_F(Panes, PaneFrameNeedsRoomOutside) {
 }
 
 TEST_F(Panes, PaneFrameTitleAndScrollBars) {
-  Pane *pane = pane_in_window(18, 28, 0x12);  // right line 20 cells, top line 30
+  Pane *pane = pane_in_window(18, 28, 0x12); // right line 20 cells, top line 30
   Rail *title = pane_title_add(pane, " Dialog ", -1, -1, 1, 1, 1);
   ASSERT_NE(title, nullptr);
-  EXPECT_EQ(text(0, 12, 8), " Dialog ");  // 1 + 1 + 28/2 - 8/2 along the top line
+  EXPECT_EQ(text(0, 12, 8), " Dialog "); // 1 + 1 + 28/2 - 8/2 along the top line
   EXPECT_EQ(ch(0, 11), 0xCD);
 
   Scar *vertical = pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, 2, 0x1A);
@@ -431,18 +434,18 @@ TEST_F(Panes, PaneFrameTitleAndScrollBars) {
   EXPECT_EQ(vertical->header.rail->length, 18);
   EXPECT_EQ(pane->vertical_bar_length, 255);
   EXPECT_EQ(ch(0, 30), 0xBB);
-  EXPECT_EQ(ch(1, 30), ' ');    // start dart: nothing before
-  EXPECT_EQ(ch(2, 30), 0xDB);   // thumb over the whole track
+  EXPECT_EQ(ch(1, 30), ' ');  // start dart: nothing before
+  EXPECT_EQ(ch(2, 30), 0xDB); // thumb over the whole track
   EXPECT_EQ(ch(17, 30), 0xDB);
   EXPECT_EQ(ch(18, 30), ' ');
   EXPECT_EQ(ch(19, 30), 0xBC);
-  EXPECT_EQ(pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, 8, 0x1A), nullptr);  // slot taken
+  EXPECT_EQ(pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, 8, 0x1A), nullptr); // slot taken
 
   Scar *horizontal = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, 1, 0x1A);
   ASSERT_NE(horizontal, nullptr);
   EXPECT_EQ(horizontal->header.rail->length, 26);
   Scar *short_bar = nullptr;
-  EXPECT_EQ(pane_scroll_bar_add(pane, 5, 0, -1, -1, 0, 4, 0x1A), nullptr);  // horizontal taken
+  EXPECT_EQ(pane_scroll_bar_add(pane, 5, 0, -1, -1, 0, 4, 0x1A), nullptr); // horizontal taken
   ASSERT_EQ(pane_scroll_bar_remove(pane, 1), 0);
   short_bar = pane_scroll_bar_add(pane, 5, 0, -1, -1, 0, 4, 0x1A);
   ASSERT_NE(short_bar, nullptr);
@@ -467,13 +470,10 @@ TEST_F(Panes, PaneGeometrySplitFrameless) {
     int old_row, old_column, old_height, old_width;
   };
   const Case cases[] = {
-      {1, 30, 8, 3, 0, 0, 1, 8, 0, 8, 1, 22},
-      {1, 31, 0, 3, 0, 0, 1, 16, 0, 16, 1, 15},
-      {1, 31, 0, 4, 0, 16, 1, 15, 0, 0, 1, 16},
-      {1, 30, 8, 4, 0, 22, 1, 8, 0, 0, 1, 22},
-      {1, 30, 30, 4, 0, 15, 1, 15, 0, 0, 1, 15},  // too large: halves
-      {10, 4, 3, 1, 0, 0, 3, 4, 3, 0, 7, 4},
-      {10, 4, 3, 2, 7, 0, 3, 4, 0, 0, 7, 4},
+      {1, 30, 8, 3, 0, 0, 1, 8, 0, 8, 1, 22},    {1, 31, 0, 3, 0, 0, 1, 16, 0, 16, 1, 15},
+      {1, 31, 0, 4, 0, 16, 1, 15, 0, 0, 1, 16},  {1, 30, 8, 4, 0, 22, 1, 8, 0, 0, 1, 22},
+      {1, 30, 30, 4, 0, 15, 1, 15, 0, 0, 1, 15}, // too large: halves
+      {10, 4, 3, 1, 0, 0, 3, 4, 3, 0, 7, 4},     {10, 4, 3, 2, 7, 0, 3, 4, 0, 0, 7, 4},
   };
   for (const Case &c : cases) {
     Pane *old_pane = pane_in_window(c.height, c.width);
@@ -488,7 +488,7 @@ TEST_F(Panes, PaneGeometrySplitFrameless) {
     EXPECT_EQ(old_pane->height, c.old_height);
     EXPECT_EQ(old_pane->width, c.old_width) << c.width << " kind " << c.kind;
     EXPECT_EQ(old_pane->skip, c.width - c.old_width);
-    EXPECT_EQ(window->body->current_pane, old_pane);  // not selected
+    EXPECT_EQ(window->body->current_pane, old_pane); // not selected
     wind_remove(window);
   }
   Pane *one = pane_in_window(1, 1);
@@ -497,7 +497,7 @@ TEST_F(Panes, PaneGeometrySplitFrameless) {
 }
 
 TEST_F(Panes, PaneGeometryFramedSplitJoinShift) {
-  Pane *left = pane_in_window(5, 9, 0x11);  // border 1, double frame: lines on the border
+  Pane *left = pane_in_window(5, 9, 0x11); // border 1, double frame: lines on the border
   Pane *right = pane_split(left, nullptr, 0, -1, -1, 4);
   ASSERT_NE(right, nullptr);
   EXPECT_EQ(left->column, 1);
@@ -505,13 +505,13 @@ TEST_F(Panes, PaneGeometryFramedSplitJoinShift) {
   EXPECT_EQ(right->column, 6);
   EXPECT_EQ(right->width, 4);
   EXPECT_EQ(ch(0, 0), 0xC9);
-  EXPECT_EQ(ch(0, 5), 0xCB);  // the separator joins the top and bottom lines
+  EXPECT_EQ(ch(0, 5), 0xCB); // the separator joins the top and bottom lines
   EXPECT_EQ(ch(3, 5), 0xBA);
   EXPECT_EQ(ch(6, 5), 0xCA);
   EXPECT_EQ(ch(0, 10), 0xBB);
   EXPECT_EQ(ch(6, 10), 0xBC);
 
-  ASSERT_EQ(pane_shift(left, 1, 4), 0);  // the separator one column right
+  ASSERT_EQ(pane_shift(left, 1, 4), 0); // the separator one column right
   EXPECT_EQ(left->width, 5);
   EXPECT_EQ(right->column, 7);
   EXPECT_EQ(right->width, 3);
@@ -520,9 +520,9 @@ TEST_F(Panes, PaneGeometryFramedSplitJoinShift) {
   EXPECT_EQ(ch(0, 6), 0xCB);
   EXPECT_EQ(ch(3, 6), 0xBA);
   EXPECT_EQ(ch(6, 6), 0xCA);
-  EXPECT_EQ(pane_shift(left, 3, 4), -1);  // would leave the right pane empty
+  EXPECT_EQ(pane_shift(left, 3, 4), -1); // would leave the right pane empty
   EXPECT_EQ(pane_shift(left, 0, 4), -1);
-  EXPECT_EQ(pane_shift(left, 1, 3), -1);  // no neighbour there
+  EXPECT_EQ(pane_shift(left, 1, 3), -1); // no neighbour there
 
   ASSERT_EQ(pane_join(left, 4), 0);
   EXPECT_EQ(left->width, 9);
@@ -540,15 +540,15 @@ TEST_F(Panes, PaneGeometryFramedSplitJoinShift) {
 }
 
 TEST_F(Panes, PaneGeometrySplitWithHiddenFrames) {
-  Pane *left = pane_in_window(5, 9, 0x111);  // the pane covers its frame cells
+  Pane *left = pane_in_window(5, 9, 0x111); // the pane covers its frame cells
   EXPECT_EQ(left->width, 11);
   Pane *right = pane_split(left, nullptr, 0, -1, -1, 4);
   ASSERT_NE(right, nullptr);
   EXPECT_EQ(left->column, 0);
-  EXPECT_EQ(left->width, 6);   // its own line cells included
+  EXPECT_EQ(left->width, 6); // its own line cells included
   EXPECT_EQ(right->column, 6);
-  EXPECT_EQ(right->width, 5);  // the separator stays the left pane's
-  EXPECT_EQ(ch(0, 5), ' ');    // nothing drawn while hidden
+  EXPECT_EQ(right->width, 5); // the separator stays the left pane's
+  EXPECT_EQ(ch(0, 5), ' ');   // nothing drawn while hidden
   ASSERT_EQ(pane_frames_show(window->panes, 1), 0);
   EXPECT_EQ(left->column, 1);
   EXPECT_EQ(left->width, 4);
@@ -559,7 +559,7 @@ TEST_F(Panes, PaneGeometrySplitWithHiddenFrames) {
   EXPECT_EQ(ch(0, 0), 0xC9);
   EXPECT_EQ(ch(0, 5), 0xCB);
   EXPECT_EQ(ch(6, 5), 0xCA);
-  EXPECT_EQ(ch(0, 10), 0xBB);  // the new top line reaches the corner
+  EXPECT_EQ(ch(0, 10), 0xBB); // the new top line reaches the corner
   EXPECT_EQ(ch(6, 10), 0xBC);
 }
 
@@ -571,9 +571,9 @@ TEST_F(Panes, PaneGeometryFramedVerticalSplit) {
   EXPECT_EQ(upper->height, 3);
   EXPECT_EQ(lower->row, 5);
   EXPECT_EQ(lower->height, 3);
-  EXPECT_EQ(ch(4, 0), 0xCC);  // ╠
+  EXPECT_EQ(ch(4, 0), 0xCC); // ╠
   EXPECT_EQ(ch(4, 3), 0xCD);
-  EXPECT_EQ(ch(4, 7), 0xB9);  // ╣
+  EXPECT_EQ(ch(4, 7), 0xB9); // ╣
   ASSERT_EQ(pane_join(lower, 1), 0);
   EXPECT_EQ(lower->row, 1);
   EXPECT_EQ(lower->height, 7);
@@ -584,13 +584,13 @@ TEST_F(Panes, PaneGeometryFramedVerticalSplit) {
 
 TEST_F(Panes, PaneGeometryFindAndExempt) {
   Pane *bottom = pane_in_window(12, 20);
-  Pane *top = pane_split(bottom, nullptr, 4, -1, -1, 1);       // rows 0..3
-  Pane *middle = pane_split(bottom, nullptr, 4, -1, -1, 1);    // rows 4..7
+  Pane *top = pane_split(bottom, nullptr, 4, -1, -1, 1);    // rows 0..3
+  Pane *middle = pane_split(bottom, nullptr, 4, -1, -1, 1); // rows 4..7
   ASSERT_NE(top, nullptr);
   ASSERT_NE(middle, nullptr);
   EXPECT_EQ(middle->row, 4);
-  EXPECT_EQ(pane_find(bottom, 0), middle);  // above, nearest
-  EXPECT_EQ(pane_find(bottom, 4), top);     // above, farthest
+  EXPECT_EQ(pane_find(bottom, 0), middle); // above, nearest
+  EXPECT_EQ(pane_find(bottom, 4), top);    // above, farthest
   EXPECT_EQ(pane_find(top, 1), middle);
   EXPECT_EQ(pane_find(top, 5), bottom);
   EXPECT_EQ(pane_find(bottom, 1), nullptr);
@@ -599,7 +599,7 @@ TEST_F(Panes, PaneGeometryFindAndExempt) {
   EXPECT_EQ(pane_adjacent(bottom, 1), middle);
   ASSERT_EQ(pane_search_exempt(middle, 1), 0);
   EXPECT_EQ(pane_find(bottom, 0), top);
-  EXPECT_EQ(pane_adjacent(bottom, 1), nullptr);  // top does not touch
+  EXPECT_EQ(pane_adjacent(bottom, 1), nullptr); // top does not touch
 }
 
 TEST_F(Panes, PaneGeometryJoinNeedsTheSameExtent) {
@@ -608,7 +608,7 @@ TEST_F(Panes, PaneGeometryJoinNeedsTheSameExtent) {
   ASSERT_NE(top, nullptr);
   Pane *bottom_left = pane_split(bottom, nullptr, 10, -1, -1, 3);
   ASSERT_NE(bottom_left, nullptr);
-  EXPECT_EQ(pane_join(bottom, 1), -1);  // widths 20 and 30
+  EXPECT_EQ(pane_join(bottom, 1), -1); // widths 20 and 30
   EXPECT_EQ(pane_join(top, 2), -1);
   ASSERT_EQ(pane_join(bottom, 3), 0);
   EXPECT_EQ(bottom->width, 30);
@@ -619,16 +619,16 @@ TEST_F(Panes, PaneGeometryJoinNeedsTheSameExtent) {
 
 TEST_F(Panes, PaneGeometryShiftFrameless) {
   Pane *upper = pane_in_window(6, 10);
-  Pane *lower = pane_split(upper, nullptr, 2, -1, -1, 2);  // rows 4..5
+  Pane *lower = pane_split(upper, nullptr, 2, -1, -1, 2); // rows 4..5
   ASSERT_NE(lower, nullptr);
   pane_message(lower, 0, 0, "low", 0, -1, -1, 0);
-  EXPECT_EQ(pane_shift(upper, 2, 2), -1);  // the neighbour has two rows
+  EXPECT_EQ(pane_shift(upper, 2, 2), -1); // the neighbour has two rows
   EXPECT_EQ(upper->height, 4);
   ASSERT_EQ(pane_shift(upper, 1, 2), 0);
   EXPECT_EQ(upper->height, 5);
   EXPECT_EQ(lower->row, 5);
   EXPECT_EQ(lower->height, 1);
-  ASSERT_EQ(pane_shift(lower, 3, 1), 0);  // lower grows upward
+  ASSERT_EQ(pane_shift(lower, 3, 1), 0); // lower grows upward
   EXPECT_EQ(lower->row, 2);
   EXPECT_EQ(lower->height, 4);
   EXPECT_EQ(upper->height, 2);
@@ -637,11 +637,11 @@ TEST_F(Panes, PaneGeometryShiftFrameless) {
 
 TEST_F(Panes, PaneGeometryCommands) {
   Pane *first = pane_in_window(4, 40);
-  EXPECT_EQ(pane_command(window->panes, 17, 0), 0);  // split, new pane left, selected
+  EXPECT_EQ(pane_command(window->panes, 17, 0), 0); // split, new pane left, selected
   Pane *left = window->body->current_pane;
   ASSERT_NE(left, first);
   EXPECT_EQ(left->column, 0);
-  EXPECT_EQ(pane_command(window->panes, 18, 0), 0);  // split the left pane, new right
+  EXPECT_EQ(pane_command(window->panes, 18, 0), 0); // split the left pane, new right
   Pane *middle = window->body->current_pane;
   EXPECT_EQ(middle->column, 10);
   // List order: first, left, middle.
@@ -650,24 +650,24 @@ TEST_F(Panes, PaneGeometryCommands) {
   EXPECT_EQ(pane_command(window->panes, 14, 0), 0);
   EXPECT_EQ(window->body->current_pane, middle);
   pane_search_exempt(first, 1);
-  EXPECT_EQ(pane_command(window->panes, 13, 0), 0);  // skips first
+  EXPECT_EQ(pane_command(window->panes, 13, 0), 0); // skips first
   EXPECT_EQ(window->body->current_pane, left);
   pane_search_exempt(middle, 1);
-  EXPECT_EQ(pane_command(window->panes, 13, 0), 0);  // nothing else: stays
+  EXPECT_EQ(pane_command(window->panes, 13, 0), 0); // nothing else: stays
   EXPECT_EQ(window->body->current_pane, left);
-  EXPECT_EQ(pane_command(window->panes, 4, 0), 0);   // cursor right
+  EXPECT_EQ(pane_command(window->panes, 4, 0), 0); // cursor right
   EXPECT_EQ(left->cursor_column, 1);
-  EXPECT_EQ(pane_command(window->panes, 1, 0), -1);  // cursor up from row 0
-  EXPECT_EQ(pane_command(window->panes, 8, 0), -1);  // nothing right (middle exempt)
+  EXPECT_EQ(pane_command(window->panes, 1, 0), -1); // cursor up from row 0
+  EXPECT_EQ(pane_command(window->panes, 8, 0), -1); // nothing right (middle exempt)
   pane_search_exempt(middle, 0);
   EXPECT_EQ(pane_command(window->panes, 8, 0), 0);
   EXPECT_EQ(window->body->current_pane, middle);
-  EXPECT_EQ(pane_command(window->panes, 21, 0), 0);  // join with the left neighbour
+  EXPECT_EQ(pane_command(window->panes, 21, 0), 0); // join with the left neighbour
   EXPECT_EQ(middle->column, 0);
   EXPECT_EQ(middle->width, 20);
-  EXPECT_EQ(pane_command(window->panes, 30, 0), -1);  // the neighbour is exempt
+  EXPECT_EQ(pane_command(window->panes, 30, 0), -1); // the neighbour is exempt
   pane_search_exempt(first, 0);
-  EXPECT_EQ(pane_command(window->panes, 30, 0), 0);   // right edge +1
+  EXPECT_EQ(pane_command(window->panes, 30, 0), 0); // right edge +1
   EXPECT_EQ(middle->width, 21);
   EXPECT_EQ(pane_command(window->panes, 33, 0), -1);
   EXPECT_EQ(pane_command(nullptr, 13, 0), -1);
@@ -681,7 +681,8 @@ TEST_F(Panes, PaneGeometryRandomCommandsKeepInvariants) {
   for (unsigned seed = 0; seed < 60; ++seed) {
     std::mt19937 random(seed);
     Pane *first = pane_in_window(12 + seed % 7, 30 + seed % 11, options[seed % 5]);
-    if (seed % 3 == 0) pane_scroll_bar_add(first, 0, 0, -1, -1, 1, 2, 0x1A);
+    if (seed % 3 == 0)
+      pane_scroll_bar_add(first, 0, 0, -1, -1, 1, 2, 0x1A);
     bool framed_window = window->options & 0xF8;
     for (int step = 0; step < 200; ++step) {
       int code = 1 + static_cast<int>(random() % 32);
@@ -804,10 +805,10 @@ TEST_F(Panes, PaneBadInput) {
   EXPECT_EQ(pane_scroll(pane, INT32_MIN, INT32_MAX, 1), 0);
   EXPECT_EQ(pane_frame_paint(pane, 2, 15), -1);
   wind_hide(window);
-  EXPECT_EQ(pane_save(pane), -1);     // hidden window: nothing to read
+  EXPECT_EQ(pane_save(pane), -1); // hidden window: nothing to read
   EXPECT_EQ(pane_restore(pane), -1);
   EXPECT_EQ(ch(0, 0), 0xB1);
   EXPECT_EQ(ch(1, 0), 0xB1);
 }
 
-}  // namespace
+} // namespace

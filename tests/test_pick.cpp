@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr uint8_t kMarked = 0x30, kCursor = 0x4F, kCursorMarked = 0x4E;  // attributes
+constexpr uint8_t kMarked = 0x30, kCursor = 0x4F, kCursorMarked = 0x4E; // attributes
 
 std::string number_text(int i) {
   char text[16];
@@ -67,18 +67,20 @@ protected:
     ASSERT_NE(items, nullptr);
   }
   void TearDown() override {
-    Pane_screen::TearDown();  // the pane's removal kills the pick list
+    Pane_screen::TearDown(); // the pane's removal kills the pick list
     list_kill(items);
   }
 
   void items_add(const std::vector<std::string> &texts) {
-    for (const std::string &text : texts) list_append(items, text.c_str(), text.size() + 1);
+    for (const std::string &text : texts)
+      list_append(items, text.c_str(), text.size() + 1);
   }
 
   // n numbered items ("Item 00"...) in a grid of `columns`, gaps 1 and 1
   // (cell width 9), shown in a height x width pane.
   void open(int n, int columns, uint16_t flags, int height, int width, uint16_t options = 0) {
-    for (int i = 0; i < n; ++i) items_add({number_text(i)});
+    for (int i = 0; i < n; ++i)
+      items_add({number_text(i)});
     open_items(n, 7, columns, flags, height, width, options);
   }
 
@@ -116,8 +118,8 @@ protected:
 // kind of damage to the cursor and the grid shape (each case breaks one
 // field, asks, and mends it again).
 TEST_F(PickTest, PickCheckCatchesEachBrokenField) {
-  open(20, 2, 0, 5, 30);  // 10 rows of 2; 5 pane lines
-  ASSERT_EQ(pick_goto(pick, 15, 4), 0);  // row 7 on the last pane line
+  open(20, 2, 0, 5, 30);                // 10 rows of 2; 5 pane lines
+  ASSERT_EQ(pick_goto(pick, 15, 4), 0); // row 7 on the last pane line
   ASSERT_EQ(pick_check(pick), 0);
   const Invariant_check check([&] { return pick_check(pick); });
   check.catches("the current item off its cell", pick->current, 14);
@@ -129,7 +131,7 @@ TEST_F(PickTest, PickCheckCatchesEachBrokenField) {
   check.catches("F not following n", pick->full_columns, 1);
   check.catches("n past the maximum", pick->count, -1);
   check.passes("every case mended its field");
-  ASSERT_EQ(pick_goto(pick, 0, 3), 0);  // row 0: the line may not lie below it
+  ASSERT_EQ(pick_goto(pick, 0, 3), 0); // row 0: the line may not lie below it
   check.catches("the cursor line below the row", pick->line, 1);
   EXPECT_EQ(pick_check(nullptr), -1);
 }
@@ -140,17 +142,24 @@ TEST_F(PickTest, SevenItemsInThreeColumnsInBothOrders) {
     int item, row, column;
   };
   const Case cases[] = {
-      {0, 0, 0, 0}, {0, 2, 0, 2}, {0, 5, 1, 2}, {0, 6, 2, 0},
-      {PICK_COLUMN_MAJOR, 0, 0, 0}, {PICK_COLUMN_MAJOR, 2, 2, 0},
-      {PICK_COLUMN_MAJOR, 3, 0, 1}, {PICK_COLUMN_MAJOR, 4, 1, 1},
-      {PICK_COLUMN_MAJOR, 5, 0, 2}, {PICK_COLUMN_MAJOR, 6, 1, 2},
+      {0, 0, 0, 0},
+      {0, 2, 0, 2},
+      {0, 5, 1, 2},
+      {0, 6, 2, 0},
+      {PICK_COLUMN_MAJOR, 0, 0, 0},
+      {PICK_COLUMN_MAJOR, 2, 2, 0},
+      {PICK_COLUMN_MAJOR, 3, 0, 1},
+      {PICK_COLUMN_MAJOR, 4, 1, 1},
+      {PICK_COLUMN_MAJOR, 5, 0, 2},
+      {PICK_COLUMN_MAJOR, 6, 1, 2},
   };
   for (uint16_t flags : {uint16_t{0}, uint16_t{PICK_COLUMN_MAJOR}}) {
     open(7, 3, flags, 5, 30);
     EXPECT_EQ(pick->rows, 3);
     EXPECT_EQ(pick->full_columns, 1);
     for (const Case &c : cases) {
-      if (c.flags != flags) continue;
+      if (c.flags != flags)
+        continue;
       ASSERT_EQ(pick_goto(pick, c.item, 0), 0);
       EXPECT_EQ(pick->row, c.row) << flags << " item " << c.item;
       EXPECT_EQ(pick->column, c.column) << flags << " item " << c.item;
@@ -181,14 +190,14 @@ TEST_F(PickTest, CursorCoversTheCellOrOnlyTheText) {
 
   pick->flags = PICK_CURSOR_TEXT;
   pick_show(pick);
-  EXPECT_EQ(attribute(1, 0), kPaneAttribute);  // the left gap
+  EXPECT_EQ(attribute(1, 0), kPaneAttribute); // the left gap
   EXPECT_EQ(attribute(1, 1), kCursor);
   EXPECT_EQ(attribute(1, 7), kCursor);
-  EXPECT_EQ(attribute(1, 8), kPaneAttribute);  // the right gap
+  EXPECT_EQ(attribute(1, 8), kPaneAttribute); // the right gap
 }
 
 TEST_F(PickTest, WideGridScrollsSidewaysToTheCurrentColumn) {
-  open(6, 3, 0, 4, 20);  // grid of 27 characters in 20 columns
+  open(6, 3, 0, 4, 20); // grid of 27 characters in 20 columns
   EXPECT_EQ(line_text(0), " Item 00  Item 01  I");
   command(PICK_NEXT_COLUMN);
   EXPECT_EQ(pick->offset, 0);
@@ -197,7 +206,7 @@ TEST_F(PickTest, WideGridScrollsSidewaysToTheCurrentColumn) {
   // Item 00's text starts left of the pane: its last character shows.
   EXPECT_EQ(line_text(0), "0  Item 01  Item 02 ");
   EXPECT_EQ(line_text(1), "3  Item 04  Item 05 ");
-  command(PICK_NEXT_COLUMN);           // wraps to column 0
+  command(PICK_NEXT_COLUMN); // wraps to column 0
   EXPECT_EQ(pick->offset, 0);
   EXPECT_EQ(line_text(1), " Item 03  Item 04  I");
 }
@@ -225,19 +234,19 @@ TEST_F(PickTest, CalculateSizesAMenuWindow) {
   // An item wider than the screen is cut to it, gaps included.
   int16_t wide = 100, n = 3;
   height = width = columns = 0;
-  ASSERT_EQ(pick_calculate(view, nullptr, nullptr, &height, &width, &wide, &n, &columns, &left,
-                           &right),
-            0);
+  ASSERT_EQ(
+      pick_calculate(view, nullptr, nullptr, &height, &width, &wide, &n, &columns, &left, &right),
+      0);
   EXPECT_EQ(wide, 78);
   EXPECT_EQ(width, 80);
 
   wide = 0;
-  EXPECT_EQ(pick_calculate(view, nullptr, nullptr, &height, &width, &wide, &n, &columns, &left,
-                           &right),
-            -1);  // texts needed, no items
-  EXPECT_EQ(pick_calculate(nullptr, nullptr, items, &height, &width, &wide, &n, &columns, &left,
-                           &right),
-            -1);
+  EXPECT_EQ(
+      pick_calculate(view, nullptr, nullptr, &height, &width, &wide, &n, &columns, &left, &right),
+      -1); // texts needed, no items
+  EXPECT_EQ(
+      pick_calculate(nullptr, nullptr, items, &height, &width, &wide, &n, &columns, &left, &right),
+      -1);
 }
 
 // PickMoves
@@ -283,7 +292,7 @@ TEST_F(PickTest, HundredItemsInTwentyLines) {
   EXPECT_EQ(text(19, 1, 7), "Item 79");
   EXPECT_EQ(attribute(19, 0), kCursor);
 
-  pick_goto(pick, 15, 5);  // top row 10
+  pick_goto(pick, 15, 5); // top row 10
   command(PICK_PAGE_UP);
   EXPECT_EQ(top(), 0);
   EXPECT_EQ(pick->line, 5);
@@ -356,7 +365,7 @@ TEST_F(PickTest, SingleLineMovesScrollThePane) {
   EXPECT_EQ(attribute(19, 0), kCursor);
   EXPECT_EQ(attribute(18, 0), kPaneAttribute);
 
-  command(PICK_SCROLL_FORWARD);  // the view moves, the cursor stays on item 20
+  command(PICK_SCROLL_FORWARD); // the view moves, the cursor stays on item 20
   EXPECT_EQ(top(), 2);
   EXPECT_EQ(pick->line, 18);
   EXPECT_EQ(text(19, 1, 7), "Item 21");
@@ -376,7 +385,8 @@ TEST_F(PickTest, SingleLineMovesScrollThePane) {
 int texts_asked = 0;
 const char *counted_text(void *items, int index) {
   ++texts_asked;
-  return static_cast<const char *>(list_seek(static_cast<List *>(items), static_cast<int16_t>(index)));
+  return static_cast<const char *>(
+      list_seek(static_cast<List *>(items), static_cast<int16_t>(index)));
 }
 
 TEST_F(PickTest, SingleMovesRepaintOneLinePagesTheWholePane) {
@@ -386,12 +396,12 @@ TEST_F(PickTest, SingleMovesRepaintOneLinePagesTheWholePane) {
     int from_item, from_line, command, texts;
   };
   const Case cases[] = {
-      {19, 19, PICK_DOWN, 1},            // scroll up, the new last line
-      {20, 0, PICK_UP, 1},               // scroll down, the new first line
-      {10, 5, PICK_DOWN, 0},             // the cursor moves, nothing scrolls
+      {19, 19, PICK_DOWN, 1}, // scroll up, the new last line
+      {20, 0, PICK_UP, 1},    // scroll down, the new first line
+      {10, 5, PICK_DOWN, 0},  // the cursor moves, nothing scrolls
       {10, 5, PICK_SCROLL_FORWARD, 1},
-      {10, 5, PICK_PAGE_DOWN, 20},       // a full repaint
-      {99, 19, PICK_NEXT_ITEM, 20},      // wrap to the top
+      {10, 5, PICK_PAGE_DOWN, 20},  // a full repaint
+      {99, 19, PICK_NEXT_ITEM, 20}, // wrap to the top
   };
   for (const Case &c : cases) {
     pick_goto(pick, c.from_item, c.from_line);
@@ -408,8 +418,8 @@ TEST_F(PickTest, FullRepaintReachesTheScreenInAFewWrites) {
   open(100, 1, 0, 20, 12);
   ASSERT_EQ(view_driver_install(view, counting_driver), 0);
   screen_writes = 0;
-  command(PICK_PAGE_DOWN);  // 60 runs of gaps and texts, drawn into the image first
-  EXPECT_LE(screen_writes, 3);  // the pane's update and the delayed mode's end
+  command(PICK_PAGE_DOWN);     // 60 runs of gaps and texts, drawn into the image first
+  EXPECT_LE(screen_writes, 3); // the pane's update and the delayed mode's end
   EXPECT_EQ(pick->current, 20);
   view_driver_install(view, nullptr);
 }
@@ -430,12 +440,12 @@ TEST_F(PickTest, EndsOfOneColumn) {
     int from_item, from_line, command, item, line;
   };
   const Case cases[] = {
-      {0, 0, PICK_UP, 0, 0},               // nothing above the first item
+      {0, 0, PICK_UP, 0, 0}, // nothing above the first item
       {0, 0, PICK_SCROLL_BACK, 0, 0},
-      {4, 4, PICK_NEXT_COLUMN, 4, 4},      // one column: Right changes nothing
+      {4, 4, PICK_NEXT_COLUMN, 4, 4}, // one column: Right changes nothing
       {4, 4, PICK_PREVIOUS_COLUMN, 4, 4},
-      {99, 19, PICK_NEXT_ITEM, 0, 0},      // wraps to the first item
-      {0, 0, PICK_PREVIOUS_ITEM, 99, 19},  // and back to the last
+      {99, 19, PICK_NEXT_ITEM, 0, 0},     // wraps to the first item
+      {0, 0, PICK_PREVIOUS_ITEM, 99, 19}, // and back to the last
       {99, 19, PICK_DOWN, 99, 19},
       {99, 19, PICK_PAGE_DOWN, 99, 19},
       {99, 19, PICK_SCROLL_FORWARD, 99, 19},
@@ -455,13 +465,11 @@ TEST_F(PickTest, ColumnMajorNextAndPreviousItemChangeColumns) {
     int from, command, item;
   };
   const Case cases[] = {
-      {2, PICK_NEXT_ITEM, 3},      // bottom of column 0: top of column 1
-      {4, PICK_NEXT_ITEM, 5},
-      {6, PICK_NEXT_ITEM, 0},      // after the last column, the first
-      {0, PICK_PREVIOUS_ITEM, 6},  // before the first, the last column's end
-      {3, PICK_PREVIOUS_ITEM, 2},
-      {1, PICK_NEXT_ITEM, 2},      // inside a column: down
-      {4, PICK_PREVIOUS_ITEM, 3},  // inside a column: up
+      {2, PICK_NEXT_ITEM, 3},                             // bottom of column 0: top of column 1
+      {4, PICK_NEXT_ITEM, 5},     {6, PICK_NEXT_ITEM, 0}, // after the last column, the first
+      {0, PICK_PREVIOUS_ITEM, 6},                         // before the first, the last column's end
+      {3, PICK_PREVIOUS_ITEM, 2}, {1, PICK_NEXT_ITEM, 2}, // inside a column: down
+      {4, PICK_PREVIOUS_ITEM, 3},                         // inside a column: up
   };
   for (const Case &c : cases) {
     pick_goto(pick, c.from, c.from % 3 == 0 ? 0 : -1);
@@ -476,10 +484,10 @@ TEST_F(PickTest, RowMajorItemStepsCrossRows) {
     int from, command, item;
   };
   const Case cases[] = {
-      {2, PICK_NEXT_ITEM, 3}, {6, PICK_NEXT_ITEM, 0}, {3, PICK_PREVIOUS_ITEM, 2},
+      {2, PICK_NEXT_ITEM, 3},     {6, PICK_NEXT_ITEM, 0},   {3, PICK_PREVIOUS_ITEM, 2},
       {0, PICK_PREVIOUS_ITEM, 6}, {6, PICK_NEXT_COLUMN, 6}, {3, PICK_PREVIOUS_COLUMN, 5},
-      {4, PICK_LAST_COLUMN, 5}, {6, PICK_LAST_COLUMN, 6}, {5, PICK_FIRST_COLUMN, 3},
-      {5, PICK_PAGE_DOWN, 5}, {3, PICK_LAST_ITEM, 6},
+      {4, PICK_LAST_COLUMN, 5},   {6, PICK_LAST_COLUMN, 6}, {5, PICK_FIRST_COLUMN, 3},
+      {5, PICK_PAGE_DOWN, 5},     {3, PICK_LAST_ITEM, 6},
   };
   for (const Case &c : cases) {
     pick_goto(pick, c.from, -1);
@@ -498,7 +506,8 @@ TEST_F(PickTest, MarkingFollowsTheCursorUntilStopped) {
   command(PICK_DOWN);
   EXPECT_EQ(pick->mark_start, 0);
   EXPECT_EQ(pick->mark_end, 3);
-  for (int line = 0; line < 3; ++line) EXPECT_EQ(attribute(line, 0), kMarked) << line;
+  for (int line = 0; line < 3; ++line)
+    EXPECT_EQ(attribute(line, 0), kMarked) << line;
   EXPECT_EQ(attribute(3, 0), kCursorMarked);
   EXPECT_EQ(attribute(4, 0), kPaneAttribute);
 
@@ -511,21 +520,23 @@ TEST_F(PickTest, MarkingFollowsTheCursorUntilStopped) {
 
   command(PICK_MARK_CLEAR);
   EXPECT_EQ(pick->mark_start, -1);
-  for (int line = 0; line < 4; ++line) EXPECT_EQ(attribute(line, 0), kPaneAttribute) << line;
+  for (int line = 0; line < 4; ++line)
+    EXPECT_EQ(attribute(line, 0), kPaneAttribute) << line;
   EXPECT_EQ(attribute(4, 0), kCursor);
 }
 
 TEST_F(PickTest, MarkedRangeSurvivesAFullRepaint) {
   open(100, 1, 0, 10, 12);
   command(PICK_MARK_START);
-  command(PICK_PAGE_DOWN);  // full repaint while marking
+  command(PICK_PAGE_DOWN); // full repaint while marking
   EXPECT_EQ(pick->mark_start, 0);
   EXPECT_EQ(pick->mark_end, 10);
   EXPECT_EQ(attribute(0, 0), kCursorMarked);
   command(PICK_MARK_STOP);
   command(PICK_PAGE_UP);
   EXPECT_EQ(attribute(0, 0), kCursorMarked);
-  for (int line = 1; line < 10; ++line) EXPECT_EQ(attribute(line, 0), kMarked) << line;
+  for (int line = 1; line < 10; ++line)
+    EXPECT_EQ(attribute(line, 0), kMarked) << line;
 }
 
 // PickBars
@@ -536,12 +547,14 @@ TEST_F(PickTest, VerticalBarHiddenWhileEverythingFits) {
     uint16_t flags;
     bool shown;
   };
-  const Case cases[] = {{5, PICK_HIDE_VERTICAL, false}, {5, 0, true}, {100, PICK_HIDE_VERTICAL, true}};
+  const Case cases[] = {
+      {5, PICK_HIDE_VERTICAL, false}, {5, 0, true}, {100, PICK_HIDE_VERTICAL, true}};
   for (const Case &c : cases) {
     window_open(20, 12, WIND_BORDER_2 | WIND_FRAME_1);
     Scar *bar = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_RIGHT, 0x1A);
     ASSERT_NE(bar, nullptr);
-    for (int i = 0; i < c.count; ++i) items_add({number_text(i)});
+    for (int i = 0; i < c.count; ++i)
+      items_add({number_text(i)});
     pick = pick_create(items, 7, c.count, 1, 1, 1, c.flags);
     pick_register(pick, pane);
     pick_show(pick);
@@ -571,7 +584,8 @@ TEST_F(PickTest, HorizontalBarHiddenWhileAllColumnsFit) {
     window_open(4, 20, WIND_BORDER_2 | WIND_FRAME_1);
     Scar *bar = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_BOTTOM, 0x1A);
     ASSERT_NE(bar, nullptr);
-    for (int i = 0; i < 6; ++i) items_add({number_text(i)});
+    for (int i = 0; i < 6; ++i)
+      items_add({number_text(i)});
     pick = pick_create(items, 7, 6, c.columns, 1, 1, PICK_HIDE_HORIZONTAL);
     pick_register(pick, pane);
     pick_show(pick);
@@ -598,7 +612,7 @@ TEST_F(PickTest, CutAndPasteInOneColumn) {
   EXPECT_EQ(attribute(1, 0), kCursor);
 
   command(PICK_DOWN);
-  command(PICK_PASTE);  // before delta; the cursor moves on with delta
+  command(PICK_PASTE); // before delta; the cursor moves on with delta
   EXPECT_EQ(list_texts(items),
             (std::vector<std::string>{"alpha", "charlie", "bravo", "delta", "echo"}));
   EXPECT_EQ(pick->current, 3);
@@ -608,7 +622,7 @@ TEST_F(PickTest, CutAndPasteInOneColumn) {
   EXPECT_EQ(attribute(3, 0), kCursor);
   EXPECT_EQ(attribute(2, 0), kPaneAttribute);
 
-  command(PICK_PASTE);  // again, on the last line: the pane scrolls up
+  command(PICK_PASTE); // again, on the last line: the pane scrolls up
   EXPECT_EQ(pick->count, 6);
   EXPECT_EQ(pick->current, 4);
   EXPECT_EQ(top(), 1);
@@ -617,14 +631,15 @@ TEST_F(PickTest, CutAndPasteInOneColumn) {
   EXPECT_EQ(text(3, 1, 7), "delta  ");
 
   command(PICK_LAST_ITEM);
-  command(PICK_CUT);  // the last item: the cursor goes to the new last one
+  command(PICK_CUT); // the last item: the cursor goes to the new last one
   EXPECT_EQ(pick->current, 4);
   EXPECT_EQ(list_texts(items).back(), "delta");
   EXPECT_EQ(text(pick->line, 1, 7), "delta  ");
 }
 
 TEST_F(PickTest, CutAndPasteInSeveralColumns) {
-  for (int i = 0; i < 7; ++i) items_add({number_text(i)});
+  for (int i = 0; i < 7; ++i)
+    items_add({number_text(i)});
   open_items(7, 7, 3, 0, 4, 27);
   pick_goto(pick, 2, -1);
   command(PICK_CUT);
@@ -635,7 +650,7 @@ TEST_F(PickTest, CutAndPasteInSeveralColumns) {
   EXPECT_EQ(line_text(1), " Item 04  Item 05  Item 06 ");
   EXPECT_EQ(line_text(2), std::string(27, ' '));
 
-  command(PICK_PASTE);  // before item 03, the cursor moves on to column 0
+  command(PICK_PASTE); // before item 03, the cursor moves on to column 0
   EXPECT_EQ(pick->current, 3);
   EXPECT_EQ(pick->row, 1);
   EXPECT_EQ(pick->column, 0);
@@ -653,7 +668,7 @@ TEST_F(PickTest, CutEverythingThenPasteIntoTheEmptyList) {
   EXPECT_EQ(line_text(0), "      ");
   EXPECT_EQ(pick_cursor_view(pick, 1), -1);
   command(PICK_DOWN);
-  command(PICK_CUT);  // nothing left to cut
+  command(PICK_CUT); // nothing left to cut
   command(PICK_PASTE);
   EXPECT_EQ(pick->count, 1);
   EXPECT_EQ(pick->current, 0);
@@ -680,7 +695,7 @@ TEST_F(PickTest, HooksDecideCutAndPaste) {
   pick = pick_create(&texts, 5, 3, 1, 1, 1, 0);
   ASSERT_EQ(pick_function_set(pick, array_text, PICK_SLOT_TEXT), 0);
   ASSERT_EQ(pick_function_set(pick, refuse, PICK_SLOT_DELETE), 0);
-  ASSERT_EQ(pick_function_set(pick, refuse, PICK_SLOT_TEXT), -1);  // wrong kind
+  ASSERT_EQ(pick_function_set(pick, refuse, PICK_SLOT_TEXT), -1); // wrong kind
   pick_register(pick, pane);
   pick_show(pick);
   EXPECT_EQ(line_text(1), " two   ");
@@ -691,12 +706,12 @@ TEST_F(PickTest, HooksDecideCutAndPaste) {
   EXPECT_EQ(pick->count, 3);
 
   ASSERT_EQ(pick_function_set(pick, accept, PICK_SLOT_DELETE), 0);
-  texts.erase(texts.begin() + 1);  // what the application's hook would do
+  texts.erase(texts.begin() + 1); // what the application's hook would do
   command(PICK_CUT);
   EXPECT_EQ(pick->count, 2);
   EXPECT_EQ(line_text(1), " three ");
   EXPECT_EQ(line_text(2), "       ");
-  EXPECT_EQ(pick->cut_buffer, nullptr);  // hooks own the data: no paste
+  EXPECT_EQ(pick->cut_buffer, nullptr); // hooks own the data: no paste
   command(PICK_PASTE);
   EXPECT_EQ(pick->count, 2);
 }
@@ -718,7 +733,8 @@ int cursor_painter(Pane *, int index, int line, int column, int width, int, int,
 }
 
 TEST_F(PickTest, PaintersReceiveTheVisiblePartOfEachCell) {
-  for (int i = 0; i < 6; ++i) items_add({number_text(i)});
+  for (int i = 0; i < 6; ++i)
+    items_add({number_text(i)});
   window_open(2, 20);
   pick = pick_create(items, 7, 6, 3, 1, 1, 0);
   ASSERT_EQ(pick_function_set(pick, text_painter, PICK_SLOT_ITEM_PAINTER), 0);
@@ -726,20 +742,20 @@ TEST_F(PickTest, PaintersReceiveTheVisiblePartOfEachCell) {
   pick_register(pick, pane);
   painted.clear();
   pick_show(pick);
-  ASSERT_EQ(painted.size(), 7u);  // six texts, then the cursor
+  ASSERT_EQ(painted.size(), 7u); // six texts, then the cursor
   EXPECT_EQ(painted[2].text, "Item 02");
   EXPECT_EQ(painted[2].column, 19);
-  EXPECT_EQ(painted[2].width, 1);  // clipped at the pane's edge
+  EXPECT_EQ(painted[2].width, 1); // clipped at the pane's edge
   EXPECT_EQ(painted[6].on, 1);
   EXPECT_EQ(painted[6].width, 9);
   EXPECT_EQ(text(0, 19, 1), "I");
 
   painted.clear();
-  command(PICK_LAST_COLUMN);  // offset 7: the first cell is entered part way
+  command(PICK_LAST_COLUMN); // offset 7: the first cell is entered part way
   ASSERT_FALSE(painted.empty());
-  EXPECT_EQ(painted[0].on, 0);  // the old cursor comes off first
-  const auto first_text = std::find_if(painted.begin(), painted.end(),
-                                       [](const Painted &p) { return p.on == -1; });
+  EXPECT_EQ(painted[0].on, 0); // the old cursor comes off first
+  const auto first_text =
+      std::find_if(painted.begin(), painted.end(), [](const Painted &p) { return p.on == -1; });
   ASSERT_NE(first_text, painted.end());
   EXPECT_EQ(first_text->text, "0");
   EXPECT_EQ(first_text->column, 0);
@@ -757,9 +773,16 @@ TEST_F(PickTest, RandomCommandsDrawWhatAFullRepaintDraws) {
     int height, width;
   };
   const Layout layouts[] = {
-      {100, 1, 0, 20, 12}, {7, 3, 0, 2, 30}, {7, 3, PICK_COLUMN_MAJOR, 2, 30},
-      {23, 3, 0, 4, 20},   {23, 4, PICK_COLUMN_MAJOR, 3, 20}, {2, 3, PICK_COLUMN_MAJOR, 2, 30},
-      {5, 1, PICK_CURSOR_TEXT, 1, 5}, {40, 2, 0, 5, 7}, {1, 1, 0, 3, 9}, {0, 2, 0, 3, 9},
+      {100, 1, 0, 20, 12},
+      {7, 3, 0, 2, 30},
+      {7, 3, PICK_COLUMN_MAJOR, 2, 30},
+      {23, 3, 0, 4, 20},
+      {23, 4, PICK_COLUMN_MAJOR, 3, 20},
+      {2, 3, PICK_COLUMN_MAJOR, 2, 30},
+      {5, 1, PICK_CURSOR_TEXT, 1, 5},
+      {40, 2, 0, 5, 7},
+      {1, 1, 0, 3, 9},
+      {0, 2, 0, 3, 9},
   };
   std::mt19937 random(20261222);
   for (const Layout &layout : layouts) {
@@ -769,8 +792,8 @@ TEST_F(PickTest, RandomCommandsDrawWhatAFullRepaintDraws) {
       const int code = std::uniform_int_distribution<int>(PICK_SCROLL_FORWARD, PICK_PASTE)(random);
       ASSERT_EQ(pick_command(pick, code), 0);
       const std::string where = "layout " + std::to_string(layout.count) + "x" +
-                                std::to_string(layout.columns) + " step " +
-                                std::to_string(step) + " command " + std::to_string(code);
+                                std::to_string(layout.columns) + " step " + std::to_string(step) +
+                                " command " + std::to_string(code);
       const int grid = pick->columns * pick->cell_width;
       ASSERT_GE(pick->offset, 0) << where;
       ASSERT_LE(pick->offset, std::max(0, grid - pane->width)) << where;
@@ -828,7 +851,8 @@ TEST_F(PickTest, InvalidRecordsAndArgumentsChangeNothing) {
 TEST_F(PickTest, EmptyListDrawsBlanksAndTakesCommands) {
   open(0, 1, 0, 4, 9);
   EXPECT_EQ(line_text(0), std::string(9, ' '));
-  for (int code = PICK_SCROLL_FORWARD; code <= PICK_PASTE; ++code) command(code);
+  for (int code = PICK_SCROLL_FORWARD; code <= PICK_PASTE; ++code)
+    command(code);
   EXPECT_EQ(pick->current, -1);
   EXPECT_EQ(pick_cursor_view(pick, 1), -1);
   EXPECT_EQ(pick_goto(pick, 3, 2), 0);
@@ -852,7 +876,7 @@ TEST_F(PickTest, UnregisteredListNeedsAPane) {
 
 TEST_F(PickTest, PaneRedrawHookRepaintsTheList) {
   open(3, 1, 0, 3, 9);
-  pane_scroll(pane, 0, 0, 0);  // the pane cleared behind the list's back
+  pane_scroll(pane, 0, 0, 0); // the pane cleared behind the list's back
   EXPECT_EQ(line_text(0), std::string(9, ' '));
   ASSERT_NE(pane->redraw, nullptr);
   pane->redraw(pane);
@@ -864,18 +888,18 @@ TEST_F(PickTest, PaneRedrawHookRepaintsTheList) {
 // to the new pane, which holds no list: it is cleared like a pane without a
 // hook instead of keeping the list lines it covers.
 TEST_F(PickTest, PaneRedrawHookClearsAPaneWithoutAList) {
-  const int split_codes[] = {15, 16, 17, 18};  // new pane above, below, left, right
+  const int split_codes[] = {15, 16, 17, 18}; // new pane above, below, left, right
   for (int code : split_codes) {
     open(10, 1, 0, 5, 12);
     Pane *list_pane = pane;
     ASSERT_EQ(pane_command(window->panes, code, 0), 0) << code;
-    pane = window->body->current_pane;  // the new pane, in part of the list's place
+    pane = window->body->current_pane; // the new pane, in part of the list's place
     ASSERT_NE(pane, list_pane) << code;
     for (int line = 0; line < pane->height; ++line) {
       EXPECT_EQ(line_text(line), std::string(pane->width, ' ')) << code << " line " << line;
       EXPECT_EQ(attribute(line, 0), kPaneAttribute) << code << " line " << line;
     }
-    wind_remove(window);  // its panes take the list with them
+    wind_remove(window); // its panes take the list with them
     window = nullptr;
     pane = nullptr;
     list_kill(items);
@@ -883,4 +907,4 @@ TEST_F(PickTest, PaneRedrawHookClearsAPaneWithoutAList) {
   }
 }
 
-}  // namespace
+} // namespace

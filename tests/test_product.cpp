@@ -42,7 +42,7 @@ std::string product_name(const Screen &screen) {
   return line.substr(at, line.find("  ", at) - at);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Browse, FirstProductWithItsManufacturerAbove) {
   std::string folder = fixture_catalogue();
@@ -53,10 +53,13 @@ TEST(Browse, FirstProductWithItsManufacturerAbove) {
   EXPECT_EQ(after(first, "Manufacturer: "), "Abelard Tools");
   EXPECT_TRUE(first.shows("CAD              DOS             250.00"));
   EXPECT_TRUE(first.shows("Starts with a digit"));
-  EXPECT_NE(first.row(first.row_of(" Product Information ")).find("\xCD Product Information \xCD"), std::string::npos)
+  EXPECT_NE(first.row(first.row_of(" Product Information ")).find("\xCD Product Information \xCD"),
+            std::string::npos)
       << "browsed: double frame";
-  EXPECT_NE(first.row(first.row_of(" Manufacturer Information ")).find("\xC4 Manufacturer Information \xC4"),
-            std::string::npos) << "its manufacturer: single frame";
+  EXPECT_NE(first.row(first.row_of(" Manufacturer Information "))
+                .find("\xC4 Manufacturer Information \xC4"),
+            std::string::npos)
+      << "its manufacturer: single frame";
   EXPECT_FALSE(first.shows(" Products List ")) << "no product list of the manufacturer screen";
   EXPECT_TRUE(first.shows("Next  Previous  List  Find  +Phones  ESC Quit"));
   EXPECT_EQ(run.before(3).rows, first.rows) << "P on the first";
@@ -85,7 +88,9 @@ TEST(Browse, ProductWithoutManufacturerShowsAnEmptyForm) {
 
 TEST(Browse, PlusShowsTheManufacturersPhones) {
   std::string folder = fixture_catalogue();
-  App_run run = run_app(folder, {}, script({to_products, {keys::Plus, of('n'), keys::KeypadPlus, Esc, Esc, of('q')}}));
+  App_run run =
+      run_app(folder, {},
+              script({to_products, {keys::Plus, of('n'), keys::KeypadPlus, Esc, Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.before(3).rows, run.before(2).rows) << "Abelard Tools has no further phones";
   const Screen &phones = run.before(5);
@@ -96,16 +101,27 @@ TEST(Browse, PlusShowsTheManufacturersPhones) {
 
 TEST(List, TypeAheadTakesDigits) {
   std::string folder = fixture_catalogue();
-  App_run run = run_app(folder, {}, script({to_products,
-      {of('n'), of('l'), of('3'), of('d'), Enter, of('l'), of('t'), Esc, Esc, of('q')}}));
+  App_run run = run_app(
+      folder, {},
+      script({to_products,
+              {of('n'), of('l'), of('3'), of('d'), Enter, of('l'), of('t'), Esc, Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &list = run.before(4);
   EXPECT_TRUE(list.shows(" Products List ")) << list.dump();
-  EXPECT_TRUE(list.shows("Bramble Draw                  \xB3" "DOS  \xB3" "Bramble Systems\xB3" "Graphics  \xB3" "123456.78"));
+  EXPECT_TRUE(list.shows("Bramble Draw                  \xB3"
+                         "DOS  \xB3"
+                         "Bramble Systems\xB3"
+                         "Graphics  \xB3"
+                         "123456.78"));
   EXPECT_TRUE(list.shows("Zephyr Cable Kit"));
-  EXPECT_TRUE(run.before(6).shows("3D Planner                    \xB3" "DOS  \xB3" "Abelard Tools  \xB3" "CAD       \xB3  250.00"))
+  EXPECT_TRUE(run.before(6).shows("3D Planner                    \xB3"
+                                  "DOS  \xB3"
+                                  "Abelard Tools  \xB3"
+                                  "CAD       \xB3  250.00"))
       << "3 moves to the name beginning with it";
-  EXPECT_EQ(run.before(6).cursor.column, list.row(list.row_of("Bramble Draw")).find("Bramble Draw") + 2) << "just after the prefix 3D";
+  EXPECT_EQ(run.before(6).cursor.column,
+            list.row(list.row_of("Bramble Draw")).find("Bramble Draw") + 2)
+      << "just after the prefix 3D";
   EXPECT_EQ(product_name(run.before(7)), "3D Planner") << "chosen";
   EXPECT_FALSE(run.before(7).shows(" Products List "));
   EXPECT_EQ(product_name(run.before(10)), "3D Planner") << "Esc keeps the one shown";
@@ -113,7 +129,8 @@ TEST(List, TypeAheadTakesDigits) {
 
 TEST(Find, ByNameAndByPlatformWithEqualNames) {
   std::string folder = fixture_catalogue();
-  App_run name = run_app(folder, {}, script({to_products, {of('f'), of('n')}, typed("quill"), {Enter, Esc, of('q')}}));
+  App_run name = run_app(
+      folder, {}, script({to_products, {of('f'), of('n')}, typed("quill"), {Enter, Esc, of('q')}}));
   EXPECT_EQ(name.status, 0);
   EXPECT_TRUE(name.before(3).shows("Find by Product: "));
   EXPECT_TRUE(name.before(4).shows(" Enter Product Name: "));
@@ -121,8 +138,11 @@ TEST(Find, ByNameAndByPlatformWithEqualNames) {
 
   // Platform WIN: Bramble Paint and the second Twin Ledger; Down, Enter
   // chooses the Twin Ledger that shares its name with a DOS one.
-  App_run platform = run_app(folder, {}, script({to_products, {of('f'), of('p')}, typed("win"),
-                                                 {Enter, keys::Down, Enter, Esc, of('q')}}));
+  App_run platform = run_app(folder, {},
+                             script({to_products,
+                                     {of('f'), of('p')},
+                                     typed("win"),
+                                     {Enter, keys::Down, Enter, Esc, of('q')}}));
   EXPECT_EQ(platform.status, 0);
   EXPECT_TRUE(platform.before(4).shows(" Enter Plataform: "));
   const Screen &list = platform.before(8);
@@ -139,8 +159,11 @@ TEST(Find, ByNameAndByPlatformWithEqualNames) {
     EXPECT_FALSE(screen.shows("Unable to find product in the index"));
 
   // Esc in the result list of a type find keeps the product shown before.
-  App_run type = run_app(folder, {}, script({to_products, {of('n'), of('f'), of('t')}, typed("graphics"),
-                                             {Enter, Esc, Esc, of('q')}}));
+  App_run type = run_app(folder, {},
+                         script({to_products,
+                                 {of('n'), of('f'), of('t')},
+                                 typed("graphics"),
+                                 {Enter, Esc, Esc, of('q')}}));
   EXPECT_EQ(type.status, 0);
   EXPECT_TRUE(type.before(5).shows(" Enter Type: "));
   EXPECT_TRUE(type.before(14).shows(" Product Search List ")) << type.before(14).dump();
@@ -151,8 +174,10 @@ TEST(Search, DescriptionOnly) {
   std::string folder = fixture_catalogue();
   // NAME, PLATFORM, TYPE empty; DESCRIPTION "ledger" (notes only: the
   // names hold LEDGER too).
-  App_run run = run_app(folder, {}, script({{Enter, of('s'), of('p'), Enter, Enter, Enter},
-                                            typed("ledger"), {Enter, Enter, Enter, of('y'), Enter, of('x'), Esc, of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({{Enter, of('s'), of('p'), Enter, Enter, Enter},
+                                typed("ledger"),
+                                {Enter, Enter, Enter, of('y'), Enter, of('x'), Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.before(3).shows(" Product Search Screen "));
   EXPECT_TRUE(run.before(3).shows("Search Products so NAME will match:"));
@@ -160,7 +185,8 @@ TEST(Search, DescriptionOnly) {
   EXPECT_TRUE(results.shows(" Product Search List ")) << results.dump();
   int first = results.row_of("Twin Ledger");
   EXPECT_GT(first, 0);
-  EXPECT_NE(results.row(first + 1).find("Twin Ledger"), std::string::npos) << "the second of the equal names";
+  EXPECT_NE(results.row(first + 1).find("Twin Ledger"), std::string::npos)
+      << "the second of the equal names";
   EXPECT_FALSE(results.shows("Quill Ledger")) << "its notes are empty";
   const Screen &shown = run.before(17);
   EXPECT_EQ(product_name(shown), "Twin Ledger");

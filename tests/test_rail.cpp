@@ -24,7 +24,8 @@ TEST_F(Rail_add, NewRailIsBlankHiddenAndAtStart) {
   ASSERT_NE(rail, nullptr);
   EXPECT_EQ(rail_validate(rail), 0);
   EXPECT_EQ(text(rail), "     ");
-  for (int cell = 0; cell < 5; ++cell) EXPECT_EQ(attribute(rail, cell), ATTRIBUTE);
+  for (int cell = 0; cell < 5; ++cell)
+    EXPECT_EQ(attribute(rail, cell), ATTRIBUTE);
   EXPECT_EQ(rail->flags & RAIL_SHOWN, 0);
   EXPECT_EQ(rail->inset, 0);
   EXPECT_EQ(rail->offset, 0);
@@ -36,13 +37,15 @@ TEST_F(Rail_add, NewRailIsBlankHiddenAndAtStart) {
 }
 
 TEST_F(Rail_add, LengthsOutsideTheRangeAreRefused) {
-  for (int length : {0, -1, RAIL_MAX_LENGTH + 1}) EXPECT_EQ(rail_add(list, length), nullptr) << length;
+  for (int length : {0, -1, RAIL_MAX_LENGTH + 1})
+    EXPECT_EQ(rail_add(list, length), nullptr) << length;
   EXPECT_EQ(list->count, 0);
 }
 
 TEST(Rail_list, ColoursAreMaskedAndAFunctionIsRequired) {
   EXPECT_EQ(rail_list_create(nullptr, nullptr, 7, 0), nullptr);
-  List *list = rail_list_create(nullptr, [](void *, Rail *, Rail *) { return 0; }, 0x1A, 0x23);
+  List *list = rail_list_create(
+      nullptr, [](void *, Rail *, Rail *) { return 0; }, 0x1A, 0x23);
   ASSERT_NE(list, nullptr);
   Rail *rail = rail_add(list, 1);
   ASSERT_NE(rail, nullptr);
@@ -55,17 +58,17 @@ TEST_F(Rail_place, FollowsAlignmentInsetAndOffset) {
     int count, length, inset, offset, alignment;
     int position, shown;
   } cases[] = {
-      {6, 10, 1, 0, RAIL_CENTRE, 1, 4},          // cut from its end to fit
-      {20, 4, 1, 0, 0, 1, 4},                    // start
-      {20, 4, 1, 0, RAIL_CENTRE, 8, 4},          // 1 + 18 / 2 - 4 / 2
-      {20, 4, 2, 0, RAIL_END, 14, 4},            // 2 + 16 - 4
+      {6, 10, 1, 0, RAIL_CENTRE, 1, 4},            // cut from its end to fit
+      {20, 4, 1, 0, 0, 1, 4},                      // start
+      {20, 4, 1, 0, RAIL_CENTRE, 8, 4},            // 1 + 18 / 2 - 4 / 2
+      {20, 4, 2, 0, RAIL_END, 14, 4},              // 2 + 16 - 4
       {20, 4, 1, 0, RAIL_CENTRE | RAIL_END, 8, 4}, // centre wins
-      {20, 4, 1, 3, 0, 4, 4},                    // plain offset
-      {20, 4, 1, 100, 0, 15, 4},                 // pulled back: ends at 18
-      {20, 4, 1, -50, RAIL_END, 1, 4},           // never before the inset
-      {21, 5, 1, 0, RAIL_CENTRE, 8, 5},          // 1 + 19 / 2 - 5 / 2: halves round down
-      {6, 4, 4, 0, 0, 2, 0},                     // inset beyond half: nothing
-      {6, 4, -3, 0, 0, 0, 4},                    // a negative inset counts as 0
+      {20, 4, 1, 3, 0, 4, 4},                      // plain offset
+      {20, 4, 1, 100, 0, 15, 4},                   // pulled back: ends at 18
+      {20, 4, 1, -50, RAIL_END, 1, 4},             // never before the inset
+      {21, 5, 1, 0, RAIL_CENTRE, 8, 5},            // 1 + 19 / 2 - 5 / 2: halves round down
+      {6, 4, 4, 0, 0, 2, 0},                       // inset beyond half: nothing
+      {6, 4, -3, 0, 0, 0, 4},                      // a negative inset counts as 0
       {0, 4, 0, 0, 0, 0, 0},
   };
   Rail *rail = add(10);
@@ -99,7 +102,7 @@ TEST_F(Rail_owner, ShowAndHideTellTheOwnerWithTheReadyCells) {
   EXPECT_EQ(calls[1].shown, nullptr);
   EXPECT_EQ(calls[1].hidden, rail);
   EXPECT_EQ(rail->flags & RAIL_SHOWN, 0);
-  EXPECT_EQ(text(rail), " Title ");  // hiding keeps the cells
+  EXPECT_EQ(text(rail), " Title "); // hiding keeps the cells
 }
 
 TEST_F(Rail_owner, NotDrawnNowIsPassedOnAndTheNewStateKept) {
@@ -121,7 +124,7 @@ TEST_F(Rail_owner, MovingAHiddenRailTellsNobody) {
   Rail *rail = add(3);
   EXPECT_EQ(rail_move(rail, 1, 0x1FF, RAIL_CENTRE, 0), 0);
   EXPECT_EQ(rail->inset, 1);
-  EXPECT_EQ(rail->offset, -1);  // 8 bits kept
+  EXPECT_EQ(rail->offset, -1); // 8 bits kept
   EXPECT_TRUE(calls.empty());
 }
 
@@ -178,13 +181,14 @@ TEST_F(Rail_resize, KeepsFieldsAndTheFirstCells) {
     EXPECT_EQ(dart->header.rail, rail);
     EXPECT_EQ(list->count, count);
     EXPECT_EQ(list_tail(list), rail);
-    EXPECT_TRUE(calls.empty());  // hidden: the owner is not told
+    EXPECT_TRUE(calls.empty()); // hidden: the owner is not told
   }
 }
 
 TEST_F(Rail_resize, SameLengthOrBadLengthChangesNothing) {
   Rail *rail = add(5);
-  for (int length : {5, 0, -2, RAIL_MAX_LENGTH + 1}) EXPECT_EQ(rail_resize(rail, length), nullptr);
+  for (int length : {5, 0, -2, RAIL_MAX_LENGTH + 1})
+    EXPECT_EQ(rail_resize(rail, length), nullptr);
   EXPECT_EQ(rail_validate(rail), 0);
   EXPECT_EQ(list->count, 1);
 }
@@ -238,7 +242,7 @@ TEST_F(Rail_remove, AScrollBarIsDetachedOnceWithItsParts) {
   Rail *rail = add(10, RAIL_VERTICAL);
   Scar *bar = scar_attach(rail, 0, SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(rail->attachments->count, 4);  // bar, two darts, gage
+  EXPECT_EQ(rail->attachments->count, 4); // bar, two darts, gage
   bar->header.detach = counting_detach;
   detach_calls = 0;
   remaining_after_detach = -1;
@@ -256,7 +260,7 @@ TEST_F(Rail_remove, RecordsWithoutOrWithAFaultyDetachAreStillRemoved) {
   EXPECT_EQ(plain->detach, nullptr);
   auto *stubborn = static_cast<Rail_attachment *>(rail_attach(rail, sizeof(Rail_attachment)));
   ASSERT_NE(stubborn, nullptr);
-  stubborn->detach = [](void *) { return -1; };  // leaves the record in place
+  stubborn->detach = [](void *) { return -1; }; // leaves the record in place
   EXPECT_EQ(rail_remove(rail), 0);
   EXPECT_EQ(list->count, 0);
 }
@@ -295,7 +299,7 @@ TEST_F(Rail_bad, InvalidRecordsAreRefused) {
   EXPECT_TRUE(calls.empty());
 
   EXPECT_EQ(rail_add(nullptr, 3), nullptr);
-  List *plain = list_create(nullptr, 0);  // a list without the rail list's extra area
+  List *plain = list_create(nullptr, 0); // a list without the rail list's extra area
   EXPECT_EQ(rail_add(plain, 3), nullptr);
   EXPECT_EQ(list_kill(plain), 0);
   EXPECT_EQ(rail_list_kill(nullptr), -1);

@@ -20,13 +20,16 @@ TEST(Terminate, NoTextFieldShowsPastItsWidth) {
   record_terminate(manuf);
   record_terminate(product);
   record_terminate(phone);
-  struct Case { const char *field; size_t length; };
+  struct Case {
+    const char *field;
+    size_t length;
+  };
   const Case cases[] = {
-      {manuf.name, 50}, {manuf.address1, 30}, {manuf.address2, 30}, {manuf.address3, 30},
-      {manuf.phone_800, 15}, {manuf.phone_fax, 15}, {manuf.phone_reg, 15},
-      {manuf.phone_bbs, 15}, {manuf.phone_sup, 15}, {manuf.company_type, 10},
-      {manuf.comments, 50}, {product.name, 45}, {product.platform, 5}, {product.type, 15},
-      {product.notes, 60}, {phone.label, 13}, {phone.number, 25},
+      {manuf.name, 50},      {manuf.address1, 30},     {manuf.address2, 30},  {manuf.address3, 30},
+      {manuf.phone_800, 15}, {manuf.phone_fax, 15},    {manuf.phone_reg, 15}, {manuf.phone_bbs, 15},
+      {manuf.phone_sup, 15}, {manuf.company_type, 10}, {manuf.comments, 50},  {product.name, 45},
+      {product.platform, 5}, {product.type, 15},       {product.notes, 60},   {phone.label, 13},
+      {phone.number, 25},
   };
   for (const Case &c : cases)
     EXPECT_EQ(strlen(c.field), c.length) << c.field;
@@ -34,11 +37,20 @@ TEST(Terminate, NoTextFieldShowsPastItsWidth) {
 }
 
 TEST(KeyText, UpperCasesAsciiOnlyAndFillsWithNul) {
-  struct Case { const char *text; int32_t size; std::string expected; };
+  struct Case {
+    const char *text;
+    int32_t size;
+    std::string expected;
+  };
   const Case cases[] = {
       {"Acme soft", 12, std::string("ACME SOFT\0\0\0", 12)},
       {"abcdef", 3, "ABC"},
-      {"\x81" "ber", 5, std::string("\x81" "BER\0", 5)},
+      {"\x81"
+       "ber",
+       5,
+       std::string("\x81"
+                   "BER\0",
+                   5)},
       {"", 2, std::string("\0\0", 2)},
   };
   for (const Case &c : cases) {
@@ -51,10 +63,15 @@ TEST(KeyText, UpperCasesAsciiOnlyAndFillsWithNul) {
 }
 
 TEST(KeyText, ComparesUnsignedUpToNulOrKeySize) {
-  struct Case { const char *a; const char *b; int32_t size; int sign; };
+  struct Case {
+    const char *a;
+    const char *b;
+    int32_t size;
+    int sign;
+  };
   const Case cases[] = {
-      {"ABC", "ABD", 4, -1}, {"ABC", "ABC", 4, 0}, {"AB", "ABC", 4, -1},
-      {"\x80", "Z", 2, 1}, {"ABCX", "ABCY", 3, 0},
+      {"ABC", "ABD", 4, -1}, {"ABC", "ABC", 4, 0},   {"AB", "ABC", 4, -1},
+      {"\x80", "Z", 2, 1},   {"ABCX", "ABCY", 3, 0},
   };
   for (const Case &c : cases) {
     int result = key_compare_text(reinterpret_cast<const unsigned char *>(c.a),
@@ -76,7 +93,13 @@ TEST(KeyNumber, LittleEndianSignedRoundTrip) {
 }
 
 TEST(KeyProd1, CodePrefixRightAlignedInSixColumns) {
-  struct Case { int32_t code; const char *name; int32_t size; int result; std::string key; };
+  struct Case {
+    int32_t code;
+    const char *name;
+    int32_t size;
+    int result;
+    std::string key;
+  };
   const Case cases[] = {
       {7, "Word pro", 14, 0, "     7WORD PRO"},
       {17, "x", 8, 0, std::string("    17X\0", 8)},
@@ -94,10 +117,14 @@ TEST(KeyProd1, CodePrefixRightAlignedInSixColumns) {
 }
 
 TEST(KeyProd1, PrefixReadsBackAsItsCode) {
-  struct Case { const char *key; int result; long code; };
+  struct Case {
+    const char *key;
+    int result;
+    long code;
+  };
   const Case cases[] = {
-      {"     7WORD", 0, 7}, {"    17", 0, 17}, {"    1", 0, 1},
-      {"   -12ABC", 0, -12}, {"      99", -1, 0}, {"ABCDEF", -1, 0}, {"", -1, 0},
+      {"     7WORD", 0, 7}, {"    17", 0, 17}, {"    1", 0, 1}, {"   -12ABC", 0, -12},
+      {"      99", -1, 0},  {"ABCDEF", -1, 0}, {"", -1, 0},
   };
   for (const Case &c : cases) {
     long code = 0;

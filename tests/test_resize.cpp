@@ -44,8 +44,10 @@ struct Case {
 };
 
 std::vector<Case> cases() {
-  std::vector<uint16_t> search = script({{Enter, of('s'), of('m')}, name_criterion("o"), {of('y')}});
-  std::vector<uint16_t> nothing = script({{Enter, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
+  std::vector<uint16_t> search =
+      script({{Enter, of('s'), of('m')}, name_criterion("o"), {of('y')}});
+  std::vector<uint16_t> nothing =
+      script({{Enter, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
   return {
       {"about box", {}, {}},
       {"main menu", {Enter}, {}},
@@ -67,13 +69,15 @@ std::vector<Case> cases() {
 }
 
 void expect_same(const Screen &got, const Screen &wanted, const std::string &what) {
-  EXPECT_EQ(got.rows, wanted.rows) << what << "\ngot:\n" << got.dump() << "wanted:\n" << wanted.dump();
+  EXPECT_EQ(got.rows, wanted.rows) << what << "\ngot:\n"
+                                   << got.dump() << "wanted:\n"
+                                   << wanted.dump();
   EXPECT_EQ(got.attributes, wanted.attributes) << what;
   EXPECT_EQ(got.cursor.row, wanted.cursor.row) << what;
   EXPECT_EQ(got.cursor_shown(), wanted.cursor_shown()) << what;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Resize, GrownAgreesWithAFreshStart) {
   std::string folder = fixture_catalogue();
@@ -88,8 +92,8 @@ TEST(Resize, GrownAgreesWithAFreshStart) {
 TEST(Resize, ShrunkAndGrownBack) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
-    App_run back = run_app(folder, {}, script({c.before, keys::resize(20, 60), keys::resize(25, 80),
-                                               c.after}));
+    App_run back = run_app(folder, {},
+                           script({c.before, keys::resize(20, 60), keys::resize(25, 80), c.after}));
     App_run plain = run_app(folder, {}, script({c.before, c.after}));
     expect_same(back.at_end(), plain.at_end(), c.name);
     App_run small = run_app(folder, {}, script({c.before, keys::resize(20, 60)}));
@@ -107,20 +111,21 @@ TEST(Resize, ShrunkAndGrownBack) {
   const Screen &narrow = menu.at_end();
   EXPECT_EQ(narrow.row_of("Quit Program"), 7) << narrow.dump();
   EXPECT_EQ(narrow.row(7).rfind("Quit Program \xB3 "), 42u)
-      << "one column in from the new right edge\n" << narrow.dump();
+      << "one column in from the new right edge\n"
+      << narrow.dump();
 }
 
 TEST(Resize, Bursts) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
     for (unsigned small : {12u, 10u, 5u, 1u}) {
-      App_run burst = run_app(folder, {}, script({c.before, keys::resize(30, 90),
-                                                  keys::resize(small, small * 3),
-                                                  keys::resize(60, 200), keys::resize(33, 85),
-                                                  c.after}));
+      App_run burst =
+          run_app(folder, {},
+                  script({c.before, keys::resize(30, 90), keys::resize(small, small * 3),
+                          keys::resize(60, 200), keys::resize(33, 85), c.after}));
       App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(33, 85));
-      expect_same(burst.at_end(), fresh.at_end(), std::string(c.name) + " through " +
-                                                      std::to_string(small) + " rows");
+      expect_same(burst.at_end(), fresh.at_end(),
+                  std::string(c.name) + " through " + std::to_string(small) + " rows");
     }
   }
 }
@@ -130,8 +135,9 @@ TEST(Resize, TallerLists) {
   App_run list = run_app(folder, {}, {Enter, of('m'), of('l')}, sized(40, 80));
   const Screen &shown = list.at_end();
   EXPECT_EQ(shown.row_of(" Manufacturers List "), 2) << shown.dump();
-  EXPECT_NE(shown.row(37).find("\xC8"), std::string::npos) << "the frame's last row above the shadow\n"
-                                                           << shown.dump();
+  EXPECT_NE(shown.row(37).find("\xC8"), std::string::npos)
+      << "the frame's last row above the shadow\n"
+      << shown.dump();
   App_run browse = run_app(folder, {}, {Enter, of('m')}, sized(40, 80));
   const Screen &screen = browse.at_end();
   EXPECT_EQ(screen.row_of(" Products List "), 14) << "below the form\n" << screen.dump();
@@ -145,10 +151,10 @@ TEST(Resize, TallerLists) {
 TEST(Resize, ExtremeSizesOnTheWay) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
-    App_run extremes = run_app(folder, {}, script({c.before, keys::resize(1, 1),
-                                                   keys::resize(255, 255), keys::resize(1, 255),
-                                                   keys::resize(255, 1), keys::resize(2, 3),
-                                                   keys::resize(30, 100), c.after}));
+    App_run extremes =
+        run_app(folder, {},
+                script({c.before, keys::resize(1, 1), keys::resize(255, 255), keys::resize(1, 255),
+                        keys::resize(255, 1), keys::resize(2, 3), keys::resize(30, 100), c.after}));
     App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(30, 100));
     expect_same(extremes.at_end(), fresh.at_end(), c.name);
     EXPECT_EQ(extremes.status, fresh.status) << c.name;

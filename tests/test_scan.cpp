@@ -37,7 +37,7 @@ const char READ_WARNING[] = "search_func: unable to the product";
 struct Outcome {
   std::vector<int32_t> results;
   std::vector<std::string> reports;
-  int32_t position;  // where the index stands afterwards
+  int32_t position; // where the index stands afterwards
   bool operator==(const Outcome &) const = default;
 };
 
@@ -102,11 +102,11 @@ Random_catalogue random_catalogue(std::mt19937 &random, bool damaged) {
     fill(record.type, sizeof record.type);
     fill(record.notes, sizeof record.notes);
     if (damaged && random() % 20 == 0)
-      memset(record.name, 'b', sizeof record.name);  // no terminator of its own
+      memset(record.name, 'b', sizeof record.name); // no terminator of its own
     catalogue.data.append(reinterpret_cast<const char *>(&record), sizeof record);
   }
   if (damaged && random() % 3 == 0 && !catalogue.data.empty())
-    catalogue.data.resize(catalogue.data.size() - 1 - random() % 100);  // last record cut
+    catalogue.data.resize(catalogue.data.size() - 1 - random() % 100); // last record cut
   std::vector<Index_entry> entries;
   for (int32_t n = 1; n <= catalogue.records; n++)
     entries.push_back({n, "K"});
@@ -125,7 +125,7 @@ Random_catalogue random_catalogue(std::mt19937 &random, bool damaged) {
     }
   catalogue.index = index_bytes(4, entries);
   if (damaged && random() % 4 == 0)
-    catalogue.index += "xy";  // a partial entry at the end
+    catalogue.index += "xy"; // a partial entry at the end
   return catalogue;
 }
 
@@ -158,7 +158,7 @@ struct Product_files {
   Olist conditions;
 };
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------- ScanDifferential
 
@@ -180,10 +180,9 @@ TEST(ScanDifferential, SameResultsWarningsAndPlaceAsTheWalk) {
         Search_scan scan;
         scan.walk_reads_free = budget;
         Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
-        Outcome scanned =
-            outcome_of(index, [&](bool first) { return scan.next(source, first); });
-        EXPECT_EQ(scanned, walked) << "round " << round << ", list " << list << ", budget "
-                                   << budget;
+        Outcome scanned = outcome_of(index, [&](bool first) { return scan.next(source, first); });
+        EXPECT_EQ(scanned, walked)
+            << "round " << round << ", list " << list << ", budget " << budget;
         passes += scan.passed;
         compared++;
       }
@@ -220,8 +219,7 @@ TEST(ScanDifferential, CountOnceThePassHasRun) {
   EXPECT_EQ(scan.matched(), 20);
   EXPECT_EQ(index.position, 549) << "the index stands on the last result";
   long reads = file.reads;
-  while (scan.next(source, false) >= 0) {
-  }
+  while (scan.next(source, false) >= 0) {}
   EXPECT_EQ(file.reads, reads) << "after the pass only the index is read";
 }
 
@@ -272,7 +270,7 @@ protected:
     progress_clock_set(nullptr);
     Dialog_screen::TearDown();
     if (!folder.empty())
-      std::filesystem::remove_all(folder);  // 100 MB of index
+      std::filesystem::remove_all(folder); // 100 MB of index
   }
   // The hostile catalogue with its one record named name, opened, and a
   // search of names containing text ready in scan and source.
@@ -294,7 +292,7 @@ protected:
   std::string folder;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Scan_progress, EscStopsAHostileIndexWalkAndTheGageShowedIt) {
   searching("Nothing alike", "ZZZ");
@@ -346,7 +344,7 @@ TEST_F(Scan_progress, TypeAheadOverTheRunIsAHandfulOfReads) {
 
 namespace {
 
-std::vector<int32_t> scripted;  // what the search function answers, in turn
+std::vector<int32_t> scripted; // what the search function answers, in turn
 size_t answered = 0;
 int32_t scripted_function(Directions) {
   return answered < scripted.size() ? scripted[answered++] : SEARCH_END;
@@ -371,7 +369,7 @@ protected:
   }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Search_stopped, BeforeAnyResultNothingIsShown) {
   bool asked = false;
@@ -393,8 +391,7 @@ TEST_F(Search_stopped, ResultsFoundSoFarAreListedAndCounted) {
 }
 
 TEST_F(Search_stopped, TheCountOfAFinishedSearch) {
-  for (const auto &[answers, text] :
-       std::vector<std::pair<std::vector<int32_t>, std::string>>{
+  for (const auto &[answers, text] : std::vector<std::pair<std::vector<int32_t>, std::string>>{
            {{4}, " 1 record matches "}, {{4, 5, 6}, " 3 records match "}}) {
     run(answers, [&, text = text] { EXPECT_TRUE(screen_shows(text)) << text; });
   }

@@ -25,7 +25,8 @@ static const std::string UP = "\x18", DOWN = "\x19", BOTH = "\x12", THUMB = "\xD
 // `thumb` (span cell), end dart.
 static std::string column(const std::string &start, int thumb, const std::string &end) {
   std::string cells = start;
-  for (int cell = 0; cell < 8; ++cell) cells += cell == thumb ? THUMB : TRACK;
+  for (int cell = 0; cell < 8; ++cell)
+    cells += cell == thumb ? THUMB : TRACK;
   return cells + end;
 }
 
@@ -43,11 +44,11 @@ TEST_F(Scar_proportional, HundredRowsTwentyVisible) {
   for (const Case &c : cases) {
     EXPECT_EQ(scar_update(bar, c.top + 19, c.top, c.top, 100), 0) << c.top;
     EXPECT_EQ(text(bar->header.rail), c.cells) << c.top;
-    EXPECT_EQ(bar->gage->thumb_size, 1);  // 8 * 100 / (10000 / 20)
+    EXPECT_EQ(bar->gage->thumb_size, 1); // 8 * 100 / (10000 / 20)
     EXPECT_EQ(bar->gage->total, 81);
     EXPECT_EQ(bar->gage->position, c.top);
   }
-  EXPECT_TRUE(calls.empty());  // updates draw nothing
+  EXPECT_TRUE(calls.empty()); // updates draw nothing
 }
 
 TEST_F(Scar_proportional, AListThatFitsFillsTheSpan) {
@@ -56,10 +57,11 @@ TEST_F(Scar_proportional, AListThatFitsFillsTheSpan) {
   for (int32_t total : {5, 20}) {
     scar_update(bar, 19, 0, 0, total);
     std::string whole = " ";
-    for (int cell = 0; cell < 8; ++cell) whole += THUMB;
+    for (int cell = 0; cell < 8; ++cell)
+      whole += THUMB;
     EXPECT_EQ(text(bar->header.rail), whole + " ") << total;
   }
-  EXPECT_EQ(scar_update(bar, 0, 0, 0, 1), -1);  // a pane's first update: the same picture
+  EXPECT_EQ(scar_update(bar, 0, 0, 0, 1), -1); // a pane's first update: the same picture
 }
 
 TEST_F(Scar_proportional, TheSameValuesTwiceReportNoChange) {
@@ -67,8 +69,8 @@ TEST_F(Scar_proportional, TheSameValuesTwiceReportNoChange) {
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(scar_update(bar, 19, 0, 0, 100), 0);
   EXPECT_EQ(scar_update(bar, 19, 0, 0, 100), -1);
-  EXPECT_EQ(scar_update(bar, 19, 0, 7, 100), -1);  // the current row moves no thumb
-  EXPECT_EQ(scar_update(bar, 20, 1, 1, 100), 0);   // the start dart changes
+  EXPECT_EQ(scar_update(bar, 19, 0, 7, 100), -1); // the current row moves no thumb
+  EXPECT_EQ(scar_update(bar, 20, 1, 1, 100), 0);  // the start dart changes
 }
 
 TEST_F(Scar_proportional, HugeTotalsStayWithinThirtyTwoBits) {
@@ -92,13 +94,14 @@ TEST_F(Scar_proportional, HalfCellThumb) {
 }
 
 TEST_F(Scar_arrows, FixedArrowsNeverCountAsAChange) {
-  Scar *bar = scar_attach(add(10, RAIL_HORIZONTAL), 1, 0);  // triangles, fixed
+  Scar *bar = scar_attach(add(10, RAIL_HORIZONTAL), 1, 0); // triangles, fixed
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(scar_update(bar, 19, 0, 50, 100), 0);  // the thumb moved
+  EXPECT_EQ(scar_update(bar, 19, 0, 50, 100), 0); // the thumb moved
   std::string expected = "\x11";
-  for (int cell = 0; cell < 8; ++cell) expected += cell == 4 ? THUMB : TRACK;  // 50 of 100
+  for (int cell = 0; cell < 8; ++cell)
+    expected += cell == 4 ? THUMB : TRACK; // 50 of 100
   EXPECT_EQ(text(bar->header.rail), expected + "\x10");
-  EXPECT_EQ(scar_update(bar, 99, 80, 50, 100), -1);  // darts fixed, thumb where it was
+  EXPECT_EQ(scar_update(bar, 99, 80, 50, 100), -1); // darts fixed, thumb where it was
 }
 
 TEST_F(Scar_arrows, ShortRails) {
@@ -110,7 +113,7 @@ TEST_F(Scar_arrows, ShortRails) {
       {1, PANE_BAR, 19, 0, 100, DOWN},
       {1, PANE_BAR, 59, 40, 100, BOTH},
       {1, PANE_BAR, 4, 0, 5, " "},
-      {1, 0, 19, 0, 100, "\x04"},  // fixed: both ways, as a diamond
+      {1, 0, 19, 0, 100, "\x04"}, // fixed: both ways, as a diamond
       {2, PANE_BAR, 59, 40, 100, UP + DOWN},
       {2, SCAR_PAIRED, 99, 80, 100, "\x1E "},
       {3, PANE_BAR, 59, 40, 100, UP + THUMB + DOWN},
@@ -141,10 +144,10 @@ TEST_F(Scar_resize, MovesEverythingOntoTheNewRail) {
     int length;
     std::string cells;
   } cases[] = {
-      {6, UP + TRACK + THUMB + TRACK + TRACK + DOWN},  // 40 of 81 on a travel of 4
+      {6, UP + TRACK + THUMB + TRACK + TRACK + DOWN}, // 40 of 81 on a travel of 4
       {2, UP + DOWN},
-      {1, BOTH},                                        // end | start
-      {10, column(UP, 3, DOWN)},                        // the stored position again
+      {1, BOTH},                 // end | start
+      {10, column(UP, 3, DOWN)}, // the stored position again
   };
   Scar *bar = scar_attach(add(10, RAIL_VERTICAL), 0, PANE_BAR);
   ASSERT_NE(bar, nullptr);
@@ -163,8 +166,8 @@ TEST_F(Scar_resize, MovesEverythingOntoTheNewRail) {
     EXPECT_EQ(rail->orientation, RAIL_VERTICAL);
     EXPECT_EQ(text(rail), c.cells) << c.length;
   }
-  EXPECT_EQ(scar_update(bar, 59, 40, 40, 100), -1);  // already drawn by the resize
-  EXPECT_TRUE(calls.empty());  // the owner is not told
+  EXPECT_EQ(scar_update(bar, 59, 40, 40, 100), -1); // already drawn by the resize
+  EXPECT_TRUE(calls.empty());                       // the owner is not told
 }
 
 TEST_F(Scar_resize, AShortRailForgetsTheGageSoTheNextUpdateDraws) {
@@ -181,7 +184,8 @@ TEST_F(Scar_resize, BadLengthsChangeNothing) {
   Rail *rail = add(10, RAIL_VERTICAL);
   Scar *bar = scar_attach(rail, 0, PANE_BAR);
   ASSERT_NE(bar, nullptr);
-  for (int length : {10, 0, -1, RAIL_MAX_LENGTH + 1}) EXPECT_EQ(scar_resize(bar, length), -1);
+  for (int length : {10, 0, -1, RAIL_MAX_LENGTH + 1})
+    EXPECT_EQ(scar_resize(bar, length), -1);
   EXPECT_EQ(bar->header.rail, rail);
   EXPECT_EQ(rail_validate(rail), 0);
   EXPECT_EQ(list->count, 1);
@@ -193,7 +197,7 @@ TEST_F(Scar_bad, AttachRefusals) {
   EXPECT_EQ(scar_attach(rail, 0, SCAR_PAIRED), nullptr);
   EXPECT_EQ(scar_attach(rail, -4, 0), nullptr);
   EXPECT_EQ(rail->attachments, nullptr);
-  EXPECT_NE(scar_attach(rail, -4, SCAR_PROPORTIONAL), nullptr);  // the size is worked out
+  EXPECT_NE(scar_attach(rail, -4, SCAR_PROPORTIONAL), nullptr); // the size is worked out
 }
 
 TEST_F(Scar_bad, InvalidRecordsAndValuesChangeNothing) {

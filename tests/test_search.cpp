@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr uint16_t KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B, KEY_DOWN = 0x5000,
-                   KEY_PGDN = 0x5100, KEY_END = 0x4F00, KEY_SPACE = 0x3920;
+constexpr uint16_t KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B, KEY_DOWN = 0x5000, KEY_PGDN = 0x5100,
+                   KEY_END = 0x4F00, KEY_SPACE = 0x3920;
 
 void type(const std::string &text) {
   for (char c : text)
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(Search_test, EvaluationTable) {
   struct Test_condition {
-    int field;  // 0 name, 1 type, 2 phone, 3 bbs
+    int field; // 0 name, 1 type, 2 phone, 3 bbs
     const char *value;
     int16_t or_next;
   };
@@ -82,8 +82,10 @@ TEST_F(Search_test, EvaluationTable) {
       {"OR group, none holds", {{0, "QUILL", 1}, {1, "MA", 0}}, 0, nullptr},
       {"AND of groups, both hold", {{0, "HERON", 0}, {1, "SD", 0}}, 1, nullptr},
       {"AND of groups, one fails", {{0, "HERON", 0}, {1, "SV", 0}}, 0, nullptr},
-      {"AND of OR groups", {{0, "QUILL", 1}, {0, "HERON", 0}, {2, "0100", 1}, {3, "0199", 0}},
-       1, nullptr},
+      {"AND of OR groups",
+       {{0, "QUILL", 1}, {0, "HERON", 0}, {2, "0100", 1}, {3, "0199", 0}},
+       1,
+       nullptr},
       {"in BBS but not in PHONE", {{2, "555-0199", 1}, {3, "555-0199", 0}}, 1, nullptr},
       {"PHONE alone", {{2, "555-0199", 0}}, 0, nullptr},
       {"OR left open", {{0, "HERON", 1}}, -1, "Warning: search_func: OR condition missing"},
@@ -108,10 +110,10 @@ TEST_F(Search_test, EvaluationTable) {
 TEST_F(Search_test, EveryConditionIsEvaluated) {
   fill("quillfeather", "sd", "(555) 555-0100", "bbs line");
   Olist list;
-  list.add(new Condition(record.name, "NOTHERE", 0));  // fails first
+  list.add(new Condition(record.name, "NOTHERE", 0)); // fails first
   list.add(new Condition(record.bbs, "LINE", 0));
   EXPECT_EQ(search_conditions_hold(list), 0);
-  EXPECT_STREQ(record.bbs, "BBS LINE");  // looked at although the result was known
+  EXPECT_STREQ(record.bbs, "BBS LINE"); // looked at although the result was known
   EXPECT_STREQ(record.name, "QUILLFEATHER");
 }
 
@@ -129,8 +131,10 @@ protected:
     std::vector<std::pair<std::string, int>> out;
     for (Olist_item *i = list.sentinel.next; i != &list.sentinel; i = i->next) {
       auto *c = static_cast<Condition *>(static_cast<Base_object *>(i->object));
-      std::string which = c->field == record.name ? "name" : c->field == record.type ? "type"
-                          : c->field == record.phone ? "phone" : "bbs";
+      std::string which = c->field == record.name    ? "name"
+                          : c->field == record.type  ? "type"
+                          : c->field == record.phone ? "phone"
+                                                     : "bbs";
       out.push_back({which + "=" + c->value, c->or_next});
     }
     return out;
@@ -150,7 +154,7 @@ TEST_F(Criteria_test, TwoCriteriaJoinedByOr) {
   std::vector<std::pair<std::string, int>> expected = {{"name=IBM", 1}, {"name=APPLE", 0}};
   EXPECT_EQ(chain(list), expected);
   EXPECT_EQ(pane_text(pane, 0, 5, 4), "NAME");
-  EXPECT_EQ(pane_text(pane, 1, 9, 3), "ibm");  // as typed
+  EXPECT_EQ(pane_text(pane, 1, 9, 3), "ibm"); // as typed
   EXPECT_EQ(pane_text(pane, 1, 45, 7), "Or     ");
   EXPECT_EQ(pane_text(pane, 2, 9, 5), "apple");
   unsigned r = pane_screen_row(pane) + 1, col = pane_screen_column(pane) + 9;
@@ -162,15 +166,16 @@ TEST_F(Criteria_test, FieldsOfOneCriterionFormAnOrChain) {
   Olist list;
   int16_t row = 4;
   type("Miami");
-  simpc_keys_push(0x1E78);  // x: asked again
+  simpc_keys_push(0x1E78); // x: asked again
   simpc_keys_push(KEY_ENTER);
   type("a");
   type("FL");
-  Condition::ask_for_data(pane, list, "PHONES", row, record.phone, record.bbs, nullptr, record.type);
+  Condition::ask_for_data(pane, list, "PHONES", row, record.phone, record.bbs, nullptr,
+                          record.type);
   EXPECT_EQ(row, 7);
-  std::vector<std::pair<std::string, int>> expected = {
-      {"phone=MIAMI", 1}, {"bbs=MIAMI", 1}, {"type=MIAMI", 0},
-      {"phone=FL", 1},    {"bbs=FL", 1},    {"type=FL", 0}};
+  std::vector<std::pair<std::string, int>> expected = {{"phone=MIAMI", 1}, {"bbs=MIAMI", 1},
+                                                       {"type=MIAMI", 0},  {"phone=FL", 1},
+                                                       {"bbs=FL", 1},      {"type=FL", 0}};
   EXPECT_EQ(chain(list), expected);
   EXPECT_EQ(pane_text(pane, 5, 45, 7), "And    ");
 }
@@ -191,7 +196,7 @@ TEST_F(Criteria_test, EscapeAtAndOrKeepsTheFirstCriterion) {
   simpc_keys_push(KEY_ESC);
   Condition::ask_for_data(pane, list, "TYPE", row, record.type, nullptr, nullptr, nullptr);
   EXPECT_EQ(row, 4);
-  expected.push_back({"type=SD", 0});  // the open Or is closed when nothing follows
+  expected.push_back({"type=SD", 0}); // the open Or is closed when nothing follows
   EXPECT_EQ(chain(list), expected);
   EXPECT_EQ(pane_text(pane, 2, 5, 4), "TYPE");
 }
@@ -207,7 +212,7 @@ TEST_F(Criteria_test, NoTextAppendsNothing) {
 
 // ----------------------------------------------------------------- SearchRun
 
-std::vector<int32_t> matches;  // record numbers the fake search finds, in order
+std::vector<int32_t> matches; // record numbers the fake search finds, in order
 size_t next_match = 0;
 int calls = 0;
 
@@ -270,8 +275,9 @@ TEST_F(Run_test, FewResultsShrinkTheListAndDropTheScrollBar) {
   EXPECT_EQ(search.pick->count, 5);
   EXPECT_EQ(search.pane->vertical_bar, nullptr);
   EXPECT_EQ(first_line, " Record 1000");
-  EXPECT_NE(help.find("Use \x18 \x19 Home End PgUp PgDn to move   \x11\xC4\xD9 to select   ESC Quit"),
-            std::string::npos);
+  EXPECT_NE(
+      help.find("Use \x18 \x19 Home End PgUp PgDn to move   \x11\xC4\xD9 to select   ESC Quit"),
+      std::string::npos);
   // looped again: results and position stay, nothing is searched again
   int before = calls;
   simpc_keys_push({KEY_ENTER});
@@ -288,12 +294,12 @@ TEST_F(Run_test, DownOnTheLastLineFetchesOneMore) {
     simpc_keys_push(KEY_DOWN);
   simpc_keys_push(KEY_ENTER);
   EXPECT_EQ(search.loop(), 1019);
-  EXPECT_EQ(search.found, 20);  // 1, then as many as the pane has rows
-  simpc_keys_push({KEY_DOWN, KEY_ENTER});  // Down from the last result found
+  EXPECT_EQ(search.found, 20);            // 1, then as many as the pane has rows
+  simpc_keys_push({KEY_DOWN, KEY_ENTER}); // Down from the last result found
   EXPECT_EQ(search.loop(), 1020);
   EXPECT_EQ(search.found, 21);
   EXPECT_EQ(search.pick->count, 400);
-  simpc_keys_push({KEY_END, KEY_ENTER});  // End does nothing
+  simpc_keys_push({KEY_END, KEY_ENTER}); // End does nothing
   EXPECT_EQ(search.loop(), 1020);
   for (int i = 0; i < 14; i++)
     simpc_keys_push(KEY_DOWN);
@@ -301,7 +307,7 @@ TEST_F(Run_test, DownOnTheLastLineFetchesOneMore) {
   EXPECT_EQ(search.loop(), 1029);
   EXPECT_EQ(search.finished, 1);
   EXPECT_EQ(search.pick->count, 30);
-  EXPECT_NE(search.pane->vertical_bar, nullptr);  // 30 do not fit in 19 rows
+  EXPECT_NE(search.pane->vertical_bar, nullptr); // 30 do not fit in 19 rows
 }
 
 TEST_F(Run_test, ListGrowsPastItsFirstCountAndPastTenThousand) {
@@ -312,7 +318,7 @@ TEST_F(Run_test, ListGrowsPastItsFirstCountAndPastTenThousand) {
   simpc_keys_push(KEY_ENTER);
   int32_t chosen = search.loop();
   EXPECT_GT(search.found, 400);
-  EXPECT_EQ(search.pick->count, search.found + 1);  // one line more than known
+  EXPECT_EQ(search.pick->count, search.found + 1); // one line more than known
   EXPECT_EQ(chosen, 1000 + search.pick->current);
   search.look_ahead(12000);
   EXPECT_EQ(search.found, 12000);
@@ -335,7 +341,7 @@ TEST_F(Run_test, ListsEveryMatchPastThe16BitLimit) {
   EXPECT_EQ(search.finished, 1);
   EXPECT_EQ(search.capped, 0);
   EXPECT_EQ(search.pick->count, count);
-  pick_goto(search.pick, count - 1, -1);  // End does nothing in a result list
+  pick_goto(search.pick, count - 1, -1); // End does nothing in a result list
   simpc_keys_push(KEY_ENTER);
   EXPECT_EQ(search.loop(), 1000 + count - 1);
 }

@@ -24,13 +24,12 @@ protected:
 TEST_F(SimpcTest, SimpcBiosServicesPerAdapter) {
   struct Case {
     Simpc_adapter adapter;
-    bool combination;  // service 1Ah answers
-    bool ega_info;     // service 12h BL=10h answers
+    bool combination; // service 1Ah answers
+    bool ega_info;    // service 12h BL=10h answers
   };
   const Case cases[] = {
-      {SIMPC_MDA, false, false},  {SIMPC_HERCULES, false, false},
-      {SIMPC_CGA, false, false},  {SIMPC_EGA, false, true},
-      {SIMPC_MCGA, true, false},  {SIMPC_VGA, true, true},
+      {SIMPC_MDA, false, false}, {SIMPC_HERCULES, false, false}, {SIMPC_CGA, false, false},
+      {SIMPC_EGA, false, true},  {SIMPC_MCGA, true, false},      {SIMPC_VGA, true, true},
   };
   for (const Case &c : cases) {
     Simpc_config config;
@@ -58,9 +57,8 @@ TEST_F(SimpcTest, SimpcBiosFontLoadSetsRows) {
     unsigned rows;
     unsigned height;
   };
-  const Case cases[] = {{0, 0x14, 12, 16}, {0, 0x11, 14, 14}, {1, 0x14, 21, 16},
-                        {2, 0x14, 25, 16}, {2, 0x11, 28, 14}, {1, 0x12, 43, 8},
-                        {2, 0x12, 50, 8}};
+  const Case cases[] = {{0, 0x14, 12, 16}, {0, 0x11, 14, 14}, {1, 0x14, 21, 16}, {2, 0x14, 25, 16},
+                        {2, 0x11, 28, 14}, {1, 0x12, 43, 8},  {2, 0x12, 50, 8}};
   for (const Case &c : cases) {
     simpc_install();
     call_video(video_ax(0x12, c.scan_lines_al), 0x0030);
@@ -78,12 +76,12 @@ TEST_F(SimpcTest, SimpcBiosModeSetAndRead) {
   config.columns = 132;
   simpc_install(config);
   simpc_cell_set(0, 0, 'X', 0x1F);
-  call_video(video_ax(0x00, 0x81));  // mode 1, memory kept
+  call_video(video_ax(0x00, 0x81)); // mode 1, memory kept
   EXPECT_EQ(simpc_mode(), 1);
   EXPECT_EQ(simpc_rows(), 25u);
   EXPECT_EQ(simpc_columns(), 40u);
   Pc_registers r = call_video(video_ax(0x0F, 0));
-  EXPECT_EQ(pc_low(r.ax), 0x81);  // the no-clear bit shows in AL
+  EXPECT_EQ(pc_low(r.ax), 0x81); // the no-clear bit shows in AL
   EXPECT_EQ(pc_high(r.ax), 40);
   EXPECT_EQ(simpc_cell(0, 0).character, 'X');
   call_video(video_ax(0x00, 7));
@@ -97,16 +95,16 @@ TEST_F(SimpcTest, SimpcBiosWriteCellsAtCursor) {
   call_video(video_ax(0x09, 'A'), 0x0070, 3);
   EXPECT_EQ(simpc_cell(3, 78).character, 'A');
   EXPECT_EQ(simpc_cell(3, 79).attribute, 0x70);
-  EXPECT_EQ(simpc_cell(4, 0).character, 'A');  // runs on into the next row
+  EXPECT_EQ(simpc_cell(4, 0).character, 'A'); // runs on into the next row
   EXPECT_EQ(simpc_cell(4, 1).character, ' ');
-  EXPECT_EQ(simpc_cursor().row, 3);  // the service leaves the cursor alone
+  EXPECT_EQ(simpc_cursor().row, 3); // the service leaves the cursor alone
   call_video(video_ax(0x02, 0), 0, 0, pc_word(24, 79));
-  call_video(video_ax(0x09, 'B'), 0x0007, 500);  // stops at the page's end
+  call_video(video_ax(0x09, 'B'), 0x0007, 500); // stops at the page's end
   EXPECT_EQ(simpc_cell(24, 79).character, 'B');
   EXPECT_EQ(simpc_calls_of(0x09).size(), 2u);
-  EXPECT_EQ(simpc_text(3, 77, 5), " AA");  // cut at the row's end
+  EXPECT_EQ(simpc_text(3, 77, 5), " AA"); // cut at the row's end
   unsigned row = 0, column = 0;
-  ASSERT_EQ(simpc_find("AAA", &row, &column), -1);  // rows do not run on
+  ASSERT_EQ(simpc_find("AAA", &row, &column), -1); // rows do not run on
   ASSERT_EQ(simpc_find("AA", &row, &column), 0);
   EXPECT_EQ(row, 3u);
   EXPECT_EQ(column, 78u);
@@ -116,7 +114,7 @@ TEST_F(SimpcTest, SimpcPortsPerAdapter) {
   struct Case {
     Simpc_adapter adapter;
     bool mono_bit7_moves;
-    uint8_t mono_id;  // bits 4-6 of 3BAh
+    uint8_t mono_id; // bits 4-6 of 3BAh
     bool cga_bit0_moves;
   };
   const Case cases[] = {
@@ -172,12 +170,12 @@ TEST_F(SimpcTest, SimpcMachineStartScreen) {
   config.cursor_row = 5;
   config.cursor_column = 9;
   simpc_install(config);
-  EXPECT_EQ(pc_peek_byte(PC_SEGMENT_BDA, PC_BDA_ROWS_MINUS_ONE), 0);  // old BIOS
+  EXPECT_EQ(pc_peek_byte(PC_SEGMENT_BDA, PC_BDA_ROWS_MINUS_ONE), 0); // old BIOS
   EXPECT_EQ(pc_peek_word(PC_SEGMENT_BDA, PC_BDA_PAGE_LENGTH), 4096);
   EXPECT_EQ(simpc_video(), pc_memory(PC_SEGMENT_COLOR, 2 * 4096, 4000));
   Pc_registers r = call_video(video_ax(0x03, 0), 0x0200);
   EXPECT_EQ(r.dx, pc_word(5, 9));
-  EXPECT_EQ(pc_memory(0xFFFF, 0x10, 1), nullptr);  // past 1 MiB
+  EXPECT_EQ(pc_memory(0xFFFF, 0x10, 1), nullptr); // past 1 MiB
   simpc_reset();
   EXPECT_EQ(pc_open(), -1);
 }

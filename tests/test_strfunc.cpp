@@ -14,9 +14,10 @@ struct Case {
   std::string expected;
 };
 
-
 TEST(Trim, LeftAndRight) {
-  const struct { std::string input, left, right; } cases[] = {
+  const struct {
+    std::string input, left, right;
+  } cases[] = {
       {"", "", ""},
       {"   ", "", ""},
       {"  ab c ", "ab c ", "  ab c"},
@@ -38,8 +39,12 @@ TEST(Trim, LeftAndRight) {
 
 TEST(Struplow, CapitalisesEachWord) {
   const Case cases[] = {
-      {"hello WORLD", "Hello World"}, {"rock'n'roll", "Rock'N'Roll"}, {"4you", "4You"},
-      {"", ""}, {"ALL-CAPS inc.", "All-Caps Inc."}, {"\x81xY", "\x81Xy"},
+      {"hello WORLD", "Hello World"},
+      {"rock'n'roll", "Rock'N'Roll"},
+      {"4you", "4You"},
+      {"", ""},
+      {"ALL-CAPS inc.", "All-Caps Inc."},
+      {"\x81xY", "\x81Xy"},
   };
   for (const Case &c : cases) {
     char buffer[64];
@@ -50,9 +55,13 @@ TEST(Struplow, CapitalisesEachWord) {
 }
 
 TEST(Strsetsz, CutsOrPadsToExactWidth) {
-  const struct { std::string input; int16_t n; std::string expected; } cases[] = {
-      {"abc", 5, "abc  "}, {"abc", 2, "ab"}, {"abc", 3, "abc"}, {"", 3, "   "},
-      {"abc", 0, ""}, {"abc", -4, ""},
+  const struct {
+    std::string input;
+    int16_t n;
+    std::string expected;
+  } cases[] = {
+      {"abc", 5, "abc  "}, {"abc", 2, "ab"}, {"abc", 3, "abc"},
+      {"", 3, "   "},      {"abc", 0, ""},   {"abc", -4, ""},
   };
   for (const auto &c : cases) {
     char buffer[16];
@@ -64,9 +73,13 @@ TEST(Strsetsz, CutsOrPadsToExactWidth) {
 }
 
 TEST(Strshr, ShiftsRightWithinItsLength) {
-  const struct { std::string input; int16_t n; std::string expected; } cases[] = {
-      {"abcd", 1, " abc"}, {"abcd", 2, "  ab"}, {"abcd", 4, "    "}, {"abcd", 6, "    "},
-      {"abcd", 0, "abcd"}, {"", 3, ""}, {"abcd", -1, "abcd"},
+  const struct {
+    std::string input;
+    int16_t n;
+    std::string expected;
+  } cases[] = {
+      {"abcd", 1, " abc"}, {"abcd", 2, "  ab"}, {"abcd", 4, "    "},  {"abcd", 6, "    "},
+      {"abcd", 0, "abcd"}, {"", 3, ""},         {"abcd", -1, "abcd"},
   };
   for (const auto &c : cases) {
     char buffer[16];
@@ -82,9 +95,9 @@ struct Letter_pair {
   const char *name;
 };
 const Letter_pair cp437_pairs[] = {
-    {0x87, 0x80, "c cedilla"}, {0x81, 0x9A, "u diaeresis"}, {0x82, 0x90, "e acute"},
-    {0x84, 0x8E, "a diaeresis"}, {0x86, 0x8F, "a ring"},    {0x91, 0x92, "ae"},
-    {0xA4, 0xA5, "n tilde"},   {0x94, 0x99, "o diaeresis"},
+    {0x87, 0x80, "c cedilla"},   {0x81, 0x9A, "u diaeresis"}, {0x82, 0x90, "e acute"},
+    {0x84, 0x8E, "a diaeresis"}, {0x86, 0x8F, "a ring"},      {0x91, 0x92, "ae"},
+    {0xA4, 0xA5, "n tilde"},     {0x94, 0x99, "o diaeresis"},
 };
 
 TEST(SearchCase, EveryByteHasItsCapital) {
@@ -106,8 +119,8 @@ TEST(SearchCase, StrupperRaisesThePairsInPlace) {
   for (const Letter_pair &pair : cp437_pairs) {
     char text[] = {'x', static_cast<char>(pair.small), static_cast<char>(pair.capital), '\0'};
     EXPECT_EQ(strupper(text), text);
-    std::string raised = std::string("X") + static_cast<char>(pair.capital) +
-                         static_cast<char>(pair.capital);
+    std::string raised =
+        std::string("X") + static_cast<char>(pair.capital) + static_cast<char>(pair.capital);
     EXPECT_EQ(std::string(text), raised) << pair.name;
   }
   char plain[] = "Acme 4you \x83";
@@ -115,18 +128,21 @@ TEST(SearchCase, StrupperRaisesThePairsInPlace) {
 }
 
 TEST(SearchCase, ContainsInAnyCase) {
-  const struct { std::string text, wanted; bool found; } cases[] = {
-      {"M\x81ller Werke", "M\x9ALLER", true},     // u diaeresis small in the text
-      {"M\x9ALLER WERKE", "m\x81ller", true},      // and in what is looked for
+  const struct {
+    std::string text, wanted;
+    bool found;
+  } cases[] = {
+      {"M\x81ller Werke", "M\x9ALLER", true}, // u diaeresis small in the text
+      {"M\x9ALLER WERKE", "m\x81ller", true}, // and in what is looked for
       {"Caf\x82 Soft", "CAF\x90", true},
       {"Fran\x87ois", "FRAN\x80OIS", true},
-      {"Mueller", "M\x9ALLER", false},             // an accent is not its plain letter
+      {"Mueller", "M\x9ALLER", false}, // an accent is not its plain letter
       {"Muller", "m\x81ller", false},
       {"QUILL DATA", "ill d", true},
-      {"QUILL", "QUILLS", false},                  // runs past the end of the text
+      {"QUILL", "QUILLS", false}, // runs past the end of the text
       {"abc", "", true},
       {"", "a", false},
-      {"\xA4\xA4\xA5x", "\xA5\xA4X", true},        // a false start, then the match
+      {"\xA4\xA4\xA5x", "\xA5\xA4X", true}, // a false start, then the match
   };
   for (const auto &c : cases) {
     std::string text = c.text;

@@ -36,82 +36,123 @@ std::vector<uint16_t> decode(const std::string &bytes, bool latin1 = false) {
 
 void expect_table(const char *family, const std::vector<Case> &cases) {
   for (const Case &c : cases)
-    EXPECT_EQ(decode(c.bytes), c.codes) << family << ": " << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(decode(c.bytes), c.codes)
+        << family << ": " << testing::PrintToString(std::string(c.bytes));
 }
 
 TEST(TermKeys, FamilyXterm) {
-  expect_table("xterm", {
-      {"\x1b[A", {0x4800}}, {"\x1b[B", {0x5000}}, {"\x1b[C", {0x4D00}}, {"\x1b[D", {0x4B00}},
-      {"\x1bOA", {0x4800}}, {"\x1bOD", {0x4B00}},                       // application cursor keys
-      {"\x1b[H", {0x4700}}, {"\x1b[F", {0x4F00}}, {"\x1bOH", {0x4700}}, {"\x1bOF", {0x4F00}},
-      {"\x1b[2~", {0x5200}}, {"\x1b[3~", {0x5300}}, {"\x1b[5~", {0x4900}}, {"\x1b[6~", {0x5100}},
-      {"\x1bOP", {0x3B00}}, {"\x1bOQ", {0x3C00}}, {"\x1bOR", {0x3D00}}, {"\x1bOS", {0x3E00}},
-      {"\x1b[15~", {0x3F00}}, {"\x1b[17~", {0x4000}}, {"\x1b[18~", {0x4100}},
-      {"\x1b[19~", {0x4200}}, {"\x1b[20~", {0x4300}}, {"\x1b[21~", {0x4400}},
-      {"\x1b[23~", {0x8500}}, {"\x1b[24~", {0x8600}},
-      {"\x1b[1;2P", {0x5400}}, {"\x1b[1;5P", {0x5E00}}, {"\x1b[1;3P", {0x6800}},  // Shift/Ctrl/Alt+F1
-      {"\x1b[15;2~", {0x5800}}, {"\x1b[24;5~", {0x8A00}}, {"\x1b[23;3~", {0x8B00}},
-      {"\x1b[1;5A", {0x8D00}}, {"\x1b[1;5B", {0x9100}}, {"\x1b[1;5C", {0x7400}}, {"\x1b[1;5D", {0x7300}},
-      {"\x1b[1;3A", {0x9800}}, {"\x1b[1;9D", {0x9B00}},                 // Alt, Meta as Alt
-      {"\x1b[1;2A", {0x4800}}, {"\x1b[1;2H", {0x4700}},                 // Shift: the plain code
-      {"\x1b[1;5H", {0x7700}}, {"\x1b[1;5F", {0x7500}}, {"\x1b[5;5~", {0x8400}}, {"\x1b[6;5~", {0x7600}},
-      {"\x1b[3;5~", {0x9300}}, {"\x1b[2;3~", {0xA200}}, {"\x1b[1;7A", {0x9800}}, // Ctrl+Alt: Alt
-      {"\x1b[Z", {0x0F00}}, {"\x1bOk", {0x4E2B}}, {"\x1bOm", {0x4A2D}}, {"\x1bOj", {0x372A}},
-      {"\x1bOo", {0x352F}}, {"\x1bOM", {0x1C0D}}, {"\x1bOp", {0x5230}}, {"\x1bOy", {0x4939}},
-      {"\x1bO5P", {0x5E00}},                                             // old SS3 modifier form
-      {"\x1b[E", {0x4C00}},
-  });
+  expect_table("xterm",
+               {
+                   {"\x1b[A", {0x4800}},     {"\x1b[B", {0x5000}},
+                   {"\x1b[C", {0x4D00}},     {"\x1b[D", {0x4B00}},
+                   {"\x1bOA", {0x4800}},     {"\x1bOD", {0x4B00}}, // application cursor keys
+                   {"\x1b[H", {0x4700}},     {"\x1b[F", {0x4F00}},
+                   {"\x1bOH", {0x4700}},     {"\x1bOF", {0x4F00}},
+                   {"\x1b[2~", {0x5200}},    {"\x1b[3~", {0x5300}},
+                   {"\x1b[5~", {0x4900}},    {"\x1b[6~", {0x5100}},
+                   {"\x1bOP", {0x3B00}},     {"\x1bOQ", {0x3C00}},
+                   {"\x1bOR", {0x3D00}},     {"\x1bOS", {0x3E00}},
+                   {"\x1b[15~", {0x3F00}},   {"\x1b[17~", {0x4000}},
+                   {"\x1b[18~", {0x4100}},   {"\x1b[19~", {0x4200}},
+                   {"\x1b[20~", {0x4300}},   {"\x1b[21~", {0x4400}},
+                   {"\x1b[23~", {0x8500}},   {"\x1b[24~", {0x8600}},
+                   {"\x1b[1;2P", {0x5400}},  {"\x1b[1;5P", {0x5E00}},
+                   {"\x1b[1;3P", {0x6800}}, // Shift/Ctrl/Alt+F1
+                   {"\x1b[15;2~", {0x5800}}, {"\x1b[24;5~", {0x8A00}},
+                   {"\x1b[23;3~", {0x8B00}}, {"\x1b[1;5A", {0x8D00}},
+                   {"\x1b[1;5B", {0x9100}},  {"\x1b[1;5C", {0x7400}},
+                   {"\x1b[1;5D", {0x7300}},  {"\x1b[1;3A", {0x9800}},
+                   {"\x1b[1;9D", {0x9B00}},                           // Alt, Meta as Alt
+                   {"\x1b[1;2A", {0x4800}},  {"\x1b[1;2H", {0x4700}}, // Shift: the plain code
+                   {"\x1b[1;5H", {0x7700}},  {"\x1b[1;5F", {0x7500}},
+                   {"\x1b[5;5~", {0x8400}},  {"\x1b[6;5~", {0x7600}},
+                   {"\x1b[3;5~", {0x9300}},  {"\x1b[2;3~", {0xA200}},
+                   {"\x1b[1;7A", {0x9800}}, // Ctrl+Alt: Alt
+                   {"\x1b[Z", {0x0F00}},     {"\x1bOk", {0x4E2B}},
+                   {"\x1bOm", {0x4A2D}},     {"\x1bOj", {0x372A}},
+                   {"\x1bOo", {0x352F}},     {"\x1bOM", {0x1C0D}},
+                   {"\x1bOp", {0x5230}},     {"\x1bOy", {0x4939}},
+                   {"\x1bO5P", {0x5E00}}, // old SS3 modifier form
+                   {"\x1b[E", {0x4C00}},
+               });
 }
 
 TEST(TermKeys, FamilyTmuxScreen) {
   expect_table("tmux/screen", {
-      {"\x1b[1~", {0x4700}}, {"\x1b[4~", {0x4F00}}, {"\x1bOA", {0x4800}}, {"\x1bOP", {0x3B00}},
-      {"\x1b[1;5C", {0x7400}}, {"\x1b[3;2~", {0x5300}}, {"\x1b[Z", {0x0F00}},
-      {"\x1b[11~", {0x3B00}}, {"\x1b[14~", {0x3E00}},
-  });
+                                  {"\x1b[1~", {0x4700}},
+                                  {"\x1b[4~", {0x4F00}},
+                                  {"\x1bOA", {0x4800}},
+                                  {"\x1bOP", {0x3B00}},
+                                  {"\x1b[1;5C", {0x7400}},
+                                  {"\x1b[3;2~", {0x5300}},
+                                  {"\x1b[Z", {0x0F00}},
+                                  {"\x1b[11~", {0x3B00}},
+                                  {"\x1b[14~", {0x3E00}},
+                              });
 }
 
 TEST(TermKeys, FamilyLinuxConsole) {
   expect_table("linux", {
-      {"\x1b[[A", {0x3B00}}, {"\x1b[[B", {0x3C00}}, {"\x1b[[C", {0x3D00}}, {"\x1b[[D", {0x3E00}},
-      {"\x1b[[E", {0x3F00}}, {"\x1b[17~", {0x4000}}, {"\x1b[24~", {0x8600}},
-      {"\x1b[1~", {0x4700}}, {"\x1b[4~", {0x4F00}}, {"\x1b[2~", {0x5200}}, {"\x1b[3~", {0x5300}},
-      {"\x1b[G", {0x4C00}}, {"\x1bOl", {0x4E2B}},                        // keypad 5, keypad +
-      {"\x1b[25~", {0x5600}}, {"\x1b[34~", {0x5D00}},                    // Shift+F3, Shift+F10
-  });
+                            {"\x1b[[A", {0x3B00}},
+                            {"\x1b[[B", {0x3C00}},
+                            {"\x1b[[C", {0x3D00}},
+                            {"\x1b[[D", {0x3E00}},
+                            {"\x1b[[E", {0x3F00}},
+                            {"\x1b[17~", {0x4000}},
+                            {"\x1b[24~", {0x8600}},
+                            {"\x1b[1~", {0x4700}},
+                            {"\x1b[4~", {0x4F00}},
+                            {"\x1b[2~", {0x5200}},
+                            {"\x1b[3~", {0x5300}},
+                            {"\x1b[G", {0x4C00}},
+                            {"\x1bOl", {0x4E2B}}, // keypad 5, keypad +
+                            {"\x1b[25~", {0x5600}},
+                            {"\x1b[34~", {0x5D00}}, // Shift+F3, Shift+F10
+                        });
 }
 
 TEST(TermKeys, FamilyRxvt) {
   expect_table("rxvt", {
-      {"\x1b[7~", {0x4700}}, {"\x1b[8~", {0x4F00}}, {"\x1b[11~", {0x3B00}}, {"\x1b[12~", {0x3C00}},
-      {"\x1b[13~", {0x3D00}}, {"\x1b[14~", {0x3E00}},
-      {"\x1b[a", {0x4800}}, {"\x1b[d", {0x4B00}},                        // Shift+arrows
-      {"\x1bOa", {0x8D00}}, {"\x1bOb", {0x9100}}, {"\x1bOc", {0x7400}}, {"\x1bOd", {0x7300}},
-      {"\x1b[7^", {0x7700}}, {"\x1b[8^", {0x7500}}, {"\x1b[5^", {0x8400}}, {"\x1b[3$", {0x5300}},
-      {"\x1b[11^", {0x5E00}}, {"\x1b[23$", {0x8700}}, {"\x1b[2@", {0x9200}},
-      {"\x1bOk", {0x4E2B}}, {"\x1b\x1b[A", {0x9800}},                    // Alt as Esc prefix
-  });
+                           {"\x1b[7~", {0x4700}},    {"\x1b[8~", {0x4F00}},  {"\x1b[11~", {0x3B00}},
+                           {"\x1b[12~", {0x3C00}},   {"\x1b[13~", {0x3D00}}, {"\x1b[14~", {0x3E00}},
+                           {"\x1b[a", {0x4800}},     {"\x1b[d", {0x4B00}}, // Shift+arrows
+                           {"\x1bOa", {0x8D00}},     {"\x1bOb", {0x9100}},   {"\x1bOc", {0x7400}},
+                           {"\x1bOd", {0x7300}},     {"\x1b[7^", {0x7700}},  {"\x1b[8^", {0x7500}},
+                           {"\x1b[5^", {0x8400}},    {"\x1b[3$", {0x5300}},  {"\x1b[11^", {0x5E00}},
+                           {"\x1b[23$", {0x8700}},   {"\x1b[2@", {0x9200}},  {"\x1bOk", {0x4E2B}},
+                           {"\x1b\x1b[A", {0x9800}}, // Alt as Esc prefix
+                       });
 }
 
 TEST(TermKeys, FamilyPutty) {
   expect_table("putty", {
-      {"\x1b[11~", {0x3B00}}, {"\x1b[15~", {0x3F00}}, {"\x1b[1~", {0x4700}}, {"\x1b[4~", {0x4F00}},
-      {"\x1b\x1b[A", {0x9800}}, {"\x1b\x1b[6~", {0xA100}}, {"\x1b\x1bOD", {0x9B00}}, // Alt+keys
-      {"\x1b[D", {0x4B00}}, {"\x1bOD", {0x4B00}},
-  });
+                            {"\x1b[11~", {0x3B00}},
+                            {"\x1b[15~", {0x3F00}},
+                            {"\x1b[1~", {0x4700}},
+                            {"\x1b[4~", {0x4F00}},
+                            {"\x1b\x1b[A", {0x9800}},
+                            {"\x1b\x1b[6~", {0xA100}},
+                            {"\x1b\x1bOD", {0x9B00}}, // Alt+keys
+                            {"\x1b[D", {0x4B00}},
+                            {"\x1bOD", {0x4B00}},
+                        });
 }
 
 TEST(TermKeys, Characters) {
-  expect_table("characters", {
-      {"N", {0x314E}}, {"n", {0x316E}}, {" ", {0x3920}}, {"+", {0x0D2B}}, {"1", {0x0231}},
-      {"0", {0x0B30}}, {"a", {0x1E61}}, {"A", {0x1E41}}, {"~", {0x297E}}, {"?", {0x353F}},
-      {"\r", {0x1C0D}}, {"\n", {0x1C0D}}, {"\x7f", {0x0E08}}, {"\b", {0x0E08}}, {"\t", {0x0F09}},
-      {"\x01", {0x1E01}}, {"\x1a", {0x2C1A}}, {"\x03", {0x2E03}},
-      {"\x1c", {0x2B1C}}, {"\x1d", {0x1B1D}}, {"\x1e", {0x071E}}, {"\x1f", {0x0C1F}},
-      {"\xc3\xa9", {0x0082}}, {"\xe2\x95\x94", {0x00C9}}, {"\xc2\xa0", {0x00FF}}, // é ╔ nbsp
-      {"\xe2\x82\xac", {}},                                                   // € is not in CP437
-      {"ab", {0x1E61, 0x3062}},
-  });
+  expect_table("characters",
+               {
+                   {"N", {0x314E}},          {"n", {0x316E}},        {" ", {0x3920}},
+                   {"+", {0x0D2B}},          {"1", {0x0231}},        {"0", {0x0B30}},
+                   {"a", {0x1E61}},          {"A", {0x1E41}},        {"~", {0x297E}},
+                   {"?", {0x353F}},          {"\r", {0x1C0D}},       {"\n", {0x1C0D}},
+                   {"\x7f", {0x0E08}},       {"\b", {0x0E08}},       {"\t", {0x0F09}},
+                   {"\x01", {0x1E01}},       {"\x1a", {0x2C1A}},     {"\x03", {0x2E03}},
+                   {"\x1c", {0x2B1C}},       {"\x1d", {0x1B1D}},     {"\x1e", {0x071E}},
+                   {"\x1f", {0x0C1F}},       {"\xc3\xa9", {0x0082}}, {"\xe2\x95\x94", {0x00C9}},
+                   {"\xc2\xa0", {0x00FF}}, // é ╔ nbsp
+                   {"\xe2\x82\xac", {}},   // € is not in CP437
+                   {"ab", {0x1E61, 0x3062}},
+               });
   EXPECT_EQ(decode(std::string("\x00", 1)), std::vector<uint16_t>{0x0300});
   EXPECT_EQ(decode("\xe9", true), std::vector<uint16_t>{0x0082}) << "Latin-1 e acute";
   EXPECT_EQ(decode("\x85", true), std::vector<uint16_t>{}) << "a C1 control";
@@ -119,14 +160,32 @@ TEST(TermKeys, Characters) {
 
 TEST(TermKeys, Escape) {
   expect_table("escape", {
-      {"\x1b", {0x011B}},
-      {"\x1b\x1b", {0x011B, 0x011B}},
-      {"\x1b" "a", {0x1E00}}, {"\x1b" "N", {0x3100}}, {"\x1b" "1", {0x7800}}, {"\x1b" "0", {0x8100}},
-      {"\x1b-", {0x8200}}, {"\x1b=", {0x8300}}, {"\x1b ", {0x3920}}, {"\x1b\r", {0x1C00}},
-      {"\x1b\x7f", {0x0E00}}, {"\x1b\t", {0xA500}}, {"\x1b\x01", {0x1E00}},
-      {"\x1b\x1b" "x", {0x011B, 0x2D00}},
-      {"\x1b\xc3\xa9", {0x011B, 0x0082}},
-  });
+                             {"\x1b", {0x011B}},
+                             {"\x1b\x1b", {0x011B, 0x011B}},
+                             {"\x1b"
+                              "a",
+                              {0x1E00}},
+                             {"\x1b"
+                              "N",
+                              {0x3100}},
+                             {"\x1b"
+                              "1",
+                              {0x7800}},
+                             {"\x1b"
+                              "0",
+                              {0x8100}},
+                             {"\x1b-", {0x8200}},
+                             {"\x1b=", {0x8300}},
+                             {"\x1b ", {0x3920}},
+                             {"\x1b\r", {0x1C00}},
+                             {"\x1b\x7f", {0x0E00}},
+                             {"\x1b\t", {0xA500}},
+                             {"\x1b\x01", {0x1E00}},
+                             {"\x1b\x1b"
+                              "x",
+                              {0x011B, 0x2D00}},
+                             {"\x1b\xc3\xa9", {0x011B, 0x0082}},
+                         });
 }
 
 // Byte by byte with time steps: the pieces of a key, gaps below each delay.
@@ -138,7 +197,8 @@ TEST(TermKeys, Split) {
   EXPECT_EQ(term_keys_deadline(&keys), TERM_KEYS_ESC_DELAY_MS);
   EXPECT_EQ(term_keys_pop(&keys, TERM_KEYS_ESC_DELAY_MS - 1, &code), -1) << "Esc not yet alone";
   term_keys_push(&keys, '[', 90);
-  EXPECT_EQ(term_keys_deadline(&keys), 90u + TERM_KEYS_SEQUENCE_DELAY_MS) << "a begun sequence waits longer";
+  EXPECT_EQ(term_keys_deadline(&keys), 90u + TERM_KEYS_SEQUENCE_DELAY_MS)
+      << "a begun sequence waits longer";
   term_keys_push(&keys, '1', 400);
   term_keys_push(&keys, ';', 500);
   EXPECT_EQ(term_keys_pop(&keys, 800, &code), -1);
@@ -179,22 +239,28 @@ TEST(TermKeys, Split) {
 
 TEST(TermKeys, Garbage) {
   expect_table("garbage", {
-      {"\x1b[99~", {}},                         // unknown key number
-      {"\x1b[1;5X", {}},                        // unknown final
-      {"\x1b[<0;10;5M", {}},                    // a mouse report
-      {"\x1b[?1;2c", {}},                       // a device attributes report
-      {"\x1b[12;40R" "a", {0x1E61}},            // a cursor report, then a key
-      {"\x1b[1\x01" "a", {0x1E61}},             // broken by a control byte: dropped with it
-      {"\x1b[1\x1b[B", {0x5000}},               // broken by Esc: the Esc starts anew
-      {"\x1b[[Z", {}},                          // no such Linux function key
-      {"\x1bOX", {}},
-      {"\xff\xfe" "b", {0x3062}},               // bytes that are never UTF-8
-      {"\xc3(", {0x0A28}},                      // a broken UTF-8 character
-      {"\xed\xa0\x80", {}},                     // a surrogate
-      {"\xe0\x80\xaf", {}},                     // an overlong form
-      {"\x1b[2;3;4;5;6~", {}},                  // too many parameters
-      {"\x1b[20000000000~", {}},                // a huge number
-  });
+                              {"\x1b[99~", {}},      // unknown key number
+                              {"\x1b[1;5X", {}},     // unknown final
+                              {"\x1b[<0;10;5M", {}}, // a mouse report
+                              {"\x1b[?1;2c", {}},    // a device attributes report
+                              {"\x1b[12;40R"
+                               "a",
+                               {0x1E61}}, // a cursor report, then a key
+                              {"\x1b[1\x01"
+                               "a",
+                               {0x1E61}}, // broken by a control byte: dropped with it
+                              {"\x1b[1\x1b[B", {0x5000}}, // broken by Esc: the Esc starts anew
+                              {"\x1b[[Z", {}},            // no such Linux function key
+                              {"\x1bOX", {}},
+                              {"\xff\xfe"
+                               "b",
+                               {0x3062}},                // bytes that are never UTF-8
+                              {"\xc3(", {0x0A28}},       // a broken UTF-8 character
+                              {"\xed\xa0\x80", {}},      // a surrogate
+                              {"\xe0\x80\xaf", {}},      // an overlong form
+                              {"\x1b[2;3;4;5;6~", {}},   // too many parameters
+                              {"\x1b[20000000000~", {}}, // a huge number
+                          });
   // What was dropped last is kept, for zorvik-keys to show.
   Term_keys keys;
   term_keys_init(&keys, false);
@@ -205,8 +271,7 @@ TEST(TermKeys, Garbage) {
   term_keys_push(&keys, 0x1b, 0);
   term_keys_push(&keys, 'O', 0);
   uint16_t code;
-  while (term_keys_pop(&keys, TERM_KEYS_SEQUENCE_DELAY_MS, &code) == 0) {
-  }
+  while (term_keys_pop(&keys, TERM_KEYS_SEQUENCE_DELAY_MS, &code) == 0) {}
   EXPECT_EQ(keys.dropped_count, 2u) << "a sequence whose rest never came";
   EXPECT_EQ(std::string(reinterpret_cast<char *>(keys.dropped), keys.dropped_length), "\x1bO");
   // An endless sequence is dropped up to its final byte, and what follows
@@ -238,12 +303,13 @@ TEST(TermKeys, Names) {
     const char *name;
   };
   const Name names[] = {
-      {0x4800, "Up"},        {0x8D00, "Ctrl+Up"},    {0x9800, "Alt+Up"},     {0x5400, "Shift+F1"},
-      {0x8C00, "Alt+F12"},   {0x0F00, "Shift+Tab"},  {0x9400, "Ctrl+Tab"},   {0x4E2B, "Keypad +"},
-      {0x011B, "Esc"},       {0x1C0D, "Enter"},      {0x0E08, "Backspace"},  {0x1E61, "a"},
-      {0x314E, "N"},         {0x3920, "Space"},      {0x1E01, "Ctrl+A"},     {0x2B1C, "Ctrl+\\"},
-      {0x0300, "Ctrl+@"},    {0x1E00, "Alt+A"},      {0x7800, "Alt+1"},      {0x8300, "Alt+="},
-      {0x0082, "character 82h"},
+      {0x4800, "Up"},       {0x8D00, "Ctrl+Up"},   {0x9800, "Alt+Up"},
+      {0x5400, "Shift+F1"}, {0x8C00, "Alt+F12"},   {0x0F00, "Shift+Tab"},
+      {0x9400, "Ctrl+Tab"}, {0x4E2B, "Keypad +"},  {0x011B, "Esc"},
+      {0x1C0D, "Enter"},    {0x0E08, "Backspace"}, {0x1E61, "a"},
+      {0x314E, "N"},        {0x3920, "Space"},     {0x1E01, "Ctrl+A"},
+      {0x2B1C, "Ctrl+\\"},  {0x0300, "Ctrl+@"},    {0x1E00, "Alt+A"},
+      {0x7800, "Alt+1"},    {0x8300, "Alt+="},     {0x0082, "character 82h"},
   };
   char text[32];
   for (const Name &n : names) {
@@ -260,7 +326,8 @@ TEST(TermKeys, Names) {
 // after a flush nothing is left pending.
 TEST(TermKeys, RandomBytes) {
   std::mt19937 random(20261222);
-  const std::string alphabet = "\x1b\x1b\x1b[[O;;0123456789~ABCDHFPQRS$^@abcdjklmM\xc3\xa9\xe2\x95\x7f\r\t";
+  const std::string alphabet =
+      "\x1b\x1b\x1b[[O;;0123456789~ABCDHFPQRS$^@abcdjklmM\xc3\xa9\xe2\x95\x7f\r\t";
   Term_keys keys;
   term_keys_init(&keys, false);
   uint64_t now = 0;

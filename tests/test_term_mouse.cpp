@@ -68,13 +68,13 @@ TEST(TermMouse, Sgr) {
       {"\x1b[<2;80;25M", {"right press 24,79"}},
       {"\x1b[<64;3;2M", {"up press 1,2"}},
       {"\x1b[<65;3;2M", {"down press 1,2"}},
-      {"\x1b[<66;3;2M", {"other press 1,2"}},     // the wheel sideways
-      {"\x1b[<128;3;2M", {"other press 1,2"}},    // an extra button
+      {"\x1b[<66;3;2M", {"other press 1,2"}},  // the wheel sideways
+      {"\x1b[<128;3;2M", {"other press 1,2"}}, // an extra button
       {"\x1b[<32;5;6M", {"left drag 5,4"}},
       {"\x1b[<4;1;1M", {"left press 0,0 shift"}},
       {"\x1b[<8;1;1M", {"left press 0,0 alt"}},
       {"\x1b[<16;1;1M", {"left press 0,0 ctrl"}},
-      {"\x1b[<0;300;120M", {"left press 119,299"}}, // past any X10 report
+      {"\x1b[<0;300;120M", {"left press 119,299"}},       // past any X10 report
       {"\x1b[<0;99999999999;2M", {"left press 1,65535"}}, // clipped, not wrapped
       {"\x1b[<0;2;2Ma\x1b[A", {"left press 1,1", "1E61", "4800"}},
   });
@@ -83,7 +83,7 @@ TEST(TermMouse, Sgr) {
 TEST(TermMouse, X10) {
   expect_table({
       {"\x1b[M **", {"left press 9,9"}},
-      {"\x1b[M#**", {"other release 9,9"}},      // X10 does not say which button
+      {"\x1b[M#**", {"other release 9,9"}}, // X10 does not say which button
       {"\x1b[M`!!", {"up press 0,0"}},
       {"\x1b[Ma!!", {"down press 0,0"}},
       {"\x1b[M$!!", {"left press 0,0 shift"}},
@@ -94,30 +94,42 @@ TEST(TermMouse, X10) {
 
 TEST(TermMouse, Malformed) {
   expect_table({
-      {"\x1b[<0;10M", {}},                 // two numbers
-      {"\x1b[<0;10;5;7M", {}},             // four
-      {"\x1b[<;10;5M", {}},                // an empty one
-      {"\x1b[<0;0;5M", {}},                // positions count from 1
+      {"\x1b[<0;10M", {}},     // two numbers
+      {"\x1b[<0;10;5;7M", {}}, // four
+      {"\x1b[<;10;5M", {}},    // an empty one
+      {"\x1b[<0;0;5M", {}},    // positions count from 1
       {"\x1b[<0;5;0M", {}},
-      {"\x1b[<0;10;5X", {}},               // another final byte
-      {"\x1b[<0;1?;5M" "a", {"1E61"}},     // a parameter byte out of place
-      {"\x1b[<0;10\x1b[A", {"4800"}},      // broken by Esc: the Esc starts anew
-      {"\x1b[<0;10\x01" "b", {"3062"}},    // broken by a control byte, dropped with it
-      {"\x1b[<0;10;5", {}},                // the rest never came
-      {"\x1b[M\x01!!" "c", {"2E63"}},      // X10 bytes below 32
-      {"\x1b[M !", {}},                    // X10 cut short
-      {"\x1b[<" + std::string(40, '1') + "M" "d", {"2064"}}, // endless: dropped to its end
+      {"\x1b[<0;10;5X", {}}, // another final byte
+      {"\x1b[<0;1?;5M"
+       "a",
+       {"1E61"}},                     // a parameter byte out of place
+      {"\x1b[<0;10\x1b[A", {"4800"}}, // broken by Esc: the Esc starts anew
+      {"\x1b[<0;10\x01"
+       "b",
+       {"3062"}},           // broken by a control byte, dropped with it
+      {"\x1b[<0;10;5", {}}, // the rest never came
+      {"\x1b[M\x01!!"
+       "c",
+       {"2E63"}},       // X10 bytes below 32
+      {"\x1b[M !", {}}, // X10 cut short
+      {"\x1b[<" + std::string(40, '1') +
+           "M"
+           "d",
+       {"2064"}}, // endless: dropped to its end
   });
 }
 
 TEST(TermMouse, Off) {
   // Without reporting switched on, reports are no keys: dropped, except that
   // Esc [ M alone is all of the X10 form the decoder knows then.
-  expect_table({
-                   {"\x1b[<0;10;5M", {}},
-                   {"\x1b[<0;10;5m" "a", {"1E61"}},
-               },
-               false);
+  expect_table(
+      {
+          {"\x1b[<0;10;5M", {}},
+          {"\x1b[<0;10;5m"
+           "a",
+           {"1E61"}},
+      },
+      false);
 }
 
 TEST(TermMouse, Queue) {
@@ -129,7 +141,9 @@ TEST(TermMouse, Queue) {
   // A report split over two reads of a slow link, a key, another report.
   for (unsigned char byte : std::string("\x1b[<0;4"))
     term_keys_push(&keys, byte, 0);
-  for (unsigned char byte : std::string(";3M" "x" "\x1b[<65;7;8M"))
+  for (unsigned char byte : std::string(";3M"
+                                        "x"
+                                        "\x1b[<65;7;8M"))
     term_keys_push(&keys, byte, 200);
   uint16_t code;
   ASSERT_EQ(term_keys_pop(&keys, 200, &code), 0);

@@ -100,10 +100,10 @@ TEST(TermOutput, ChangesFirstPaint) {
 
 TEST(TermOutput, Changes) {
   expect_changes(xterm_caps(16), {
-      {"one cell", 1, 2, "X", 0x07, "\x1b[2;3HX"},
-      {"one row", 2, 0, "ABCDEFGH", 0x07, "\x1b[3HABCDEFGH"},
-      {"part of a row", 0, 3, "abc", 0x07, "\x1b[1;4Habc"},
-  });
+                                     {"one cell", 1, 2, "X", 0x07, "\x1b[2;3HX"},
+                                     {"one row", 2, 0, "ABCDEFGH", 0x07, "\x1b[3HABCDEFGH"},
+                                     {"part of a row", 0, 3, "abc", 0x07, "\x1b[1;4Habc"},
+                                 });
   Writer gap(xterm_caps(16));
   gap.put(0, 1, "a", 0x07);
   gap.put(0, 4, "b", 0x07);
@@ -127,12 +127,12 @@ TEST(TermOutput, Changes) {
 
 TEST(TermOutput, Colours) {
   expect_changes(xterm_caps(16), {
-      {"yellow on blue", 0, 0, "A", 0x1E,
-       "\x1b[H\x1b[93;44mA"},
-      {"bright background", 0, 0, "A", 0xC7, "\x1b[H\x1b[101mA"},
-      {"PC red is ANSI red, PC cyan is ANSI cyan", 0, 0, "A", 0x34, "\x1b[H\x1b[31;46mA"},
-      {"brown is ANSI yellow", 0, 0, "A", 0x06, "\x1b[H\x1b[33mA"},
-  });
+                                     {"yellow on blue", 0, 0, "A", 0x1E, "\x1b[H\x1b[93;44mA"},
+                                     {"bright background", 0, 0, "A", 0xC7, "\x1b[H\x1b[101mA"},
+                                     {"PC red is ANSI red, PC cyan is ANSI cyan", 0, 0, "A", 0x34,
+                                      "\x1b[H\x1b[31;46mA"},
+                                     {"brown is ANSI yellow", 0, 0, "A", 0x06, "\x1b[H\x1b[33mA"},
+                                 });
   Writer run(xterm_caps(16));
   run.put(0, 0, "A", 0x1E);
   run.put(0, 1, "B", 0x17);
@@ -142,11 +142,12 @@ TEST(TermOutput, Colours) {
 }
 
 TEST(TermOutput, ColoursEightColourFallback) {
-  expect_changes(xterm_caps(8), {
-      {"bright foreground is bold", 0, 0, "A", 0x1E, "\x1b[H\x1b[1;33;44mA"},
-      {"bright background loses its brightness", 0, 0, "A", 0xC7, "\x1b[H\x1b[41mA"},
-      {"normal colours", 0, 0, "A", 0x25, "\x1b[H\x1b[35;42mA"},
-  });
+  expect_changes(xterm_caps(8),
+                 {
+                     {"bright foreground is bold", 0, 0, "A", 0x1E, "\x1b[H\x1b[1;33;44mA"},
+                     {"bright background loses its brightness", 0, 0, "A", 0xC7, "\x1b[H\x1b[41mA"},
+                     {"normal colours", 0, 0, "A", 0x25, "\x1b[H\x1b[35;42mA"},
+                 });
   Writer run(xterm_caps(8));
   run.put(0, 0, "A", 0x1E);
   run.put(0, 1, "B", 0x17);
@@ -157,12 +158,13 @@ TEST(TermOutput, ColoursEightColourFallback) {
 TEST(TermOutput, ColoursMonochromeFallback) {
   Writer first(xterm_caps(0));
   EXPECT_EQ(first.first_paint_.substr(0, 4), "\x1b[0m") << "no colours on a monochrome terminal";
-  expect_changes(xterm_caps(0), {
-      {"bright is bold", 0, 0, "A", 0x0F, "\x1b[H\x1b[1mA"},
-      {"foreground 1 underlines", 0, 0, "A", 0x01, "\x1b[H\x1b[4mA"},
-      {"background 7 reverses", 0, 0, "A", 0x70, "\x1b[H\x1b[7mA"},
-      {"colours that look alike need no SGR", 0, 0, "A", 0x17, "\x1b[HA"},
-  });
+  expect_changes(xterm_caps(0),
+                 {
+                     {"bright is bold", 0, 0, "A", 0x0F, "\x1b[H\x1b[1mA"},
+                     {"foreground 1 underlines", 0, 0, "A", 0x01, "\x1b[H\x1b[4mA"},
+                     {"background 7 reverses", 0, 0, "A", 0x70, "\x1b[H\x1b[7mA"},
+                     {"colours that look alike need no SGR", 0, 0, "A", 0x17, "\x1b[HA"},
+                 });
   Writer run(xterm_caps(0));
   run.put(0, 0, "A", 0x0F);
   run.put(0, 1, "B", 0x01);
@@ -178,9 +180,9 @@ TEST(TermOutput, ColoursMonochromeGrey) {
   Term_caps dim = xterm_caps(0);
   dim.dim = true;
   expect_changes(dim, {
-      {"grey with dim", 0, 0, "A", 0x08, "\x1b[H\x1b[2mA"},
-      {"bright stays bold", 0, 0, "A", 0x0F, "\x1b[H\x1b[1mA"},
-  });
+                          {"grey with dim", 0, 0, "A", 0x08, "\x1b[H\x1b[2mA"},
+                          {"bright stays bold", 0, 0, "A", 0x0F, "\x1b[H\x1b[1mA"},
+                      });
   Writer run(dim);
   run.put(0, 0, "A", 0x0F);
   run.put(0, 1, "B", 0x08);
@@ -198,7 +200,8 @@ TEST(TermOutput, Characters) {
   const char frame[] = {'\xc9', '\xcd', '\xb0', '\x01', 'A', 0};
   Writer utf8(xterm_caps(16));
   utf8.put(0, 0, frame, 0x07);
-  EXPECT_EQ(utf8.render(), "\x1b[H\xe2\x95\x94\xe2\x95\x90\xe2\x96\x91\xe2\x98\xba" "A");
+  EXPECT_EQ(utf8.render(), "\x1b[H\xe2\x95\x94\xe2\x95\x90\xe2\x96\x91\xe2\x98\xba"
+                           "A");
   Writer vt100(vt100_caps());
   vt100.put(0, 0, frame, 0x07);
   EXPECT_EQ(vt100.render(), "\x1b[H\x1b(0lq\x1b(B#oA")
@@ -264,7 +267,8 @@ TEST(TermOutput, CursorVisibilityOnly) {
 TEST(TermOutput, AreaSmallerTerminal) {
   Writer writer(xterm_caps(16), 2, 5);
   std::string row(5, ' ');
-  EXPECT_EQ(writer.first_paint_, "\x1b[0;37;40m\x1b[H\x1b[2J" + row + "\x1b[2H" + row + "\x1b[?25l");
+  EXPECT_EQ(writer.first_paint_,
+            "\x1b[0;37;40m\x1b[H\x1b[2J" + row + "\x1b[2H" + row + "\x1b[?25l");
   writer.put(2, 0, "hidden", 0x07);
   writer.put(0, 4, "ab", 0x07);
   EXPECT_EQ(writer.render(), "\x1b[1;5Ha") << "cells beyond the terminal are left out";
@@ -310,7 +314,9 @@ public:
       cells_[(r * WIDTH + c) * 2 + 1] = 0x1F;
     }
   }
-  void put(int r, int c, char character) { cells_[(r * WIDTH + c) * 2] = static_cast<uint8_t>(character); }
+  void put(int r, int c, char character) {
+    cells_[(r * WIDTH + c) * 2] = static_cast<uint8_t>(character);
+  }
   // Rows [top, bottom] show items from `first` on.
   void list(int top, int bottom, int first) {
     for (int r = top; r <= bottom; ++r)
@@ -340,12 +346,11 @@ Term_caps scrolling_caps(uint8_t scroll) {
   return caps;
 }
 
-
 std::string item(int i) { return Scroller::item_text(i); }
 
 TEST(TermOutput, ScrollUpDeletesALine) {
   Scroller s(scrolling_caps(TERM_SCROLL_LINES));
-  s.list(2, 8, 3);  // rows 2-8 showed items 2-8, now 3-9
+  s.list(2, 8, 3); // rows 2-8 showed items 2-8, now 3-9
   EXPECT_EQ(s.render(), "\x1b[3;9r\x1b[3H\x1b[1M\x1b[r\x1b[9H" + item(9))
       << "the region, a line deleted at its top, the region back, the row brought in";
   EXPECT_EQ(s.render(), "") << "the display moved its rows as the terminal did";
@@ -356,7 +361,7 @@ TEST(TermOutput, ScrollUpDeletesALine) {
 
 TEST(TermOutput, ScrollByIndex) {
   Scroller up(scrolling_caps(TERM_SCROLL_INDEX));
-  up.list(2, 8, 5);  // three rows at once, as the wheel moves them
+  up.list(2, 8, 5); // three rows at once, as the wheel moves them
   EXPECT_EQ(up.render(), "\x1b[3;9r\x1b[9H\n\n\n\x1b[r\x1b[7H" + item(9) + "\x1b[8H" + item(10) +
                              "\x1b[9H" + item(11))
       << "index at the region's bottom";
@@ -373,10 +378,10 @@ TEST(TermOutput, ScrollByIndex) {
 
 TEST(TermOutput, ScrollRepairsWhatDidNotMove) {
   Scroller s(scrolling_caps(TERM_SCROLL_LINES));
-  s.put(4, 19, '#');  // a scroll bar's thumb in the frame beside the list
+  s.put(4, 19, '#'); // a scroll bar's thumb in the frame beside the list
   s.render();
   s.list(2, 8, 3);
-  s.put(4, 19, '#');  // stays where it was while the rows move
+  s.put(4, 19, '#'); // stays where it was while the rows move
   EXPECT_EQ(s.render(), "\x1b[3;9r\x1b[3H\x1b[1M\x1b[r\x1b[4;20H|\x1b[5;20H#\x1b[9H" + item(9));
   EXPECT_EQ(s.render(), "");
 }
@@ -402,7 +407,7 @@ TEST(TermOutput, ScrollOnlyWhereItPays) {
     EXPECT_EQ(s.render(), "") << c.name;
   }
   Scroller two(scrolling_caps(TERM_SCROLL_LINES));
-  two.list(7, 8, 8);  // two rows: the command would cost more than it saves
+  two.list(7, 8, 8); // two rows: the command would cost more than it saves
   EXPECT_EQ(two.render(),
             "\x1b[8;2H" + item(8).substr(1, 18) + "\x1b[9;2H" + item(9).substr(1, 18));
   Term_caps last = scrolling_caps(TERM_SCROLL_LINES);

@@ -35,7 +35,7 @@ TEST_F(Twin_test, CalcWinSizeFollowsTheLineRule) {
       {std::string(52, 'a'), 2, 51},
       {"Warning: x\nDOS Error: 2", 2, 13},
       {"", 1, 0},
-      {"a\n\nb", 3, 2},   // a line after a line feed counts one column more
+      {"a\n\nb", 3, 2}, // a line after a line feed counts one column more
       {"abc\n", 2, 3},
   };
   for (const Case &c : cases) {
@@ -56,8 +56,8 @@ TEST_F(Twin_test, PutInPaneCentresEveryLine) {
   EXPECT_EQ(manager->put_in_pane("Warning: x\nDOS Error: 2\n", pane), 0);
   EXPECT_EQ(pane_text(pane, 0, 0, 13), " Warning: x  ");
   EXPECT_EQ(pane_text(pane, 1, 0, 13), "DOS Error: 2 ");
-  EXPECT_EQ(pane_text(pane, 2, 0, 13), std::string(13, ' '));  // the empty last line
-  EXPECT_EQ(pane_text(pane, 3, 0, 13), std::string(13, ' '));  // cleared first
+  EXPECT_EQ(pane_text(pane, 2, 0, 13), std::string(13, ' ')); // the empty last line
+  EXPECT_EQ(pane_text(pane, 3, 0, 13), std::string(13, ' ')); // cleared first
 }
 
 // --------------------------------------------------------------- TwinMessage
@@ -143,8 +143,8 @@ TEST_F(Twin_test, MessageBeepsShowsItsHelpAndGivesTheScreenBack) {
   EXPECT_EQ(simpc_tones()[0].milliseconds, 50u);
   EXPECT_NE(shown.help_row.find("Press any key to continue..."), std::string::npos);
   EXPECT_EQ(shown.text_attribute, attr(color.message_fg, color.message_bg));
-  EXPECT_EQ(row_text(12), before);                              // window gone
-  EXPECT_NE(row_text(24).find("F1 Help"), std::string::npos);   // help text back
+  EXPECT_EQ(row_text(12), before);                            // window gone
+  EXPECT_NE(row_text(24).find("F1 Help"), std::string::npos); // help text back
   EXPECT_EQ(help_bar_depth(), 0);
 }
 
@@ -158,14 +158,14 @@ TEST_F(Twin_test, MessageWindowsInTheSchemeColours) {
     Kind kind;
     uint8_t text;
   } cases[] = {
-      {color_monochrome, message, 0x0F}, {color_monochrome, error_report, 0x0F},
+      {color_monochrome, message, 0x0F},  {color_monochrome, error_report, 0x0F},
       {color_monochrome, question, 0x0F}, {color_forced, message, 0x71},
       {color_forced, error_report, 0x74}, {color_forced, question, 0x71},
   };
   for (const Case &c : cases) {
     start(c.mode);
     uint8_t shown = 0;
-    simpc_keys_push(0x1559);  // a key for the message, Yes for the question
+    simpc_keys_push(0x1559); // a key for the message, Yes for the question
     {
       Key_spy spy([&] {
         Pane *pane = top_pane();
@@ -288,15 +288,14 @@ TEST_F(Twin_test, DriverFollowsTheOptionAndTheAdapter) {
 
 TEST_F(Twin_test, SchemeFromTheMonitorOrTheOption) {
   struct Case {
-    uint8_t combination;  // display combination code of the VGA
+    uint8_t combination; // display combination code of the VGA
     Color_modes mode;
     int16_t scheme;
   } cases[] = {
-      {8, color_automatic, color_scheme},       // analog colour
-      {7, color_automatic, monochrome_scheme},  // analog monochrome
-      {1, color_automatic, monochrome_scheme},  // MDA
-      {8, color_monochrome, monochrome_scheme},
-      {7, color_forced, color_scheme},
+      {8, color_automatic, color_scheme},      // analog colour
+      {7, color_automatic, monochrome_scheme}, // analog monochrome
+      {1, color_automatic, monochrome_scheme}, // MDA
+      {8, color_monochrome, monochrome_scheme}, {7, color_forced, color_scheme},
   };
   for (const Case &c : cases) {
     Simpc_config config;
@@ -323,7 +322,7 @@ TEST_F(Twin_test, UnknownMonitorOrModeStopsStartUp) {
     simpc_install(config);
     error.status = 0;
     testing::internal::CaptureStderr();
-    simpc_keys_push(KEY_SPACE);  // the report waits for a key
+    simpc_keys_push(KEY_SPACE); // the report waits for a key
     manager = new Twin(c.mode, special_none);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(error.status, -1);
@@ -409,7 +408,7 @@ TEST_F(Twin_test, WarningGoesToAProgramErrorWindow) {
 TEST_F(Twin_test, UnopenableMessageWindowSaysSoOnStandardError) {
   start();
   List *list = wind_list;
-  wind_list = nullptr;  // no window can be added now
+  wind_list = nullptr; // no window can be added now
   testing::internal::CaptureStderr();
   EXPECT_EQ(manager->message("Lost text", 1), -1);
   std::string said = testing::internal::GetCapturedStderr();

@@ -101,7 +101,7 @@ TEST_F(ViewTest, ViewStateReadsTheBios) {
   config.columns = 132;
   config.cursor_row = 42;
   config.cursor_column = 131;
-  config.cursor_start = 0x20 | 5;  // hidden
+  config.cursor_start = 0x20 | 5; // hidden
   config.cursor_end = 7;
   config.video_control = 1;
   simpc_install(config);
@@ -119,16 +119,16 @@ TEST_F(ViewTest, ViewStateReadsTheBios) {
   EXPECT_EQ(state.cursor_emulation, 1);
   EXPECT_EQ(state.video, simpc_video());
 
-  Pc_registers mode{pc_word(0, 0x87), 0, 0, 0};  // mode 7, memory kept
+  Pc_registers mode{pc_word(0, 0x87), 0, 0, 0}; // mode 7, memory kept
   pc_video(&mode);
-  pc_poke_byte(PC_SEGMENT_BDA, PC_BDA_ROWS_MINUS_ONE, 0);  // an old BIOS
+  pc_poke_byte(PC_SEGMENT_BDA, PC_BDA_ROWS_MINUS_ONE, 0); // an old BIOS
   view_state(&state);
-  EXPECT_EQ(state.mode, 7);  // without the no-clear bit
+  EXPECT_EQ(state.mode, 7); // without the no-clear bit
   EXPECT_EQ(state.rows, 25);
   EXPECT_EQ(state.video, pc_memory(PC_SEGMENT_MONO, 0, 4000));
   pc_poke_byte(PC_SEGMENT_BDA, PC_BDA_ROWS_MINUS_ONE, 255);
   view_state(&state);
-  EXPECT_EQ(state.rows, 255);  // the cursor row is a byte
+  EXPECT_EQ(state.rows, 255); // the cursor row is a byte
 }
 
 // ViewDetect
@@ -193,7 +193,7 @@ TEST_F(ViewTest, ViewDetectUnknownPortAndMdaProbe) {
   simpc_install(mda);
   view_detect(&adapter, &display);
   EXPECT_EQ(adapter, 1);
-  EXPECT_EQ(simpc_port_reads(PC_PORT_MONO_STATUS), 8001u);  // gave up after 8000 more
+  EXPECT_EQ(simpc_port_reads(PC_PORT_MONO_STATUS), 8001u); // gave up after 8000 more
 }
 
 // ViewEnterExit
@@ -216,7 +216,7 @@ TEST_F(ViewTest, ViewEnterSavesAndExitRestores) {
   EXPECT_EQ(view->saved_screen[(25 * 80 - 1) * 2], 'z');
   EXPECT_EQ(view->backdrop_character, -1);
   EXPECT_EQ(view->current.cursor_owner, 0);
-  EXPECT_EQ(pc_peek_byte(PC_SEGMENT_BDA, PC_BDA_VIDEO_CONTROL) & 1, 1);  // emulation off
+  EXPECT_EQ(pc_peek_byte(PC_SEGMENT_BDA, PC_BDA_VIDEO_CONTROL) & 1, 1); // emulation off
 
   ASSERT_EQ(view_driver_install(view, view_snowless_cga_driver), 0);
   view_write_character(view, 0, 1, 0, 0, 25, 80, 'w', 0x70);
@@ -233,7 +233,7 @@ TEST_F(ViewTest, ViewEnterSavesAndExitRestores) {
   pc_video(&cursor);
   EXPECT_EQ(cursor.dx, pc_word(10, 20));
   EXPECT_EQ(cursor.cx, pc_word(13, 14));
-  EXPECT_EQ(pc_peek_byte(PC_SEGMENT_BDA, PC_BDA_VIDEO_CONTROL) & 1, 0);  // as it was
+  EXPECT_EQ(pc_peek_byte(PC_SEGMENT_BDA, PC_BDA_VIDEO_CONTROL) & 1, 0); // as it was
 }
 
 TEST_F(ViewTest, ViewExitKeepsEmulationBitThatWasSet) {
@@ -257,13 +257,12 @@ TEST_F(ViewTest, ViewEnterGraphicsStart) {
   struct Case {
     Simpc_adapter adapter;
     uint8_t start_mode;
-    uint8_t text_mode;  // 0: no switch, the start is a text mode
+    uint8_t text_mode; // 0: no switch, the start is a text mode
     uint8_t columns;
   };
   const Case cases[] = {
-      {SIMPC_VGA, 0x12, 3, 80},           {SIMPC_CGA, 0x06, 3, 80},
-      {SIMPC_EGA, 0x10, 3, 80},           {SIMPC_MDA, 0x06, 7, 80},
-      {SIMPC_HERCULES_PLUS, 0x05, 7, 80}, {SIMPC_VGA, 0x54, 0, 132},
+      {SIMPC_VGA, 0x12, 3, 80}, {SIMPC_CGA, 0x06, 3, 80},           {SIMPC_EGA, 0x10, 3, 80},
+      {SIMPC_MDA, 0x06, 7, 80}, {SIMPC_HERCULES_PLUS, 0x05, 7, 80}, {SIMPC_VGA, 0x54, 0, 132},
       {SIMPC_VGA, 0x01, 0, 40},
   };
   for (const Case &c : cases) {
@@ -278,7 +277,7 @@ TEST_F(ViewTest, ViewEnterGraphicsStart) {
       EXPECT_EQ(view->current.mode, c.text_mode);
       EXPECT_EQ(view->saved_screen, nullptr);
       view_backdrop_select(view, -1, 7, 1);
-      EXPECT_EQ(view->backdrop_character, ' ');  // nothing saved to show
+      EXPECT_EQ(view->backdrop_character, ' '); // nothing saved to show
       EXPECT_EQ(simpc_cell(5, 5).attribute, 0x17);
     } else {
       EXPECT_EQ(simpc_calls_of(0x00).size(), 0u) << int(c.start_mode);
@@ -312,7 +311,7 @@ TEST_F(ViewTest, ViewFormatRowsTable) {
     EXPECT_EQ(font[0].in.ax & 0xFF, c.font_al);
     EXPECT_EQ(view->current.rows, c.rows);
     EXPECT_EQ(simpc_rows(), c.rows);
-    EXPECT_EQ(character_owner(0, 0), 0);  // everything is the backdrop's
+    EXPECT_EQ(character_owner(0, 0), 0); // everything is the backdrop's
     view_write_character(view, 0, 0, c.rows - 1, 79, 1, 1, '#', 0x07);
     EXPECT_EQ(simpc_cell(c.rows - 1, 79).character, '#');
 
@@ -320,9 +319,9 @@ TEST_F(ViewTest, ViewFormatRowsTable) {
     leave();
     const std::vector<Simpc_call> &calls = simpc_calls();
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0].in.ax, pc_word(0x12, 2));  // 400 lines first
+    EXPECT_EQ(calls[0].in.ax, pc_word(0x12, 2)); // 400 lines first
     EXPECT_EQ(calls[0].in.bx & 0xFF, 0x30);
-    EXPECT_EQ(calls[1].in.ax, pc_word(0x00, 3));  // then the mode
+    EXPECT_EQ(calls[1].in.ax, pc_word(0x00, 3)); // then the mode
     EXPECT_EQ(simpc_rows(), 25u);
   }
 }
@@ -357,18 +356,38 @@ TEST_F(ViewTest, ViewOwnersPerByteForEveryWrite) {
     const char *name;
     std::function<void(View *, uint8_t owner, uint8_t force)> write;
     bool writes_character;
-    uint8_t attribute;  // what the operation makes of attribute 07h
-    bool gives_owner;   // written bytes go to owner 9
+    uint8_t attribute; // what the operation makes of attribute 07h
+    bool gives_owner;  // written bytes go to owner 9
   };
   const Case cases[] = {
-      {"buffer", [](View *v, uint8_t o, uint8_t f) { view_write_buffer(v, o, f, 1, 1, 1, 1, cell, 0); }, true, 0x4E, false},
-      {"string", [](View *v, uint8_t o, uint8_t f) { view_write_string(v, o, f, 1, 1, 1, 1, "B", 0x4E); }, true, 0x4E, false},
-      {"character", [](View *v, uint8_t o, uint8_t f) { view_write_character(v, o, f, 1, 1, 1, 1, 'B', 0x4E); }, true, 0x4E, false},
-      {"attribute", [](View *v, uint8_t o, uint8_t f) { view_write_attribute(v, o, f, 1, 1, 1, 1, 0x4E); }, false, 0x4E, false},
-      {"foreground", [](View *v, uint8_t o, uint8_t f) { view_write_foreground(v, o, f, 1, 1, 1, 1, 0x1E); }, false, 0x0E, false},
-      {"background", [](View *v, uint8_t o, uint8_t f) { view_write_background(v, o, f, 1, 1, 1, 1, 0x04); }, false, 0x47, false},
-      {"overwrite buffer", [](View *v, uint8_t o, uint8_t f) { view_overwrite_buffer(v, o, 9, f, 1, 1, 1, 1, cell, 0); }, true, 0x4E, true},
-      {"overwrite attribute", [](View *v, uint8_t o, uint8_t f) { view_overwrite_attribute(v, o, 9, f, 1, 1, 1, 1, 0x4E); }, false, 0x4E, true},
+      {"buffer",
+       [](View *v, uint8_t o, uint8_t f) { view_write_buffer(v, o, f, 1, 1, 1, 1, cell, 0); }, true,
+       0x4E, false},
+      {"string",
+       [](View *v, uint8_t o, uint8_t f) { view_write_string(v, o, f, 1, 1, 1, 1, "B", 0x4E); },
+       true, 0x4E, false},
+      {"character",
+       [](View *v, uint8_t o, uint8_t f) { view_write_character(v, o, f, 1, 1, 1, 1, 'B', 0x4E); },
+       true, 0x4E, false},
+      {"attribute",
+       [](View *v, uint8_t o, uint8_t f) { view_write_attribute(v, o, f, 1, 1, 1, 1, 0x4E); },
+       false, 0x4E, false},
+      {"foreground",
+       [](View *v, uint8_t o, uint8_t f) { view_write_foreground(v, o, f, 1, 1, 1, 1, 0x1E); },
+       false, 0x0E, false},
+      {"background",
+       [](View *v, uint8_t o, uint8_t f) { view_write_background(v, o, f, 1, 1, 1, 1, 0x04); },
+       false, 0x47, false},
+      {"overwrite buffer",
+       [](View *v, uint8_t o, uint8_t f) {
+         view_overwrite_buffer(v, o, 9, f, 1, 1, 1, 1, cell, 0);
+       },
+       true, 0x4E, true},
+      {"overwrite attribute",
+       [](View *v, uint8_t o, uint8_t f) {
+         view_overwrite_attribute(v, o, 9, f, 1, 1, 1, 1, 0x4E);
+       },
+       false, 0x4E, true},
   };
   struct Writer {
     uint8_t owner, force;
@@ -388,7 +407,7 @@ TEST_F(ViewTest, ViewOwnersPerByteForEveryWrite) {
                    (w.force ? " forced" : ""));
       EXPECT_EQ(simpc_cell(1, 1).character, character ? 'B' : 'A');
       EXPECT_EQ(simpc_cell(1, 1).attribute, attribute ? c.attribute : 0x07);
-      EXPECT_EQ(simpc_cell(1, 2).character, ' ');  // neighbours untouched
+      EXPECT_EQ(simpc_cell(1, 2).character, ' '); // neighbours untouched
       EXPECT_EQ(simpc_cell(1, 0).attribute, 0x07);
       EXPECT_EQ(character_owner(1, 1), c.gives_owner && character ? 9 : 3);
       EXPECT_EQ(attribute_owner(1, 1), c.gives_owner && attribute ? 9 : 5);
@@ -405,13 +424,22 @@ TEST_F(ViewTest, ViewOwnersReadLeavesUnownedBytes) {
   own(0, 2, 6, 2);
   struct Case {
     uint8_t owner, force;
-    const char *expected;  // the three cells, character then attribute; '.' = left
+    const char *expected; // the three cells, character then attribute; '.' = left
   };
   const Case cases[] = {
-      {2, 0, "a\x1f" "b." ".\x1f"},
-      {6, 0, ".." ".\x1f" "c."},
+      {2, 0,
+       "a\x1f"
+       "b."
+       ".\x1f"},
+      {6, 0,
+       ".."
+       ".\x1f"
+       "c."},
       {9, 0, "......"},
-      {9, 1, "a\x1f" "b\x1f" "c\x1f"},
+      {9, 1,
+       "a\x1f"
+       "b\x1f"
+       "c\x1f"},
   };
   for (const Case &c : cases) {
     uint8_t buffer[2 * 4];
@@ -419,7 +447,7 @@ TEST_F(ViewTest, ViewOwnersReadLeavesUnownedBytes) {
     view_read_buffer(view, c.owner, c.force, 0, 0, 1, 3, buffer, 1);
     for (int i = 0; i < 6; ++i)
       EXPECT_EQ(buffer[i], static_cast<uint8_t>(c.expected[i])) << int(c.owner) << " byte " << i;
-    EXPECT_EQ(buffer[6], '.');  // the skipped cell
+    EXPECT_EQ(buffer[6], '.'); // the skipped cell
   }
 }
 
@@ -461,7 +489,7 @@ TEST_F(ViewTest, ViewOwnersReadAndWriteWithSkip) {
   uint8_t back[12] = {};
   view_read_buffer(view, 0, 1, 5, 5, 2, 2, back, 1);
   EXPECT_EQ(back[6], 'c');
-  EXPECT_EQ(back[10], 0);  // skipped
+  EXPECT_EQ(back[10], 0); // skipped
 }
 
 TEST_F(ViewTest, ViewOwnersAssignTouchesOnlyTheMap) {
@@ -473,7 +501,7 @@ TEST_F(ViewTest, ViewOwnersAssignTouchesOnlyTheMap) {
   EXPECT_EQ(attribute_owner(2, 2), 5);
   view_assign_attribute(view, 5, 8, 0, 2, 2, 1, 1);
   EXPECT_EQ(attribute_owner(2, 2), 8);
-  view_assign_cell(view, 1, 0, 0, 2, 2, 1, 1);  // owner 1 holds nothing there
+  view_assign_cell(view, 1, 0, 0, 2, 2, 1, 1); // owner 1 holds nothing there
   EXPECT_EQ(character_owner(2, 2), 8);
   view_assign_cell(view, 1, 0, 1, 2, 2, 1, 1);
   EXPECT_EQ(character_owner(2, 2), 0);
@@ -488,7 +516,7 @@ TEST_F(ViewTest, ViewScrollDirectionsAndCounts) {
     const char *name;
     void (*scroll)(View *, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint8_t);
     uint16_t count;
-    const char *rows[3];  // the 3x3 rectangle afterwards
+    const char *rows[3]; // the 3x3 rectangle afterwards
   };
   const Case cases[] = {
       {"up 1", view_scroll_up, 1, {"def", "ghi", "   "}},
@@ -519,11 +547,11 @@ TEST_F(ViewTest, ViewScrollDirectionsAndCounts) {
         if (written(1 + y, 1 + x).character == ' ') {
           EXPECT_EQ(written(1 + y, 1 + x).attribute, 0x70) << c.name;
         }
-    EXPECT_EQ(written_text(0, 0, 5), "*****") << c.name;  // the frame stays
+    EXPECT_EQ(written_text(0, 0, 5), "*****") << c.name; // the frame stays
     EXPECT_EQ(written_text(4, 0, 5), "*****") << c.name;
     EXPECT_EQ(written(2, 0).character, '*') << c.name;
     EXPECT_EQ(written(2, 4).character, '*') << c.name;
-    EXPECT_EQ(character_owner(1, 1), 4) << c.name;  // owners do not move
+    EXPECT_EQ(character_owner(1, 1), 4) << c.name; // owners do not move
     EXPECT_EQ(character_owner(2, 1), 0) << c.name;
     ASSERT_EQ(driver_calls.size(), 1u) << c.name;
     EXPECT_EQ(driver_calls[0], (Rectangle{1, 1, 3, 3})) << c.name;
@@ -543,17 +571,21 @@ TEST_F(ViewTest, ViewDriverOneCallPerChangedRectangle) {
   };
   const Case cases[] = {
       {"write buffer", [](View *v) { view_write_buffer(v, 0, 0, 2, 3, 2, 3, cells, 0); }, true},
-      {"write buffer forced", [](View *v) { view_write_buffer(v, 1, 1, 2, 3, 2, 3, cells, 0); }, true},
+      {"write buffer forced", [](View *v) { view_write_buffer(v, 1, 1, 2, 3, 2, 3, cells, 0); },
+       true},
       {"write string", [](View *v) { view_write_string(v, 0, 0, 2, 3, 2, 3, "abcdef", 7); }, true},
       {"write character", [](View *v) { view_write_character(v, 0, 0, 2, 3, 2, 3, 'x', 7); }, true},
       {"write attribute", [](View *v) { view_write_attribute(v, 0, 0, 2, 3, 2, 3, 7); }, true},
       {"write foreground", [](View *v) { view_write_foreground(v, 0, 0, 2, 3, 2, 3, 7); }, true},
       {"write background", [](View *v) { view_write_background(v, 0, 0, 2, 3, 2, 3, 7); }, true},
-      {"overwrite buffer", [](View *v) { view_overwrite_buffer(v, 0, 2, 0, 2, 3, 2, 3, cells, 0); }, true},
-      {"overwrite attribute", [](View *v) { view_overwrite_attribute(v, 0, 2, 0, 2, 3, 2, 3, 7); }, true},
+      {"overwrite buffer", [](View *v) { view_overwrite_buffer(v, 0, 2, 0, 2, 3, 2, 3, cells, 0); },
+       true},
+      {"overwrite attribute", [](View *v) { view_overwrite_attribute(v, 0, 2, 0, 2, 3, 2, 3, 7); },
+       true},
       {"write backdrop", [](View *v) { view_write_backdrop(v, 0, 2, 3, 2, 3); }, true},
       {"read buffer", [&](View *v) { view_read_buffer(v, 0, 0, 2, 3, 2, 3, read_back, 0); }, false},
-      {"read buffer forced", [&](View *v) { view_read_buffer(v, 0, 1, 2, 3, 2, 3, read_back, 0); }, false},
+      {"read buffer forced", [&](View *v) { view_read_buffer(v, 0, 1, 2, 3, 2, 3, read_back, 0); },
+       false},
       {"assign cell", [](View *v) { view_assign_cell(v, 0, 2, 1, 2, 3, 2, 3); }, false},
       {"assign attribute", [](View *v) { view_assign_attribute(v, 0, 2, 1, 2, 3, 2, 3); }, false},
       {"cursor move", [](View *v) { view_cursor_move(v, 0, 0, 2, 3); }, false},
@@ -578,9 +610,9 @@ TEST_F(ViewTest, ViewDriverWritesGoToTheShadow) {
   simpc_fill('r', 0x07);
   ASSERT_EQ(view_driver_install(view, recording_driver), 0);
   EXPECT_EQ(view->current.video, view->shadow);
-  EXPECT_EQ(view->shadow[0], 'r');  // a copy of the real screen
+  EXPECT_EQ(view->shadow[0], 'r'); // a copy of the real screen
   view_write_character(view, 0, 0, 0, 0, 1, 1, 'x', 0x07);
-  EXPECT_EQ(simpc_cell(0, 0).character, 'r');  // not on the display yet
+  EXPECT_EQ(simpc_cell(0, 0).character, 'r'); // not on the display yet
   EXPECT_EQ(view->shadow[0], 'x');
   ASSERT_EQ(view_driver_install(view, nullptr), 0);
   EXPECT_EQ(view->shadow, nullptr);
@@ -597,7 +629,7 @@ TEST_F(ViewTest, ViewDriverSnowlessCopiesCellsBetweenRetraces) {
   EXPECT_EQ(simpc_text(4, 10, 2), "yz");
   EXPECT_EQ(simpc_cell(4, 11).attribute, 0x2A);
   EXPECT_EQ(simpc_cell(3, 12).character, ' ');
-  EXPECT_GE(simpc_port_reads(PC_PORT_CGA_STATUS) - reads, 4u * 2);  // both edges per cell
+  EXPECT_GE(simpc_port_reads(PC_PORT_CGA_STATUS) - reads, 4u * 2); // both edges per cell
 }
 
 TEST_F(ViewTest, ViewDriverBiosWritesEachCellThroughService9) {
@@ -613,13 +645,13 @@ TEST_F(ViewTest, ViewDriverBiosWritesEachCellThroughService9) {
   ASSERT_EQ(writes.size(), 4u);
   for (const Simpc_call &w : writes) {
     EXPECT_EQ(w.in.cx, 1);
-    EXPECT_EQ(pc_high(w.in.bx), 0);  // page 0
+    EXPECT_EQ(pc_high(w.in.bx), 0); // page 0
     EXPECT_EQ(pc_low(w.in.bx), 0x2A);
   }
   const std::vector<Simpc_call> &calls = simpc_calls();
   EXPECT_EQ(calls.front().in.ax >> 8, 0x03);
   EXPECT_EQ(calls[1].in.ax >> 8, 0x01);
-  EXPECT_EQ(calls[1].in.cx, 0x3000);  // hidden while writing
+  EXPECT_EQ(calls[1].in.cx, 0x3000); // hidden while writing
   EXPECT_EQ(simpc_cursor().row, 7);
   EXPECT_EQ(simpc_cursor().column, 8);
   EXPECT_EQ(simpc_cursor().start, 6);
@@ -629,8 +661,8 @@ TEST_F(ViewTest, ViewDriverBiosWritesEachCellThroughService9) {
 TEST_F(ViewTest, ViewDriverBiosAfterSnowlessTakesNewCopy) {
   enter(config_of(SIMPC_CGA));
   ASSERT_EQ(view_driver_install(view, view_snowless_cga_driver), 0);
-  view->shadow[0] = 'q';  // only in the first shadow
-  simpc_cell_set(0, 1, 'n', 0x07);  // only on the display
+  view->shadow[0] = 'q';           // only in the first shadow
+  simpc_cell_set(0, 1, 'n', 0x07); // only on the display
   ASSERT_EQ(view_driver_install(view, view_bios_driver), 0);
   EXPECT_EQ(view->driver, view_bios_driver);
   EXPECT_EQ(view->current.video, view->shadow);
@@ -643,7 +675,7 @@ TEST_F(ViewTest, ViewDriverBiosAfterSnowlessTakesNewCopy) {
 TEST_F(ViewTest, ViewBackdropCharacterPaintsOnlyOwnerZero) {
   enter();
   view_write_character(view, 0, 1, 0, 0, 25, 80, 'o', 0x07);
-  own(3, 3, 2, 0);  // character held by a window, attribute by the backdrop
+  own(3, 3, 2, 0); // character held by a window, attribute by the backdrop
   view_backdrop_select(view, 0xB1, 14, 1);
   EXPECT_EQ(simpc_cell(0, 0).character, 0xB1);
   EXPECT_EQ(simpc_cell(24, 79).attribute, 0x1E);
@@ -661,10 +693,10 @@ TEST_F(ViewTest, ViewBackdropSavedScreenSmallerThanCurrent) {
       simpc_cell_set(row, column, static_cast<uint8_t>('A' + row), 0x30 + (column & 15));
   view = view_enter();
   ASSERT_NE(view, nullptr);
-  ASSERT_EQ(view_format(view, 50), 0);  // 80 x 50 now
+  ASSERT_EQ(view_format(view, 50), 0); // 80 x 50 now
   EXPECT_EQ(simpc_text(0, 38, 4), "AA  ");
   EXPECT_EQ(simpc_cell(0, 39).attribute, 0x37);
-  EXPECT_EQ(simpc_cell(0, 40).attribute, 0x30);  // the saved top-left colours
+  EXPECT_EQ(simpc_cell(0, 40).attribute, 0x30); // the saved top-left colours
   EXPECT_EQ(simpc_text(24, 0, 1), "Y");
   EXPECT_EQ(simpc_text(25, 0, 80), std::string(80, ' '));
   EXPECT_EQ(simpc_cell(49, 79).attribute, 0x30);
@@ -688,12 +720,10 @@ TEST_F(ViewTest, ViewCursorScalingTable) {
     uint8_t expected_start, expected_end;
   };
   const Case cases[] = {
-      {SIMPC_VGA, 16, 7, 7, 14, 15}, {SIMPC_VGA, 16, 6, 7, 12, 15},
-      {SIMPC_VGA, 16, 0, 7, 0, 15},  {SIMPC_VGA, 14, 6, 7, 10, 13},
-      {SIMPC_EGA, 14, 6, 7, 10, 0},  {SIMPC_EGA, 14, 0, 7, 0, 14},
-      {SIMPC_EGA, 14, 3, 4, 5, 9},   {SIMPC_VGA, 8, 6, 7, 6, 7},
-      {SIMPC_CGA, 0, 6, 7, 6, 7},    {SIMPC_VGA, 8, 9, -2, 0, 7},
-      {SIMPC_VGA, 8, 5, 2, 2, 5},
+      {SIMPC_VGA, 16, 7, 7, 14, 15}, {SIMPC_VGA, 16, 6, 7, 12, 15}, {SIMPC_VGA, 16, 0, 7, 0, 15},
+      {SIMPC_VGA, 14, 6, 7, 10, 13}, {SIMPC_EGA, 14, 6, 7, 10, 0},  {SIMPC_EGA, 14, 0, 7, 0, 14},
+      {SIMPC_EGA, 14, 3, 4, 5, 9},   {SIMPC_VGA, 8, 6, 7, 6, 7},    {SIMPC_CGA, 0, 6, 7, 6, 7},
+      {SIMPC_VGA, 8, 9, -2, 0, 7},   {SIMPC_VGA, 8, 5, 2, 2, 5},
   };
   for (const Case &c : cases) {
     Simpc_config config = config_of(c.adapter);
@@ -715,15 +745,15 @@ TEST_F(ViewTest, ViewCursorHidesUnderOtherOwners) {
   own(5, 5, 2, 2);
   view_cursor_set(view, 2, 0, 6, 7, 1);
   view_cursor_move(view, 2, 0, 5, 5);
-  EXPECT_EQ(simpc_cursor().start, 12);  // shown
+  EXPECT_EQ(simpc_cursor().start, 12); // shown
   EXPECT_EQ(simpc_cursor().row, 5);
-  view_cursor_move(view, 2, 0, 6, 6);  // onto the backdrop
+  view_cursor_move(view, 2, 0, 6, 6); // onto the backdrop
   EXPECT_EQ(simpc_cursor().start, 0x30);
   EXPECT_EQ(simpc_cursor().end, 0);
   EXPECT_EQ(view->current.cursor_visible, 1);
   view_cursor_move(view, 2, 0, 5, 5);
   EXPECT_EQ(simpc_cursor().start, 12);
-  view_cursor_move(view, 2, 1, 6, 6);  // forced
+  view_cursor_move(view, 2, 1, 6, 6); // forced
   EXPECT_EQ(simpc_cursor().start, 12);
 
   // a window taking the cell over shows the cursor it owns at once
@@ -733,7 +763,7 @@ TEST_F(ViewTest, ViewCursorHidesUnderOtherOwners) {
   EXPECT_EQ(simpc_cursor().start, 12);
   view_assign_cell(view, 2, 3, 0, 6, 6, 1, 1);
   EXPECT_EQ(simpc_cursor().start, 0x30);
-  view_cursor_set(view, 3, 0, 6, 7, 0);  // not visible
+  view_cursor_set(view, 3, 0, 6, 7, 0); // not visible
   EXPECT_EQ(simpc_cursor().start, 0x30);
 }
 
@@ -756,7 +786,7 @@ TEST_F(ViewTest, ViewBoundsRectanglesAreCutToTheScreen) {
   view_scroll_down(view, 240, 240, 100, 100, 3, 7);
   view_scroll_right(view, 240, 240, 100, 100, 3, 7);
   view_write_backdrop(view, 1, 254, 0, 300, 300);
-  view_write_character(view, 0, 1, 255, 0, 1, 1, 'x', 7);  // wholly off
+  view_write_character(view, 0, 1, 255, 0, 1, 1, 'x', 7); // wholly off
   view_cursor_move(view, 0, 0, 300, 300);
   ASSERT_EQ(driver_calls.size(), 7u);
   EXPECT_EQ(driver_calls[0], (Rectangle{250, 250, 5, 5}));

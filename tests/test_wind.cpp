@@ -31,7 +31,7 @@
 namespace {
 
 class Screen : public Window_fixture {
- protected:
+protected:
   Window *add(int height, int width, uint16_t options, Pane **pane, int fg, int bg) {
     Window *window = wind_add(list, pane, nullptr, height, width, fg, bg, options);
     EXPECT_NE(window, nullptr);
@@ -61,13 +61,12 @@ TEST_F(Screen, WindAddSizesFromOptions) {
     int outer_height, outer_width, pane_row, pane_column, pane_height, pane_width;
   };
   const Case cases[] = {
-      {10, 20, 0x000, 10, 20, 0, 0, 10, 20},
-      {10, 20, 0x001, 12, 22, 1, 1, 10, 20},   // border 1
-      {10, 20, 0x40A, 12, 24, 1, 2, 10, 20},   // border 2, frame 0, shadow
-      {10, 20, 0x004, 14, 28, 2, 4, 10, 20},   // border 3
-      {10, 20, 0x112, 12, 24, 0, 1, 12, 22},   // hidden frames: pane covers them
-      {0, 0, 0x400, 24, 78, 0, 0, 24, 78},     // as large as the screen allows
-      {40, 100, 0x200, 24, 79, 0, 0, 24, 79},  // cut to the screen
+      {10, 20, 0x000, 10, 20, 0, 0, 10, 20},  {10, 20, 0x001, 12, 22, 1, 1, 10, 20}, // border 1
+      {10, 20, 0x40A, 12, 24, 1, 2, 10, 20},  // border 2, frame 0, shadow
+      {10, 20, 0x004, 14, 28, 2, 4, 10, 20},  // border 3
+      {10, 20, 0x112, 12, 24, 0, 1, 12, 22},  // hidden frames: pane covers them
+      {0, 0, 0x400, 24, 78, 0, 0, 24, 78},    // as large as the screen allows
+      {40, 100, 0x200, 24, 79, 0, 0, 24, 79}, // cut to the screen
   };
   for (const Case &c : cases) {
     Pane *pane = nullptr;
@@ -86,17 +85,17 @@ TEST_F(Screen, WindAddSizesFromOptions) {
 
 TEST_F(Screen, WindAddFrameDrawnOnTheBorder) {
   Pane *pane = nullptr;
-  Window *window = add(3, 6, 0x12, &pane, 15, 1);  // border 2 (1,1,2,2), double frame
+  Window *window = add(3, 6, 0x12, &pane, 15, 1); // border 2 (1,1,2,2), double frame
   show_at(window, 2, 10);
   // Outer 5 x 10: frame lines on row 0, row 4, column 1 and column 8.
   EXPECT_EQ(ch(2, 10), ' ');
-  EXPECT_EQ(ch(2, 11), 0xC9);  // top-left corner
+  EXPECT_EQ(ch(2, 11), 0xC9); // top-left corner
   EXPECT_EQ(ch(2, 12), 0xCD);
   EXPECT_EQ(ch(2, 18), 0xBB);
   EXPECT_EQ(ch(3, 11), 0xBA);
   EXPECT_EQ(ch(6, 11), 0xC8);
   EXPECT_EQ(ch(6, 18), 0xBC);
-  EXPECT_EQ(ch(3, 19), ' ');  // right border column
+  EXPECT_EQ(ch(3, 19), ' '); // right border column
   EXPECT_EQ(attr(2, 11), 0x1F);
   EXPECT_EQ(char_owner(2, 11), window->body->owner);
 }
@@ -105,7 +104,7 @@ TEST_F(Screen, WindAddHiddenFramesShowLater) {
   Pane *pane = nullptr;
   Window *window = add(3, 6, 0x112, &pane, 15, 1);
   show_at(window, 0, 0);
-  EXPECT_EQ(ch(0, 1), ' ');  // frames hidden: nothing drawn
+  EXPECT_EQ(ch(0, 1), ' '); // frames hidden: nothing drawn
   ASSERT_EQ(pane_frames_show(window->panes, 1), 0);
   EXPECT_EQ(pane->row, 1);
   EXPECT_EQ(pane->column, 2);
@@ -131,13 +130,13 @@ TEST_F(Screen, WindPlaceModes) {
   };
   // Window 10 x 20 with a two-column shadow: extent 11 x 22.
   const Case cases[] = {
-      {0x133, 0, 0, 7, 30},      // centred: 25/2 - 10/2, 80/2 - 20/2
-      {0x122, 3, 70, 3, 58},     // right edge: the shadow touches it
-      {0x122, 30, -5, 14, 0},    // bottom edge and negative column
-      {0x144, 0, 0, 14, 58},     // bottom- and right-aligned
-      {0x111, -4, -8, 10, 50},   // relative to the last position
-      {0x100, 9, 9, 10, 50},     // kept
-      {0x123, 2, 5, 2, 35},      // absolute row, centred column plus 5
+      {0x133, 0, 0, 7, 30},    // centred: 25/2 - 10/2, 80/2 - 20/2
+      {0x122, 3, 70, 3, 58},   // right edge: the shadow touches it
+      {0x122, 30, -5, 14, 0},  // bottom edge and negative column
+      {0x144, 0, 0, 14, 58},   // bottom- and right-aligned
+      {0x111, -4, -8, 10, 50}, // relative to the last position
+      {0x100, 9, 9, 10, 50},   // kept
+      {0x123, 2, 5, 2, 35},    // absolute row, centred column plus 5
   };
   Pane *pane = nullptr;
   Window *window = add(10, 20, 0x400, &pane, 7, 0);
@@ -173,7 +172,7 @@ TEST_F(Screen, WindPlaceCentredWithoutShadow) {
 TEST_F(Screen, WindPlaceShadowOnTheBackdrop) {
   Pane *pane = nullptr;
   Window *window = add(5, 20, 0x400, &pane, 0, 7);
-  show_at(window, 3, 70);  // pulled back to column 58
+  show_at(window, 3, 70); // pulled back to column 58
   // Right part: rows 4..7, columns 78 and 79; not beside the first row.
   EXPECT_EQ(attr(3, 78), BACKDROP_ATTRIBUTE);
   for (int row = 4; row <= 7; ++row)
@@ -185,20 +184,21 @@ TEST_F(Screen, WindPlaceShadowOnTheBackdrop) {
     }
   // Bottom part: row 8 from the window's third column to the right edge.
   EXPECT_EQ(attr(8, 59), BACKDROP_ATTRIBUTE);
-  for (int column = 60; column <= 79; ++column) EXPECT_EQ(attr(8, column), 0x08);
+  for (int column = 60; column <= 79; ++column)
+    EXPECT_EQ(attr(8, column), 0x08);
   EXPECT_EQ(attr(9, 70), BACKDROP_ATTRIBUTE);
 }
 
 // ---- WindLayers ----------------------------------------------------------------
 
 class Layers : public Screen {
- protected:
+protected:
   void SetUp() override {
     Screen::SetUp();
-    a = show_at(add(14, 60, 0, &pa, 0, 7), 0, 0);        // attribute 70h
-    pane_message(pa, 13, 30, "Shadowed", 0, -1, -1, 0);   // under b's bottom shadow
-    pane_message(pa, 10, 48, "XYZW", 0, -1, -1, 0);       // under b's body and shadow
-    b = show_at(add(5, 30, 0x400, &pb, 15, 4), 8, 20);    // attribute 4Fh
+    a = show_at(add(14, 60, 0, &pa, 0, 7), 0, 0);       // attribute 70h
+    pane_message(pa, 13, 30, "Shadowed", 0, -1, -1, 0); // under b's bottom shadow
+    pane_message(pa, 10, 48, "XYZW", 0, -1, -1, 0);     // under b's body and shadow
+    b = show_at(add(5, 30, 0x400, &pb, 15, 4), 8, 20);  // attribute 4Fh
   }
   Window *a = nullptr, *b = nullptr;
   Pane *pa = nullptr, *pb = nullptr;
@@ -232,7 +232,7 @@ TEST_F(Layers, ShadowKeepsTheCoveredCharacters) {
   EXPECT_EQ(attr(13, 30), 0x08);
   EXPECT_EQ(char_owner(13, 30), a->body->owner);
   EXPECT_EQ(attr_owner(13, 30), b->body->owner);
-  EXPECT_EQ(ch(10, 48), ' ');  // under b's body
+  EXPECT_EQ(ch(10, 48), ' '); // under b's body
   EXPECT_EQ(attr(10, 48), 0x4F);
   EXPECT_EQ(text(10, 50, 2), "ZW");
   EXPECT_EQ(attr(10, 50), 0x08);
@@ -245,7 +245,7 @@ TEST_F(Layers, CoveredWindowWritesOnlyWhatShows) {
   EXPECT_EQ(text(9, 18, 2), "ab");
   EXPECT_EQ(ch(9, 20), ' ');
   EXPECT_EQ(attr(9, 20), 0x4F);
-  pane_message(pa, 13, 30, "Dark", 0, 15, 2, 0);  // shadowed: character only
+  pane_message(pa, 13, 30, "Dark", 0, 15, 2, 0); // shadowed: character only
   EXPECT_EQ(text(13, 30, 4), "Dark");
   EXPECT_EQ(attr(13, 30), 0x08);
 }
@@ -274,7 +274,7 @@ TEST_F(Layers, MovingRebuildsOldAndNewExtents) {
   EXPECT_EQ(b->body->row, 9);
   EXPECT_EQ(attr(8, 25), 0x70);
   EXPECT_EQ(char_owner(8, 25), a->body->owner);
-  EXPECT_EQ(text(13, 30, 8), "        ");  // b's body now
+  EXPECT_EQ(text(13, 30, 8), "        "); // b's body now
   EXPECT_EQ(attr(14, 30), 0x08);          // shadow on the backdrop below a
   EXPECT_EQ(ch(14, 30), BACKDROP);
   // Far away: old extent first, then the new one.
@@ -288,7 +288,7 @@ TEST_F(Layers, MovingRebuildsOldAndNewExtents) {
 }
 
 TEST_F(Layers, RestackingUnderAndOver) {
-  ASSERT_EQ(wind_show(b, nullptr, 0, 0, 0, 0x200), 0);  // to the bottom
+  ASSERT_EQ(wind_show(b, nullptr, 0, 0, 0, 0x200), 0); // to the bottom
   EXPECT_EQ(level(b), 1);
   EXPECT_EQ(level(a), 2);
   EXPECT_EQ(header()->top, a);
@@ -307,9 +307,9 @@ TEST_F(Layers, RestackingUnderAndOver) {
 
 TEST_F(Layers, HidingTheMiddleWindowUnderAShadow) {
   Pane *pc = nullptr;
-  pane_message(pa, 9, 32, "aaaa", 0, -1, -1, 0);  // under b's body
-  pane_message(pb, 1, 12, "bbbb", 0, -1, -1, 0);  // screen row 9, column 32
-  Window *c = show_at(add(3, 10, 0x400, &pc, 15, 2), 6, 30);  // bottom shadow on row 9
+  pane_message(pa, 9, 32, "aaaa", 0, -1, -1, 0);             // under b's body
+  pane_message(pb, 1, 12, "bbbb", 0, -1, -1, 0);             // screen row 9, column 32
+  Window *c = show_at(add(3, 10, 0x400, &pc, 15, 2), 6, 30); // bottom shadow on row 9
   EXPECT_EQ(text(9, 32, 4), "bbbb");
   EXPECT_EQ(attr(9, 32), 0x08);
   ASSERT_EQ(wind_hide(b), 0);
@@ -318,8 +318,8 @@ TEST_F(Layers, HidingTheMiddleWindowUnderAShadow) {
   EXPECT_EQ(attr(9, 32), 0x08);
   EXPECT_EQ(char_owner(9, 32), a->body->owner);
   EXPECT_EQ(attr_owner(9, 32), c->body->owner);
-  EXPECT_EQ(attr(9, 42), 0x70);                  // past c's shadow: a itself
-  EXPECT_EQ(attr(7, 35), 0x2F);                  // c untouched
+  EXPECT_EQ(attr(9, 42), 0x70); // past c's shadow: a itself
+  EXPECT_EQ(attr(7, 35), 0x2F); // c untouched
   EXPECT_EQ(char_owner(7, 35), c->body->owner);
   EXPECT_EQ(header()->top, c);
 }
@@ -330,7 +330,7 @@ TEST_F(Layers, HidingTheMiddleWindowUnderAShadow) {
 // output flushed, the top window's image refreshed first, since it writes to
 // the screen only).
 class Random_layers : public Screen {
- protected:
+protected:
   struct Expected {
     uint8_t character, attribute, char_owner, attr_owner;
   };
@@ -343,7 +343,8 @@ class Random_layers : public Screen {
       bool body = row >= b->row && row < b->row + b->height && column >= b->column &&
                   column < b->column + b->width;
       bool right = w->shadow_columns && row > b->row && row < b->row + b->height &&
-                   column >= b->column + b->width && column < b->column + b->width + w->shadow_columns;
+                   column >= b->column + b->width &&
+                   column < b->column + b->width + w->shadow_columns;
       bool bottom = w->shadow_rows && row == b->row + b->height && column >= b->column + 2 &&
                     column < b->column + b->width + w->shadow_columns;
       const uint8_t *cell = b->image + ((row - b->row) * b->width + (column - b->column)) * 2;
@@ -356,7 +357,8 @@ class Random_layers : public Screen {
         e.attr_owner = static_cast<uint8_t>(b->owner);
         attribute_found = true;
       }
-      if (character_found && attribute_found) break;
+      if (character_found && attribute_found)
+        break;
     }
     return e;
   }
@@ -387,7 +389,7 @@ TEST_F(Random_layers, ScreenFollowsTheStacking) {
     } else if (what == 8) {
       pane_delayed(p[i], static_cast<int>(random() % 2));
     } else if (what == 6) {
-      pane_command(w[i]->panes, 15 + static_cast<int>(random() % 18), 0);  // split, join, shift
+      pane_command(w[i]->panes, 15 + static_cast<int>(random() % 18), 0); // split, join, shift
       p[i] = w[i]->body->current_pane;
     } else {
       char text[8];
@@ -399,7 +401,8 @@ TEST_F(Random_layers, ScreenFollowsTheStacking) {
       pane_update_all(window->panes);
       wind_update(window);
     }
-    if (header()->top) wind_save(header()->top);
+    if (header()->top)
+      wind_save(header()->top);
     for (int r = 0; r < 25; ++r)
       for (int c = 0; c < 80; ++c) {
         Expected e = expected(r, c);
@@ -414,16 +417,18 @@ TEST_F(Random_layers, ScreenFollowsTheStacking) {
 // ---- WindStack -----------------------------------------------------------------
 
 class Stack : public Screen {
- protected:
+protected:
   void SetUp() override {
     Screen::SetUp();
-    for (int i = 0; i < 3; ++i) w[i] = show_at(add(5, 10, 0, &p[i], i + 1, 0), 0, 0);
+    for (int i = 0; i < 3; ++i)
+      w[i] = show_at(add(5, 10, 0, &p[i], i + 1, 0), 0, 0);
   }
   std::string order() {
     std::string s;
     for (int l = 1; l <= header()->shown_count; ++l)
       for (int i = 0; i < 3; ++i)
-        if (level(w[i]) == l) s += static_cast<char>('A' + i);
+        if (level(w[i]) == l)
+          s += static_cast<char>('A' + i);
     return s;
   }
   Window *w[3] = {};
@@ -433,20 +438,20 @@ class Stack : public Screen {
 TEST_F(Stack, PlacementStacking) {
   struct Case {
     int window;
-    int other;       // -1 none
+    int other; // -1 none
     int level;
     uint16_t placement;
     const char *order;
   };
   const Case cases[] = {
-      {2, -1, 0, 0x200, "CAB"},  // to the bottom
-      {2, 0, 0, 0x400, "ACB"},   // just above A
-      {1, 0, 0, 0x500, "BAC"},   // just below A
-      {1, -1, 0, 0x100, "ACB"},  // on top
-      {1, -1, 2, 0x300, "ABC"},  // at level 2
-      {1, -1, 9, 0x300, "ACB"},  // a level past the top: on top
-      {0, -1, 0, 0x000, "ACB"},  // keeps its level
-      {0, 2, 0, 0x400, "CAB"},   // above C
+      {2, -1, 0, 0x200, "CAB"}, // to the bottom
+      {2, 0, 0, 0x400, "ACB"},  // just above A
+      {1, 0, 0, 0x500, "BAC"},  // just below A
+      {1, -1, 0, 0x100, "ACB"}, // on top
+      {1, -1, 2, 0x300, "ABC"}, // at level 2
+      {1, -1, 9, 0x300, "ACB"}, // a level past the top: on top
+      {0, -1, 0, 0x000, "ACB"}, // keeps its level
+      {0, 2, 0, 0x400, "CAB"},  // above C
   };
   for (const Case &c : cases) {
     Window *other = c.other < 0 ? nullptr : w[c.other];
@@ -457,14 +462,16 @@ TEST_F(Stack, PlacementStacking) {
     EXPECT_EQ(char_owner(0, 0), top->body->owner);
     EXPECT_EQ(attr(0, 0), c.order[2] - 'A' + 1);
     int on_top = 0;
-    for (Window *window : w) on_top += (window->body->flags & WIND_ON_TOP) ? 1 : 0;
+    for (Window *window : w)
+      on_top += (window->body->flags & WIND_ON_TOP) ? 1 : 0;
     EXPECT_EQ(on_top, 1);
   }
 }
 
 TEST_F(Stack, BottomAloneIsLevelOne) {
   Pane *pane = nullptr;
-  for (Window *window : w) wind_hide(window);
+  for (Window *window : w)
+    wind_hide(window);
   Window *alone = add(2, 2, 0, &pane, 7, 0);
   ASSERT_EQ(wind_show(alone, nullptr, 0, 0, 0, 0x200), 0);
   EXPECT_EQ(level(alone), 1);
@@ -482,7 +489,7 @@ TEST_F(Stack, OwnerNumbers) {
   ASSERT_EQ(wind_show(high, nullptr, 0, 0, 0, 0x1100), 0);
   EXPECT_EQ(high->body->owner, 255);
   ASSERT_EQ(wind_show(w[1], nullptr, 0, 0, 0, 0x100), 0);
-  EXPECT_EQ(w[1]->body->owner, 2);  // the lowest free again
+  EXPECT_EQ(w[1]->body->owner, 2); // the lowest free again
 
   // Only the value 1 in bits 12-15 asks for the highest free number.
   struct Case {
@@ -504,20 +511,20 @@ TEST_F(Stack, GroupOneCommands) {
   struct Case {
     int code, character, result;
     const char *order;
-    int row, column;  // of the current window afterwards
+    int row, column; // of the current window afterwards
   };
   const Case cases[] = {
-      {12, 0, 0, "BCA", 0, 0},   // on top
-      {13, 0, 0, "ABC", 0, 0},   // to the bottom
+      {12, 0, 0, "BCA", 0, 0}, // on top
+      {13, 0, 0, "ABC", 0, 0}, // to the bottom
       {13, 0, 0, "ABC", 0, 0},
-      {15, 0, 0, "ABC", 0, 0},   // one level down from the bottom stays there
-      {14, 0, 0, "BAC", 0, 0},   // one level up
-      {17, 0, 0, "BAC", 1, 0},   // one row down
-      {19, 0, 0, "BAC", 1, 1},   // one column right
+      {15, 0, 0, "ABC", 0, 0}, // one level down from the bottom stays there
+      {14, 0, 0, "BAC", 0, 0}, // one level up
+      {17, 0, 0, "BAC", 1, 0}, // one row down
+      {19, 0, 0, "BAC", 1, 1}, // one column right
       {16, 0, 0, "BAC", 0, 1},
       {18, 0, 0, "BAC", 0, 0},
-      {18, 0, 0, "BAC", 0, 0},   // clamped at the left edge
-      {20, 0, -1, "BAC", 0, 0},  // no such command
+      {18, 0, 0, "BAC", 0, 0},  // clamped at the left edge
+      {20, 0, -1, "BAC", 0, 0}, // no such command
   };
   for (const Case &c : cases) {
     EXPECT_EQ(wind_command(list, c.code, c.character), c.result) << c.code;
@@ -528,11 +535,11 @@ TEST_F(Stack, GroupOneCommands) {
   // Selecting by owner number changes the current window, never the stacking.
   EXPECT_EQ(wind_command(list, 3, 0), 0);
   EXPECT_EQ(header()->current, w[2]);
-  EXPECT_EQ(wind_command(list, 3, 0), -1);  // already current
+  EXPECT_EQ(wind_command(list, 3, 0), -1); // already current
   EXPECT_EQ(wind_command(list, 11, 2), 0);
   EXPECT_EQ(header()->current, w[1]);
   EXPECT_EQ(wind_command(list, 11, 0), -1);
-  EXPECT_EQ(wind_command(list, 9, 0), -1);  // no window has owner 9
+  EXPECT_EQ(wind_command(list, 9, 0), -1); // no window has owner 9
   EXPECT_EQ(order(), "BAC");
 }
 
@@ -553,10 +560,10 @@ TEST_F(Screen, WindOutputTopWritesStraightToTheScreen) {
   Window *a = show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
   pane_message(pane, 1, 2, "Top", 0, -1, -1, 0);
   EXPECT_EQ(text(1, 2, 3), "Top");
-  EXPECT_EQ(a->body->image[(1 * 10 + 2) * 2], ' ');  // image left stale
+  EXPECT_EQ(a->body->image[(1 * 10 + 2) * 2], ' '); // image left stale
   Pane *other = nullptr;
-  show_at(add(1, 1, 0, &other, 7, 0), 20, 20);        // a loses the top
-  EXPECT_EQ(a->body->image[(1 * 10 + 2) * 2], 'T');  // saved first
+  show_at(add(1, 1, 0, &other, 7, 0), 20, 20);      // a loses the top
+  EXPECT_EQ(a->body->image[(1 * 10 + 2) * 2], 'T'); // saved first
 }
 
 TEST_F(Screen, WindOutputDelayedReachesTheScreenOnUpdate) {
@@ -569,7 +576,7 @@ TEST_F(Screen, WindOutputDelayedReachesTheScreenOnUpdate) {
   ASSERT_EQ(wind_update(window), 0);
   EXPECT_EQ(text(0, 0, 5), "Later");
   EXPECT_FALSE(pane->flags & PANE_PENDING);
-  EXPECT_EQ(wind_delayed(window, 1), -1);  // already delayed
+  EXPECT_EQ(wind_delayed(window, 1), -1); // already delayed
   pane_message(pane, 1, 0, "Again", 0, -1, -1, 0);
   EXPECT_EQ(text(1, 0, 5), "     ");
   ASSERT_EQ(wind_delayed(window, 0), 0);
@@ -592,7 +599,7 @@ TEST_F(Screen, WindOutputPendingSurvivesLosingTheTop) {
   ASSERT_EQ(pane_delayed(pane, 1), 0);
   pane_message(pane, 0, 0, "Pending", 0, -1, -1, 0);
   Pane *other = nullptr;
-  show_at(add(1, 1, 0, &other, 7, 0), 20, 20);  // the first window's image is saved
+  show_at(add(1, 1, 0, &other, 7, 0), 20, 20); // the first window's image is saved
   ASSERT_EQ(pane_update(pane), 0);
   EXPECT_EQ(text(0, 0, 7), "Pending");
 }
@@ -602,7 +609,7 @@ TEST_F(Screen, WindOutputDelayedTopKeepsItsImageWhenHidden) {
   Window *window = show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
   ASSERT_EQ(wind_delayed(window, 1), 0);
   pane_message(pane, 0, 0, "Hold", 0, -1, -1, 0);
-  ASSERT_EQ(wind_hide(window), 0);  // saving must not read the old screen over it
+  ASSERT_EQ(wind_hide(window), 0); // saving must not read the old screen over it
   ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x100), 0);
   EXPECT_EQ(text(0, 0, 4), "Hold");
 }
@@ -611,7 +618,8 @@ TEST_F(Screen, WindOutputAreaWriteIsClippedToTheWindow) {
   Pane *pane = nullptr;
   Window *window = show_at(add(3, 4, 0, &pane, 7, 0), 5, 5);
   uint8_t cells[3 * 3 * 2];
-  for (int i = 0; i < 9; ++i) cells[i * 2] = static_cast<uint8_t>('a' + i), cells[i * 2 + 1] = 0x1E;
+  for (int i = 0; i < 9; ++i)
+    cells[i * 2] = static_cast<uint8_t>('a' + i), cells[i * 2 + 1] = 0x1E;
   // Starts one row and one column before the window: only e f / h i land.
   ASSERT_EQ(wind_area_write(window, -1, -1, 3, 3, cells), 0);
   EXPECT_EQ(text(5, 5, 2), "ef");
@@ -629,7 +637,7 @@ TEST_F(Screen, WindOutputAreaWriteIsClippedToTheWindow) {
   ASSERT_EQ(wind_area_write(window, 3, 0, 3, 3, cells), 0);
   ASSERT_EQ(wind_area_write(window, 0, 10, 3, 3, cells), 0);
   EXPECT_EQ(ch(8, 5), BACKDROP);
-  ASSERT_EQ(wind_area_fill(window, 1, 2, 0, 9, '#'), 0);  // height 1, cut at the edge
+  ASSERT_EQ(wind_area_fill(window, 1, 2, 0, 9, '#'), 0); // height 1, cut at the edge
   EXPECT_EQ(text(6, 7, 2), "##");
   EXPECT_EQ(ch(6, 9), BACKDROP);
 }
@@ -661,13 +669,13 @@ TEST_F(Screen, WindCursorFollowsTheCurrentWindow) {
   EXPECT_EQ(pane_cursor_owns(pa), 1);
 
   Window *b = show_at(add(3, 3, 0, &pb, 7, 0), 10, 10);
-  EXPECT_EQ(header()->current, a);  // b shows no cursor
+  EXPECT_EQ(header()->current, a); // b shows no cursor
   EXPECT_EQ(wind_select(a), -1);
   ASSERT_EQ(wind_select(b), 0);
   EXPECT_FALSE(view->current.cursor_visible);
-  EXPECT_EQ(header()->top, b);      // selecting never restacks
+  EXPECT_EQ(header()->top, b); // selecting never restacks
 
-  ASSERT_EQ(wind_hide(b), 0);       // the new top becomes current
+  ASSERT_EQ(wind_hide(b), 0); // the new top becomes current
   EXPECT_EQ(header()->current, a);
   EXPECT_TRUE(view->current.cursor_visible);
   EXPECT_EQ(pane_cursor_owns(pa), 1);
@@ -683,7 +691,7 @@ TEST_F(Screen, WindCursorDoesNotPassToTheNextOwner) {
   ASSERT_EQ(pane_cursor_move(pa, 1, 1), 0);
   ASSERT_EQ(pane_cursor_view(pa, 1), 0);
   Window *b = show_at(add(5, 10, 0, &pb, 7, 0), 10, 10);
-  ASSERT_EQ(wind_hide(a), 0);   // b, without a cursor, becomes current
+  ASSERT_EQ(wind_hide(a), 0); // b, without a cursor, becomes current
   EXPECT_EQ(header()->current, b);
   // The next window to take owner 1 hides the cursor left on that number.
   Window *c = show_at(add(5, 10, 0, &pa, 7, 0), 0, 0);
@@ -702,10 +710,10 @@ TEST_F(Screen, WindBadInput) {
   EXPECT_EQ(wind_validate(&fake), -1);
   EXPECT_EQ(wind_show(nullptr, nullptr, 0, 0, 0, 0), -1);
   EXPECT_EQ(wind_show(&fake, nullptr, 0, 0, 0, 0), -1);
-  EXPECT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x400), -1);   // other needed
+  EXPECT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x400), -1); // other needed
   EXPECT_EQ(wind_show(window, &fake, 0, 0, 0, 0x5), -1);
   EXPECT_EQ(window->body->owner, 0);
-  EXPECT_EQ(wind_hide(window), -1);      // not shown
+  EXPECT_EQ(wind_hide(window), -1); // not shown
   EXPECT_EQ(wind_select(window), -1);
   EXPECT_EQ(wind_save(window), -1);
   EXPECT_EQ(wind_restore(window), -1);
@@ -717,14 +725,14 @@ TEST_F(Screen, WindBadInput) {
   EXPECT_EQ(wind_border_fill(&fake), -1);
   EXPECT_EQ(wind_area_fill(&fake, 0, 0, 1, 1, 'x'), -1);
   EXPECT_EQ(wind_area_write(window, 0, 0, 1, 1, nullptr), -1);
-  EXPECT_EQ(wind_command(list, 12, 0), -1);  // no current window
+  EXPECT_EQ(wind_command(list, 12, 0), -1); // no current window
   EXPECT_EQ(wind_command(nullptr, 1, 0), -1);
   EXPECT_EQ(wind_layered_redraw(nullptr, 0, 0, 0, 0, 1, 1), -1);
   EXPECT_EQ(wind_add(nullptr, &pane, nullptr, 3, 3, 7, 0, 0), nullptr);
   EXPECT_EQ(wind_list_create(nullptr), nullptr);
   EXPECT_EQ(wind_list_kill(nullptr), -1);
   List *plain = list_create(nullptr, 0);
-  EXPECT_EQ(wind_add(plain, &pane, nullptr, 3, 3, 7, 0, 0), nullptr);  // not a window list
+  EXPECT_EQ(wind_add(plain, &pane, nullptr, 3, 3, 7, 0, 0), nullptr); // not a window list
   EXPECT_EQ(wind_list_kill(plain), -1);
   list_kill(plain);
   // Nor is a list whose extra area is merely as large as a window header.
@@ -752,7 +760,7 @@ TEST_F(Screen, WindRemoveShownWindow) {
   EXPECT_EQ(char_owner(1, 1), 0);
 }
 
-}  // namespace
+} // namespace
 
 // ---- WindResize --------------------------------------------------------------
 // The screen changes size as the key read reports it (the size taken at the
@@ -780,20 +788,20 @@ std::string screen_bytes() {
   return bytes;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Screen, WindResizeKeepsTheEdgePlacedFrom) {
   struct Case {
     uint16_t placement;
-    int row, column, expected_row, expected_column;  // on 40 x 120
+    int row, column, expected_row, expected_column; // on 40 x 120
   };
   // Window 10 x 20 with a two-column shadow: extent 11 x 22.
   const Case cases[] = {
-      {0x122, 3, 5, 3, 5},        // absolute: stays
-      {0x133, 0, 0, 15, 50},      // centred: 40/2 - 10/2, 120/2 - 20/2
-      {0x144, -1, -2, 28, 96},    // bottom and right, one row and two columns in
-      {0x123, 2, 5, 2, 55},       // absolute row, centred column plus 5
-      {0x122, 30, 70, 29, 70},    // pulled back at 25 x 80, where it was asked on 40 x 120
+      {0x122, 3, 5, 3, 5},     // absolute: stays
+      {0x133, 0, 0, 15, 50},   // centred: 40/2 - 10/2, 120/2 - 20/2
+      {0x144, -1, -2, 28, 96}, // bottom and right, one row and two columns in
+      {0x123, 2, 5, 2, 55},    // absolute row, centred column plus 5
+      {0x122, 30, 70, 29, 70}, // pulled back at 25 x 80, where it was asked on 40 x 120
   };
   for (const Case &c : cases) {
     Pane *pane = nullptr;
@@ -852,7 +860,7 @@ TEST_F(Screen, WindResizeMovedRelativeKeepsTheAnchor) {
   Pane *pane = nullptr;
   Window *window = add(10, 20, 0x400, &pane, 7, 0);
   ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x133), 0);
-  ASSERT_EQ(wind_show(window, nullptr, 1, -3, 0, 0x011), 0);  // one down, three left
+  ASSERT_EQ(wind_show(window, nullptr, 1, -3, 0, 0x011), 0); // one down, three left
   resize_to(list, 41, 100);
   EXPECT_EQ(window->body->row, 41 / 2 - 10 / 2 + 1);
   EXPECT_EQ(window->body->column, 100 / 2 - 20 / 2 - 3);

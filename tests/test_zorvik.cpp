@@ -40,10 +40,14 @@ TEST(Startup, BadOptionsPrintTheUsage) {
 
 TEST(Startup, TitleAboutMenuAndQuit) {
   std::string folder = fixture_catalogue();
-  struct Case { std::vector<std::string> options; uint8_t title; uint8_t backdrop; };
+  struct Case {
+    std::vector<std::string> options;
+    uint8_t title;
+    uint8_t backdrop;
+  };
   const Case cases[] = {
-      {{}, 0x30, 0xB1}, {{"/C"}, 0x30, 0xB1}, {{"/m"}, 0x70, 0xC5}, {{"/C", "/M"}, 0x70, 0xC5},
-      {{"/B"}, 0x30, 0xB1}, {{"/S"}, 0x30, 0xB1},
+      {{}, 0x30, 0xB1},           {{"/C"}, 0x30, 0xB1}, {{"/m"}, 0x70, 0xC5},
+      {{"/C", "/M"}, 0x70, 0xC5}, {{"/B"}, 0x30, 0xB1}, {{"/S"}, 0x30, 0xB1},
   };
   for (const Case &c : cases) {
     App_run run = run_app(folder, c.options, script({past_about, {of('q')}}));
@@ -53,11 +57,13 @@ TEST(Startup, TitleAboutMenuAndQuit) {
     EXPECT_EQ(about.attribute(0, 0), c.title);
     EXPECT_EQ(about.attribute(0, 79), c.title);
     EXPECT_EQ(static_cast<uint8_t>(about.row(1)[0]), c.backdrop);
-    EXPECT_TRUE(about.shows("Zorvik!") && about.shows("Version 2.00") && about.shows("PgDn for more ..."));
+    EXPECT_TRUE(about.shows("Zorvik!") && about.shows("Version 2.00") &&
+                about.shows("PgDn for more ..."));
     EXPECT_TRUE(about.shows("Press any key to continue ..."));
     const Screen &menu = run.before(1);
     EXPECT_FALSE(menu.shows("Version 2.00"));
-    for (const char *label : {"Manufacturers", "Products", "Search Menu", "About...", "Quit Program"})
+    for (const char *label :
+         {"Manufacturers", "Products", "Search Menu", "About...", "Quit Program"})
       EXPECT_TRUE(menu.shows(label)) << label << "\n" << menu.dump();
     EXPECT_EQ(run.after_exit().row(0), std::string(80, ' ')) << "screen given back";
   }
@@ -65,16 +71,22 @@ TEST(Startup, TitleAboutMenuAndQuit) {
 
 TEST(Startup, MissingIndexStopsWithItsWarnings) {
   std::string folder = fixture_catalogue();
-  struct Case { const char *file; std::vector<std::string> windows; };
+  struct Case {
+    const char *file;
+    std::vector<std::string> windows;
+  };
   const Case cases[] = {
-      {"prod1.idx", {"Warning: Index::open: Problem openinig index file", "DOS Error: 2",
-                     "Warning: Zorvik::open_files: Problem openinig product index 1",
-                     "Fatal: main: Unable to open database files"}},
-      {"manuf2.idx", {"Warning: Index::open: Problem openinig index file",
-                      "Warning: Zorvik::open_files: Problem openinig manifacturers alpha index",
-                      "Fatal: main: Unable to open database files"}},
-      {"phones.dat", {"Warning: Zorvik::open_files: Problem openinig phones database", "DOS Error: 2",
-                      "Fatal: main: Unable to open database files"}},
+      {"prod1.idx",
+       {"Warning: Index::open: Problem openinig index file", "DOS Error: 2",
+        "Warning: Zorvik::open_files: Problem openinig product index 1",
+        "Fatal: main: Unable to open database files"}},
+      {"manuf2.idx",
+       {"Warning: Index::open: Problem openinig index file",
+        "Warning: Zorvik::open_files: Problem openinig manifacturers alpha index",
+        "Fatal: main: Unable to open database files"}},
+      {"phones.dat",
+       {"Warning: Zorvik::open_files: Problem openinig phones database", "DOS Error: 2",
+        "Fatal: main: Unable to open database files"}},
   };
   for (const Case &c : cases) {
     std::string missing = folder + c.file;
@@ -106,8 +118,9 @@ TEST(Startup, RunningOutOfKeysEndsWithStatusOne) {
 TEST(MainMenu, EscDoesNothingHotkeysAndEnterChoose) {
   std::string folder = fixture_catalogue();
   // Esc twice on the main menu, then Down x4 and Enter on Quit Program.
-  App_run run = run_app(folder, {}, script({past_about, {Esc, Esc, keys::Down, keys::Down,
-                                                          keys::Down, keys::Down, Enter}}));
+  App_run run = run_app(
+      folder, {},
+      script({past_about, {Esc, Esc, keys::Down, keys::Down, keys::Down, keys::Down, Enter}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.before(1).rows, run.before(3).rows) << "Esc left the menu as it was";
   for (uint16_t quit : {of('Q'), of('q')}) {
@@ -131,10 +144,12 @@ TEST(MainMenu, ScreensComeBackToTheMenu) {
 
 TEST(SearchMenu, ReturnAndEscBringTheMainMenuBack) {
   std::string folder = fixture_catalogue();
-  App_run run = run_app(folder, {}, script({past_about, {of('s'), of('r'), of('s'), Esc, of('q')}}));
+  App_run run =
+      run_app(folder, {}, script({past_about, {of('s'), of('r'), of('s'), Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &main_menu = run.before(1), &search_menu = run.before(2);
-  EXPECT_TRUE(search_menu.shows("Manufacturers File") && search_menu.shows("Return to Previous Menu"));
+  EXPECT_TRUE(search_menu.shows("Manufacturers File") &&
+              search_menu.shows("Return to Previous Menu"));
   EXPECT_EQ(search_menu.row(3), main_menu.row(3)) << "the main menu stays behind";
   EXPECT_EQ(run.before(3).rows, main_menu.rows) << "after Return";
   EXPECT_TRUE(run.before(4).shows("Return to Previous Menu"));
@@ -143,7 +158,10 @@ TEST(SearchMenu, ReturnAndEscBringTheMainMenuBack) {
 
 TEST(About, PagesAndClosingKeys) {
   std::string folder = fixture_catalogue();
-  struct Case { std::vector<uint16_t> keys; std::vector<const char *> pages; };
+  struct Case {
+    std::vector<uint16_t> keys;
+    std::vector<const char *> pages;
+  };
   // From the main menu: A, then the keys; each page is checked before the
   // key that follows it.
   const Case cases[] = {
@@ -175,22 +193,39 @@ TEST(About, PagesAndClosingKeys) {
 static std::string foreign_catalogue() {
   std::string folder = fixture_catalogue();
   auto number_key = [](int32_t number) { return le32(number) + "ZZZZ"; };
-  write_bytes(folder + "manuf1.idx",
-              index_bytes(10, {{1, "ABELARD TO"}, {2, "ACHTERBERG"}, {3, "ACQUILA LA"},
-                               {4, "ACTON WIDG"}, {5, "BRAMBLE SY"}, {6, "QUILL DATA"},
-                               {8, "TWIN OAKS "}, {7, "TWIN OAKS "}, {9, "ZEPHYR CAB"}}));
+  write_bytes(folder + "manuf1.idx", index_bytes(10, {{1, "ABELARD TO"},
+                                                      {2, "ACHTERBERG"},
+                                                      {3, "ACQUILA LA"},
+                                                      {4, "ACTON WIDG"},
+                                                      {5, "BRAMBLE SY"},
+                                                      {6, "QUILL DATA"},
+                                                      {8, "TWIN OAKS "},
+                                                      {7, "TWIN OAKS "},
+                                                      {9, "ZEPHYR CAB"}}));
   write_bytes(folder + "manuf2.idx", index_bytes(3, {{9, "\xFF\x01\x7F"}, {1, "abc"}, {77, ""}}));
-  write_bytes(folder + "manuf3.idx",
-              index_bytes(8, {{1, number_key(7)}, {2, number_key(12)}, {3, number_key(15)},
-                              {4, number_key(16)}, {5, number_key(20)}, {7, number_key(30)},
-                              {8, number_key(31)}, {6, number_key(40)}, {9, number_key(50)}}));
-  write_bytes(folder + "prod1.idx",
-              index_bytes(6, {{6, "     7"}, {5, "    20"}, {4, "    20"}, {2, "    30"},
-                              {3, "    31"}, {7, "    40"}, {1, "    50"}}));
-  write_bytes(folder + "prod2.idx",
-              index_bytes(12, {{6, "3D PLANNER"}, {4, "BRAMBLE DRAW"}, {5, "BRAMBLE PAIN"},
-                               {7, "QUILL LEDGER"}, {3, "TWIN LEDGER"}, {2, "TWIN LEDGER"},
-                               {1, "ZEPHYR CABLE"}}));
+  write_bytes(folder + "manuf3.idx", index_bytes(8, {{1, number_key(7)},
+                                                     {2, number_key(12)},
+                                                     {3, number_key(15)},
+                                                     {4, number_key(16)},
+                                                     {5, number_key(20)},
+                                                     {7, number_key(30)},
+                                                     {8, number_key(31)},
+                                                     {6, number_key(40)},
+                                                     {9, number_key(50)}}));
+  write_bytes(folder + "prod1.idx", index_bytes(6, {{6, "     7"},
+                                                    {5, "    20"},
+                                                    {4, "    20"},
+                                                    {2, "    30"},
+                                                    {3, "    31"},
+                                                    {7, "    40"},
+                                                    {1, "    50"}}));
+  write_bytes(folder + "prod2.idx", index_bytes(12, {{6, "3D PLANNER"},
+                                                     {4, "BRAMBLE DRAW"},
+                                                     {5, "BRAMBLE PAIN"},
+                                                     {7, "QUILL LEDGER"},
+                                                     {3, "TWIN LEDGER"},
+                                                     {2, "TWIN LEDGER"},
+                                                     {1, "ZEPHYR CABLE"}}));
   write_bytes(folder + "phone1.idx", index_bytes(4, {{3, le32(20)}, {2, le32(20)}, {1, le32(20)}}));
   return folder;
 }
@@ -198,12 +233,20 @@ static std::string foreign_catalogue() {
 TEST(AnyCatalogue, ShortKeysTiesAndForeignBytes) {
   std::string folder = foreign_catalogue();
   std::vector<uint16_t> to_bramble(4, of('n'));
-  App_run run = run_app(folder, {}, script({past_about, {of('m')}, to_bramble,
-      {keys::Plus, Esc,                                          // phones in phone1 order
-       of('l')}, keys::typed("achterberg"), {of('d'), Esc,       // the 11th letter: past the key
-       of('f'), of('n')}, keys::typed("twin oaks software"), {Enter,  // the first TWIN OAKS entry
-       of('f'), of('t'), Enter, keys::Down, keys::Down, Enter,   // SD: the elder twin, found
-       Esc, of('q')}}));
+  App_run run = run_app(
+      folder, {},
+      script({past_about,
+              {of('m')},
+              to_bramble,
+              {keys::Plus, Esc, // phones in phone1 order
+               of('l')},
+              keys::typed("achterberg"),
+              {of('d'), Esc, // the 11th letter: past the key
+               of('f'), of('n')},
+              keys::typed("twin oaks software"),
+              {Enter,                                                  // the first TWIN OAKS entry
+               of('f'), of('t'), Enter, keys::Down, keys::Down, Enter, // SD: the elder twin, found
+               Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &bramble = run.before(6);
   int paint = bramble.row_of("Bramble Paint");
@@ -214,12 +257,12 @@ TEST(AnyCatalogue, ShortKeysTiesAndForeignBytes) {
   EXPECT_GT(dealers, 0) << phones.dump();
   EXPECT_EQ(phones.row_of("Europe"), dealers + 1);
   EXPECT_EQ(phones.row_of("Sales"), dealers + 2);
-  size_t list = 9;  // the list, before the first letter
+  size_t list = 9; // the list, before the first letter
   const Screen &typed10 = run.before(list + 10), &typed11 = run.before(list + 11);
   EXPECT_TRUE(typed10.cursor_shown());
   EXPECT_EQ(typed11.rows, typed10.rows) << "a letter past the key is refused";
   EXPECT_EQ(typed11.cursor.column, typed10.cursor.column);
-  size_t find = list + 12;  // F, N, the name, Enter
+  size_t find = list + 12; // F, N, the name, Enter
   const Screen &found = run.before(find + 2 + 18 + 1);
   EXPECT_TRUE(found.shows("The younger twin")) << "manuf1 lists record 8 first\n" << found.dump();
   const Screen &elder = run.before(find + 2 + 18 + 1 + 6);
@@ -238,8 +281,10 @@ TEST(Damaged, UnreadableRecordsShowTheirTexts) {
   Index prod1;
   ASSERT_EQ(prod1.open_path((folder + "prod1.idx").c_str()), 0);
   patch_bytes(folder + "prod1.idx", 4 + (prod1.key_size + 4), le32(99));
-  App_run run = run_app(folder, {}, script({past_about, {of('m'), of('l'), Esc, of('n'), of('n'),
-                                            of('n'), of('n'), Esc, of('p'), of('l'), Esc, Esc, of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({past_about,
+                                {of('m'), of('l'), Esc, of('n'), of('n'), of('n'), of('n'), Esc,
+                                 of('p'), of('l'), Esc, Esc, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.before(2).shows("Name: *** Deleted ***")) << run.before(2).dump();
   EXPECT_TRUE(run.before(3).shows("Error ")) << "the manufacturer list\n" << run.before(3).dump();
@@ -248,26 +293,40 @@ TEST(Damaged, UnreadableRecordsShowTheirTexts) {
   EXPECT_TRUE(bramble.shows("*** Deleted ***"));
   EXPECT_TRUE(bramble.shows("Bramble Paint"));
   EXPECT_TRUE(run.before(10).shows("Name: *** Deleted ***")) << run.before(10).dump();
-  EXPECT_TRUE(run.before(11).shows(" *** Error ***")) << "the product list\n" << run.before(11).dump();
+  EXPECT_TRUE(run.before(11).shows(" *** Error ***")) << "the product list\n"
+                                                      << run.before(11).dump();
 }
 
 // Catalogues of random bytes (index headers kept sane so the files open):
 // every screen is walked through and nothing may crash or hang.
 TEST(Damaged, RandomCatalogueNeverCrashes) {
   std::string folder = fixture_catalogue();
-  struct File { const char *name; int32_t key_size; int entries; long data_bytes; };
-  const File files[] = {{"manuf1.idx", 12, 40, 0},  {"manuf2.idx", 3, 5, 0},  {"manuf3.idx", 4, 40, 0},
-                        {"prod1.idx", 8, 40, 0},    {"prod2.idx", 12, 40, 0}, {"phone1.idx", 4, 40, 0},
+  struct File {
+    const char *name;
+    int32_t key_size;
+    int entries;
+    long data_bytes;
+  };
+  const File files[] = {{"manuf1.idx", 12, 40, 0},     {"manuf2.idx", 3, 5, 0},
+                        {"manuf3.idx", 4, 40, 0},      {"prod1.idx", 8, 40, 0},
+                        {"prod2.idx", 12, 40, 0},      {"phone1.idx", 4, 40, 0},
                         {"manuf.dat", 0, 0, 306 * 12}, {"products.dat", 0, 0, 137 * 12},
                         {"phones.dat", 0, 0, 46 * 12}};
-  std::vector<uint16_t> walk = script({past_about,
-      {of('m'), of('n'), of('n'), of('p'), keys::Plus, Esc, keys::Enter, of('x'), of('l')},
-      keys::typed("ab"), {keys::Backspace, keys::End, Enter, of('f'), of('n')}, keys::typed("q"),
-      {Enter, of('f'), of('t'), Enter, Enter, Esc, Esc,
-       of('p'), of('n'), of('l'), of('3'), Enter, keys::Plus, Esc, of('f'), of('p')}, keys::typed("d"),
-      {Enter, Enter, Esc, Esc, of('s'), of('m')}, keys::typed("a"), {Enter, of('o'), Enter},
-      keys::typed("e"), {Enter, Enter, Enter, Enter, Enter, of('y'), keys::End, keys::PgDn, Enter,
-       of('x'), Esc, of('q')}});
+  std::vector<uint16_t> walk =
+      script({past_about,
+              {of('m'), of('n'), of('n'), of('p'), keys::Plus, Esc, keys::Enter, of('x'), of('l')},
+              keys::typed("ab"),
+              {keys::Backspace, keys::End, Enter, of('f'), of('n')},
+              keys::typed("q"),
+              {Enter, of('f'), of('t'), Enter, Enter, Esc, Esc, of('p'), of('n'), of('l'), of('3'),
+               Enter, keys::Plus, Esc, of('f'), of('p')},
+              keys::typed("d"),
+              {Enter, Enter, Esc, Esc, of('s'), of('m')},
+              keys::typed("a"),
+              {Enter, of('o'), Enter},
+              keys::typed("e"),
+              {Enter, Enter, Enter, Enter, Enter, of('y'), keys::End, keys::PgDn, Enter, of('x'),
+               Esc, of('q')}});
   for (unsigned seed = 1; seed <= 20; seed++) {
     srand(seed);
     for (const File &file : files) {
@@ -289,7 +348,8 @@ TEST(Startup, NoScreenManagerStopsOnTheErrorStream) {
   refusing.open_fails = true;
   App_run run = run_app(folder, {}, {}, refusing);
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.errors.find("Fatal: Unable to create window manager"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("Fatal: Unable to create window manager"), std::string::npos)
+      << run.errors;
   // A monitor the scheme cannot be chosen for stops too, unless /M or /C
   // chooses it.
   Simpc_config unknown_monitor;
@@ -297,7 +357,8 @@ TEST(Startup, NoScreenManagerStopsOnTheErrorStream) {
   App_run automatic = run_app(folder, {}, {keys::Space, keys::Space}, unknown_monitor);
   EXPECT_EQ(automatic.status, 1);
   EXPECT_NE(automatic.errors.find("Warning: Twin::Twin: Problem figuring out monitor type"),
-            std::string::npos) << automatic.errors;
+            std::string::npos)
+      << automatic.errors;
   EXPECT_NE(automatic.errors.find("Fatal: Unable to create window manager"), std::string::npos)
       << automatic.errors;
   for (const char *option : {"/M", "/C"}) {
@@ -307,14 +368,18 @@ TEST(Startup, NoScreenManagerStopsOnTheErrorStream) {
 }
 
 TEST(Damaged, EmptyBrowseIndexesWarnAndReturnToTheMenu) {
-  struct Case { const char *index; uint16_t choice; const char *warning; };
+  struct Case {
+    const char *index;
+    uint16_t choice;
+    const char *warning;
+  };
   const Case cases[] = {
       {"manuf1.idx", of('m'), "Warning: do_manuf: Unable to get first record"},
       {"prod2.idx", of('p'), "Warning: Product_screen::loop: Unable to get first record"},
   };
   for (const Case &c : cases) {
     std::string folder = fixture_catalogue();
-    write_bytes(folder + c.index, le32(20));  // a header and no entries
+    write_bytes(folder + c.index, le32(20)); // a header and no entries
     App_run run = run_app(folder, {}, script({past_about, {c.choice, Enter, of('q')}}));
     EXPECT_EQ(run.status, 0) << c.index;
     EXPECT_TRUE(run.before(2).shows_wrapped(c.warning)) << run.before(2).dump();

@@ -35,7 +35,8 @@ protected:
   uint8_t attr(int row, int column) { return simpc_cell(row, column).attribute; }
   std::string text(int row, int column, int count) {
     std::string s;
-    for (int i = 0; i < count; ++i) s += static_cast<char>(ch(row, column + i));
+    for (int i = 0; i < count; ++i)
+      s += static_cast<char>(ch(row, column + i));
     return s;
   }
 

@@ -8,9 +8,9 @@
 #include "app/dialog/error.h"
 #include "app/dialog/frame.h"
 #include "app/dialog/help.h"
-#include "app/dialog/menu.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/layout.h"
+#include "app/dialog/menu.h"
 #include "app/dialog/olist.h"
 #include "app/dialog/search.h"
 #include "app/dialog/syscolor.h"
@@ -26,14 +26,13 @@
 namespace {
 
 constexpr int LIST_COLUMNS = 74;
-constexpr int ITEM_GAP = 1;  // blank cells on each side of an item
+constexpr int ITEM_GAP = 1; // blank cells on each side of an item
 
-}  // namespace
+} // namespace
 
 Keys *browse_keys_create() {
   Keys *keys = keys_create(wind_list);
-  if (keys != nullptr &&
-      keys_table_load(keys, pick_keys, PICK_KEY_ROWS) == -1) {
+  if (keys != nullptr && keys_table_load(keys, pick_keys, PICK_KEY_ROWS) == -1) {
     keys_kill(keys);
     return nullptr;
   }
@@ -45,8 +44,8 @@ namespace {
 // The cursor painter of the lists: the highlight, and the underline cursor
 // just after the typed prefix of the list's context (hidden while nothing is
 // typed). The pick list on the pane is the one painting.
-int cursor_paint(Pane *pane, int, int line, int column, int width, int foreground,
-                 int background, int, int) {
+int cursor_paint(Pane *pane, int, int line, int column, int width, int foreground, int background,
+                 int, int) {
   const Pick *pick = reinterpret_cast<const Pick *>(pane->registered);
   const auto *context = static_cast<const Browse_context *>(pick->items);
   pane_block_attribute(pane, line, column, 1, width, foreground, background, 2);
@@ -65,7 +64,7 @@ void browse_list_fit(void *context) {
   layout_list_remake(*list, list->spec);
 }
 
-}  // namespace
+} // namespace
 
 void browse_list_build(Browse_list &list, const char *title, int32_t count, Pick_text text,
                        Browse_context &context) {
@@ -91,10 +90,9 @@ void browse_list_build(Browse_list &list, const char *title, int32_t count, Pick
 void browse_list_remove(Browse_list &list) {
   layout_unwatch(browse_list_fit, &list);
   if (list.window != nullptr)
-    wind_remove(list.window);  // the pane takes its pick list with it
+    wind_remove(list.window); // the pane takes its pick list with it
   static_cast<Layout_list &>(list) = {nullptr, nullptr, nullptr};
 }
-
 
 void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits,
                      const char *help) {
@@ -103,7 +101,8 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
   int32_t before = index.position;
   pick_goto(list.pick, before, list_open_line(before, index.count));
   pick_show(list.pick);
-  wind_show(list.window, nullptr, 2, 1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
+  wind_show(list.window, nullptr, 2, 1, 0,
+            WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
   wind_select(list.window);
   help_bar(help, 0);
   type_ahead_clear(prefix);
@@ -206,30 +205,35 @@ bool browse_proceed() {
 namespace {
 
 enum Browse_keys : int16_t {
-  browse_quit,      // Esc
-  browse_next,      // N, n
-  browse_previous,  // P, p
-  browse_list,      // L, l
-  browse_find,      // F, f
-  browse_phones,    // + on the main keyboard or the keypad
-  browse_enter,     // Enter
-  browse_other,     // anything else: the key set's
+  browse_quit,     // Esc
+  browse_next,     // N, n
+  browse_previous, // P, p
+  browse_list,     // L, l
+  browse_find,     // F, f
+  browse_phones,   // + on the main keyboard or the keypad
+  browse_enter,    // Enter
+  browse_other,    // anything else: the key set's
 };
 
 Browse_keys browse_key(uint16_t key) {
   switch (key) {
   case KEY_ESC: return browse_quit;
-  case KEY_N: case KEY_LOWER_N: return browse_next;
-  case KEY_P: case KEY_LOWER_P: return browse_previous;
-  case KEY_L: case KEY_LOWER_L: return browse_list;
-  case KEY_F: case KEY_LOWER_F: return browse_find;
-  case KEY_PLUS: case KEY_PAD_PLUS: return browse_phones;
+  case KEY_N:
+  case KEY_LOWER_N: return browse_next;
+  case KEY_P:
+  case KEY_LOWER_P: return browse_previous;
+  case KEY_L:
+  case KEY_LOWER_L: return browse_list;
+  case KEY_F:
+  case KEY_LOWER_F: return browse_find;
+  case KEY_PLUS:
+  case KEY_PAD_PLUS: return browse_phones;
   case KEY_ENTER: return browse_enter;
   default: return browse_other;
   }
 }
 
-}  // namespace
+} // namespace
 
 void browse_run(Index &index, Keys *keys, const Browse_actions &actions) {
   for (;;) {
@@ -240,28 +244,21 @@ void browse_run(Index &index, Keys *keys, const Browse_actions &actions) {
     if (action == browse_quit)
       break;
     switch (action) {
-    case browse_next: case browse_previous:
+    case browse_next:
+    case browse_previous:
       if (index_step(index, action == browse_next ? INDEX_NEXT : INDEX_PREVIOUS))
         actions.show(index.get(INDEX_CURRENT, 1));
       break;
-    case browse_list:
-      browse_keeping_help(actions.list);
-      break;
-    case browse_find:
-      browse_keeping_help(actions.find);
-      break;
-    case browse_phones:
-      actions.phones();
-      break;
+    case browse_list: browse_keeping_help(actions.list); break;
+    case browse_find: browse_keeping_help(actions.find); break;
+    case browse_phones: actions.phones(); break;
     case browse_enter:
       if (actions.enter) {
         actions.enter();
         break;
       }
       [[fallthrough]];
-    default:
-      keys_event(keys, key);
-      break;
+    default: keys_event(keys, key); break;
     }
   }
 }
@@ -295,13 +292,14 @@ public:
   Running_search &operator=(const Running_search &) = delete;
 
   Listing &listing;
-  std::unique_ptr<Search> runner;  // null when it could not be built
+  std::unique_ptr<Search> runner; // null when it could not be built
 };
 
-}  // namespace
+} // namespace
 
 void browse_search_run(const Browse_search &search, Window *criteria, Olist &conditions,
-                       const std::function<void(int32_t)> &show, const std::function<void()> &hide) {
+                       const std::function<void(int32_t)> &show,
+                       const std::function<void()> &hide) {
   if (conditions.count > 0 && browse_proceed()) {
     Running_search running(search);
     for (int32_t record; running.runner != nullptr && (record = running.runner->loop()) != -1;) {

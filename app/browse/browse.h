@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/browse/listing.h"
 #include "app/dialog/help.h"
 #include "app/dialog/layout.h"
-#include "app/browse/listing.h"
+#include "app/dialog/search.h"
 #include "db/dfile.h"
 #include "db/index.h"
-#include "app/dialog/search.h"
 #include "db/links.h"
 #include "lib/pick.h"
 #include "lib/wind.h"
@@ -37,7 +37,7 @@ struct Browse_context {
 // window hidden until the list is shown) and made again at the new size when
 // the screen changes size.
 struct Browse_list : Layout_list {
-  Layout_list_spec spec;  // what it is made of
+  Layout_list_spec spec; // what it is made of
 };
 
 // Where the manufacturer form (and a product that cannot be read) is shown:
@@ -74,12 +74,12 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
 // keeps the help untouched); a screen without enter passes Enter to the key
 // set like any other key. before_key, when set, runs before each key is read.
 struct Browse_actions {
-  std::function<void(int32_t)> show;  // record number in the browsed file
+  std::function<void(int32_t)> show; // record number in the browsed file
   std::function<void()> list;
   std::function<void()> find;
   std::function<void()> phones;
-  std::function<void()> enter;        // may be empty
-  std::function<void()> before_key;   // may be empty
+  std::function<void()> enter;      // may be empty
+  std::function<void()> before_key; // may be empty
 };
 // Browses index from its current entry until Esc: N and P step one entry
 // (nothing happens at either end) and show the record stepped to; L, F, +
@@ -122,12 +122,12 @@ bool browse_proceed();
 // A search as a screen runs it: its result list, what the pick list shows,
 // and the text of its failure.
 struct Browse_search {
-  const char *title;           // of the result list window
+  const char *title; // of the result list window
   Search_function function;
-  Search_item item_text;       // of the context's listing
-  Browse_context *context;     // its listing shows the results while the search runs
-  const char *create_warning;  // "...: Unable to create search"
-  Search_total total;          // how many match, once known
+  Search_item item_text;      // of the context's listing
+  Browse_context *context;    // its listing shows the results while the search runs
+  const char *create_warning; // "...: Unable to create search"
+  Search_total total;         // how many match, once known
 };
 // After the criteria: unless no condition was given or the user declines,
 // runs the result list until Esc; each record chosen is shown with show and
@@ -148,8 +148,8 @@ void browse_locate(Index &index, const char *name, int32_t record, int32_t befor
 // A browse_search_once list on field and text: index stands on the record
 // chosen (browse_locate by its name, with warning), or stays where it was.
 template <typename Record>
-void browse_find_once(const Browse_search &search, Olist &conditions, char *field,
-                      const char *text, Index &index, Dfile &file, const char *warning) {
+void browse_find_once(const Browse_search &search, Olist &conditions, char *field, const char *text,
+                      Index &index, Dfile &file, const char *warning) {
   int32_t before = index.position;
   int32_t record = browse_search_once(search, conditions, field, text);
   if (record == -1) {

@@ -5,12 +5,12 @@
 #include <initializer_list>
 
 #include "app/dialog/strfunc.h"
-#include "lib/keycode.h"
 #include "db/links.h"
+#include "lib/keycode.h"
 
 namespace {
 
-constexpr char BAR = '\xB3';  // the vertical frame line of code page 437
+constexpr char BAR = '\xB3'; // the vertical frame line of code page 437
 
 void cut(char *text, size_t columns) {
   if (strlen(text) > columns)
@@ -30,7 +30,7 @@ const char *first_filled(std::initializer_list<char *> texts, size_t columns) {
   return "";
 }
 
-}  // namespace
+} // namespace
 
 void price_text(double price, int width, char *text, size_t size) {
   char wide[64];
@@ -61,7 +61,7 @@ void line_copy(char *line, const char *wide) {
   line[length] = '\0';
 }
 
-}  // namespace
+} // namespace
 
 void manuf_product_line(const Product_record &record, char *line) {
   Product_record shown = record;
@@ -82,8 +82,8 @@ void product_list_line(const Product_record &record, const char *manufacturer, c
   char price[PRICE_TEXT_MAX + 1];
   price_text(shown.price, 8, price, sizeof price);
   char wide[2 * LIST_LINE_SIZE];
-  snprintf(wide, sizeof wide, "%-30s%c%-5s%c%-15s%c%-10s%c%s", shown.name, BAR, shown.platform,
-           BAR, maker, BAR, shown.type, BAR, price);
+  snprintf(wide, sizeof wide, "%-30s%c%-5s%c%-15s%c%-10s%c%s", shown.name, BAR, shown.platform, BAR,
+           maker, BAR, shown.type, BAR, price);
   line_copy(line, wide);
 }
 
@@ -135,7 +135,7 @@ const char *maker_name(Listing &listing, int32_t code) {
   return slot.name;
 }
 
-}  // namespace
+} // namespace
 
 const char *product_item_text(Listing &listing, int index) {
   if (listing.mode != list_search_results && listing.mode != list_index_order)
@@ -171,7 +171,7 @@ bool locate_prefix(Index &index, const Type_ahead &prefix) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
 char type_ahead_character(uint16_t key, bool digits) {
   char character = static_cast<char>(key & 0xFF);

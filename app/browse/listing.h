@@ -21,15 +21,15 @@
 #include "db/index.h"
 #include "db/records.h"
 
-constexpr int LIST_LINE_SIZE = 80;   // a list line: at most 79 characters
-constexpr int PHONE_LINE_SIZE = 50;  // a phone line
-constexpr int PRICE_TEXT_MAX = 11;   // widest price shown (99999999.99); a
-                                     // wider one shows as PRICE_OVERFLOW
+constexpr int LIST_LINE_SIZE = 80;  // a list line: at most 79 characters
+constexpr int PHONE_LINE_SIZE = 50; // a phone line
+// Widest price shown (99999999.99); a wider one shows as PRICE_OVERFLOW
+constexpr int PRICE_TEXT_MAX = 11;
 constexpr const char *PRICE_OVERFLOW = "********";
-constexpr int TYPE_AHEAD_MAX = 64;   // longest typed prefix
-constexpr int MAKER_CACHE_SLOTS = 256; // manufacturer names the product
-                                       // list remembers, by code
-constexpr int MAKER_NAME_SIZE = 16;    // as its column shows one: 15 characters
+constexpr int TYPE_AHEAD_MAX = 64; // longest typed prefix
+// Manufacturer names the product list remembers, by code
+constexpr int MAKER_CACHE_SLOTS = 256;
+constexpr int MAKER_NAME_SIZE = 16; // as its column shows one: 15 characters
 
 // Lines
 // A price with two decimals, right-aligned in width columns (printf's
@@ -56,25 +56,25 @@ enum List_modes : int16_t {
 // and a read for each.
 struct Maker_name {
   int32_t code;
-  bool known;                     // the slot holds code's name
-  char name[MAKER_NAME_SIZE];     // or " *** Error ***" for none
+  bool known;                 // the slot holds code's name
+  char name[MAKER_NAME_SIZE]; // or " *** Error ***" for none
 };
 
 struct Listing {
-  Dfile *records;            // the file whose records the list shows
-  Index *order;              // manuf1 or prod2: the order in index mode
-  Dfile *manufacturers;      // products: where their manufacturer is read
-  Index *manuf3;             // products: where it is looked up
-  int16_t mode;              // List_modes; anything else is refused
-  int32_t *const *results;   // the running search's record numbers (its
-  const int32_t *result_count; // area moves as it grows), or null: how many
-                               // of them may be read
-  Product_record product;    // the product item's own buffers
+  Dfile *records;          // the file whose records the list shows
+  Index *order;            // manuf1 or prod2: the order in index mode
+  Dfile *manufacturers;    // products: where their manufacturer is read
+  Index *manuf3;           // products: where it is looked up
+  int16_t mode;            // List_modes; anything else is refused
+  int32_t *const *results; // the running search's record numbers (its
+  // Area moves as it grows), or null: how many of them may be read
+  const int32_t *result_count;
+  Product_record product; // the product item's own buffers
   Manuf_record manufacturer;
-  const Dfile *makers_from;  // the file the cached names come from
+  const Dfile *makers_from;             // the file the cached names come from
   Maker_name makers[MAKER_CACHE_SLOTS]; // by code, one slot each
-  Index_fence maker_fence;   // manuf3 sampled: a name missed costs a read
-  char line[LIST_LINE_SIZE]; // the text returned, valid until the next call
+  Index_fence maker_fence;              // manuf3 sampled: a name missed costs a read
+  char line[LIST_LINE_SIZE];            // the text returned, valid until the next call
 };
 
 // The record number of item index: from the results or the index; -1 when
@@ -99,7 +99,7 @@ int list_open_line(int32_t position, int32_t count);
 
 // Type-ahead
 struct Type_ahead {
-  char text[TYPE_AHEAD_MAX + 1];  // the typed prefix, upper case
+  char text[TYPE_AHEAD_MAX + 1]; // the typed prefix, upper case
   int16_t length;
 };
 

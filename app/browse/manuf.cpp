@@ -5,15 +5,15 @@
 #include <cstring>
 
 #include "app/browse/browse.h"
+#include "app/browse/listing.h"
+#include "app/browse/scan.h"
+#include "app/browse/screens.h"
 #include "app/dialog/error.h"
 #include "app/dialog/frame.h"
 #include "app/dialog/help.h"
-#include "app/browse/listing.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/layout.h"
 #include "app/dialog/olist.h"
-#include "app/browse/scan.h"
-#include "app/browse/screens.h"
 #include "app/dialog/search.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -34,10 +34,10 @@ Browse_context lists;
 Listing &listing = lists.listing;
 Olist conditions;
 Search_scan scan;
-Manuf_record search_record;  // each visited record; the conditions point into it
+Manuf_record search_record; // each visited record; the conditions point into it
 
-const char browse_help[] =
-    "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  /H\x11\xC4\xD9/N Product  /HESC/N Quit";
+const char browse_help[] = "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  "
+                           "/H\x11\xC4\xD9/N Product  /HESC/N Quit";
 const char phone_help[] = "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move  /HESC/N to continue";
 
 const char NO_PRODUCTS[] = "No products for this manufacturer";
@@ -57,30 +57,37 @@ int32_t search_func(Directions direction) {
 
 int32_t search_total() { return scan.matched(); }
 
-const Browse_search type_list = {" Find Manufacturer Type List ", search_func, item_text, &lists,
+const Browse_search type_list = {" Find Manufacturer Type List ",
+                                 search_func,
+                                 item_text,
+                                 &lists,
                                  "Manuf_screen::type_search: Unable to create search",
                                  search_total};
-const Browse_search search_list = {" Manufacturer Search List ", search_func, item_text, &lists,
-                                   "Manuf_screen::search: Unable to create search", search_total};
+const Browse_search search_list = {" Manufacturer Search List ",
+                                   search_func,
+                                   item_text,
+                                   &lists,
+                                   "Manuf_screen::search: Unable to create search",
+                                   search_total};
 
 // The product window: 72 columns, and the rows between the manufacturer
 // form (rows 2 to 13 with its shadow) and the help bar, less its own frame
 // rows and shadow row: 7 rows on 25 screen rows.
 constexpr int PRODUCT_COLUMNS = 72, PRODUCT_TAKEN = 18;
-constexpr int PRODUCT_ITEM_WIDTH = 77;  // a line may be cut at the window's edge
+constexpr int PRODUCT_ITEM_WIDTH = 77; // a line may be cut at the window's edge
 constexpr uint16_t PRODUCT_PLACE = WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP;
-constexpr int PRODUCT_ROW = -1, PRODUCT_COLUMN = 1;  // one row above the bottom
+constexpr int PRODUCT_ROW = -1, PRODUCT_COLUMN = 1; // one row above the bottom
 constexpr int PHONE_ROWS = 9, PHONE_COLUMNS = 41;
 
-}  // namespace
+} // namespace
 
 Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products, Index &prod1,
                            Dfile &phones, Index &phone1, Product_view &product_view)
     : product_view(product_view), keys(nullptr), manufacturers(manufacturers), manuf1(manuf1),
       products(products), prod1(prod1), phones(phones), phone1(phone1), product_window(nullptr),
-      product_pane(nullptr), product_pick(nullptr), product_run{0, 0}, phone_run{0, 0},
-      list{} {
-  form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels, manuf_form_fields);
+      product_pane(nullptr), product_pick(nullptr), product_run{0, 0}, phone_run{0, 0}, list{} {
+  form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels,
+              manuf_form_fields);
   product_window = product_window_make(&product_pane);
   if (product_window == nullptr) {
     error.warn("Manuf_screen::Manuf_screen: problem creating window");
@@ -116,16 +123,15 @@ int16_t Manuf_screen::loop() {
   browse_list_build(list, " Manufacturers List ", manuf1.count, item_text, lists);
   help_bar(browse_help, 0);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
-  browse_run(manuf1, keys,
-             {.show = [this](int32_t record) { form_update(record, 1); },
-              .list = [this] { show_list(); },
-              .find = [this] { find(); },
-              .phones =
-                  [this] {
-                    browse_keeping_help([this] { show_phones(manuf1.get(INDEX_CURRENT, 1)); });
-                  },
-              .enter = [this] { enter_product(); },
-              .before_key = [this] { wind_select(product_window); }});
+  browse_run(
+      manuf1, keys,
+      {.show = [this](int32_t record) { form_update(record, 1); },
+       .list = [this] { show_list(); },
+       .find = [this] { find(); },
+       .phones =
+           [this] { browse_keeping_help([this] { show_phones(manuf1.get(INDEX_CURRENT, 1)); }); },
+       .enter = [this] { enter_product(); },
+       .before_key = [this] { wind_select(product_window); }});
   browse_list_remove(list);
   form.hide();
   prod_list_hide();
@@ -162,10 +168,10 @@ void Manuf_screen::form_update(int32_t record, int16_t flag) {
     return;
   }
   // In the order of the form's fields (Reg before Fax, unlike the record).
-  const char *fields[manuf_field_count] = {
-      shown.name,      shown.address1,  shown.address2,  shown.address3,
-      shown.phone_800, shown.phone_reg, shown.phone_fax, shown.phone_bbs,
-      shown.phone_sup, shown.company_type, shown.comments};
+  const char *fields[manuf_field_count] = {shown.name,         shown.address1,  shown.address2,
+                                           shown.address3,     shown.phone_800, shown.phone_reg,
+                                           shown.phone_fax,    shown.phone_bbs, shown.phone_sup,
+                                           shown.company_type, shown.comments};
   for (int16_t i = 0; i < manuf_field_count; i++)
     form.fill_field(i, fields[i]);
   form.display(2, 1, FORM_AT_TOP, flag != 0 ? double_frame : single_frame);
@@ -203,7 +209,8 @@ void Manuf_screen::prod_list_display(int32_t code) {
   if (product_run.count == 0) {
     pane_message(product_pane, 0, 0, NO_PRODUCTS, 0, -1, -1, PANE_MIDDLE | PANE_CENTRE);
   } else {
-    product_pick = product_pick_make(product_pane, std::min<int32_t>(product_run.count, PICK_COUNT_MAX));
+    product_pick =
+        product_pick_make(product_pane, std::min<int32_t>(product_run.count, PICK_COUNT_MAX));
     if (product_pick != nullptr)
       pick_show(product_pick);
   }
@@ -248,7 +255,8 @@ void Manuf_screen::product_window_fit(void *context) {
   if (old != nullptr && screen->product_run.count > 0) {
     pick = screen->product_pick_make(pane, old->count);
     if (pick != nullptr) {
-      pick_goto(pick, std::max<int32_t>(old->current, 0), std::min<int>(old->line, pane->height - 1));
+      pick_goto(pick, std::max<int32_t>(old->current, 0),
+                std::min<int>(old->line, pane->height - 1));
       pick_show(pick);
     }
   } else if (shown && screen->product_run.count == 0) {
@@ -318,8 +326,8 @@ void Manuf_screen::find_by_name() {
 }
 
 void Manuf_screen::find_by_type() {
-  int16_t choice = browse_choose(type_labels, "Find by Type: ", -3,
-                                 "Manuf_screen::find: Unable to create menu");
+  int16_t choice =
+      browse_choose(type_labels, "Find by Type: ", -3, "Manuf_screen::find: Unable to create menu");
   if (choice >= 0 && choice < static_cast<int16_t>(std::size(type_labels)) - 1)
     type_search(type_labels[choice]);
 }
@@ -335,8 +343,10 @@ void Manuf_screen::search() {
   Manuf_record &r = search_record;
   const Criteria_group groups[] = {
       {"Search Manufacturers so NAME will match:", {r.name, nullptr, nullptr, nullptr}},
-      {"Search Manufacturers so ADDRESS will match:", {r.address1, r.address2, r.address3, nullptr}},
-      {"Search Manufacturers so PHONE will match:", {r.phone_800, r.phone_fax, r.phone_reg, r.phone_sup}},
+      {"Search Manufacturers so ADDRESS will match:",
+       {r.address1, r.address2, r.address3, nullptr}},
+      {"Search Manufacturers so PHONE will match:",
+       {r.phone_800, r.phone_fax, r.phone_reg, r.phone_sup}},
       {"Search Manufacturers so CATEGORY will match:", {r.company_type, nullptr, nullptr, nullptr}},
       {"Search Manufacturers so DESCRIPTION will match:", {r.comments, nullptr, nullptr, nullptr}},
   };
@@ -344,11 +354,12 @@ void Manuf_screen::search() {
                                          listing, conditions, groups, 5, 1);
   if (criteria == nullptr)
     return;
-  browse_search_run(search_list, criteria, conditions, [this](int32_t record) { form_update(record, 1); },
-                    [this] {
-                      form.hide();
-                      prod_list_hide();
-                    });
+  browse_search_run(
+      search_list, criteria, conditions, [this](int32_t record) { form_update(record, 1); },
+      [this] {
+        form.hide();
+        prod_list_hide();
+      });
 }
 
 void Manuf_screen::show_phones(int32_t record) {

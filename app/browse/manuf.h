@@ -32,30 +32,30 @@ struct Window;
 
 class Manuf_screen : public Manuf_view {
 public:
-  Product_view &product_view;      // shows a product of the list
-  Form form;                       // the manufacturer form
-  Keys *keys;                      // list movement keys, or null
+  Product_view &product_view; // shows a product of the list
+  Form form;                  // the manufacturer form
+  Keys *keys;                 // list movement keys, or null
   Dfile &manufacturers;
-  Index &manuf1;                   // manufacturers by name: the browse order
+  Index &manuf1; // manufacturers by name: the browse order
   Dfile &products;
-  Index &prod1;                    // products by manufacturer code
+  Index &prod1; // products by manufacturer code
   Dfile &phones;
-  Index &phone1;                   // further phones by manufacturer code
-  Window *product_window;          // " Products List ", 72 wide, 7 rows on 25
-                                   // screen rows (more on a taller screen)
+  Index &phone1; // further phones by manufacturer code
+  // " Products List ", 72 wide, 7 rows on 25 screen rows (more on a taller screen)
+  Window *product_window;
   Pane *product_pane;
-  Pick *product_pick;              // null while no product list is shown
-  Link_run product_run;            // its prod1 entries: only the rows drawn
-                                   // are read
+  Pick *product_pick; // null while no product list is shown
+  // Its prod1 entries: only the rows drawn are read
+  Link_run product_run;
   char product_line[LIST_LINE_SIZE]; // the row drawn last
-  Link_run phone_run;              // the further phones shown, read as drawn
+  Link_run phone_run;                // the further phones shown, read as drawn
   char phone_line[PHONE_LINE_SIZE];
-  Browse_list list;                // " Manufacturers List ", while loop runs
+  Browse_list list; // " Manufacturers List ", while loop runs
 
   // Builds the form, the product window and the key set; a failure leaves
   // -1 in error.status after a warning.
-  Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products, Index &prod1,
-               Dfile &phones, Index &phone1, Product_view &product_view);
+  Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products, Index &prod1, Dfile &phones,
+               Index &phone1, Product_view &product_view);
   ~Manuf_screen();
   Manuf_screen(const Manuf_screen &) = delete;
   Manuf_screen &operator=(const Manuf_screen &) = delete;

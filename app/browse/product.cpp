@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "app/browse/browse.h"
-#include "app/dialog/error.h"
-#include "app/dialog/help.h"
 #include "app/browse/listing.h"
-#include "app/dialog/keyboard.h"
-#include "app/dialog/olist.h"
 #include "app/browse/scan.h"
 #include "app/browse/screens.h"
+#include "app/dialog/error.h"
+#include "app/dialog/help.h"
+#include "app/dialog/keyboard.h"
+#include "app/dialog/olist.h"
 #include "app/dialog/search.h"
 #include "app/dialog/syscolor.h"
 #include "db/links.h"
@@ -28,10 +28,9 @@ Browse_context lists;
 Listing &listing = lists.listing;
 Olist conditions;
 Search_scan scan;
-Product_record search_record;  // each visited record; the conditions point into it
+Product_record search_record; // each visited record; the conditions point into it
 
-const char browse_help[] =
-    "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  /HESC/N Quit";
+const char browse_help[] = "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  /HESC/N Quit";
 
 const char *find_labels[] = {" Name ", " Type ", "Plform", nullptr};
 
@@ -47,21 +46,27 @@ int32_t search_func(Directions direction) {
 
 int32_t search_total() { return scan.matched(); }
 
-const Browse_search specific_list = {" Product Search List ", search_func, item_text, &lists,
+const Browse_search specific_list = {" Product Search List ",
+                                     search_func,
+                                     item_text,
+                                     &lists,
                                      "Product_screen::specific_search: Unable to create search",
                                      search_total};
-const Browse_search search_list = {" Product Search List ", search_func, item_text, &lists,
+const Browse_search search_list = {" Product Search List ",
+                                   search_func,
+                                   item_text,
+                                   &lists,
                                    "Product_screen::search: Unable to create search",
                                    search_total};
 
-}  // namespace
+} // namespace
 
 Product_screen::Product_screen(Dfile &products, Index &prod2, Dfile &manufacturers, Index &manuf3,
                                Manuf_view &manuf_view)
     : manuf_view(manuf_view), keys(nullptr), products(products), prod2(prod2),
-      manufacturers(manufacturers), manuf3(manuf3), list{},
-      manufacturer(-1) {
-  form.create(PRODUCT_FORM_ROWS, PRODUCT_FORM_COLUMNS, PRODUCT_FORM_TITLE, product_form_labels, product_form_fields);
+      manufacturers(manufacturers), manuf3(manuf3), list{}, manufacturer(-1) {
+  form.create(PRODUCT_FORM_ROWS, PRODUCT_FORM_COLUMNS, PRODUCT_FORM_TITLE, product_form_labels,
+              product_form_fields);
   keys = browse_keys_create();
   if (keys == nullptr) {
     error.warn("Product_screen::Product_screen: problem creating keys");
@@ -123,7 +128,8 @@ void Product_screen::form_update(int32_t record, int16_t flag) {
   if (manufacturer == -1 || record_read(manufacturers, manufacturer, maker) == -1)
     memset(&maker, 0, sizeof maker);
   form.fill_field(product_field_manufacturer, maker.name);
-  form.display(-2, 1, WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE, flag != 0 ? double_frame : single_frame);
+  form.display(-2, 1, WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE,
+               flag != 0 ? double_frame : single_frame);
   if (flag == 0)
     return;
   manuf_view.manufacturer_show(manufacturer);
@@ -149,7 +155,8 @@ void Product_screen::find() {
     form_update(prod2.get(INDEX_CURRENT, 1), 1);
   } else if (choice == 1 && browse_ask(" Enter Type: ", 15, entry_warning, text, sizeof text)) {
     specific_search(text, by_type);
-  } else if (choice == 2 && browse_ask(" Enter Plataform: ", 15, entry_warning, text, sizeof text)) {
+  } else if (choice == 2 &&
+             browse_ask(" Enter Plataform: ", 15, entry_warning, text, sizeof text)) {
     specific_search(text, by_platform);
   }
 }
@@ -177,9 +184,10 @@ void Product_screen::search() {
                                          listing, conditions, groups, 4, 0);
   if (criteria == nullptr)
     return;
-  browse_search_run(search_list, criteria, conditions, [this](int32_t record) { form_update(record, 1); },
-                    [this] {
-                      manuf_view.manufacturer_hide();
-                      form.hide();
-                    });
+  browse_search_run(
+      search_list, criteria, conditions, [this](int32_t record) { form_update(record, 1); },
+      [this] {
+        manuf_view.manufacturer_hide();
+        form.hide();
+      });
 }

@@ -20,22 +20,22 @@
 struct Keys;
 
 enum Specific_search_modes : int16_t {
-  by_type = 0,      // the condition is on the product type
-  by_platform = 1,  // on the platform
+  by_type = 0,     // the condition is on the product type
+  by_platform = 1, // on the platform
 };
 
 class Product_screen : public Product_view {
 public:
-  Manuf_view &manuf_view;      // shows the product's manufacturer
-  Form form;                   // the product form
-  Keys *keys;                  // list movement keys, or null
+  Manuf_view &manuf_view; // shows the product's manufacturer
+  Form form;              // the product form
+  Keys *keys;             // list movement keys, or null
   Dfile &products;
-  Index &prod2;                // products by name: the browse order
+  Index &prod2; // products by name: the browse order
   Dfile &manufacturers;
-  Index &manuf3;               // manufacturers by code
-  Browse_list list;            // " Products List ", while loop runs
-  int32_t manufacturer;        // record of the manufacturer shown with the
-                               // product, -1 when it has none
+  Index &manuf3;    // manufacturers by code
+  Browse_list list; // " Products List ", while loop runs
+  // Record of the manufacturer shown with the product, -1 when it has none
+  int32_t manufacturer;
 
   // Builds the form and the key set; a failure leaves -1 in error.status
   // after a warning.
@@ -57,8 +57,8 @@ public:
   void show_list();
 
   // Finding and searching
-  void find();    // by name, type or platform
-  void search();  // criteria on four fields
+  void find();   // by name, type or platform
+  void search(); // criteria on four fields
   // The products whose type (by_type) or platform (by_platform) contains
   // text, which is upper-cased in place; shows the one chosen.
   void specific_search(char *text, Specific_search_modes mode);

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int64_t TICK_ENTRIES = 4096;  // entries between progress ticks
-constexpr int32_t EMIT_BATCH = 16384;   // record numbers read at once
+constexpr int64_t TICK_ENTRIES = 4096; // entries between progress ticks
+constexpr int32_t EMIT_BATCH = 16384;  // record numbers read at once
 
-}  // namespace
+} // namespace
 
 int32_t Search_scan::next(const Scan_source &source, bool first) {
   if (first) {
@@ -72,8 +72,7 @@ int32_t Search_scan::walk(const Scan_source &source) {
     if (!index_step(index, INDEX_NEXT))
       return SEARCH_END;
     // Only a pass that could not get its memory leaves the walk this long.
-    if (visited % TICK_ENTRIES == 0 &&
-        progress_tick(index.position, progress_total(source))) {
+    if (visited % TICK_ENTRIES == 0 && progress_tick(index.position, progress_total(source))) {
       stopped = true;
       return SEARCH_STOPPED;
     }
@@ -92,10 +91,11 @@ bool Search_scan::pass(const Scan_source &source) {
   std::vector<char> buffer;
   try {
     marks.assign(static_cast<size_t>(records / 64 + 1), 0);
-    buffer.resize(kind ? std::max<size_t>(SCAN_CHUNK_BYTES / source.record_size, 1) * source.record_size : 0);
+    buffer.resize(
+        kind ? std::max<size_t>(SCAN_CHUNK_BYTES / source.record_size, 1) * source.record_size : 0);
   } catch (const std::bad_alloc &) {
     marks.clear();
-    pass_refused = true;  // no second try in this search
+    pass_refused = true; // no second try in this search
     return false;
   }
   int64_t chunk = kind ? static_cast<int64_t>(buffer.size()) / size : 1;
@@ -103,8 +103,8 @@ bool Search_scan::pass(const Scan_source &source) {
   readable = 0;
   for (int64_t n = 1; n <= records;) {
     int64_t wanted = std::min(chunk, records - n + 1);
-    int64_t got = static_cast<int64_t>(
-                      file.read_at((n - 1) * size, buffer.data(), static_cast<size_t>(wanted * size))) /
+    int64_t got = static_cast<int64_t>(file.read_at((n - 1) * size, buffer.data(),
+                                                    static_cast<size_t>(wanted * size))) /
                   size;
     for (int64_t i = 0; i < got; i++) {
       memcpy(record, buffer.data() + i * size, static_cast<size_t>(size));
@@ -146,7 +146,7 @@ int32_t Search_scan::emit(const Scan_source &source) {
   for (int32_t p = index.position; p < index.count;) {
     int32_t got = index_records(index, p, EMIT_BATCH, batch.data());
     if (got == 0)
-      break;  // the rest cannot be read in bulk: entry by entry below
+      break; // the rest cannot be read in bulk: entry by entry below
     for (int32_t i = 0; i < got; i++, p++) {
       int32_t number = batch[static_cast<size_t>(i)];
       if (number < 1 || number > readable || marked(number)) {

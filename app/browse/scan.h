@@ -38,18 +38,22 @@ struct Scan_source {
   Dfile *file;
   void *record;
   size_t record_size;
-  int16_t (*read)(Dfile &file, int32_t n, void *record);  // a whole record, or -1
-  void (*terminate)(void *record);                         // a record copied in
+  int16_t (*read)(Dfile &file, int32_t n, void *record); // a whole record, or -1
+  void (*terminate)(void *record);                       // a record copied in
   Olist *conditions;
-  const char *read_warning;  // for a record that cannot be read
+  const char *read_warning; // for a record that cannot be read
 };
 
 template <typename Record>
 Scan_source scan_source(Index &order, Dfile &file, Record &record, Olist &conditions,
                         const char *read_warning) {
-  return {&order, &file, &record, sizeof record,
+  return {&order,
+          &file,
+          &record,
+          sizeof record,
           [](Dfile &f, int32_t n, void *r) { return record_read(f, n, *static_cast<Record *>(r)); },
-          [](void *r) { record_terminate(*static_cast<Record *>(r)); }, &conditions,
+          [](void *r) { record_terminate(*static_cast<Record *>(r)); },
+          &conditions,
           read_warning};
 }
 
@@ -58,8 +62,8 @@ public:
   // Reads the walk may make before the pass, besides SCAN_READS_PER_RESULT
   // for each result (tests set 0 to pass at once, or a huge one never to).
   int64_t walk_reads_free = SCAN_WALK_READS;
-  int64_t walk_reads = 0;  // records the walk has read in this search
-  bool passed = false;     // the pass has marked the whole file
+  int64_t walk_reads = 0; // records the walk has read in this search
+  bool passed = false;    // the pass has marked the whole file
 
   // The search function: from the first entry (first set) or after the
   // current one, the next matching record's number; SEARCH_END at the end,
@@ -71,11 +75,11 @@ public:
   int32_t matched() const;
 
 private:
-  std::vector<uint64_t> marks;  // bit n: record n matches
-  int32_t readable = 0;         // records 1 to readable could be read
+  std::vector<uint64_t> marks; // bit n: record n matches
+  int32_t readable = 0;        // records 1 to readable could be read
   int32_t results = 0;
   bool stopped = false;
-  bool pass_refused = false;    // no memory for the pass: the walk goes on
+  bool pass_refused = false; // no memory for the pass: the walk goes on
 
   int32_t walk(const Scan_source &source);
   int32_t emit(const Scan_source &source);

@@ -15,26 +15,26 @@ struct Window;
 
 class Entry {
 public:
-  Window *window;         // or null
-  Pane *pane;             // the part right of the prompt
-  Edit *edit;             // or null
+  Window *window; // or null
+  Pane *pane;     // the part right of the prompt
+  Edit *edit;     // or null
   int16_t prompt_length;
-  int16_t width;          // of the edit field
-  char *answer;           // width + 1 bytes, owned; what wait returns
+  int16_t width; // of the edit field
+  char *answer;  // width + 1 bytes, owned; what wait returns
 
   // Builds the window (hidden) and the edit field; an empty prompt gives an
   // entry without prompt. Builds nothing when error.status is -1; when the
   // window or the edit field cannot be made it warns and sets error.status
   // to -1.
   Entry(const char *prompt, int16_t width);
-  ~Entry();               // answer, edit field, window, each if present
+  ~Entry(); // answer, edit field, window, each if present
   Entry(const Entry &) = delete;
   Entry &operator=(const Entry &) = delete;
 
   // Shows the window at (row, col) with the wind_show placement | on top:
   // its result (-1 for an entry not built).
   int16_t display(int16_t row, int16_t col, int16_t placement);
-  int16_t hide();         // wind_hide's result (-1 for an entry not built)
+  int16_t hide(); // wind_hide's result (-1 for an entry not built)
   // Edits until Enter (or Esc, unless no_escape is set): the trimmed answer,
   // valid until the entry is destroyed or waited on again, or null for Esc,
   // a blank answer and an entry not built.

@@ -18,21 +18,21 @@
 
 class Error {
 public:
-  int16_t status;       // 0, or -1 after a failed construction
-  char report[800];     // text of the last report, at most 799 characters
-  int16_t use_window;   // 0: standard error stream; else the message window
+  int16_t status;     // 0, or -1 after a failed construction
+  char report[800];   // text of the last report, at most 799 characters
+  int16_t use_window; // 0: standard error stream; else the message window
 
   // Shows a report in a message window and waits for a key; installed by the
   // dialog layer. While it is null, reports stay on the standard error
   // stream even with use_window set.
   static void (*window)(const char *report);
 
-  Error();  // status 0, errno 0, use_window 0
+  Error(); // status 0, errno 0, use_window 0
 
   // Reports
-  void note(const char *text);           // "Note: text", never the errno line
-  void warn(const char *text);           // "Warning: text"; status unchanged
-  [[noreturn]] void fatal(const char *text);  // "Fatal: text", then exit(1)
+  void note(const char *text);               // "Note: text", never the errno line
+  void warn(const char *text);               // "Warning: text"; status unchanged
+  [[noreturn]] void fatal(const char *text); // "Fatal: text", then exit(1)
   // Shows report (with the errno line when asked and errno is set), waits
   // for a key, clears errno.
   void log_error(int16_t with_system_error);

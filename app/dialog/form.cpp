@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr uint16_t FORM_OPTIONS =
-    WIND_START_DELAYED | WIND_SHADOW_2 | WIND_FRAME_1 | WIND_BORDER_2;
+constexpr uint16_t FORM_OPTIONS = WIND_START_DELAYED | WIND_SHADOW_2 | WIND_FRAME_1 | WIND_BORDER_2;
 
 void line_style_set(Line *line, int style) {
   if (line_validate(line) == 0)
@@ -41,8 +40,8 @@ Form::~Form() {
 
 int16_t Form::create(int16_t rows, int16_t width, const char *title, const char *const *label_lines,
                      const Field *table) {
-  window = wind_add(wind_list, &pane, nullptr, rows, width, color.form_fg, color.form_bg,
-                    FORM_OPTIONS);
+  window =
+      wind_add(wind_list, &pane, nullptr, rows, width, color.form_fg, color.form_bg, FORM_OPTIONS);
   if (window == nullptr) {
     error.warn("Form::create: Can;t create window");
     return -1;

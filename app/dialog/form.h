@@ -18,9 +18,9 @@ struct Window;
 
 // One entry of a form table; an entry of width 0 (or less) ends the table.
 struct Field {
-  int16_t row;    // row of the value in the form's pane, from 0
-  int16_t col;    // column of the value in the pane
-  int16_t width;  // most characters the field holds
+  int16_t row;   // row of the value in the form's pane, from 0
+  int16_t col;   // column of the value in the pane
+  int16_t width; // most characters the field holds
 };
 
 // Line style given to all four frame lines of a displayed form.
@@ -37,7 +37,7 @@ public:
     int16_t row;
     int16_t col;
     int16_t width;
-    char *text;   // width + 1 bytes, owned; never longer than width
+    char *text; // width + 1 bytes, owned; never longer than width
 
     explicit Ifield(const Field &entry); // text: width - 1 blanks
     ~Ifield() override;
@@ -45,13 +45,13 @@ public:
     Ifield &operator=(const Ifield &) = delete;
   };
 
-  Window *window;              // null until create
+  Window *window; // null until create
   Pane *pane;
-  const char *const *labels;   // null-terminated; line i at row i; not copied
-  Olist fields;                // Ifield objects in table order, owned
+  const char *const *labels; // null-terminated; line i at row i; not copied
+  Olist fields;              // Ifield objects in table order, owned
 
-  Form();                      // no window, no fields
-  ~Form();                     // removes the window, deletes the fields
+  Form();  // no window, no fields
+  ~Form(); // removes the window, deletes the fields
   Form(const Form &) = delete;
   Form &operator=(const Form &) = delete;
 
@@ -66,5 +66,5 @@ public:
   // (row, col) with placement | on top: 0, or -1 after a warning for a frame
   // other than single_frame and double_frame (the window is not shown).
   int16_t display(int16_t row, int16_t col, int16_t placement, int16_t frame);
-  int16_t hide();              // 0
+  int16_t hide(); // 0
 };

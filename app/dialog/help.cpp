@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr size_t HELP_TEXT_SIZE = 200;  // the longest text in use has 86
+constexpr size_t HELP_TEXT_SIZE = 200; // the longest text in use has 86
 constexpr int HELP_START_BLANKS = 80;
 
 char help_text[HELP_TEXT_SIZE];
-int16_t help_left = 0;  // how the text now shown is placed
+int16_t help_left = 0; // how the text now shown is placed
 List *help_windows = nullptr;
 Window *help_window = nullptr;
 Pane *help_pane = nullptr;
@@ -78,13 +78,12 @@ int16_t help_bar(const char *text, int16_t left) {
     else
       pane_message(help_pane, 0, 0, cells, count, -1, -1, PANE_CELLS | 0x8 | PANE_CENTRE);
   }
-  wind_show(help_window, nullptr, 0, 0, 0, WIND_LEVEL_BOTTOM | WIND_ROW_BOTTOM | WIND_COLUMN_CENTRE);
+  wind_show(help_window, nullptr, 0, 0, 0,
+            WIND_LEVEL_BOTTOM | WIND_ROW_BOTTOM | WIND_COLUMN_CENTRE);
   return 0;
 }
 
-void help_bar_push() {
-  help_stack.add(static_cast<int32_t>(strlen(help_text) + 1), help_text);
-}
+void help_bar_push() { help_stack.add(static_cast<int32_t>(strlen(help_text) + 1), help_text); }
 
 void help_bar_pop() {
   if (help_stack.count > 0) {
@@ -108,7 +107,7 @@ void help_bar_fit() {
   Pane *pane = nullptr;
   Window *made = help_window_make(&pane);
   if (made == nullptr)
-    return;  // the old bar stays, cut or short
+    return; // the old bar stays, cut or short
   wind_remove(help_window);
   help_window = made;
   help_pane = pane;

@@ -20,9 +20,9 @@ struct Watcher {
 
 std::vector<Watcher> watchers;
 
-constexpr int ITEM_GAP = 1;  // blank cells on each side of an item
+constexpr int ITEM_GAP = 1; // blank cells on each side of an item
 
-}  // namespace
+} // namespace
 
 int layout_rows(int taken) {
   int rows = view_validate(view) == 0 ? view->current.rows : 25;

@@ -42,19 +42,19 @@ void layout_changed();
 // list of count items, one blank cell on each side of item_width characters.
 struct Layout_list_spec {
   const char *title;
-  int rows, columns;        // inner size of the window
-  uint16_t options;         // of wind_add
+  int rows, columns; // inner size of the window
+  uint16_t options;  // of wind_add
   int item_width;
-  void *items;              // the pick list's element reference
+  void *items; // the pick list's element reference
   int32_t count;
   Pick_text text;           // slot 0, or null
   Pick_cell_painter cursor; // slot 2, or null
   bool scroll_bar;
 };
 struct Layout_list {
-  Window *window;  // null when it could not be made
+  Window *window; // null when it could not be made
   Pane *pane;
-  Pick *pick;      // null when it could not be made
+  Pick *pick; // null when it could not be made
 };
 // A hidden list window in the list colours, its pick list registered on its
 // pane with the list bar's highlight.

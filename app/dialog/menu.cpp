@@ -25,7 +25,7 @@ namespace {
 
 constexpr uint16_t VERTICAL_OPTIONS = FRAME_BOXED;
 constexpr uint16_t HORIZONTAL_OPTIONS = 0;
-constexpr int GAP = 1;  // blank cell before and after every item
+constexpr int GAP = 1; // blank cell before and after every item
 
 // The menu's own cells of item index, found through the pick list on the
 // pane being painted, so a menu painted while another is current still
@@ -37,8 +37,8 @@ const uint8_t *item_cells(Pane *pane, int index, const Pick **pick_out) {
   if (pick_validate(pick) != 0)
     return nullptr;
   *pick_out = pick;
-  return static_cast<const uint8_t *>(list_seek(static_cast<List *>(pick->items),
-                                                static_cast<int16_t>(index)));
+  return static_cast<const uint8_t *>(
+      list_seek(static_cast<List *>(pick->items), static_cast<int16_t>(index)));
 }
 
 // Slot 0: the label as text (the cells are no string). The item list's
@@ -113,15 +113,17 @@ Menu::Menu(const char *const *labels, Menu_directions menu_direction, const char
   if (items != nullptr)
     *static_cast<int16_t *>(list_extra(items)) = item_width;
   for (int16_t i = 0; i < label_count && items != nullptr; i++) {
-    auto *cells = static_cast<uint8_t *>(
-        list_append(items, nullptr, static_cast<size_t>(std::max<int16_t>(item_width, 1)) * CELL_BYTES));
+    auto *cells = static_cast<uint8_t *>(list_append(
+        items, nullptr, static_cast<size_t>(std::max<int16_t>(item_width, 1)) * CELL_BYTES));
     if (cells == nullptr)
       continue;
     size_t length = std::min(strlen(labels[i]), static_cast<size_t>(item_width));
     cell_put_character(cells, ' ', static_cast<uint16_t>(item_width));
     cell_put_string(cells, labels[i], static_cast<uint16_t>(length));
-    cell_put_foreground(cells, static_cast<uint8_t>(color.menu_fg), static_cast<uint16_t>(item_width));
-    cell_put_background(cells, static_cast<uint8_t>(color.menu_bg), static_cast<uint16_t>(item_width));
+    cell_put_foreground(cells, static_cast<uint8_t>(color.menu_fg),
+                        static_cast<uint16_t>(item_width));
+    cell_put_background(cells, static_cast<uint8_t>(color.menu_bg),
+                        static_cast<uint16_t>(item_width));
     for (size_t p = 0; p < length; p++) {
       auto c = static_cast<unsigned char>(labels[i][p]);
       if (c >= 'A' && c <= 'Z') {
@@ -207,8 +209,8 @@ int16_t Menu::wait(int16_t no_escape) {
       result = pick->current;
       done = true;
     } else {
-      if (character < 128 && ((character >= 'a' && character <= 'z') ||
-                              (character >= 'A' && character <= 'Z'))) {
+      if (character < 128 &&
+          ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z'))) {
         uint8_t letter = static_cast<uint8_t>(character & ~0x20);
         for (int16_t i = 0; i < pick->count && i < MENU_MAX_ITEMS; i++) {
           if (hotkey[i] == letter) {

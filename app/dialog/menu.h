@@ -13,7 +13,6 @@
 
 #include <cstdint>
 
-
 struct List;
 struct Pane;
 struct Pick;
@@ -24,17 +23,17 @@ enum Menu_directions : int16_t {
   horizontal_menu = 1,
 };
 
-inline constexpr int MENU_MAX_ITEMS = 20;  // labels past the 20th are not shown
+inline constexpr int MENU_MAX_ITEMS = 20; // labels past the 20th are not shown
 
 class Menu {
 public:
-  List *items;                 // cell arrays of item-width cells, or null
-  Window *window;              // or null
-  Pane *pane;                  // the main pane, holding the pick list
-  Pick *pick;                  // or null
-  int16_t direction;           // Menu_directions
-  int16_t item_width;          // cells of each item (the longest label)
-  uint8_t hotkey[MENU_MAX_ITEMS];    // upper-case letter, 0 for none
+  List *items;                             // cell arrays of item-width cells, or null
+  Window *window;                          // or null
+  Pane *pane;                              // the main pane, holding the pick list
+  Pick *pick;                              // or null
+  int16_t direction;                       // Menu_directions
+  int16_t item_width;                      // cells of each item (the longest label)
+  uint8_t hotkey[MENU_MAX_ITEMS];          // upper-case letter, 0 for none
   uint8_t hotkey_position[MENU_MAX_ITEMS]; // its place in the label
 
   // Builds the menu from a null-terminated label array (which need not
@@ -42,14 +41,14 @@ public:
   // -1; when the window or the pick list cannot be made it warns and sets
   // error.status to -1 (the caller reports its own message).
   Menu(const char *const *labels, Menu_directions direction, const char *title);
-  ~Menu();                     // pick list, item list, window, each if present
+  ~Menu(); // pick list, item list, window, each if present
   Menu(const Menu &) = delete;
   Menu &operator=(const Menu &) = delete;
 
   // Shows it at (row, col) with the
   // wind_show placement | on top: its result (-1 for a menu not built).
   int16_t display(int16_t row, int16_t col, int16_t placement);
-  int16_t hide();              // wind_hide's result (-1 for a menu not built)
+  int16_t hide(); // wind_hide's result (-1 for a menu not built)
   // Runs the menu until a choice: the chosen item's index from 0, or -1 on
   // Esc (ignored when no_escape is set) and for a menu not built. The window
   // stays shown.

@@ -69,13 +69,9 @@ uint16_t mouse_event() {
   if (pick == nullptr)
     return 0;
   switch (report.button) {
-  case PC_MOUSE_LEFT:
-    return click(pick, hit);
-  case PC_MOUSE_WHEEL_UP:
-    return keys_send(KEY_UP, WHEEL_ROWS);
-  case PC_MOUSE_WHEEL_DOWN:
-    return keys_send(KEY_DOWN, WHEEL_ROWS);
-  default:
-    return 0;
+  case PC_MOUSE_LEFT: return click(pick, hit);
+  case PC_MOUSE_WHEEL_UP: return keys_send(KEY_UP, WHEEL_ROWS);
+  case PC_MOUSE_WHEEL_DOWN: return keys_send(KEY_DOWN, WHEEL_ROWS);
+  default: return 0;
   }
 }

@@ -16,9 +16,9 @@ static void delete_item(Olist_item *item) {
 }
 
 Olist::Olist(int32_t default_size)
-    : sentinel{&sentinel, &sentinel, nullptr, nullptr}, current(&sentinel),
-      current_position(-1), search_item(&sentinel), search_position(-1), count(0),
-      default_size(default_size), magic(OLIST_MAGIC) {}
+    : sentinel{&sentinel, &sentinel, nullptr, nullptr}, current(&sentinel), current_position(-1),
+      search_item(&sentinel), search_position(-1), count(0), default_size(default_size),
+      magic(OLIST_MAGIC) {}
 
 Olist::~Olist() {
   if (!valid("Olist destructor: Illegal list magic"))
@@ -44,7 +44,8 @@ void Olist::close_ring() {
 Olist_item *Olist::link_after_current(void *object, void *block) {
   // count and positions are 16-bit: a full list takes no more items.
   Olist_item *item = count == INT16_MAX ? nullptr
-                     : new (std::nothrow) Olist_item{current->next, current, object, block};
+                                        : new (std::nothrow)
+                                              Olist_item{current->next, current, object, block};
   if (item == nullptr) {
     error.warn("Olist::add: unable to allocate item link");
     return nullptr;
@@ -123,11 +124,10 @@ int16_t Olist::search_for_item(int16_t code) {
     item = sentinel.next;
     position = 0;
     break;
-  case OLIST_CURRENT:
-    break;
+  case OLIST_CURRENT: break;
   case OLIST_PREVIOUS:
     item = current->previous;
-    position = item == &sentinel ? -1
+    position = item == &sentinel      ? -1
                : current == &sentinel ? static_cast<int16_t>(count - 1)
                                       : static_cast<int16_t>(current_position - 1);
     break;

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr int16_t ROWS = 1, COLUMNS = 46;  // inside the frame
+constexpr int16_t ROWS = 1, COLUMNS = 46; // inside the frame
 constexpr int BAR_CELLS = 40;
-constexpr int32_t BAR_STEPS = 1000;  // keeps the gage in 32-bit arithmetic
+constexpr int32_t BAR_STEPS = 1000; // keeps the gage in 32-bit arithmetic
 constexpr int SIDE_BOTTOM = 4, CENTRED = 1;
-constexpr int TRACK_CHARACTER = 0xB0, FILLED_CHARACTER = 0xDB;  // shade, block
+constexpr int TRACK_CHARACTER = 0xB0, FILLED_CHARACTER = 0xDB; // shade, block
 constexpr uint16_t PLACE = WIND_LEVEL_TOP | WIND_ROW_CENTRE | WIND_COLUMN_CENTRE;
 const char STOP_TEXT[] = "Esc stops the search";
 
@@ -72,7 +72,7 @@ void bar_update(int64_t done, int64_t total) {
     rail_paint(work.rail, 1);
 }
 
-}  // namespace
+} // namespace
 
 void progress_begin(const char *title) {
   if (work.depth++ > 0)

@@ -28,8 +28,8 @@ namespace {
 constexpr int16_t CRITERION_WIDTH = 30;
 constexpr int16_t AND_OR_WIDTH = 2;
 constexpr int16_t PROMPT_COLUMN = 5, CRITERION_COLUMN = 9, AND_OR_COLUMN = 45;
-constexpr int16_t AND_OR_ENTRY_COLUMN = 53;  // after "And/Or:" and a blank
-constexpr uint16_t CRITERIA_TEXT = 0x209;    // pane_message options of the criteria lines
+constexpr int16_t AND_OR_ENTRY_COLUMN = 53; // after "And/Or:" and a blank
+constexpr uint16_t CRITERIA_TEXT = 0x209;   // pane_message options of the criteria lines
 constexpr uint16_t ENTRY_ABSOLUTE = WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE;
 
 constexpr int16_t RESULT_COLUMNS = 74;
@@ -46,9 +46,9 @@ constexpr int TITLE_BOTTOM = 4, TITLE_CENTRED = 1;
 
 const char WORKING_FIRST[] = "Working, please wait ... ";
 const char WORKING_MORE[] = "Working, please wait ...";
-const char RESULT_HELP[] = "Use /H\x18 \x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select"
-                           "   /HESC/N Quit";
-
+const char RESULT_HELP[] =
+    "Use /H\x18 \x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select"
+    "   /HESC/N Quit";
 
 // Shared by every search for the rest of the run; made again only for a new
 // window list (a new screen manager).
@@ -60,9 +60,8 @@ const char *result_text(void *items, int index) {
   auto *search = static_cast<Search *>(items);
   if (index < 0 || index >= search->found || search->item_function == nullptr)
     return "";
-  return search->item_function(search->item_context != nullptr ? search->item_context
-                                                                : search->results,
-                               index);
+  return search->item_function(
+      search->item_context != nullptr ? search->item_context : search->results, index);
 }
 
 Condition *condition_at(Olist_item *item) {
@@ -155,8 +154,8 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
           row++;
           return;
         }
-        answer = static_cast<char>(typed[0] >= 'a' && typed[0] <= 'z' ? typed[0] - 'a' + 'A'
-                                                                        : typed[0]);
+        answer =
+            static_cast<char>(typed[0] >= 'a' && typed[0] <= 'z' ? typed[0] - 'a' + 'A' : typed[0]);
       }
       if (answer == 'O')
         last->or_next = 1;
@@ -171,11 +170,10 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
 
 // ---------------------------------------------------------------------- Search
 
-Search::Search(const char *title, Search_function search_function, Search_item item,
-               void *context)
-    : window(nullptr), pane(nullptr), pick(nullptr), function(search_function),
-      item_function(item), item_context(context), results(nullptr), capacity(0), found(0),
-      finished(0), capped(0), stopped(0), total(nullptr), count_title(nullptr) {
+Search::Search(const char *title, Search_function search_function, Search_item item, void *context)
+    : window(nullptr), pane(nullptr), pick(nullptr), function(search_function), item_function(item),
+      item_context(context), results(nullptr), capacity(0), found(0), finished(0), capped(0),
+      stopped(0), total(nullptr), count_title(nullptr) {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
     result_key_set = nullptr;
@@ -192,9 +190,15 @@ Search::Search(const char *title, Search_function search_function, Search_item i
   results = static_cast<int32_t *>(malloc(FIRST_CAPACITY * sizeof *results));
   if (results != nullptr)
     capacity = FIRST_CAPACITY;
-  spec = {.title = title, .rows = layout_rows(LAYOUT_LIST_TAKEN), .columns = RESULT_COLUMNS,
-          .options = RESULT_OPTIONS, .item_width = RESULT_ITEM_WIDTH, .items = this,
-          .count = RESULT_FIRST_COUNT, .text = result_text, .cursor = nullptr,
+  spec = {.title = title,
+          .rows = layout_rows(LAYOUT_LIST_TAKEN),
+          .columns = RESULT_COLUMNS,
+          .options = RESULT_OPTIONS,
+          .item_width = RESULT_ITEM_WIDTH,
+          .items = this,
+          .count = RESULT_FIRST_COUNT,
+          .text = result_text,
+          .cursor = nullptr,
           .scroll_bar = true};
   Layout_list list = layout_list_make(spec);
   window = list.window;
@@ -216,7 +220,7 @@ Search::Search(const char *title, Search_function search_function, Search_item i
 Search::~Search() {
   layout_unwatch(fit, this);
   if (window != nullptr)
-    wind_remove(window);  // the pane takes its pick list with it
+    wind_remove(window); // the pane takes its pick list with it
   free(results);
 }
 
@@ -251,9 +255,10 @@ bool Search::room_for_one_more() {
     return false;
   if (found + 2 <= capacity)
     return true;
-  int32_t wanted = std::min<int32_t>(std::max<int32_t>(capacity * 2, FIRST_CAPACITY),
-                                     SEARCH_MAX_RESULTS + 1);
-  auto *grown = static_cast<int32_t *>(realloc(results, static_cast<size_t>(wanted) * sizeof *results));
+  int32_t wanted =
+      std::min<int32_t>(std::max<int32_t>(capacity * 2, FIRST_CAPACITY), SEARCH_MAX_RESULTS + 1);
+  auto *grown =
+      static_cast<int32_t *>(realloc(results, static_cast<size_t>(wanted) * sizeof *results));
   if (grown == nullptr)
     return false;
   results = grown;
@@ -309,7 +314,7 @@ void Search::look_ahead(int16_t count) {
     return;
   help_bar_push();
   help_bar(WORKING_MORE, 0);
-  progress_begin(PROGRESS_TITLE);  // one piece of work, however many results
+  progress_begin(PROGRESS_TITLE); // one piece of work, however many results
   for (int16_t i = 0; i < count; i++) {
     bool room = room_for_one_more();
     int32_t record = fetch(search_next);
@@ -320,7 +325,8 @@ void Search::look_ahead(int16_t count) {
       finished = 1;
       capped = 1;
       if (twin != nullptr)
-        twin->message("More records match than one list can hold: only the first ones are listed", 0);
+        twin->message("More records match than one list can hold: only the first ones are listed",
+                      0);
       break;
     }
     results[found++] = record;

@@ -60,9 +60,9 @@ inline constexpr int32_t SEARCH_MAX_RESULTS = PICK_COUNT_MAX;
 
 class Condition : public Base_object {
 public:
-  char *field;      // the record field tested: a place in the screen's record buffer
-  char *value;      // the text looked for, in capitals (strupper); owned
-  int16_t or_next;  // 1: OR-ed with the next condition; 0: closes its group
+  char *field;     // the record field tested: a place in the screen's record buffer
+  char *value;     // the text looked for, in capitals (strupper); owned
+  int16_t or_next; // 1: OR-ed with the next condition; 0: closes its group
 
   Condition(char *field, const char *value, int16_t or_next);
   ~Condition() override;
@@ -89,26 +89,26 @@ int16_t search_conditions_hold(Olist &conditions);
 
 class Search {
 public:
-  Window *window;            // or null
+  Window *window; // or null
   Pane *pane;
-  Pick *pick;                // or null
+  Pick *pick; // or null
   Search_function function;
   Search_item item_function;
-  void *item_context;        // handed to item_function, or null: results
-  int32_t *results;          // record numbers found, then one spare slot; owned
-  int32_t capacity;          // slots in results
-  int32_t found;             // results held
-  int16_t finished;          // the search function has said there are no more
-  int16_t capped;            // more matched than could be held (told once)
-  int16_t stopped;           // the user stopped the search: results so far
-  Search_total total;        // or null: the count is known when finished
-  Rail *count_title;         // on the bottom frame line once the count is known
+  void *item_context; // handed to item_function, or null: results
+  int32_t *results;   // record numbers found, then one spare slot; owned
+  int32_t capacity;   // slots in results
+  int32_t found;      // results held
+  int16_t finished;   // the search function has said there are no more
+  int16_t capped;     // more matched than could be held (told once)
+  int16_t stopped;    // the user stopped the search: results so far
+  Search_total total; // or null: the count is known when finished
+  Rail *count_title;  // on the bottom frame line once the count is known
 
   // Builds the result window (hidden) and its pick list; failure through
   // error.status (-1) after a warning.
   Search(const char *title, Search_function function, Search_item item_function,
          void *item_context = nullptr);
-  ~Search();                 // pick list, window, results area
+  ~Search(); // pick list, window, results area
   Search(const Search &) = delete;
   Search &operator=(const Search &) = delete;
 
@@ -119,7 +119,7 @@ public:
   int32_t loop();
 
 private:
-  Layout_list_spec spec;     // what the result window is made of
+  Layout_list_spec spec; // what the result window is made of
   static void fit(void *context);
   bool room_for_one_more();
   int32_t fetch(Directions direction);

@@ -7,9 +7,7 @@ static bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-static bool is_letter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+static bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 static char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 static char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -21,14 +19,14 @@ struct Case_pair {
   unsigned char small, capital;
 };
 constexpr Case_pair accented_pairs[] = {
-    {0x81, 0x9A},  // u with diaeresis
-    {0x82, 0x90},  // e with acute
-    {0x84, 0x8E},  // a with diaeresis
-    {0x86, 0x8F},  // a with ring
-    {0x87, 0x80},  // c with cedilla
-    {0x91, 0x92},  // ae
-    {0x94, 0x99},  // o with diaeresis
-    {0xA4, 0xA5},  // n with tilde
+    {0x81, 0x9A}, // u with diaeresis
+    {0x82, 0x90}, // e with acute
+    {0x84, 0x8E}, // a with diaeresis
+    {0x86, 0x8F}, // a with ring
+    {0x87, 0x80}, // c with cedilla
+    {0x91, 0x92}, // ae
+    {0x94, 0x99}, // o with diaeresis
+    {0xA4, 0xA5}, // n with tilde
 };
 
 // One look-up per character: a search compares every byte of every field.
@@ -41,7 +39,7 @@ constexpr std::array<unsigned char, 256> capitals = [] {
   return table;
 }();
 
-}  // namespace
+} // namespace
 
 char strcapital(char c) { return static_cast<char>(capitals[static_cast<unsigned char>(c)]); }
 

@@ -17,8 +17,8 @@
 #include <cstdint>
 
 // Trimming
-char *strltrim(char *s);  // leading white space removed, the rest moved up
-char *strrtrim(char *s);  // trailing white space removed
+char *strltrim(char *s); // leading white space removed, the rest moved up
+char *strrtrim(char *s); // trailing white space removed
 
 // Case
 // Every letter lowered, then each letter at the start or after a non-letter

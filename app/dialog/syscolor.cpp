@@ -17,7 +17,7 @@ struct Scheme_row {
 };
 
 constexpr Scheme_row scheme_table[] = {
-    {&Sys_color::backdrop_char, 0xC5, 0xB1},  // box-drawing cross / medium shade
+    {&Sys_color::backdrop_char, 0xC5, 0xB1}, // box-drawing cross / medium shade
     {&Sys_color::backdrop_fg, 7, 0},
     {&Sys_color::backdrop_bg, 0, 7},
     {&Sys_color::help_fg, 0, 0},

@@ -20,32 +20,32 @@ enum Modes : int16_t {
 
 class Sys_color {
 public:
-  int16_t mode;           // the Modes value set up
-  int16_t backdrop_char;  // backdrop fill character
+  int16_t mode;          // the Modes value set up
+  int16_t backdrop_char; // backdrop fill character
   int16_t backdrop_fg;
   int16_t backdrop_bg;
-  int16_t help_fg;        // help bar text, horizontal menu prompt
+  int16_t help_fg; // help bar text, horizontal menu prompt
   int16_t help_bg;
-  int16_t highlight;      // /H text of the help bar, menu hotkeys
-  int16_t menu_fg;        // menu and entry windows
+  int16_t highlight; // /H text of the help bar, menu hotkeys
+  int16_t menu_fg;   // menu and entry windows
   int16_t menu_bg;
-  int16_t menu_bar_fg;    // menu highlight bar, entry field
+  int16_t menu_bar_fg; // menu highlight bar, entry field
   int16_t menu_bar_bg;
-  int16_t error_fg;       // " Program Error " window
+  int16_t error_fg; // " Program Error " window
   int16_t error_bg;
-  int16_t dialog_fg;      // Yes or No window
+  int16_t dialog_fg; // Yes or No window
   int16_t dialog_bg;
-  int16_t title_fg;       // title bar
+  int16_t title_fg; // title bar
   int16_t title_bg;
-  int16_t message_fg;     // " Message " window, about box
+  int16_t message_fg; // " Message " window, about box
   int16_t message_bg;
-  int16_t list_fg;        // list windows of the browse screens and searches
+  int16_t list_fg; // list windows of the browse screens and searches
   int16_t list_bg;
-  int16_t list_bar_fg;    // highlight bar of those lists
+  int16_t list_bar_fg; // highlight bar of those lists
   int16_t list_bar_bg;
-  int16_t form_fg;        // form windows, search criteria window
+  int16_t form_fg; // form windows, search criteria window
   int16_t form_bg;
-  int16_t value_fg;       // field values in forms, typed search criteria
+  int16_t value_fg; // field values in forms, typed search criteria
   int16_t value_bg;
 
   // Fills every field from the column of `scheme`: 0, or -1 after a warning

@@ -27,7 +27,7 @@ namespace {
 constexpr int MESSAGE_LINE_MAX = 51;
 constexpr uint16_t MESSAGE_OPTIONS = FRAME_BOXED;
 constexpr uint16_t CENTRED_ON_TOP = WIND_LEVEL_TOP | WIND_ROW_CENTRE | WIND_COLUMN_CENTRE;
-constexpr uint16_t CENTRED_IN_PANE = 0x200 | PANE_CENTRE;  // 200h: pane colours
+constexpr uint16_t CENTRED_IN_PANE = 0x200 | PANE_CENTRE; // 200h: pane colours
 constexpr unsigned BEEP_HERTZ = 1000;
 constexpr unsigned BEEP_MILLISECONDS = 50;
 
@@ -65,7 +65,8 @@ Twin::Twin(Color_modes color_mode, Special_modes special_mode) {
     view_driver_install(view, view_bios_driver);
   switch (color_mode) {
   case color_automatic:
-    if (view->display == VIEW_DISPLAY_MONOCHROME || view->display == VIEW_DISPLAY_ANALOG_MONOCHROME) {
+    if (view->display == VIEW_DISPLAY_MONOCHROME ||
+        view->display == VIEW_DISPLAY_ANALOG_MONOCHROME) {
       color.setup(monochrome_scheme);
     } else if (view->display == VIEW_DISPLAY_COLOR || view->display == VIEW_DISPLAY_ANALOG_COLOR) {
       color.setup(color_scheme);
@@ -74,15 +75,9 @@ Twin::Twin(Color_modes color_mode, Special_modes special_mode) {
       error.status = -1;
     }
     break;
-  case color_monochrome:
-    color.setup(monochrome_scheme);
-    break;
-  case color_forced:
-    color.setup(color_scheme);
-    break;
-  default:
-    error.warn("Twin::Twin: Unkonw monitor mode");
-    error.status = -1;
+  case color_monochrome: color.setup(monochrome_scheme); break;
+  case color_forced: color.setup(color_scheme); break;
+  default: error.warn("Twin::Twin: Unkonw monitor mode"); error.status = -1;
   }
 }
 
@@ -199,8 +194,11 @@ int16_t Twin::dialog(const char *text) {
 bool Twin::yes_or_no() {
   for (;;) {
     switch (get_key()) {
-    case KEY_Y: case KEY_LOWER_Y: return true;
-    case KEY_N: case KEY_LOWER_N: case KEY_ESC: return false;
+    case KEY_Y:
+    case KEY_LOWER_Y: return true;
+    case KEY_N:
+    case KEY_LOWER_N:
+    case KEY_ESC: return false;
     default: break;
     }
   }

@@ -11,9 +11,9 @@ namespace {
 // One opening step: the file, how it is opened, what the user is told when
 // it cannot be.
 struct Opening {
-  Dfile Database::*data;   // a data file, or null for an index
+  Dfile Database::*data; // a data file, or null for an index
   int32_t record_size;
-  Index Database::*index;  // an index, or null for a data file
+  Index Database::*index; // an index, or null for a data file
   const char *name;
   const char *warning;
 };
@@ -50,7 +50,7 @@ void warn_keeping_reason(const char *text) {
   warn_onward(text);
 }
 
-}  // namespace
+} // namespace
 
 int16_t Database::open_files() {
   failure.clear();

@@ -17,15 +17,15 @@
 
 class Database : public Base_object {
 public:
-  Dfile manufacturers;  // manuf.dat, 306-byte records
-  Dfile products;       // products.dat, 137-byte records
-  Dfile phones;         // phones.dat, 46-byte records
-  Index manuf1;         // manufacturers by name
-  Index manuf2;         // opened only: no operation reads it
-  Index manuf3;         // manufacturers by code
-  Index prod1;          // products by manufacturer code
-  Index prod2;          // products by name
-  Index phone1;         // further phones by manufacturer code
+  Dfile manufacturers; // manuf.dat, 306-byte records
+  Dfile products;      // products.dat, 137-byte records
+  Dfile phones;        // phones.dat, 46-byte records
+  Index manuf1;        // manufacturers by name
+  Index manuf2;        // opened only: no operation reads it
+  Index manuf3;        // manufacturers by code
+  Index prod1;         // products by manufacturer code
+  Index prod2;         // products by name
+  Index phone1;        // further phones by manufacturer code
 
   // What the user is told on the standard error stream when open_files
   // failed ("cannot open DIR/manuf.dat: No such file or directory"), or ""

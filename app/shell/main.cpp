@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -38,16 +38,20 @@ int slash_option_read(const char *argument, Options *options) {
   if (argument[0] != '/')
     return -1;
   switch (argument[1]) {
-  case 'B': case 'b': options->special_mode = special_bios; break;
-  case 'C': case 'c': options->color_mode = color_forced; break;
-  case 'M': case 'm': options->color_mode = color_monochrome; break;
-  case 'S': case 's': options->special_mode = special_snowless; break;
+  case 'B':
+  case 'b': options->special_mode = special_bios; break;
+  case 'C':
+  case 'c': options->color_mode = color_forced; break;
+  case 'M':
+  case 'm': options->color_mode = color_monochrome; break;
+  case 'S':
+  case 's': options->special_mode = special_snowless; break;
   default: return -1;
   }
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 int options_read(int argc, char **argv, Options *options) {
   *options = {color_automatic, special_none, nullptr, option_run};
@@ -102,7 +106,7 @@ const char long_options_text[] =
   program_exit(status);
 }
 
-}  // namespace
+} // namespace
 
 void show_usage() { show_text(usage_text, "", 1); }
 void show_help() { show_text(usage_text, long_options_text, 0); }
@@ -128,10 +132,9 @@ int program_path_search(const char *argv0, const char *search_path, char *path, 
     for (const char *element = search_path; !found; element++) {
       const char *end = strchrnul(element, ':');
       char candidate[PATH_MAX];
-      int length = end == element
-                       ? snprintf(candidate, sizeof candidate, "./%s", argv0)
-                       : snprintf(candidate, sizeof candidate, "%.*s/%s",
-                                  static_cast<int>(end - element), element, argv0);
+      int length = end == element ? snprintf(candidate, sizeof candidate, "./%s", argv0)
+                                  : snprintf(candidate, sizeof candidate, "%.*s/%s",
+                                             static_cast<int>(end - element), element, argv0);
       found = length > 0 && static_cast<size_t>(length) < sizeof candidate &&
               access(candidate, X_OK) == 0 && realpath(candidate, resolved) != nullptr;
       if (*end == '\0')
@@ -228,13 +231,13 @@ void about_page_write(Pane *pane, const char *const *page) {
     pane_message(pane, row, 0, page[row], 0, -1, -1, PANE_CENTRE);
 }
 
-}  // namespace
+} // namespace
 
 void about_program() {
   help_bar("Press any key to continue ... ", 0);
   Pane *pane = nullptr;
-  Window *window = wind_add(wind_list, &pane, nullptr, 11, 40, color.message_fg, color.message_bg,
-                            FRAME_BOXED);
+  Window *window =
+      wind_add(wind_list, &pane, nullptr, 11, 40, color.message_fg, color.message_bg, FRAME_BOXED);
   if (window == nullptr) {
     error.warn("about_program: Unable to open message window");
     return;
@@ -262,7 +265,13 @@ const char *main_menu_labels[] = {"Manufacturers", "  Products   ", " Search Men
 const char *search_menu_labels[] = {"   Manufacturers File   ", "      Products File     ",
                                     " Return to Previous Menu", nullptr};
 
-enum Main_choices : int16_t { choose_manufacturers, choose_products, choose_search, choose_about, choose_quit };
+enum Main_choices : int16_t {
+  choose_manufacturers,
+  choose_products,
+  choose_search,
+  choose_about,
+  choose_quit
+};
 
 // The exit routine: the application object takes the screen manager with
 // it; without one, the screen manager alone gives the screen back. A file
@@ -322,7 +331,7 @@ void search_menu_run(Menu &main_menu, Menu &search_menu) {
   }
 }
 
-}  // namespace
+} // namespace
 
 int app_run(int argc, char **argv) {
   if (options_read(argc, argv, &program_options) == -1)
@@ -373,15 +382,9 @@ int app_run(int argc, char **argv) {
       main_menu.hide();
       the_appl->product_screen.loop();
       break;
-    case choose_search:
-      search_menu_run(main_menu, search_menu);
-      break;
-    case choose_about:
-      about_program();
-      break;
-    default:
-      quit = true;
-      break;
+    case choose_search: search_menu_run(main_menu, search_menu); break;
+    case choose_about: about_program(); break;
+    default: quit = true; break;
     }
     help_bar_pop();
   }

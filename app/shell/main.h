@@ -31,14 +31,14 @@ void about_program();
 // Options
 // What the program does with its command line.
 enum Option_actions : int16_t {
-  option_run,      // the catalogue on the screen
-  option_help,     // -h, --help: the usage text and the long options
-  option_version,  // --version
+  option_run,     // the catalogue on the screen
+  option_help,    // -h, --help: the usage text and the long options
+  option_version, // --version
 };
 struct Options {
-  Color_modes color_mode;      // /M monochrome, /C colour
-  Special_modes special_mode;  // /S snow-free CGA, /B BIOS output
-  const char *catalogue;       // --catalogue DIR: an argument of argv, or null
+  Color_modes color_mode;     // /M monochrome, /C colour
+  Special_modes special_mode; // /S snow-free CGA, /B BIOS output
+  const char *catalogue;      // --catalogue DIR: an argument of argv, or null
   Option_actions action;
 };
 // Reads argv[1] ... argv[argc - 1]. A slash option is '/' and one of B, C,

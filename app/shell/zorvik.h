@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "app/shell/database.h"
 #include "app/browse/manuf.h"
 #include "app/browse/product.h"
+#include "app/shell/database.h"
 #include "db/base.h"
 
 struct Window;
@@ -31,11 +31,11 @@ struct Screen_manager_release {
 
 class Zorvik : public Base_object {
 public:
-  Database database;               // the nine files
-  Screen_manager_release release;  // the screen manager's end
-  Manuf_screen manuf_screen;       // wired to manuf.dat, manuf1, prod1, phone1
-  Product_screen product_screen;   // wired to products.dat, prod2, manuf3
-  Window *title;                   // the title bar, or null
+  Database database;              // the nine files
+  Screen_manager_release release; // the screen manager's end
+  Manuf_screen manuf_screen;      // wired to manuf.dat, manuf1, prod1, phone1
+  Product_screen product_screen;  // wired to products.dat, prod2, manuf3
+  Window *title;                  // the title bar, or null
 
   // Builds the files (closed), the screens, the backdrop and the title bar;
   // a failure is left in error.status.
@@ -52,4 +52,4 @@ private:
   Window *title_make();
 };
 
-extern Zorvik *the_appl;  // null until main creates it
+extern Zorvik *the_appl; // null until main creates it

@@ -79,7 +79,7 @@ Catalogue_files &catalogue(long n) {
     exit(1);
   }
   write_names_file(c);
-  uint32_t x = 2463534242u;  // xorshift32: the same sample every run
+  uint32_t x = 2463534242u; // xorshift32: the same sample every run
   for (int i = 0; i < 1024; i++) {
     x ^= x << 13, x ^= x >> 17, x ^= x << 5;
     Manuf_record m;
@@ -226,7 +226,11 @@ void BM_FullSearchVsGrep(benchmark::State &state) {
   state.counters["record_reads"] = per_iteration(state, c.manufs.reads - reads);
   peak_memory(state);
 }
-BENCHMARK(BM_FullSearchVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FullSearchVsGrep)
+    ->Apply(sizes_of)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The same records read in file order: the sequential reads grep makes.
 void BM_RecordOrderScan(benchmark::State &state) {
@@ -268,7 +272,11 @@ void BM_FindNameVsLook(benchmark::State &state) {
   state.counters["look_net_us"] = (look - start_up) / n * 1e6;
   state.counters["ratio_net"] = (look - start_up) / ours;
 }
-BENCHMARK(BM_FindNameVsLook)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_FindNameVsLook)
+    ->Apply(sizes_of)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5);
 
 // ------------------------------------------------------------ searches
 
@@ -343,10 +351,26 @@ void BM_SparseWalkManufacturersVsGrep(benchmark::State &state) {
 void BM_SparseWalkProductsVsGrep(benchmark::State &state) {
   sparse_search_vs_grep<Product_record>(state, true, true);
 }
-BENCHMARK(BM_SparseSearchManufacturersVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SparseSearchProductsVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SparseWalkManufacturersVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SparseWalkProductsVsGrep)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SparseSearchManufacturersVsGrep)
+    ->Apply(sizes_of)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_SparseSearchProductsVsGrep)
+    ->Apply(sizes_of)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_SparseWalkManufacturersVsGrep)
+    ->Apply(sizes_of)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_SparseWalkProductsVsGrep)
+    ->Apply(sizes_of)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A dense search (name contains E: three in four manufacturers): the time to
 // the first page, 18 results (17 rows and the one past them), with the
@@ -379,7 +403,11 @@ void BM_DenseSearchFirstPage(benchmark::State &state) {
   state.counters["walk_us"] = walk / static_cast<double>(state.iterations()) * 1e6;
   state.counters["record_reads"] = per_iteration(state, reads);
 }
-BENCHMARK(BM_DenseSearchFirstPage)->Apply(sizes_of)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_DenseSearchFirstPage)
+    ->Apply(sizes_of)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20);
 
 // ------------------------------------------------------------ product list
 
@@ -399,7 +427,7 @@ void product_pages(benchmark::State &state, bool end) {
   int32_t top = end ? c.prod2.count - ROWS : c.prod2.count / 2;
   for (auto _ : state) {
     if (end)
-      listing->makers_from = nullptr;  // no name remembered; manuf3's fence stays
+      listing->makers_from = nullptr; // no name remembered; manuf3's fence stays
     listing->records = &c.products;
     listing->order = &c.prod2;
     listing->manufacturers = &c.manufs;
@@ -438,4 +466,4 @@ void BM_ProductRunBounds(benchmark::State &state) {
 }
 BENCHMARK(BM_ProductRunBounds)->Apply(sizes_of);
 
-}  // namespace
+} // namespace

@@ -83,9 +83,10 @@ void BM_FindNumber(benchmark::State &state) {
   unsigned x = 12345;
   for (auto _ : state) {
     x = x * 1103515245u + 12345u;
-    benchmark::DoNotOptimize(m.index.find(static_cast<int32_t>((x >> 8) % static_cast<unsigned>(count))));
+    benchmark::DoNotOptimize(
+        m.index.find(static_cast<int32_t>((x >> 8) % static_cast<unsigned>(count))));
   }
 }
 BENCHMARK(BM_FindNumber)->Arg(100000);
 
-}  // namespace
+} // namespace

@@ -8,7 +8,8 @@ namespace {
 
 List *numbers(int count) {
   List *list = list_create(nullptr, 0);
-  for (int i = 0; i < count; ++i) list_append(list, &i, sizeof i);
+  for (int i = 0; i < count; ++i)
+    list_append(list, &i, sizeof i);
   return list;
 }
 
@@ -35,10 +36,11 @@ void BM_SeekRandom(benchmark::State &state) {
   unsigned x = 12345;
   for (auto _ : state) {
     x = x * 1103515245u + 12345u;
-    benchmark::DoNotOptimize(list_seek(list, static_cast<int16_t>((x >> 8) % static_cast<unsigned>(count))));
+    benchmark::DoNotOptimize(
+        list_seek(list, static_cast<int16_t>((x >> 8) % static_cast<unsigned>(count))));
   }
   list_kill(list);
 }
 BENCHMARK(BM_SeekRandom)->Arg(100)->Arg(5000)->Arg(32767);
 
-}  // namespace
+} // namespace

@@ -286,8 +286,8 @@ void BM_SearchListsTheLastMatch(benchmark::State &state) {
       last = r;
     }
   std::string last_name = list_name(list.manufs, last);
-  std::vector<Key> keys = {named(VTERM_KEY_ENTER), character('s'), character('m'), character('e'),
-                           named(VTERM_KEY_ENTER), named(VTERM_KEY_ESCAPE)};
+  std::vector<Key> keys = {named(VTERM_KEY_ENTER), character('s'),         character('m'),
+                           character('e'),         named(VTERM_KEY_ENTER), named(VTERM_KEY_ESCAPE)};
   for (int group = 0; group < 4; group++)
     keys.push_back(named(VTERM_KEY_ENTER));
   keys.push_back(character('y'));
@@ -307,4 +307,4 @@ void BM_SearchListsTheLastMatch(benchmark::State &state) {
 }
 BENCHMARK(BM_SearchListsTheLastMatch)->Apply(sizes_of);
 
-}  // namespace
+} // namespace

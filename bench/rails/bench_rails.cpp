@@ -36,7 +36,8 @@ struct Frame {
     right = line_add(lines, LINE_DOUBLE, 0, WIDTH - 1, HEIGHT, LINE_VERTICAL_ORIENTATION);
     Line *bottom = line_add(lines, LINE_DOUBLE, HEIGHT - 1, 0, WIDTH, LINE_HORIZONTAL_ORIENTATION);
     Line *left = line_add(lines, LINE_DOUBLE, 0, 0, HEIGHT, LINE_VERTICAL_ORIENTATION);
-    for (Line *line : {top, right, bottom, left}) line_paint(line, LINE_DRAW);
+    for (Line *line : {top, right, bottom, left})
+      line_paint(line, LINE_DRAW);
 
     static const char title[] = " Manufacturers List ";
     Rail *rail = rail_add(top->rails, sizeof title - 1);
@@ -55,20 +56,22 @@ struct Frame {
 };
 
 void per_iteration(benchmark::State &state, const Frame &frame) {
-  state.counters["cells"] = benchmark::Counter(static_cast<double>(frame.cells),
-                                               benchmark::Counter::kAvgIterations);
+  state.counters["cells"] =
+      benchmark::Counter(static_cast<double>(frame.cells), benchmark::Counter::kAvgIterations);
 }
 
 void BM_PaintTitledLine(benchmark::State &state) {
   Frame frame;
-  for (auto _ : state) line_paint(frame.top, LINE_DRAW);
+  for (auto _ : state)
+    line_paint(frame.top, LINE_DRAW);
   per_iteration(state, frame);
 }
 BENCHMARK(BM_PaintTitledLine);
 
 void BM_PaintScrollBarLine(benchmark::State &state) {
   Frame frame;
-  for (auto _ : state) line_paint(frame.right, LINE_DRAW);
+  for (auto _ : state)
+    line_paint(frame.right, LINE_DRAW);
   per_iteration(state, frame);
 }
 BENCHMARK(BM_PaintScrollBarLine);
@@ -92,4 +95,4 @@ void BM_ScrollStep(benchmark::State &state) {
 }
 BENCHMARK(BM_ScrollStep);
 
-}  // namespace
+} // namespace

@@ -27,8 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Key codes: scan code high, character low.
-constexpr uint16_t ENTER = 0x1C0D, ESC = 0x011B, PGDN = 0x5100, BACKSPACE = 0x0E08,
-                   SPACE = 0x3920, DOWN = 0x5000;
+constexpr uint16_t ENTER = 0x1C0D, ESC = 0x011B, PGDN = 0x5100, BACKSPACE = 0x0E08, SPACE = 0x3920,
+                   DOWN = 0x5000;
 constexpr uint8_t letter_scan_codes[26] = {
     0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
@@ -45,8 +45,8 @@ std::vector<uint16_t> typed(const std::string &capitals) {
 }
 
 struct Script {
-  std::vector<uint16_t> prefix;  // reaches the screen measured
-  std::vector<uint16_t> unit;    // what one figure stands for
+  std::vector<uint16_t> prefix; // reaches the screen measured
+  std::vector<uint16_t> unit;   // what one figure stands for
   int units;
 };
 
@@ -66,11 +66,11 @@ std::string command_line(const fs::path &dir, const Script &s, long from, long t
   for (int u = 0; u < s.units; u++)
     for (uint16_t key : s.unit)
       keys << std::hex << key << "\n";
-  for (int spare = 0; spare < 4; spare++)  // the driver ends before it needs them
+  for (int spare = 0; spare < 4; spare++) // the driver ends before it needs them
     keys << "11b\n";
   std::ostringstream command;
-  command << ZORVIK_BIN_DIR "/session_driver '" << dir.string() << "' " << from << " " << to
-          << " '" << keys_file.string() << "'";
+  command << ZORVIK_BIN_DIR "/session_driver '" << dir.string() << "' " << from << " " << to << " '"
+          << keys_file.string() << "'";
   return command.str();
 }
 
@@ -92,12 +92,13 @@ std::string output_of(const std::string &command) {
 Measure measure(const fs::path &dir, const Script &s, bool with_callgrind) {
   long from = s.prefix.empty() && s.units == 0 ? 0 : static_cast<long>(s.prefix.size()) + 1;
   long to = from == 0 ? 1 : from + static_cast<long>(s.unit.size()) * s.units;
-  fs::path keys_file = fs::temp_directory_path() / ("bench_session_keys." + std::to_string(getpid()));
+  fs::path keys_file =
+      fs::temp_directory_path() / ("bench_session_keys." + std::to_string(getpid()));
   std::string driver = command_line(dir, s, from, to, keys_file);
   Measure m;
   long long ns = 0;
   long rss = 0;
-  for (int run = 0; run < 2; run++) {  // the second with the files' pages cached
+  for (int run = 0; run < 2; run++) { // the second with the files' pages cached
     std::string native = output_of(driver);
     if (sscanf(native.c_str(), "ns=%lld rss_kb=%ld", &ns, &rss) != 2) {
       fs::remove(keys_file);
@@ -107,7 +108,8 @@ Measure measure(const fs::path &dir, const Script &s, bool with_callgrind) {
   m.ns = static_cast<double>(ns);
   m.rss_kb = static_cast<double>(rss);
   if (with_callgrind) {
-    std::string out = (fs::temp_directory_path() / ("bench_session." + std::to_string(getpid()))).string();
+    std::string out =
+        (fs::temp_directory_path() / ("bench_session." + std::to_string(getpid()))).string();
     std::string valgrind = "valgrind --tool=callgrind --callgrind-out-file=" + out +
                            (from == 0 ? " --collect-atstart=yes " : " --collect-atstart=no ") +
                            driver + " >/dev/null 2>&1";
@@ -149,7 +151,7 @@ void report(benchmark::State &state, const Script &s, bool with_callgrind = true
   report_in(state, bench_catalogue_dir(state.range(0)), s, with_callgrind);
 }
 
-const std::vector<uint16_t> to_manufacturers = {ENTER, letter('M')};  // about box, menu
+const std::vector<uint16_t> to_manufacturers = {ENTER, letter('M')}; // about box, menu
 
 void sizes_of(benchmark::internal::Benchmark *b) {
   for (long n : bench_sizes)
@@ -196,7 +198,13 @@ void BM_BrowseOntoRun(benchmark::State &state) {
   report_in(state, run_catalogue_dir(state.range(0)),
             {to_manufacturers, {letter('N'), letter('P')}, 50});
 }
-BENCHMARK(BM_BrowseOntoRun)->Arg(1)->Arg(100)->Arg(4000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowseOntoRun)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ListPageDown(benchmark::State &state) {
   std::vector<uint16_t> prefix = to_manufacturers;
@@ -287,7 +295,8 @@ std::vector<uint16_t> search_prefix(const std::string &text) {
 // Y: the search runs until the first page of results is shown.
 void search_first_page(benchmark::State &state, const std::string &text) {
   report(state, {search_prefix(text), {letter('Y')}, 1});
-  state.counters["matches"] = static_cast<double>(names_containing(bench_catalogue_dir(state.range(0)), text));
+  state.counters["matches"] =
+      static_cast<double>(names_containing(bench_catalogue_dir(state.range(0)), text));
 }
 // Y, then PgDn until every match has been listed.
 void search_to_the_end(benchmark::State &state, const std::string &text, bool with_callgrind) {
@@ -299,11 +308,13 @@ void search_to_the_end(benchmark::State &state, const std::string &text, bool wi
   state.counters["matches"] = static_cast<double>(matches);
 }
 
-constexpr const char *SELECTIVE = "QUINQUIN";  // a few names in a hundred thousand
-constexpr const char *BROAD = "E";             // most names
+constexpr const char *SELECTIVE = "QUINQUIN"; // a few names in a hundred thousand
+constexpr const char *BROAD = "E";            // most names
 
 void BM_SearchSelectiveFirstPage(benchmark::State &state) { search_first_page(state, SELECTIVE); }
-void BM_SearchSelectiveToTheEnd(benchmark::State &state) { search_to_the_end(state, SELECTIVE, true); }
+void BM_SearchSelectiveToTheEnd(benchmark::State &state) {
+  search_to_the_end(state, SELECTIVE, true);
+}
 void BM_SearchBroadFirstPage(benchmark::State &state) { search_first_page(state, BROAD); }
 // Every match listed; counted by callgrind below 999,999 manufacturers only
 // (there it would take minutes).
@@ -315,4 +326,4 @@ BENCHMARK(BM_SearchSelectiveToTheEnd)->Apply(sizes_of);
 BENCHMARK(BM_SearchBroadFirstPage)->Apply(sizes_of);
 BENCHMARK(BM_SearchBroadToTheEnd)->Apply(sizes_of);
 
-}  // namespace
+} // namespace

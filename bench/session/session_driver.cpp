@@ -33,7 +33,8 @@ const Pc_backend *machine;
 
 void stretch_end() {
   CALLGRIND_TOGGLE_COLLECT;
-  long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - stretch_start).count();
+  long long ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - stretch_start).count();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   printf("ns=%lld rss_kb=%ld\n", ns, usage.ru_maxrss);
@@ -51,7 +52,7 @@ int counting_key_read(uint16_t *code) {
   return machine->key_read(code);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
   if (argc != 5) {

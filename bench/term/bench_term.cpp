@@ -64,11 +64,19 @@ Screen typical_screen() {
   s.fill(0, 0, 1, COLUMNS, ' ', 0x70);
   s.text(0, 2, "Zorvik - Manufacturers", 0x70);
   s.frame(2, 1, 14, 60, 0x1F);
-  const char *labels[] = {"Company:", "Address:", "", "", "800:", "Reg:", "Fax:", "BBS:", "Sup:",
-                          "Type:", "Comment:"};
-  const char *values[] = {"Brindlewood Data Systems", "1200 Harbor Lane", "Suite 40",
-                          "Millbrook, ZZ 00000", "555-0100", "555-0101", "555-0102", "555-0103",
-                          "555-0104", "SD", "Makes fine imaginary software"};
+  const char *labels[] = {
+      "Company:", "Address:", "", "", "800:", "Reg:", "Fax:", "BBS:", "Sup:", "Type:", "Comment:"};
+  const char *values[] = {"Brindlewood Data Systems",
+                          "1200 Harbor Lane",
+                          "Suite 40",
+                          "Millbrook, ZZ 00000",
+                          "555-0100",
+                          "555-0101",
+                          "555-0102",
+                          "555-0103",
+                          "555-0104",
+                          "SD",
+                          "Makes fine imaginary software"};
   for (int i = 0; i < 11; ++i) {
     s.text(3 + i, 3, labels[i], 0x1E);
     s.text(3 + i, 13, values[i], 0x1B);
@@ -176,8 +184,9 @@ Screen list_screen(int first) {
   for (int line = 0; line < 17; ++line) {
     char text[80];
     int item = first + line;
-    snprintf(text, sizeof text, " %-29s\xB3(800) 555-%04d\xB3%-27s ", item % 2 ? "Quill Data" : "Bramble Systems",
-             item, item % 3 ? "Marrowdale, OR 97901" : "Pellory, CA 95991");
+    snprintf(text, sizeof text, " %-29s\xB3(800) 555-%04d\xB3%-27s ",
+             item % 2 ? "Quill Data" : "Bramble Systems", item,
+             item % 3 ? "Marrowdale, OR 97901" : "Pellory, CA 95991");
     s.text(4 + line, 3, text, line == 16 ? 0x70 : 0x1E);
   }
   s.set(5 + first % 15, 77, 0xDB, 0x1F); // the scroll bar's thumb

@@ -39,7 +39,8 @@ struct Terminal {
     caps.utf8 = true;
     caps.skip_last_cell = true;
     caps.acs_on = caps.acs_off = caps.cursor_show = caps.cursor_hide = "";
-    for (const char *&shape : caps.cursor_shape) shape = "";
+    for (const char *&shape : caps.cursor_shape)
+      shape = "";
     display.rows = view->current.rows;
     display.columns = view->current.columns;
     shown.resize(static_cast<size_t>(display.rows) * display.columns * 2);
@@ -103,7 +104,8 @@ void BM_MoveFramedShadowedWindow(benchmark::State &state) {
   int right_edge = desk.view->current.columns - (mover->body->width + mover->shadow_columns);
   for (auto _ : state) {
     int column = mover->body->column + step;
-    if (column < 0 || column > right_edge) step = -step;
+    if (column < 0 || column > right_edge)
+      step = -step;
     wind_show(mover, nullptr, 0, step, 0, 0x001);
     state.PauseTiming();
     bytes += terminal.render(desk.view);
@@ -123,7 +125,8 @@ void BM_PaintTitledFrameWithScrollBar(benchmark::State &state) {
   pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, 2, 0x1A);
   view_driver_install(desk.view, counting_driver);
   cells_written = 0;
-  for (auto _ : state) pane_frame_paint(pane, 0, 15);
+  for (auto _ : state)
+    pane_frame_paint(pane, 0, 15);
   state.counters["cells_per_paint"] =
       static_cast<double>(cells_written) / static_cast<double>(state.iterations());
   view_driver_install(desk.view, nullptr);
@@ -135,15 +138,17 @@ BENCHMARK(BM_PaintTitledFrameWithScrollBar);
 void BM_PaneMessage(benchmark::State &state) {
   Desk desk;
   Pane *pane = desk.window(12, 40, 0x412, 2, 2, 4);
-  if (state.range(0)) desk.window(3, 10, 0x000, 20, 60, 2);
+  if (state.range(0))
+    desk.window(3, 10, 0x000, 20, 60, 2);
   const char *row = "Blue Heron 286 Desktop        $1,295.00";
   int line = 0;
   for (auto _ : state) {
     pane_message(pane, line, 0, row, 40, -1, -1, 0);
     line = (line + 1) % 12;
   }
-  state.SetLabel(state.range(0) ? "under another window: image, then the screen by owner" : "top window: screen only");
+  state.SetLabel(state.range(0) ? "under another window: image, then the screen by owner"
+                                : "top window: screen only");
 }
 BENCHMARK(BM_PaneMessage)->Arg(0)->Arg(1);
 
-}  // namespace
+} // namespace

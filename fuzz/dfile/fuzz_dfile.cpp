@@ -15,8 +15,7 @@
 
 namespace {
 
-constexpr int32_t catalogue_sizes[] = {MANUF_RECORD_SIZE, PRODUCT_RECORD_SIZE,
-                                       PHONE_RECORD_SIZE};
+constexpr int32_t catalogue_sizes[] = {MANUF_RECORD_SIZE, PRODUCT_RECORD_SIZE, PHONE_RECORD_SIZE};
 
 int32_t choose_record_size(FuzzedDataProvider &script) {
   switch (script.ConsumeIntegralInRange(0, 2)) {
@@ -35,8 +34,7 @@ int32_t choose_record(FuzzedDataProvider &script, int64_t whole_records) {
 
 // record_read of the record kind of the file's size: the record's bytes,
 // every text field terminated, or -1 and all zero bytes.
-template <typename Record>
-void check_record_read(Dfile &file, int32_t n, const uint8_t *expected) {
+template <typename Record> void check_record_read(Dfile &file, int32_t n, const uint8_t *expected) {
   Record record;
   memset(&record, 0xAA, sizeof record);
   int16_t result = record_read(file, n, record);

@@ -141,18 +141,14 @@ void run(Index &index, const Image &file, FuzzedDataProvider &script) {
       check_state(index);
       break;
     }
-    case 7:
-      check_walk(index, file, script.ConsumeBool());
-      break;
-    case 8:
-      check_find_own_key(index, file, script.ConsumeIntegralInRange(0, index.count));
-      break;
+    case 7: check_walk(index, file, script.ConsumeBool()); break;
+    case 8: check_find_own_key(index, file, script.ConsumeIntegralInRange(0, index.count)); break;
     case 9: {
       Index_fence fence;
       int32_t record = index_fence_find(index, fence, script.ConsumeIntegral<int32_t>());
       check_state(index);
       FUZZ_CHECK(fence.numbers.size() <= INDEX_FENCE_MAX);
-      (void)record;  // any record number an entry holds
+      (void)record; // any record number an entry holds
       break;
     }
     case 10: {

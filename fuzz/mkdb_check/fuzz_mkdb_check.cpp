@@ -19,9 +19,8 @@
 
 namespace {
 
-const char *const files[] = {"manuf.dat",  "products.dat", "phones.dat",
-                             "manuf1.idx", "manuf2.idx",   "manuf3.idx",
-                             "prod1.idx",  "prod2.idx",    "phone1.idx"};
+const char *const files[] = {"manuf.dat",  "products.dat", "phones.dat", "manuf1.idx", "manuf2.idx",
+                             "manuf3.idx", "prod1.idx",    "prod2.idx",  "phone1.idx"};
 
 void quiet(const char *) {}
 

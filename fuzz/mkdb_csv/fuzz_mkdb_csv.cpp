@@ -23,7 +23,7 @@ namespace {
 // records and the same outcome as from memory.
 void check_stream(const std::string &text, const std::vector<Csv_record> &records, int result) {
   FILE *stream = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
-  if (stream == nullptr)  // an empty text
+  if (stream == nullptr) // an empty text
     return;
   Csv_reader reader(stream);
   Csv_record record;

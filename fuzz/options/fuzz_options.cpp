@@ -21,8 +21,8 @@
 namespace {
 
 bool well_formed(const std::string &argument) {
-  return argument.size() >= 2 && argument[0] == '/' &&
-         strchr("BCMSbcms", argument[1]) != nullptr && argument[1] != '\0';
+  return argument.size() >= 2 && argument[0] == '/' && strchr("BCMSbcms", argument[1]) != nullptr &&
+         argument[1] != '\0';
 }
 
 // What options_read must make of the arguments.
@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   std::vector<char> found(buffer_size, '\xEE');
   const char *search_path = arguments.back().c_str();
-  check_found(program_path_search(argv[0], search_path, found.data(), found.size()),
-              found.data(), found.size(), false);
+  check_found(program_path_search(argv[0], search_path, found.data(), found.size()), found.data(),
+              found.size(), false);
   check_found(program_directory_find(argv[0], found.data(), found.size()), found.data(),
               found.size(), true);
   return 0;

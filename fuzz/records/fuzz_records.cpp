@@ -54,8 +54,8 @@ void check_lines(const uint8_t *data, size_t size, FuzzedDataProvider &script) {
 
   Product_record product = record_from<Product_record>(data, size);
   if (script.ConsumeBool()) {
-    const float specials[] = {NAN, INFINITY, -INFINITY, 3.4e38f, -3.4e38f, 99999999.99f,
-                              100000000.0f, -9999999.99f, 1e-45f, -0.0f};
+    const float specials[] = {NAN,          INFINITY,     -INFINITY,    3.4e38f, -3.4e38f,
+                              99999999.99f, 100000000.0f, -9999999.99f, 1e-45f,  -0.0f};
     product.price = script.PickValueInArray(specials);
   }
   manuf_product_line(product, line);
@@ -79,7 +79,7 @@ void check_keys(const uint8_t *data, size_t size, FuzzedDataProvider &script) {
   key.resize(INDEX_KEY_SIZE_MAX + 1, '\0');
   long code;
   if (key_prod1_code(key.c_str(), &code) == 0)
-    FUZZ_CHECK(code >= -99999 && code <= 999999);  // what 6 columns can hold
+    FUZZ_CHECK(code >= -99999 && code <= 999999); // what 6 columns can hold
 
   int32_t key_size = script.ConsumeIntegralInRange(INDEX_KEY_SIZE_MIN, INDEX_KEY_SIZE_MAX);
   std::vector<unsigned char> made(static_cast<size_t>(key_size) + 1, 0xEE);

@@ -33,14 +33,15 @@ constexpr int MAX_OPERATIONS = 64;
 struct Screen {
   View *view = nullptr;
   List *windows = nullptr;
-  std::vector<Window *> shown_or_hidden;  // every window not yet removed
-  std::vector<List *> item_lists;         // one per pick list, freed at the end
+  std::vector<Window *> shown_or_hidden; // every window not yet removed
+  std::vector<List *> item_lists;        // one per pick list, freed at the end
 };
 
 Window *pick_window(FuzzedDataProvider &input, const Screen &screen) {
-  if (screen.shown_or_hidden.empty()) return nullptr;
-  return screen.shown_or_hidden[input.ConsumeIntegralInRange<size_t>(
-      0, screen.shown_or_hidden.size() - 1)];
+  if (screen.shown_or_hidden.empty())
+    return nullptr;
+  return screen
+      .shown_or_hidden[input.ConsumeIntegralInRange<size_t>(0, screen.shown_or_hidden.size() - 1)];
 }
 
 void invariants_hold(const Screen &screen) {
@@ -50,13 +51,15 @@ void invariants_hold(const Screen &screen) {
     for (const Node *node = window->panes->head; node; node = node->next) {
       const auto *pane = static_cast<const Pane *>(node->data);
       const auto *pick = reinterpret_cast<const Pick *>(pane->registered);
-      if (pick_validate(pick) == 0) FUZZ_CHECK(pick_check(pick) == 0);
+      if (pick_validate(pick) == 0)
+        FUZZ_CHECK(pick_check(pick) == 0);
     }
   }
 }
 
 void add_window(FuzzedDataProvider &input, Screen &screen) {
-  if (screen.shown_or_hidden.size() >= MAX_WINDOWS) return;
+  if (screen.shown_or_hidden.size() >= MAX_WINDOWS)
+    return;
   Pane *pane = nullptr;
   int height = input.ConsumeIntegralInRange(-1, 30);
   int width = input.ConsumeIntegralInRange(-1, 90);
@@ -65,12 +68,14 @@ void add_window(FuzzedDataProvider &input, Screen &screen) {
   auto options = input.ConsumeIntegral<uint16_t>();
   Window *window =
       wind_add(screen.windows, &pane, nullptr, height, width, foreground, background, options);
-  if (window) screen.shown_or_hidden.push_back(window);
+  if (window)
+    screen.shown_or_hidden.push_back(window);
 }
 
 void remove_window(FuzzedDataProvider &input, Screen &screen) {
   Window *window = pick_window(input, screen);
-  if (!window) return;
+  if (!window)
+    return;
   FUZZ_CHECK(wind_remove(window) == 0);
   std::erase(screen.shown_or_hidden, window);
 }
@@ -82,12 +87,11 @@ void show_window(FuzzedDataProvider &input, Screen &screen) {
   int column = input.ConsumeIntegralInRange(-5, 90);
   int level = input.ConsumeIntegralInRange(0, 10);
   auto placement = input.ConsumeIntegral<uint16_t>();
-  if (window) wind_show(window, other, row, column, level, placement);
+  if (window)
+    wind_show(window, other, row, column, level, placement);
 }
 
-Pane *current_pane(Window *window) {
-  return window ? window->body->current_pane : nullptr;
-}
+Pane *current_pane(Window *window) { return window ? window->body->current_pane : nullptr; }
 
 void write_message(FuzzedDataProvider &input, Screen &screen) {
   Pane *pane = current_pane(pick_window(input, screen));
@@ -96,7 +100,8 @@ void write_message(FuzzedDataProvider &input, Screen &screen) {
   int length = input.ConsumeIntegralInRange(-1, 100);
   auto options = static_cast<uint16_t>(input.ConsumeIntegral<uint16_t>() & ~PANE_CELLS);
   std::string text = input.ConsumeRandomLengthString(100);
-  if (pane) pane_message(pane, row, column, text.c_str(), length, -1, -1, options);
+  if (pane)
+    pane_message(pane, row, column, text.c_str(), length, -1, -1, options);
 }
 
 // A pick list of its own items on the window's current pane, shown. A pane
@@ -104,7 +109,8 @@ void write_message(FuzzedDataProvider &input, Screen &screen) {
 // list only on a pane that holds none.
 void make_pick(FuzzedDataProvider &input, Screen &screen) {
   Pane *pane = current_pane(pick_window(input, screen));
-  if (!pane || pane->registered || screen.item_lists.size() >= MAX_PICKS) return;
+  if (!pane || pane->registered || screen.item_lists.size() >= MAX_PICKS)
+    return;
   List *items = list_create(nullptr, 0);
   FUZZ_CHECK(items != nullptr);
   screen.item_lists.push_back(items);
@@ -119,7 +125,8 @@ void make_pick(FuzzedDataProvider &input, Screen &screen) {
   int right_gap = input.ConsumeIntegralInRange(0, 2);
   auto flags = static_cast<uint16_t>(input.ConsumeIntegralInRange(0, 15));
   Pick *pick = pick_create(items, item_width, count, columns, left_gap, right_gap, flags);
-  if (!pick) return;
+  if (!pick)
+    return;
   FUZZ_CHECK(pick_register(pick, pane) == 0);
   pick_show(pick);
 }
@@ -127,42 +134,48 @@ void make_pick(FuzzedDataProvider &input, Screen &screen) {
 void drive_pick(FuzzedDataProvider &input, Screen &screen) {
   Pane *pane = current_pane(pick_window(input, screen));
   int command = input.ConsumeIntegralInRange<int>(PICK_SCROLL_FORWARD, PICK_PASTE);
-  if (pane_validate(pane) != 0) return;
+  if (pane_validate(pane) != 0)
+    return;
   auto *pick = reinterpret_cast<Pick *>(pane->registered);
-  if (pick_validate(pick) == 0) pick_command(pick, command);
+  if (pick_validate(pick) == 0)
+    pick_command(pick, command);
 }
 
 void operate(FuzzedDataProvider &input, Screen &screen) {
   switch (input.ConsumeIntegralInRange(0, 9)) {
-    case 0: add_window(input, screen); break;
-    case 1: remove_window(input, screen); break;
-    case 2: show_window(input, screen); break;
-    case 3: {
-      Window *window = pick_window(input, screen);
-      if (window) wind_hide(window);
-      break;
-    }
-    case 4: {
-      int code = input.ConsumeIntegralInRange(1, 19);
-      wind_command(screen.windows, code, input.ConsumeIntegral<uint8_t>());
-      break;
-    }
-    case 5: {
-      Window *window = pick_window(input, screen);
-      int code = input.ConsumeIntegralInRange(1, 32);
-      if (window) pane_command(window->panes, code, 0);
-      break;
-    }
-    case 6: write_message(input, screen); break;
-    case 7: make_pick(input, screen); break;
-    case 8: drive_pick(input, screen); break;
-    default: {
-      Window *window = pick_window(input, screen);
-      bool on = input.ConsumeBool();
-      if (window) wind_delayed(window, on);
-      if (window && !on) wind_update(window);
-      break;
-    }
+  case 0: add_window(input, screen); break;
+  case 1: remove_window(input, screen); break;
+  case 2: show_window(input, screen); break;
+  case 3: {
+    Window *window = pick_window(input, screen);
+    if (window)
+      wind_hide(window);
+    break;
+  }
+  case 4: {
+    int code = input.ConsumeIntegralInRange(1, 19);
+    wind_command(screen.windows, code, input.ConsumeIntegral<uint8_t>());
+    break;
+  }
+  case 5: {
+    Window *window = pick_window(input, screen);
+    int code = input.ConsumeIntegralInRange(1, 32);
+    if (window)
+      pane_command(window->panes, code, 0);
+    break;
+  }
+  case 6: write_message(input, screen); break;
+  case 7: make_pick(input, screen); break;
+  case 8: drive_pick(input, screen); break;
+  default: {
+    Window *window = pick_window(input, screen);
+    bool on = input.ConsumeBool();
+    if (window)
+      wind_delayed(window, on);
+    if (window && !on)
+      wind_update(window);
+    break;
+  }
   }
 }
 
@@ -181,7 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     invariants_hold(screen);
   }
   FUZZ_CHECK(wind_list_kill(screen.windows) == 0);
-  for (List *items : screen.item_lists) list_kill(items);
+  for (List *items : screen.item_lists)
+    list_kill(items);
   view_exit(screen.view);
   simpc_reset();
   return 0;

@@ -94,8 +94,7 @@ void take_foreground(pid_t group) {
   (void)written;
   close(report);
   int status = 0;
-  while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
-  }
+  while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {}
   if (WIFSIGNALED(status)) {
     signal(WTERMSIG(status), SIG_DFL);
     raise(WTERMSIG(status));
@@ -193,17 +192,10 @@ int E2e_terminal::on_move_cursor(VTermPos position, VTermPos, int visible, void 
 int E2e_terminal::on_property(VTermProp property, VTermValue *value, void *user) {
   E2e_terminal *self = static_cast<E2e_terminal *>(user);
   switch (property) {
-  case VTERM_PROP_CURSORVISIBLE:
-    self->cursor_visible_ = value->boolean;
-    break;
-  case VTERM_PROP_CURSORSHAPE:
-    self->cursor_shape_ = value->number;
-    break;
-  case VTERM_PROP_ALTSCREEN:
-    self->alternate_screen_ = value->boolean;
-    break;
-  default:
-    break;
+  case VTERM_PROP_CURSORVISIBLE: self->cursor_visible_ = value->boolean; break;
+  case VTERM_PROP_CURSORSHAPE: self->cursor_shape_ = value->number; break;
+  case VTERM_PROP_ALTSCREEN: self->alternate_screen_ = value->boolean; break;
+  default: break;
   }
   return 1;
 }
@@ -212,7 +204,7 @@ int E2e_terminal::on_property(VTermProp property, VTermValue *value, void *user)
 static size_t utf8_incomplete_tail(const std::string &text) {
   for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
     const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-    if ((byte & 0xC0) != 0x80) {  // a lead byte or plain ASCII ends the search
+    if ((byte & 0xC0) != 0x80) { // a lead byte or plain ASCII ends the search
       const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
       return length > back ? back : 0;
     }
@@ -253,7 +245,9 @@ int E2e_terminal::pump(int timeout_ms) {
   return 1;
 }
 
-void E2e_terminal::send(const std::string &bytes) { forward_output(bytes.data(), bytes.size(), this); }
+void E2e_terminal::send(const std::string &bytes) {
+  forward_output(bytes.data(), bytes.size(), this);
+}
 
 void E2e_terminal::send_key(VTermKey key, VTermModifier modifiers) {
   vterm_keyboard_key(vterm_, key, modifiers);
@@ -299,8 +293,7 @@ bool E2e_terminal::wait_idle(int timeout_ms) {
       if (left <= 0 || pump(static_cast<int>(left)) < 0)
         return false;
     }
-    while (pump(0) > 0) {
-    }
+    while (pump(0) > 0) {}
     markers_waited_ = markers_;
     // Output after the last marker means the program went on painting (a
     // second signal, say): idle is when its marker comes.

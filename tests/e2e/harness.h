@@ -40,8 +40,8 @@ struct E2e_options {
 
 // One cell of the decoded screen.
 struct E2e_cell {
-  std::string text;  // the character as UTF-8 ("" for an empty cell)
-  int foreground;    // palette index 0-15, -1 = the terminal's default
+  std::string text; // the character as UTF-8 ("" for an empty cell)
+  int foreground;   // palette index 0-15, -1 = the terminal's default
   int background;
   bool bold;
   bool underline;
@@ -92,8 +92,8 @@ public:
   // sent before it would be lost.
   bool wait_state(char wanted, int timeout_ms = 5000) const;
   bool exited() const { return exited_; }
-  int exit_status() const;   // exit status, -1 when killed by a signal
-  int exit_signal() const;   // the signal that killed it, 0 if none
+  int exit_status() const; // exit status, -1 when killed by a signal
+  int exit_signal() const; // the signal that killed it, 0 if none
 
   // The decoded screen
   std::string row_text(int row) const; // UTF-8, trailing blanks removed
@@ -115,8 +115,8 @@ private:
   static int on_move_cursor(VTermPos position, VTermPos old, int visible, void *user);
   static int on_property(VTermProp property, VTermValue *value, void *user);
 
-  pid_t pid_ = -1;   // the process in the pty: the program, or its shell
-  pid_t job_ = -1;   // with job_control: the program under that shell
+  pid_t pid_ = -1; // the process in the pty: the program, or its shell
+  pid_t job_ = -1; // with job_control: the program under that shell
   int master_ = -1;
   VTerm *vterm_ = nullptr;
   VTermScreen *screen_ = nullptr;

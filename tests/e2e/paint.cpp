@@ -32,8 +32,8 @@ uint16_t columns() {
 
 void put(int row, int column, const char *text, uint8_t attribute) {
   size_t length = strlen(text);
-  uint8_t *cells = pc_memory(video_segment(), (static_cast<uint32_t>(row) * columns() + column) * 2,
-                             length * 2);
+  uint8_t *cells =
+      pc_memory(video_segment(), (static_cast<uint32_t>(row) * columns() + column) * 2, length * 2);
   if (!cells)
     return;
   for (size_t i = 0; i < length; ++i) {

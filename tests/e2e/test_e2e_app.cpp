@@ -41,7 +41,7 @@ void key(E2e_terminal &term, VTermKey which) {
   ASSERT_TRUE(term.wait_idle());
 }
 
-}  // namespace
+} // namespace
 
 TEST(E2eApp, SessionBrowseListSearchQuit) {
   E2e_terminal term({PROGRAM});
@@ -85,9 +85,9 @@ TEST(E2eApp, SessionBrowseListSearchQuit) {
   type(term, "sm");
   EXPECT_GE(row_of(term, " Manufacturers Search Screen "), 0);
   type(term, "brindlewood");
-  key(term, VTERM_KEY_ENTER);  // the criterion
+  key(term, VTERM_KEY_ENTER); // the criterion
   for (int prompt = 0; prompt < 5; prompt++)
-    key(term, VTERM_KEY_ENTER);  // no And/Or, then the four other prompts
+    key(term, VTERM_KEY_ENTER); // no And/Or, then the four other prompts
   EXPECT_GE(row_of(term, "Do you want to proceed with the search (Yes or No)?"), 0);
   type(term, "y");
   int first = row_of(term, "Brindlewood Data Sciences");
@@ -167,7 +167,7 @@ TEST(E2eApp, EscStopsALongSearchWhileItsGageShows) {
   ASSERT_EQ(truncate((folder / "manuf.dat").c_str(), 3LL << 30), 0);
   FILE *index = fopen((folder / "manuf1.idx").c_str(), "wb");
   ASSERT_NE(index, nullptr);
-  const char header[4] = {1, 0, 0, 0};  // key size 1
+  const char header[4] = {1, 0, 0, 0}; // key size 1
   const char second[5] = {2, 0, 0, 0, 'A'}, first[5] = {1, 0, 0, 0, 'A'};
   fwrite(header, 1, 4, index);
   std::string block;
@@ -188,7 +188,8 @@ TEST(E2eApp, EscStopsALongSearchWhileItsGageShows) {
   ASSERT_GE(row_of(term, "Do you want to proceed with the search (Yes or No)?"), 0);
   size_t from = term.output().size();
   term.send("y");
-  ASSERT_TRUE(term.wait_output("Esc stops the search", from, 20000)) << "the gage, drawn while working";
+  ASSERT_TRUE(term.wait_output("Esc stops the search", from, 20000))
+      << "the gage, drawn while working";
   term.send_key(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(term.wait_idle(20000));
   EXPECT_GE(row_of(term, "Quit Program"), 0);

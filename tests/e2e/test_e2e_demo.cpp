@@ -24,10 +24,11 @@ TEST(E2eDemo, ScreenJointsTitlesAndShadows) {
     const char *text;
   };
   const Case cases[] = {
-      {2, 5, "╔"}, {2, 29, "╦"}, {2, 50, "╗"}, {15, 5, "╚"}, {15, 29, "╩"},
+      {2, 5, "╔"}, {2, 29, "╦"}, {2, 50, "╗"}, {15, 5, "╚"},  {15, 29, "╩"},
       {8, 5, "║"}, {3, 52, "░"}, {4, 53, "░"}, {16, 20, "░"},
   };
-  for (const Case &c : cases) EXPECT_EQ(term.cell(c.row, c.column).text, c.text) << c.row;
+  for (const Case &c : cases)
+    EXPECT_EQ(term.cell(c.row, c.column).text, c.text) << c.row;
   EXPECT_NE(term.row_text(2).find(" Products List "), std::string::npos);
   // The shadow keeps the backdrop's character and darkens it: grey on black.
   const int shadow[][2] = {{3, 52}, {3, 53}, {4, 52}, {16, 6}, {16, 39}};
@@ -35,9 +36,9 @@ TEST(E2eDemo, ScreenJointsTitlesAndShadows) {
     EXPECT_EQ(term.cell(cell[0], cell[1]).foreground, 8) << cell[0] << "," << cell[1];
     EXPECT_EQ(term.cell(cell[0], cell[1]).background, 0) << cell[0] << "," << cell[1];
   }
-  EXPECT_EQ(term.cell(16, 5).background, 4);   // the shadow row starts at the third column
-  EXPECT_EQ(term.cell(2, 52).background, 4);   // and the right part at the second row
-  EXPECT_EQ(term.cell(3, 10).background, 6);   // the window itself: black on cyan
+  EXPECT_EQ(term.cell(16, 5).background, 4); // the shadow row starts at the third column
+  EXPECT_EQ(term.cell(2, 52).background, 4); // and the right part at the second row
+  EXPECT_EQ(term.cell(3, 10).background, 6); // the window itself: black on cyan
   term.send("q");
   ASSERT_TRUE(term.wait_exit());
   EXPECT_EQ(term.exit_status(), 0);
@@ -52,7 +53,7 @@ TEST(E2eDemo, KeysMoveTheCurrentWindow) {
   ASSERT_TRUE(term.wait_idle());
   EXPECT_EQ(term.cell(3, 6).text, "╔");
   EXPECT_EQ(term.cell(3, 30).text, "╦");
-  EXPECT_EQ(term.cell(2, 5).text, "░");  // the backdrop where the corner was
+  EXPECT_EQ(term.cell(2, 5).text, "░"); // the backdrop where the corner was
   EXPECT_EQ(term.cell(2, 5).background, 4);
   EXPECT_NE(term.row_text(24).find("window down: done"), std::string::npos);
   term.send_key(VTERM_KEY_ESCAPE);
@@ -60,4 +61,4 @@ TEST(E2eDemo, KeysMoveTheCurrentWindow) {
   EXPECT_EQ(term.exit_status(), 0);
 }
 
-}  // namespace
+} // namespace

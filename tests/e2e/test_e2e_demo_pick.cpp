@@ -56,7 +56,8 @@ TEST(E2eDemoPick, ListMovesOnlyWhileItsPaneIsCurrent) {
 
   type(term, "p");
   EXPECT_NE(term.row_text(24).find("parts list: done"), std::string::npos);
-  for (int i = 0; i < 5; ++i) send_and_wait(term, VTERM_KEY_DOWN);
+  for (int i = 0; i < 5; ++i)
+    send_and_wait(term, VTERM_KEY_DOWN);
   EXPECT_NE(term.row_text(24).find("part 6: Fernhill Screw Pack"), std::string::npos);
   // Four lines show parts 3 to 6, the cursor on the last in white on red.
   EXPECT_EQ(row_part(term, kListRow, kListColumn + 1, 18), "Cobalt Drive Rails");
@@ -80,27 +81,27 @@ TEST(E2eDemoPick, FieldFindsAPartAndShapesTheCursor) {
   ASSERT_TRUE(term.wait_idle());
   type(term, "e");
   EXPECT_NE(term.row_text(24).find("find: done"), std::string::npos);
-  type(term, "kEsq");  // q types here instead of quitting
+  type(term, "kEsq"); // q types here instead of quitting
   EXPECT_EQ(row_part(term, 23, 7, 6), " kEsq ");
   EXPECT_TRUE(term.cursor_visible());
   EXPECT_EQ(term.cursor_row(), 23);
   EXPECT_EQ(term.cursor_column(), 12);
-  EXPECT_EQ(term.cursor_shape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);  // insert, at the text
+  EXPECT_EQ(term.cursor_shape(), VTERM_PROP_CURSORSHAPE_UNDERLINE); // insert, at the text
 
   send_and_wait(term, VTERM_KEY_BACKSPACE);
   send_and_wait(term, VTERM_KEY_RIGHT);
-  EXPECT_EQ(term.cursor_shape(), VTERM_PROP_CURSORSHAPE_BAR_LEFT);   // insert, past it
+  EXPECT_EQ(term.cursor_shape(), VTERM_PROP_CURSORSHAPE_BAR_LEFT); // insert, past it
   send_and_wait(term, VTERM_KEY_INS);
   send_and_wait(term, VTERM_KEY_HOME);
-  EXPECT_EQ(term.cursor_shape(), VTERM_PROP_CURSORSHAPE_BLOCK);      // overwrite, within
+  EXPECT_EQ(term.cursor_shape(), VTERM_PROP_CURSORSHAPE_BLOCK); // overwrite, within
 
   send_and_wait(term, VTERM_KEY_ENTER);
   EXPECT_NE(term.row_text(24).find("part 11: Kestrel Mounting Bracket"), std::string::npos);
-  EXPECT_EQ(row_part(term, kListRow, kListColumn + 1, 7), "Kestrel");  // on the line it had
+  EXPECT_EQ(row_part(term, kListRow, kListColumn + 1, 7), "Kestrel"); // on the line it had
   EXPECT_EQ(term.cell(kListRow, kListColumn).background, kCursorBackground);
-  EXPECT_EQ(row_part(term, 23, 7, 6), " kEs  ");  // the field keeps its text
+  EXPECT_EQ(row_part(term, 23, 7, 6), " kEs  "); // the field keeps its text
 
-  type(term, "zz");  // overwrite mode: "zzs"
+  type(term, "zz"); // overwrite mode: "zzs"
   send_and_wait(term, VTERM_KEY_ENTER);
   EXPECT_NE(term.row_text(24).find("find: refused"), std::string::npos);
   term.send_key(VTERM_KEY_ESCAPE);
@@ -108,4 +109,4 @@ TEST(E2eDemoPick, FieldFindsAPartAndShapesTheCursor) {
   EXPECT_EQ(term.exit_status(), 0);
 }
 
-}  // namespace
+} // namespace

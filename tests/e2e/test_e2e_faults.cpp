@@ -84,7 +84,7 @@ E2e_options sized(int rows, int columns) {
   return options;
 }
 
-}  // namespace
+} // namespace
 
 TEST(E2eFaults, Sizes) {
   E2e_terminal wide({PROGRAM}, sized(100, 300));
@@ -205,7 +205,8 @@ TEST(E2eFaults, CtrlZ) {
   ASSERT_TRUE(term.wait_output("\x1b[?1049l", before));
   ASSERT_TRUE(term.wait_state('T')) << "stopped";
   expect_terminal_back(term);
-  EXPECT_NE(term.output().find("\x1b[?1000l", before), std::string::npos) << "no mouse while stopped";
+  EXPECT_NE(term.output().find("\x1b[?1000l", before), std::string::npos)
+      << "no mouse while stopped";
   size_t stopped = term.output().size();
   term.send_signal(SIGCONT);
   ASSERT_TRUE(term.wait_idle());

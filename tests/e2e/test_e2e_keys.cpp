@@ -12,10 +12,10 @@ const char *const KEYS_PROGRAM = ZORVIK_BIN_DIR "/zorvik-keys";
 constexpr int LAST_ROW = 2;
 
 struct Case {
-  VTermKey key;        // VTERM_KEY_NONE: send the character instead
+  VTermKey key; // VTERM_KEY_NONE: send the character instead
   uint32_t character;
   VTermModifier modifiers;
-  const char *shown;   // row 2 after the key
+  const char *shown; // row 2 after the key
 };
 
 constexpr VTermModifier NONE = VTERM_MOD_NONE;

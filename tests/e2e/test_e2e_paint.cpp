@@ -93,7 +93,8 @@ TEST(E2ePaint, ScreenMonochrome) {
 TEST(E2ePaint, ScreenWithoutUtf8) {
   E2e_terminal term({PAINT_PROGRAM}, with_term("xterm-256color", {"LANG=C"}));
   ASSERT_TRUE(term.wait_idle());
-  EXPECT_EQ(term.row_text(1), "\u250C\u2500\u2510 o") << "lines from the alternate set, ASCII otherwise";
+  EXPECT_EQ(term.row_text(1), "\u250C\u2500\u2510 o")
+      << "lines from the alternate set, ASCII otherwise";
   EXPECT_EQ(term.row_text(0), "Hello");
 }
 
@@ -180,7 +181,8 @@ TEST(E2ePaint, UpdatesSuspend) {
   ASSERT_TRUE(term.wait_idle());
   size_t before = term.output().size();
   term.send_signal(SIGTSTP);
-  ASSERT_TRUE(term.wait_output("\x1b[?1049l", before)) << "the terminal is given back while suspended";
+  ASSERT_TRUE(term.wait_output("\x1b[?1049l", before))
+      << "the terminal is given back while suspended";
   // A program whose process group has no parent shell ignores the stop
   // itself; either way SIGCONT brings it back.
   term.send_signal(SIGCONT);
@@ -267,9 +269,11 @@ TEST(E2ePaint, Refused) {
     const char *message;
   };
   const Case cases[] = {
-      {"dumb", "e2e_paint: cannot use the terminal 'dumb': it cannot address the cursor (terminfo cup)\r\n"},
+      {"dumb", "e2e_paint: cannot use the terminal 'dumb': it cannot address the cursor (terminfo "
+               "cup)\r\n"},
       {"", "e2e_paint: cannot use the terminal: TERM is not set\r\n"},
-      {"no-such-terminal", "e2e_paint: cannot use the terminal 'no-such-terminal': terminfo has no such terminal type\r\n"},
+      {"no-such-terminal", "e2e_paint: cannot use the terminal 'no-such-terminal': terminfo has no "
+                           "such terminal type\r\n"},
   };
   for (const Case &c : cases) {
     E2e_terminal term({PAINT_PROGRAM}, with_term(c.term));

@@ -35,7 +35,6 @@ void send_all(E2e_terminal &term, const std::vector<std::string> &keys) {
   }
 }
 
-
 // Every cell: character and colours.
 std::vector<std::string> cells_of(const E2e_terminal &term, int rows, int columns) {
   std::vector<std::string> cells;
@@ -102,7 +101,7 @@ std::vector<std::string> fresh_start(const Case &c, int rows, int columns) {
   return cells;
 }
 
-}  // namespace
+} // namespace
 
 TEST(E2eResize, AgreesWithAFreshStart) {
   for (const Case &c : cases) {

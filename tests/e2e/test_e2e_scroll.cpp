@@ -105,18 +105,25 @@ E2e_options with_term(const std::string &name, const std::string &lang) {
   return options;
 }
 
-}  // namespace
+} // namespace
 
 TEST(E2eScroll, Exact) {
   struct Case {
     const char *term;
     const char *lang;
-    bool region;  // terminfo has csr with dl/il or ind/ri
+    bool region; // terminfo has csr with dl/il or ind/ri
   } cases[] = {
-      {"xterm-256color", "C.UTF-8", true}, {"xterm-256color", "C", true}, {"xterm", "C.UTF-8", true},
-      {"xterm-mono", "C.UTF-8", true},     {"vt100", "C", true},          {"vt220", "C", true},
-      {"vt220", "C.UTF-8", true},          {"screen", "C.UTF-8", true},   {"tmux-256color", "C.UTF-8", true},
-      {"linux", "C", true},                {"ansi", "C.UTF-8", false},
+      {"xterm-256color", "C.UTF-8", true},
+      {"xterm-256color", "C", true},
+      {"xterm", "C.UTF-8", true},
+      {"xterm-mono", "C.UTF-8", true},
+      {"vt100", "C", true},
+      {"vt220", "C", true},
+      {"vt220", "C.UTF-8", true},
+      {"screen", "C.UTF-8", true},
+      {"tmux-256color", "C.UTF-8", true},
+      {"linux", "C", true},
+      {"ansi", "C.UTF-8", false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.term) + " LANG=" + c.lang);

@@ -71,13 +71,13 @@ void expect_terminal_back(const E2e_terminal &term) {
   }
 }
 
-}  // namespace
+} // namespace
 
 TEST(E2eTerminal, Padding) {
   struct Case {
     const char *term;
     const char *lang;
-  } cases[] = {{"vt100", "C.UTF-8"}, {"vt100", "C"}, {"vt220", "C"}, {"vt220", "C.UTF-8"},
+  } cases[] = {{"vt100", "C.UTF-8"},    {"vt100", "C"}, {"vt220", "C"}, {"vt220", "C.UTF-8"},
                {"xterm-256color", "C"}, {"linux", "C"}, {"screen", "C"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.term) + " LANG=" + c.lang);
@@ -100,8 +100,8 @@ TEST(E2eTerminal, Padding) {
 }
 
 TEST(E2eTerminal, Signals) {
-  const int signals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGUSR1,   SIGUSR2,
-                         SIGALRM, SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,  SIGXCPU,   SIGXFSZ,
+  const int signals[] = {SIGTERM,   SIGHUP,  SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
+                         SIGALRM,   SIGFPE,  SIGILL, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,
                          SIGVTALRM, SIGPROF, SIGPWR, SIGABRT, SIGSEGV, SIGBUS};
   for (int number : signals) {
     SCOPED_TRACE(strsignal(number));

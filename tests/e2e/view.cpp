@@ -21,9 +21,9 @@ int main(int argc, char **argv) {
     view_driver_install(view, view_snowless_cga_driver);
   view_backdrop_select(view, 0xB1, 7, 1);
   char line[80];
-  int length = snprintf(line, sizeof line, "adapter %u display %u mode %u %ux%u", view->adapter,
-                        view->display, view->current.mode, view->current.rows,
-                        view->current.columns);
+  int length =
+      snprintf(line, sizeof line, "adapter %u display %u mode %u %ux%u", view->adapter,
+               view->display, view->current.mode, view->current.rows, view->current.columns);
   view_write_string(view, 0, 1, 0, 0, 1, static_cast<uint16_t>(length), line, 0x1F);
   const char text[] = "Through the view";
   view_write_string(view, 0, 1, 2, 0, 1, sizeof text - 1, text, 0x4E);

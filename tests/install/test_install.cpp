@@ -67,9 +67,9 @@ protected:
     Temporary_folder::SetUp();
     prefix = root / "prefix";
     int status;
-    std::string said = run(ZORVIK_CMAKE " --install " ZORVIK_BUILD_DIR " --prefix " +
-                               quoted(prefix) + " 2>&1",
-                           &status);
+    std::string said =
+        run(ZORVIK_CMAKE " --install " ZORVIK_BUILD_DIR " --prefix " + quoted(prefix) + " 2>&1",
+            &status);
     ASSERT_EQ(status, 0) << said;
   }
 };
@@ -93,9 +93,9 @@ TEST_F(Install, PutsTheProgramBesideItsCatalogueAndLinksItFromBin) {
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 
   int status;
-  std::string summary = run(quoted(prefix / "bin/zorvik-mkdb") + " check " +
-                                quoted(program.parent_path()) + " 2>&1",
-                            &status);
+  std::string summary =
+      run(quoted(prefix / "bin/zorvik-mkdb") + " check " + quoted(program.parent_path()) + " 2>&1",
+          &status);
   EXPECT_EQ(status, 0) << summary;
   // The installed program runs through its link (a bad option: the usage).
   std::string usage = run(quoted(link) + " /X", &status);
@@ -112,7 +112,8 @@ std::string file_text(const fs::path &path) {
 // and says what the environment changes.
 TEST_F(Install, TheManualPageNamesTheInstalledFolders) {
   std::string page = file_text(prefix / "share/man/man1/zorvik.1");
-  EXPECT_NE(page.find(".IR " + (prefix / "lib/zorvik").string() + "/ ,"), std::string::npos) << page;
+  EXPECT_NE(page.find(".IR " + (prefix / "lib/zorvik").string() + "/ ,"), std::string::npos)
+      << page;
   EXPECT_NE(page.find(".I " + (prefix / "bin/zorvik").string() + "\n"), std::string::npos) << page;
   EXPECT_EQ(page.find('@'), std::string::npos) << "every placeholder filled";
   for (const char *named : {"NO_COLOR", "LC_CTYPE", "\\-\\-catalogue", "zorvik-keys (1)"})
@@ -134,11 +135,11 @@ std::string screen_text(const E2e_terminal &term) {
 void first_manufacturer_then_quit(E2e_terminal &term) {
   ASSERT_TRUE(term.started());
   ASSERT_TRUE(term.wait_idle());
-  term.send_key(VTERM_KEY_ENTER);  // closes the about box
+  term.send_key(VTERM_KEY_ENTER); // closes the about box
   ASSERT_TRUE(term.wait_idle());
   std::string screen = screen_text(term);
   EXPECT_NE(screen.find("Manufacturers"), std::string::npos) << screen;
-  term.send_character('m');  // the first manufacturer of the sample
+  term.send_character('m'); // the first manufacturer of the sample
   ASSERT_TRUE(term.wait_idle());
   screen = screen_text(term);
   EXPECT_NE(screen.find("Manufacturer Information"), std::string::npos) << screen;
@@ -152,7 +153,7 @@ void first_manufacturer_then_quit(E2e_terminal &term) {
 TEST_F(Install, TheLinkedProgramReadsTheCatalogueBesideItsRealFile) {
   fs::path link = prefix / "bin/zorvik";
   {
-    E2e_terminal term({link.string()});  // started in this test's folder: no catalogue here
+    E2e_terminal term({link.string()}); // started in this test's folder: no catalogue here
     first_manufacturer_then_quit(term);
   }
   fs::remove(prefix / "lib/zorvik/prod2.idx");
@@ -177,7 +178,7 @@ TEST_F(Install, ACatalogueOfTheUsersOwnIsReadFromTheFolderNamed) {
   fs::create_directory(root / "mine");
   for (const char *file : catalogue_files)
     fs::copy_file(prefix / "lib/zorvik" / file, root / "mine" / file);
-  fs::remove(prefix / "lib/zorvik/manuf.dat");  // the installed one cannot be read
+  fs::remove(prefix / "lib/zorvik/manuf.dat"); // the installed one cannot be read
   from_folder(root, [&] {
     E2e_terminal term({link.string(), "--catalogue", "mine"});
     first_manufacturer_then_quit(term);
@@ -191,10 +192,11 @@ TEST_F(Install, AFolderWithoutACatalogueIsNamedOnStderrAfterTheScreen) {
     ASSERT_TRUE(term.started());
     ASSERT_TRUE(term.wait_idle());
     std::string screen = screen_text(term);
-    EXPECT_NE(screen.find("Warning: Zorvik::open_files: Problem openinig"), std::string::npos) << screen;
-    term.send_key(VTERM_KEY_ENTER);  // the warning
+    EXPECT_NE(screen.find("Warning: Zorvik::open_files: Problem openinig"), std::string::npos)
+        << screen;
+    term.send_key(VTERM_KEY_ENTER); // the warning
     ASSERT_TRUE(term.wait_idle());
-    term.send_key(VTERM_KEY_ENTER);  // the fatal error
+    term.send_key(VTERM_KEY_ENTER); // the fatal error
     ASSERT_TRUE(term.wait_exit());
     EXPECT_EQ(term.exit_status(), 1);
     EXPECT_FALSE(term.alternate_screen());
@@ -218,7 +220,7 @@ TEST_F(Link, AProgramStartedThroughALinkFindsItsRealDirectory) {
   fs::create_symlink("relative", root / "bin/chained");
   const std::string expected = real.string() + "/\n";
   struct Case {
-    std::string command;  // run from /, where no catalogue is
+    std::string command; // run from /, where no catalogue is
   };
   const Case cases[] = {
       {quoted(root / "bin/relative")},

@@ -10,16 +10,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/keycode.h"
 #include "platform/pc.h"
 #include "platform/term.h"
-#include "lib/keycode.h"
 #include "platform/term_keys.h"
 
 namespace {
 
-constexpr uint8_t TITLE_ATTRIBUTE = 0x1F;   // bright white on blue
+constexpr uint8_t TITLE_ATTRIBUTE = 0x1F; // bright white on blue
 constexpr uint8_t TEXT_ATTRIBUTE = 0x07;
-constexpr uint8_t LAST_ATTRIBUTE = 0x0E;    // yellow
+constexpr uint8_t LAST_ATTRIBUTE = 0x0E; // yellow
 constexpr int LAST_ROW = 2;
 constexpr int HISTORY_ROW = 4;
 
@@ -53,7 +53,8 @@ void put_row(const Screen &screen, int row, const char *text, uint8_t attribute)
     return;
   size_t length = strlen(text);
   for (int column = 0; column < screen.columns; ++column) {
-    cells[2 * column] = static_cast<size_t>(column) < length ? static_cast<uint8_t>(text[column]) : ' ';
+    cells[2 * column] =
+        static_cast<size_t>(column) < length ? static_cast<uint8_t>(text[column]) : ' ';
     cells[2 * column + 1] = attribute;
   }
 }
@@ -73,9 +74,10 @@ void describe(uint16_t code, char *line, size_t size) {
 void describe_bytes(const uint8_t *bytes, size_t length, char *line, size_t size) {
   size_t used = static_cast<size_t>(snprintf(line, size, "not understood:"));
   for (size_t i = 0; i < length && used < size; ++i) {
-    int n = bytes[i] == 0x1B                      ? snprintf(line + used, size - used, " Esc")
-            : bytes[i] > 0x20 && bytes[i] < 0x7F ? snprintf(line + used, size - used, " %c", bytes[i])
-                                                  : snprintf(line + used, size - used, " %02X", bytes[i]);
+    int n = bytes[i] == 0x1B ? snprintf(line + used, size - used, " Esc")
+            : bytes[i] > 0x20 && bytes[i] < 0x7F
+                ? snprintf(line + used, size - used, " %c", bytes[i])
+                : snprintf(line + used, size - used, " %02X", bytes[i]);
     used += static_cast<size_t>(n);
   }
 }
@@ -94,7 +96,8 @@ void push_history(const Screen &screen, const char *line) {
 void draw_frame(const Screen &screen) {
   for (int row = 0; row < screen.rows; ++row)
     put_row(screen, row, "", TEXT_ATTRIBUTE);
-  put_row(screen, 0, " zorvik-keys: press any key to see its code; Esc twice ends", TITLE_ATTRIBUTE);
+  put_row(screen, 0, " zorvik-keys: press any key to see its code; Esc twice ends",
+          TITLE_ATTRIBUTE);
   put_row(screen, LAST_ROW, "Last key:  (none yet)", LAST_ATTRIBUTE);
   hide_cursor();
 }

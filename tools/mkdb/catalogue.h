@@ -31,7 +31,7 @@
 constexpr long MANUF_CODE_MAX = 999999;
 
 struct Diagnostics {
-  std::vector<std::string> messages;  // in the order they arose
+  std::vector<std::string> messages; // in the order they arose
   int errors = 0;
   int warnings = 0;
   // When set, each message is written there as it arises instead of being
@@ -55,7 +55,7 @@ public:
 struct Catalogue : Record_sink {
   std::vector<Manuf_record> manufs;
   std::vector<Product_record> products;
-  std::vector<Phone_record> phones;  // code of the manufacturer in bytes 0-3
+  std::vector<Phone_record> phones; // code of the manufacturer in bytes 0-3
 
   int add(const Manuf_record &record) override;
   int add(const Product_record &record) override;
@@ -100,13 +100,11 @@ void phone_set_manuf_code(Phone_record &phone, int32_t code);
 // each record as it is read while no error has been found. 0, or -1 when
 // any error was reported; with strict, a text cut to its field or an
 // unknown company type is an error.
-int source_read(const std::string &dir, bool strict, Record_sink *sink,
-                Diagnostics *diagnostics);
+int source_read(const std::string &dir, bool strict, Record_sink *sink, Diagnostics *diagnostics);
 // Writes the three CSV files (UTF-8, LF line ends) into dir, each through a
 // new file beside it renamed over it once all three are written and
 // synced. 0, or -1 with dir's files as they were.
-int source_write(const Catalogue &catalogue, const std::string &dir,
-                 Diagnostics *diagnostics);
+int source_write(const Catalogue &catalogue, const std::string &dir, Diagnostics *diagnostics);
 
 // The nine catalogue files (files.cpp)
 // Called, when set, at each step of a commit: "written" (all nine synced in
@@ -114,16 +112,14 @@ int source_write(const Catalogue &catalogue, const std::string &dir,
 // Tests raise signals there.
 extern void (*catalogue_commit_step)(const char *step);
 // All nine through a Catalogue_writer. 0, or -1 with dir as it was.
-int catalogue_write(const Catalogue &catalogue, const std::string &dir,
-                    Diagnostics *diagnostics);
+int catalogue_write(const Catalogue &catalogue, const std::string &dir, Diagnostics *diagnostics);
 // Reads the three data files of dir, each phone's code from phone1. 0 or -1.
-int catalogue_load(const std::string &dir, Catalogue *catalogue,
-                   Diagnostics *diagnostics);
+int catalogue_load(const std::string &dir, Catalogue *catalogue, Diagnostics *diagnostics);
 // Verifies sizes, key sizes, order, record numbers and links of the nine
 // files of dir. 0 with a one-line summary, or -1 with the problems reported
 // (the first max_problems of them, then their count).
-int catalogue_check(const std::string &dir, int max_problems,
-                    std::string *summary, Diagnostics *diagnostics);
+int catalogue_check(const std::string &dir, int max_problems, std::string *summary,
+                    Diagnostics *diagnostics);
 
 // Synthetic catalogues (synthetic.cpp)
 // A fake catalogue of count manufacturers (0 to MANUF_CODE_MAX, codes 1 to

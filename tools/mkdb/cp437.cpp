@@ -20,10 +20,11 @@ static bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 // truncated or overlong forms, surrogates, values beyond U+10FFFF.
 static int32_t next_character(std::string_view text, size_t *at) {
   unsigned char lead = static_cast<unsigned char>(text[*at]);
-  int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1
-            : lead >= 0xE0 && lead < 0xF0                   ? 2
-            : lead >= 0xF0 && lead < 0xF5                   ? 3
-                                                            : -1;
+  int extra = lead < 0x80                   ? 0
+              : lead >= 0xC2 && lead < 0xE0 ? 1
+              : lead >= 0xE0 && lead < 0xF0 ? 2
+              : lead >= 0xF0 && lead < 0xF5 ? 3
+                                            : -1;
   if (extra < 0 || *at + extra >= text.size()) {
     ++*at;
     return -1;
@@ -56,8 +57,8 @@ std::string cp437_from_utf8(std::string_view utf8, int *unmapped) {
       at++;
     int32_t c = next_character(utf8, &at);
     int b = c == '\t' || c == '\r' || c == '\n' ? ' '
-            : c < 0                            ? -1
-                                               : from_unicode(static_cast<char32_t>(c));
+            : c < 0                             ? -1
+                                                : from_unicode(static_cast<char32_t>(c));
     if (b < 0) {
       b = '?';
       if (unmapped)

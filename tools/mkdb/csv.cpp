@@ -162,8 +162,7 @@ int Csv_reader::read_record(Csv_record *record, Csv_error *error) {
   record_bytes_ = 0;
   for (;;) {
     if (record->fields.size() == CSV_FIELDS_MAX)
-      return fail(line_, column_, "more than " + std::to_string(CSV_FIELDS_MAX) + " fields",
-                  error);
+      return fail(line_, column_, "more than " + std::to_string(CSV_FIELDS_MAX) + " fields", error);
     Csv_field field{{}, line_, column_};
     int result = peek() == '"' ? read_quoted(&field, error) : read_plain(&field, error);
     if (result < 0)
@@ -178,7 +177,7 @@ int Csv_reader::read_record(Csv_record *record, Csv_error *error) {
     if (++record_bytes_ > CSV_RECORD_BYTES_MAX)
       return fail(record->line, 1,
                   "record longer than " + std::to_string(CSV_RECORD_BYTES_MAX) + " bytes", error);
-    step();  // the comma
+    step(); // the comma
   }
 }
 

@@ -29,25 +29,25 @@ constexpr size_t CSV_RECORD_BYTES_MAX = 65536;
 constexpr size_t CSV_FIELDS_MAX = 64;
 
 struct Csv_field {
-  std::string text;  // the field's bytes, quotes removed, "" made "
-  long line;         // where its first byte (or opening quote) stands
+  std::string text; // the field's bytes, quotes removed, "" made "
+  long line;        // where its first byte (or opening quote) stands
   int column;
 };
 
 struct Csv_record {
-  long line;                      // line of its first field
-  std::vector<Csv_field> fields;  // at least one
+  long line;                     // line of its first field
+  std::vector<Csv_field> fields; // at least one
 };
 
 struct Csv_error {
   long line;
   int column;
-  std::string message;  // "unterminated quoted field", ...
+  std::string message; // "unterminated quoted field", ...
 };
 
 // The first byte of a source that is not part of well-formed UTF-8
 struct Csv_bad_byte {
-  long line = 0;  // 0 while every byte so far was well-formed
+  long line = 0; // 0 while every byte so far was well-formed
   int column = 0;
   unsigned char byte = 0;
 };
@@ -86,7 +86,7 @@ private:
   bool read_failed_ = false;
   long line_ = 1;
   int column_ = 1;
-  size_t record_bytes_ = 0;  // of the record being read, separators included
+  size_t record_bytes_ = 0; // of the record being read, separators included
   long record_line_ = 1;
   // UTF-8: continuation bytes still due, their allowed range, and where
   // the character they continue began
@@ -99,8 +99,7 @@ private:
 // Reading a whole text
 // 0 with *records filled in file order, or -1 with *error describing the
 // first malformed place (records then holds what came before it).
-int csv_read(std::string_view data, std::vector<Csv_record> *records,
-             Csv_error *error);
+int csv_read(std::string_view data, std::vector<Csv_record> *records, Csv_error *error);
 
 // Writing
 // text as one field: in quotes, with quotes doubled, when it holds a comma,

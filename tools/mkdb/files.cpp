@@ -35,7 +35,7 @@ enum Data { MANUFS, PRODUCTS, PHONES, DATA_COUNT };
 struct Data_layout {
   const char *file;
   int32_t record_size;
-  const char *noun;  // for the summary
+  const char *noun; // for the summary
 };
 
 constexpr Data_layout data_layouts[] = {
@@ -51,9 +51,9 @@ struct Index_layout {
   const char *file;
   Data data;
   Order order;
-  int32_t key_size;      // what we write
-  int32_t key_size_min;  // what the program needs to read its keys
-  int32_t key_checked;   // leading key bytes check compares with the record
+  int32_t key_size;     // what we write
+  int32_t key_size_min; // what the program needs to read its keys
+  int32_t key_checked;  // leading key bytes check compares with the record
   Key_maker make_key;
 };
 
@@ -104,8 +104,8 @@ constexpr Index_layout index_layouts[] = {
     {"manuf1.idx", MANUFS, Order::text, NAME_WIDTH, 1, ALL, manuf1_key},
     {"manuf2.idx", MANUFS, Order::text, TYPE_WIDTH, 1, ALL, manuf2_key},
     {"manuf3.idx", MANUFS, Order::number, 4, 4, ALL, manuf3_key},
-    {"prod1.idx", PRODUCTS, Order::text, PROD1_CODE_COLUMNS + PRODUCT_WIDTH,
-     PROD1_CODE_COLUMNS, PROD1_CODE_COLUMNS, prod1_key},
+    {"prod1.idx", PRODUCTS, Order::text, PROD1_CODE_COLUMNS + PRODUCT_WIDTH, PROD1_CODE_COLUMNS,
+     PROD1_CODE_COLUMNS, prod1_key},
     {"prod2.idx", PRODUCTS, Order::text, PRODUCT_WIDTH, 1, ALL, prod2_key},
     {"phone1.idx", PHONES, Order::number, 4, 4, 0, phone1_key},
 };
@@ -126,8 +126,7 @@ bool is_catalogue_file(const std::string &name) {
 
 void put_int32(unsigned char *at, int32_t value) { key_make_number(at, 4, value); }
 
-int compare_key_bytes(Order order, const unsigned char *ka, const unsigned char *kb,
-                      int32_t size) {
+int compare_key_bytes(Order order, const unsigned char *ka, const unsigned char *kb, int32_t size) {
   if (order == Order::text)
     return key_compare_text(ka, kb, size);
   int32_t na = key_number(ka), nb = key_number(kb);
@@ -154,7 +153,7 @@ void put_big_endian(unsigned char *bytes, uint64_t value) {
 // compare as the bytes do, where the rest of it is kept, and its record.
 struct Text_entry {
   uint64_t high, low;
-  uint64_t rest;  // offset into Index_keys::rest << 8 | length
+  uint64_t rest; // offset into Index_keys::rest << 8 | length
   uint32_t record;
 };
 
@@ -165,12 +164,13 @@ struct Index_keys {
   std::vector<Text_entry> text;
   std::string rest;
   std::vector<uint64_t> numbers;
-  unsigned char key[INDEX_KEY_SIZE_MAX + PREFIX] = {};  // bytes past the key stay 0
+  unsigned char key[INDEX_KEY_SIZE_MAX + PREFIX] = {}; // bytes past the key stay 0
 
   void add(const unsigned char *record, uint32_t number) {
     layout->make_key(record, key, layout->key_size);
     if (layout->order == Order::number) {
-      uint64_t biased = static_cast<uint64_t>(static_cast<int64_t>(key_number(key)) + INT32_MAX + 1);
+      uint64_t biased =
+          static_cast<uint64_t>(static_cast<int64_t>(key_number(key)) + INT32_MAX + 1);
       numbers.push_back(biased << 32 | number);
       return;
     }
@@ -271,9 +271,9 @@ void step_done(const char *step) {
 
 struct Catalogue_writer::State {
   fs::path out;
-  fs::path staging;                // the hidden folder beside out
-  std::vector<fs::path> made;      // missing parents of out we made, outermost first
-  Out_file files[FILE_COUNT];      // the data files first, as file_name numbers them
+  fs::path staging;           // the hidden folder beside out
+  std::vector<fs::path> made; // missing parents of out we made, outermost first
+  Out_file files[FILE_COUNT]; // the data files first, as file_name numbers them
   Out_file *data = files;
   Index_keys keys[INDEX_COUNT];
   size_t counts[DATA_COUNT] = {};
@@ -414,15 +414,15 @@ struct Catalogue_writer::State {
     struct stat status;
     mode_t mask = umask(0);
     umask(mask);
-    mode_t mode = out_exists && stat(out.c_str(), &status) == 0 ? status.st_mode & 07777
-                                                                : 0777 & ~mask;
+    mode_t mode =
+        out_exists && stat(out.c_str(), &status) == 0 ? status.st_mode & 07777 : 0777 & ~mask;
     if (chmod(staging.c_str(), mode) != 0)
       return -1;
     signals_hold();
     int result = renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, out.c_str(),
                            out_exists ? RENAME_EXCHANGE : RENAME_NOREPLACE);
     if (result == 0 && !out_exists)
-      forget_staging();  // the hidden folder is the catalogue now
+      forget_staging(); // the hidden folder is the catalogue now
     signals_release();
     return result;
   }
@@ -446,15 +446,14 @@ struct Catalogue_writer::State {
     if (out_exists && out_holds_other_files())
       return rename_files() < 0 ? this->error(failure(out, "put the files in place")) : 0;
     if (swap_folders(out_exists) < 0) {
-      if (errno == EINVAL || errno == ENOSYS)  // a file system without the exchange
+      if (errno == EINVAL || errno == ENOSYS) // a file system without the exchange
         return rename_files() < 0 ? this->error(failure(out, "put the files in place")) : 0;
       return this->error(failure(out, "put the catalogue in place"));
     }
     step_done("swapped");
     if (out_exists)
       remove_old(staging);
-    return folder_sync(out.parent_path().string()) < 0 ? this->error(failure(out, "sync it"))
-                                                       : 0;
+    return folder_sync(out.parent_path().string()) < 0 ? this->error(failure(out, "sync it")) : 0;
   }
 
   int commit() {
@@ -468,7 +467,7 @@ struct Catalogue_writer::State {
     if (swap() < 0)
       return -1;
     for (Out_file &file : files)
-      file.keep();  // in place, or gone with the old catalogue
+      file.keep(); // in place, or gone with the old catalogue
     staging.clear();
     step_done("done");
     return 0;
@@ -508,8 +507,7 @@ size_t Catalogue_writer::manufs() const { return state_->counts[MANUFS]; }
 size_t Catalogue_writer::products() const { return state_->counts[PRODUCTS]; }
 size_t Catalogue_writer::phones() const { return state_->counts[PHONES]; }
 
-int catalogue_write(const Catalogue &catalogue, const std::string &dir,
-                    Diagnostics *diagnostics) {
+int catalogue_write(const Catalogue &catalogue, const std::string &dir, Diagnostics *diagnostics) {
   Catalogue_writer writer(dir, diagnostics);
   if (writer.begin() < 0)
     return -1;
@@ -600,7 +598,7 @@ private:
 // An index file's header, checked before any entry is read.
 struct Index_file {
   In_file file;
-  int32_t key_size = 0;  // 0 when its entries cannot be read
+  int32_t key_size = 0; // 0 when its entries cannot be read
   size_t entries = 0;
 };
 
@@ -621,7 +619,8 @@ int open_index(const fs::path &dir, const Index_layout &layout, Index_file *inde
                   std::to_string(INDEX_KEY_SIZE_MAX));
     return -1;
   }
-  uint64_t entry_size = static_cast<uint64_t>(size) + 4, body = static_cast<uint64_t>(index->file.size) - 4;
+  uint64_t entry_size = static_cast<uint64_t>(size) + 4,
+           body = static_cast<uint64_t>(index->file.size) - 4;
   if (body % entry_size != 0)
     problems->add(path.string() + ": " + std::to_string(body % entry_size) +
                   " bytes of a partial entry at the end");
@@ -636,7 +635,8 @@ int open_data(const fs::path &dir, Data d, In_file *file, size_t *records, Probl
   *records = 0;
   if (file->open(dir / layout.file, problems) < 0)
     return -1;
-  uint64_t size = static_cast<uint64_t>(file->size), unit = static_cast<uint64_t>(layout.record_size);
+  uint64_t size = static_cast<uint64_t>(file->size),
+           unit = static_cast<uint64_t>(layout.record_size);
   if (size % unit != 0)
     problems->add((dir / layout.file).string() + ": " + std::to_string(size % unit) +
                   " bytes of a partial record at the end");
@@ -644,8 +644,8 @@ int open_data(const fs::path &dir, Data d, In_file *file, size_t *records, Probl
   return 0;
 }
 
-template <class Record> int read_records(In_file *file, std::vector<Record> *records,
-                                         size_t count) {
+template <class Record>
+int read_records(In_file *file, std::vector<Record> *records, size_t count) {
   records->clear();
   records->reserve(count);
   Unit_reader reader(file->stream, sizeof(Record), 0);
@@ -705,7 +705,7 @@ uint64_t key_hash(const unsigned char *key, size_t size) {
 // codes; each phone's code, from phone1 where it has an entry.
 struct Expected {
   std::vector<uint64_t> key_hashes[INDEX_COUNT];
-  std::vector<std::pair<int32_t, uint32_t>> codes;  // (code, record), by code
+  std::vector<std::pair<int32_t, uint32_t>> codes; // (code, record), by code
   std::vector<int32_t> phone_codes;
 };
 
@@ -748,7 +748,7 @@ struct Checker {
     }
     records[MANUFS] = r;
     std::sort(expected.codes.begin(), expected.codes.end());
-    size_t first = 0;  // of the run of equal codes
+    size_t first = 0; // of the run of equal codes
     for (size_t i = 1; i < expected.codes.size(); i++) {
       if (expected.codes[i].first != expected.codes[first].first) {
         first = i;
@@ -762,8 +762,8 @@ struct Checker {
 
   // The builder reads plain decimals only: never a sign, an infinity or NaN.
   void check_price(uint32_t r, float price) {
-    const char *fault = std::isnan(price)   ? "is not a number"
-                        : std::isinf(price) ? "is infinite"
+    const char *fault = std::isnan(price)     ? "is not a number"
+                        : std::isinf(price)   ? "is infinite"
                         : std::signbit(price) ? "is negative"
                                               : nullptr;
     if (fault != nullptr)
@@ -812,14 +812,14 @@ struct Checker {
     size_t e = 0;
     for (const unsigned char *entry; (entry = reader.next()) != nullptr; e++) {
       std::string where = path + ": entry " + std::to_string(e);
-      if (e > 0 && compare_key_bytes(layout.order, previous.data() + 4, entry + 4,
-                                     index.key_size) > 0)
+      if (e > 0 &&
+          compare_key_bytes(layout.order, previous.data() + 4, entry + 4, index.key_size) > 0)
         problems->add(where + " sorts before the entry ahead of it");
       memcpy(previous.data(), entry, entry_size);
       int32_t record = key_number(entry);
       if (record < 1 || static_cast<size_t>(record) > count) {
-        problems->add(where + ": record number " + std::to_string(record) +
-                      " is outside 1 to " + std::to_string(count));
+        problems->add(where + ": record number " + std::to_string(record) + " is outside 1 to " +
+                      std::to_string(count));
         continue;
       }
       size_t r = static_cast<size_t>(record) - 1;
@@ -874,8 +874,8 @@ int catalogue_check(const std::string &dir, int max_problems, std::string *summa
   if (problems.count > 0)
     return -1;
   *summary = checker.dir.string() + ": " + std::to_string(checker.records[MANUFS]) + " " +
-             data_layouts[MANUFS].noun + ", " + std::to_string(checker.records[PRODUCTS]) +
-             " " + data_layouts[PRODUCTS].noun + ", " + std::to_string(checker.records[PHONES]) +
-             " " + data_layouts[PHONES].noun + "; all nine files are consistent";
+             data_layouts[MANUFS].noun + ", " + std::to_string(checker.records[PRODUCTS]) + " " +
+             data_layouts[PRODUCTS].noun + ", " + std::to_string(checker.records[PHONES]) + " " +
+             data_layouts[PHONES].noun + "; all nine files are consistent";
   return 0;
 }

@@ -11,12 +11,11 @@
 #include "tools/mkdb/catalogue.h"
 #include "tools/mkdb/out_file.h"
 
-static const char usage_text[] =
-    "usage: zorvik-mkdb [--strict] build SRC_DIR OUT_DIR\n"
-    "       zorvik-mkdb check DIR\n"
-    "       zorvik-mkdb dump DIR OUT_DIR\n"
-    "       zorvik-mkdb synthetic N OUT_DIR\n"
-    "       zorvik-mkdb --help | --version\n";
+static const char usage_text[] = "usage: zorvik-mkdb [--strict] build SRC_DIR OUT_DIR\n"
+                                 "       zorvik-mkdb check DIR\n"
+                                 "       zorvik-mkdb dump DIR OUT_DIR\n"
+                                 "       zorvik-mkdb synthetic N OUT_DIR\n"
+                                 "       zorvik-mkdb --help | --version\n";
 
 static const char help_text[] =
     "\n"

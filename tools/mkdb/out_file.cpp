@@ -120,7 +120,7 @@ int Out_file::fail() {
 
 int Out_file::create(const std::string &path) {
   path_ = path;
-  signals_hold();  // listed before a signal could leave it behind
+  signals_hold(); // listed before a signal could leave it behind
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   int saved = errno;
   listed_ = fd_ >= 0;
@@ -183,7 +183,7 @@ int Out_file::write(const void *bytes, size_t size) {
 int Out_file::start_writeback() {
   if (error_ != 0 || fd_ < 0 || flush() < 0)
     return -1;
-  sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: finish syncs anyway
+  sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: finish syncs anyway
   return 0;
 }
 

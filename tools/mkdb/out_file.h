@@ -22,7 +22,7 @@ extern ssize_t (*out_write_function)(int fd, const void *bytes, size_t size);
 class Out_file {
 public:
   Out_file() = default;
-  ~Out_file();  // closes; removes the file unless it was kept
+  ~Out_file(); // closes; removes the file unless it was kept
   Out_file(const Out_file &) = delete;
   Out_file &operator=(const Out_file &) = delete;
 

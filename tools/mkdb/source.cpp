@@ -61,18 +61,18 @@ void phone_set_manuf_code(Phone_record &phone, int32_t code) {
 namespace {
 
 enum class Kind {
-  code,        // the manufacturer's own code: unique, 1 to MANUF_CODE_MAX
-  manuf_link,  // the code of a manufacturer listed before
-  text,        // code page 437 text, up to size - 1 characters
-  type,        // a text that should be one of the company types
-  price,       // non-negative decimal number, stored as a float
+  code,       // the manufacturer's own code: unique, 1 to MANUF_CODE_MAX
+  manuf_link, // the code of a manufacturer listed before
+  text,       // code page 437 text, up to size - 1 characters
+  type,       // a text that should be one of the company types
+  price,      // non-negative decimal number, stored as a float
 };
 
 struct Column {
   const char *name;
   Kind kind;
   size_t offset;
-  size_t size;  // text: the whole field, terminator included
+  size_t size; // text: the whole field, terminator included
 };
 
 struct Table {
@@ -82,8 +82,8 @@ struct Table {
   size_t record_size;
 };
 
-#define TEXT(record, field) \
-  {#field, Kind::text, offsetof(record, field), sizeof(record::field)}
+#define TEXT(record, field)                                                                        \
+  { #field, Kind::text, offsetof(record, field), sizeof(record::field) }
 
 constexpr Column manuf_columns[] = {
     {"code", Kind::code, offsetof(Manuf_record, code), 4},
@@ -118,10 +118,10 @@ constexpr Column phone_columns[] = {
 
 #undef TEXT
 
-constexpr Table manuf_table = {"manufacturers.csv", manuf_columns,
-                               std::size(manuf_columns), sizeof(Manuf_record)};
-constexpr Table product_table = {"products.csv", product_columns,
-                                 std::size(product_columns), sizeof(Product_record)};
+constexpr Table manuf_table = {"manufacturers.csv", manuf_columns, std::size(manuf_columns),
+                               sizeof(Manuf_record)};
+constexpr Table product_table = {"products.csv", product_columns, std::size(product_columns),
+                                 sizeof(Product_record)};
 constexpr Table phone_table = {"phones.csv", phone_columns, std::size(phone_columns),
                                sizeof(Phone_record)};
 
@@ -132,9 +132,7 @@ std::string trim(const std::string &text, const char *blanks = " \t\r\n") {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::string where(const std::string &path, long line) {
-  return path + ":" + std::to_string(line);
-}
+std::string where(const std::string &path, long line) { return path + ":" + std::to_string(line); }
 
 std::string where(const std::string &path, const Csv_field &field) {
   return where(path, field.line) + ":" + std::to_string(field.column);
@@ -145,10 +143,10 @@ struct Reader {
   std::string path;
   const Table *table;
   bool strict;
-  std::vector<long> *code_lines;  // manufacturer code -> its line, 0 unused
+  std::vector<long> *code_lines; // manufacturer code -> its line, 0 unused
   Diagnostics *diagnostics;
-  int unmapped = 0;               // characters that became '?'
-  std::string first_unmapped;     // where the first of them stood
+  int unmapped = 0;           // characters that became '?'
+  std::string first_unmapped; // where the first of them stood
 
   void error(const std::string &place, const std::string &message) {
     diagnostics->error(place + ": error: " + message);
@@ -165,8 +163,7 @@ int parse_code(Reader *in, const Csv_field &field, long *code) {
   std::string text = trim(field.text);
   std::string digits = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
   if (digits.empty() || !digits_only(digits)) {
-    in->error(where(in->path, field.line),
-              "manufacturer code \"" + text + "\" is not a number");
+    in->error(where(in->path, field.line), "manufacturer code \"" + text + "\" is not a number");
     return -1;
   }
   errno = 0;
@@ -182,14 +179,14 @@ int read_code(Reader *in, const Csv_field &field, int32_t *out) {
     return -1;
   std::string place = where(in->path, field.line);
   if (code < 1 || code > MANUF_CODE_MAX) {
-    in->error(place, "manufacturer code " + trim(field.text) +
-                         " is outside 1 to " + std::to_string(MANUF_CODE_MAX));
+    in->error(place, "manufacturer code " + trim(field.text) + " is outside 1 to " +
+                         std::to_string(MANUF_CODE_MAX));
     return -1;
   }
   long &first = (*in->code_lines)[static_cast<size_t>(code)];
   if (first != 0) {
-    in->error(place, "duplicate manufacturer code " + std::to_string(code) +
-                         " (first on line " + std::to_string(first) + ")");
+    in->error(place, "duplicate manufacturer code " + std::to_string(code) + " (first on line " +
+                         std::to_string(first) + ")");
     return -1;
   }
   first = field.line;
@@ -241,7 +238,7 @@ std::string read_text(Reader *in, const Column &column, const Csv_field &field) 
       return "";
     }
     in->diagnostics->warning(where(in->path, field) + ": warning: " + message + "; cut");
-    text = trim(text.substr(0, room), " ");  // a cut may end in a blank
+    text = trim(text.substr(0, room), " "); // a cut may end in a blank
   }
   return text;
 }
@@ -264,8 +261,7 @@ void check_company_type(Reader *in, const Csv_field &field, const std::string &t
 }
 
 // A field in error leaves its bytes zero; the error is in the diagnostics.
-void read_field(Reader *in, const Column &column, const Csv_field &field,
-                unsigned char *record) {
+void read_field(Reader *in, const Column &column, const Csv_field &field, unsigned char *record) {
   unsigned char *at = record + column.offset;
   int32_t code = 0;
   float price = 0;
@@ -345,7 +341,8 @@ int read_finish(Reader *in, const Csv_reader &csv) {
   if (in->unmapped > 0)
     in->diagnostics->warning(in->path + ": warning: " + std::to_string(in->unmapped) +
                              " characters without a code page 437 form became '?'"
-                             " (the first at " + in->first_unmapped + ")");
+                             " (the first at " +
+                             in->first_unmapped + ")");
   return 0;
 }
 
@@ -361,9 +358,9 @@ int read_rows(Reader *in, Csv_reader *csv, const Csv_record &header,
   int got;
   while ((got = csv->next(&row, &syntax)) == 1) {
     if (row.fields.size() != header.fields.size()) {
-      in->error(where(in->path, row.line),
-                std::to_string(row.fields.size()) + " fields where the header names " +
-                    std::to_string(header.fields.size()));
+      in->error(where(in->path, row.line), std::to_string(row.fields.size()) +
+                                               " fields where the header names " +
+                                               std::to_string(header.fields.size()));
       continue;
     }
     Record record{};
@@ -420,8 +417,7 @@ std::string field_text(const Column &column, const unsigned char *record) {
   const unsigned char *at = record + column.offset;
   switch (column.kind) {
   case Kind::code:
-  case Kind::manuf_link:
-    return std::to_string(key_number(at));
+  case Kind::manuf_link: return std::to_string(key_number(at));
   case Kind::price: {
     float price;
     memcpy(&price, at, sizeof price);
@@ -444,8 +440,9 @@ int write_source(Out_file *file, const Table &table, const std::vector<Record> &
   for (const Record &record : records) {
     line.clear();
     for (size_t c = 0; c < table.column_count; c++)
-      line += (c ? "," : "") + csv_quote(field_text(table.columns[c],
-                                                    reinterpret_cast<const unsigned char *>(&record)));
+      line +=
+          (c ? "," : "") +
+          csv_quote(field_text(table.columns[c], reinterpret_cast<const unsigned char *>(&record)));
     line += "\n";
     result |= file->write(line.data(), line.size());
   }
@@ -454,8 +451,7 @@ int write_source(Out_file *file, const Table &table, const std::vector<Record> &
 
 } // namespace
 
-int source_read(const std::string &dir, bool strict, Record_sink *sink,
-                Diagnostics *diagnostics) {
+int source_read(const std::string &dir, bool strict, Record_sink *sink, Diagnostics *diagnostics) {
   std::vector<long> code_lines(static_cast<size_t>(MANUF_CODE_MAX) + 1);
   auto reader = [&](const Table &table) {
     return Reader{dir + "/" + table.file, &table, strict, &code_lines, diagnostics, 0, {}};
@@ -502,12 +498,11 @@ static int write_sources(const Catalogue &catalogue, const std::string &dir,
   return 0;
 }
 
-int source_write(const Catalogue &catalogue, const std::string &dir,
-                 Diagnostics *diagnostics) {
+int source_write(const Catalogue &catalogue, const std::string &dir, Diagnostics *diagnostics) {
   std::error_code error;
   bool made = std::filesystem::create_directories(dir, error);
   int result = write_sources(catalogue, dir, diagnostics);
   if (result < 0 && made)
-    std::filesystem::remove(dir, error);  // only when the failure left it empty
+    std::filesystem::remove(dir, error); // only when the failure left it empty
   return result;
 }

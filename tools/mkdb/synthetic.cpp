@@ -48,27 +48,27 @@ enum Stream : uint64_t { MANUF = 1, PRODUCT, PHONE };
 
 // Word stock
 constexpr const char *syllables[] = {
-    "ar",  "bel", "cor", "dun", "el",  "fen", "gar", "hol", "ix",  "jor", "kel", "lun",
-    "mor", "nix", "or",  "pel", "qua", "ran", "sol", "tor", "ul",  "vex", "wen", "xan",
-    "yor", "zel", "bri", "cra", "dra", "fli", "gro", "plo", "sna", "tre", "vo",  "wy",
+    "ar",  "bel", "cor", "dun", "el",  "fen",  "gar",  "hol",  "ix",   "jor", "kel", "lun",
+    "mor", "nix", "or",  "pel", "qua", "ran",  "sol",  "tor",  "ul",   "vex", "wen", "xan",
+    "yor", "zel", "bri", "cra", "dra", "fli",  "gro",  "plo",  "sna",  "tre", "vo",  "wy",
     "ka",  "lo",  "mi",  "ne",  "bax", "thor", "quin", "stel", "ombr", "ev",
 };
 constexpr const char *name_prefixes[] = {
     "Micro", "Data", "Info", "Cyber", "Compu", "Digi", "Mega", "Tele", "Omni", "Byte",
 };
 constexpr const char *name_words[] = {
-    "Systems",     "Software",  "Labs",         "Devices",      "Research",
-    "Works",       "Data",      "Computing",    "Peripherals",  "Networks",
-    "Graphics",    "Electronics", "Microsystems", "Technologies", "Supply",
-    "Distribution", "Training", "Services",     "Catalog",      "Publishing",
+    "Systems",      "Software",    "Labs",         "Devices",      "Research",
+    "Works",        "Data",        "Computing",    "Peripherals",  "Networks",
+    "Graphics",     "Electronics", "Microsystems", "Technologies", "Supply",
+    "Distribution", "Training",    "Services",     "Catalog",      "Publishing",
 };
 constexpr const char *name_suffixes[] = {
-    "Inc.", "Corp.", "Ltd.", "Co.", "Group", "International", "& Associates",
-    "and Sons Limited Partnership of the Northern Valley",
+    "Inc.",  "Corp.",         "Ltd.",         "Co.",
+    "Group", "International", "& Associates", "and Sons Limited Partnership of the Northern Valley",
 };
 constexpr const char *company_types[] = {"SD", "MA", "SV", "DI", "LA", "CA"};
-constexpr const char *street_types[] = {"Road", "Lane", "Street", "Avenue", "Parkway",
-                                        "Court", "Way", "Row", "Terrace", "Boulevard"};
+constexpr const char *street_types[] = {"Road",  "Lane", "Street", "Avenue",  "Parkway",
+                                        "Court", "Way",  "Row",    "Terrace", "Boulevard"};
 constexpr const char *states[] = {"OR", "WA", "CA", "MA", "CO", "TX", "MN", "VA", "NY",
                                   "IL", "PA", "FL", "OH", "TN", "NC", "NJ", "AZ", "QC"};
 constexpr const char *comments[] = {
@@ -82,13 +82,13 @@ constexpr const char *comments[] = {
     "Educational discounts, 40%",
 };
 constexpr const char *product_words[] = {
-    "Writer",  "Calc",    "Base",     "Paint",   "Draw",     "Term",       "Link",
-    "Backup",  "Compiler", "Debugger", "Modem",  "Laser",    "Monitor",    "Mouse",
-    "NetCard", "Tape",    "Scanner",  "Quest",   "Tutor",    "Planner",    "Ledger",
+    "Writer",  "Calc",     "Base",     "Paint", "Draw",  "Term",    "Link",
+    "Backup",  "Compiler", "Debugger", "Modem", "Laser", "Monitor", "Mouse",
+    "NetCard", "Tape",     "Scanner",  "Quest", "Tutor", "Planner", "Ledger",
 };
 constexpr const char *platforms[] = {"DOS", "WIN", "OS/2", "MAC", "UNIX", "ALL", "CP/M", "PC"};
 constexpr const char *product_types[] = {
-    "Word Processor", "Spreadsheet", "Database", "Utility",   "Compiler", "Game",
+    "Word Processor", "Spreadsheet", "Database", "Utility",   "Compiler",   "Game",
     "Modem",          "Printer",     "Monitor",  "Mouse",     "Networking", "Graphics",
     "Communications", "Tape Backup", "Scanner",  "Education", "Accounting", "Personal Info",
 };
@@ -99,8 +99,8 @@ constexpr const char *product_notes[] = {
     "Requires 640K and a hard disk",
     "",
 };
-constexpr const char *phone_labels[] = {"Sales",   "Orders",  "Tech Support", "Europe",
-                                        "Canada",  "Training", "Returns",     "Dealers",
+constexpr const char *phone_labels[] = {"Sales",    "Orders",   "Tech Support", "Europe",
+                                        "Canada",   "Training", "Returns",      "Dealers",
                                         "Upgrades", "Warranty", "After hours"};
 
 // Texts
@@ -146,8 +146,8 @@ void make_manufacturer(long r, Manuf_record *m, std::string *core) {
   m->code = static_cast<int32_t>(r + 1);
   set_text(m->name, company_name(draws, core));
   char line[64];
-  snprintf(line, sizeof line, "%u %s %s", 1 + draws.below(9999),
-           core_word(draws).c_str(), draws.pick(street_types));
+  snprintf(line, sizeof line, "%u %s %s", 1 + draws.below(9999), core_word(draws).c_str(),
+           draws.pick(street_types));
   set_text(m->address1, line);
   if (draws.percent(40))
     snprintf(line, sizeof line, "Suite %u", 100 + draws.below(900));
@@ -174,8 +174,7 @@ void make_manufacturer(long r, Manuf_record *m, std::string *core) {
     set_text(m->comments, draws.pick(comments));
 }
 
-void make_product(long r, int32_t manuf_code, const std::string &manuf_core,
-                  Product_record *p) {
+void make_product(long r, int32_t manuf_code, const std::string &manuf_core, Product_record *p) {
   Draws draws(PRODUCT, static_cast<uint64_t>(r));
   p->manuf_code = manuf_code;
   std::string name = draws.percent(50) ? manuf_core : core_word(draws);
@@ -185,7 +184,7 @@ void make_product(long r, int32_t manuf_code, const std::string &manuf_core,
   set_text(p->name, name);
   set_text(p->platform, draws.pick(platforms));
   set_text(p->type, draws.pick(product_types));
-  p->price = static_cast<float>(draws.below(200000)) / 100.0f;  // 0.00 to 1999.99
+  p->price = static_cast<float>(draws.below(200000)) / 100.0f; // 0.00 to 1999.99
   set_text(p->notes, draws.pick(product_notes));
 }
 
@@ -218,7 +217,7 @@ int synthetic_make(long count, Record_sink *sink) {
   long products = 0;
   for (long r = 0; r < count; r++) {
     Draws draws(MANUF, static_cast<uint64_t>(r));
-    core = core_word(draws);  // the first draw of the company name
+    core = core_word(draws); // the first draw of the company name
     for (unsigned n = product_count(r); n > 0; n--) {
       Product_record p{};
       make_product(products++, static_cast<int32_t>(r + 1), core, &p);
