@@ -79,7 +79,7 @@ TEST_F(Layout_test, Watchers) {
 }
 
 TEST_F(Layout_test, ListRemade) {
-  Layout_list_spec spec = {.title = " Items ",
+  Layout_list_plan plan = {.title = " Items ",
                            .rows = layout_rows(LAYOUT_LIST_TAKEN),
                            .columns = 30,
                            .options = WIND_BORDER_2 | WIND_FRAME_1,
@@ -89,7 +89,7 @@ TEST_F(Layout_test, ListRemade) {
                            .text = numbered,
                            .cursor = nullptr,
                            .scroll_bar = true};
-  Layout_list list = layout_list_make(spec);
+  Layout_list list = layout_list_make(plan);
   ASSERT_NE(list.pick, nullptr);
   EXPECT_EQ(list.pane->height, 19);
   pick_goto(list.pick, 50, 17);
@@ -99,8 +99,8 @@ TEST_F(Layout_test, ListRemade) {
             0);
   wind_select(list.window);
   screen_resized(15, 60);
-  spec.rows = layout_rows(LAYOUT_LIST_TAKEN);
-  ASSERT_TRUE(layout_list_remake(list, spec));
+  plan.rows = layout_rows(LAYOUT_LIST_TAKEN);
+  ASSERT_TRUE(layout_list_remake(list, plan));
   EXPECT_EQ(list.pane->height, 9);
   EXPECT_EQ(list.pick->current, 50);
   EXPECT_EQ(list.pick->line, 8) << "the line kept as far as the rows allow";

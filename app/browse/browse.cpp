@@ -60,15 +60,15 @@ int cursor_paint(Pane *pane, int, int line, int column, int width, int foregroun
 
 void browse_list_fit(void *context) {
   auto *list = static_cast<Browse_list *>(context);
-  list->spec.rows = layout_rows(LAYOUT_LIST_TAKEN);
-  layout_list_remake(*list, list->spec);
+  list->plan.rows = layout_rows(LAYOUT_LIST_TAKEN);
+  layout_list_remake(*list, list->plan);
 }
 
 } // namespace
 
 void browse_list_build(Browse_list &list, const char *title, int32_t count, Pick_text text,
                        Browse_context &context) {
-  list.spec = {.title = title,
+  list.plan = {.title = title,
                .rows = layout_rows(LAYOUT_LIST_TAKEN),
                .columns = LIST_COLUMNS,
                .options = WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_1,
@@ -80,7 +80,7 @@ void browse_list_build(Browse_list &list, const char *title, int32_t count, Pick
                .text = text,
                .cursor = cursor_paint,
                .scroll_bar = true};
-  static_cast<Layout_list &>(list) = layout_list_make(list.spec);
+  static_cast<Layout_list &>(list) = layout_list_make(list.plan);
   if (list.window != nullptr) {
     pane_cursor_size(list.pane, 0, 7);
     layout_watch(browse_list_fit, &list);

@@ -37,7 +37,7 @@ struct Browse_context {
 // window hidden until the list is shown) and made again at the new size when
 // the screen changes size.
 struct Browse_list : Layout_list {
-  Layout_list_spec spec; // what it is made of
+  Layout_list_plan plan; // what it is made of
 };
 
 // Where the manufacturer form (and a product that cannot be read) is shown:

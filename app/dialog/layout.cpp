@@ -47,30 +47,30 @@ void layout_changed() {
       watcher.hook(watcher.context);
 }
 
-Layout_list layout_list_make(const Layout_list_spec &spec) {
+Layout_list layout_list_make(const Layout_list_plan &plan) {
   Layout_list list = {nullptr, nullptr, nullptr};
-  list.window = wind_add(wind_list, &list.pane, nullptr, spec.rows, spec.columns, color.list_fg,
-                         color.list_bg, spec.options);
+  list.window = wind_add(wind_list, &list.pane, nullptr, plan.rows, plan.columns, color.list_fg,
+                         color.list_bg, plan.options);
   if (list.window == nullptr)
     return list;
-  frame_title_add(list.pane, spec.title);
-  if (spec.scroll_bar)
+  frame_title_add(list.pane, plan.title);
+  if (plan.scroll_bar)
     frame_scroll_bar_add(list.pane);
-  int count = std::clamp<int32_t>(spec.count, 0, PICK_COUNT_MAX);
-  list.pick = pick_create(spec.items, spec.item_width, count, 1, ITEM_GAP, ITEM_GAP, 0);
+  int count = std::clamp<int32_t>(plan.count, 0, PICK_COUNT_MAX);
+  list.pick = pick_create(plan.items, plan.item_width, count, 1, ITEM_GAP, ITEM_GAP, 0);
   if (list.pick == nullptr)
     return list;
   pick_attribute(list.pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
-  if (spec.text != nullptr)
-    pick_function_set(list.pick, spec.text, PICK_SLOT_TEXT);
-  if (spec.cursor != nullptr)
-    pick_function_set(list.pick, spec.cursor, PICK_SLOT_CURSOR_PAINTER);
+  if (plan.text != nullptr)
+    pick_function_set(list.pick, plan.text, PICK_SLOT_TEXT);
+  if (plan.cursor != nullptr)
+    pick_function_set(list.pick, plan.cursor, PICK_SLOT_CURSOR_PAINTER);
   pick_register(list.pick, list.pane);
   return list;
 }
 
-bool layout_list_remake(Layout_list &list, const Layout_list_spec &spec) {
-  Layout_list made = layout_list_make(spec);
+bool layout_list_remake(Layout_list &list, const Layout_list_plan &plan) {
+  Layout_list made = layout_list_make(plan);
   if (made.window == nullptr || made.pick == nullptr) {
     if (made.window != nullptr)
       wind_remove(made.window);

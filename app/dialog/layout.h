@@ -40,7 +40,7 @@ void layout_changed();
 // What a list window is made of: a window with a title on its frame, a
 // scroll bar on the right frame line when asked for, and a one-column pick
 // list of count items, one blank cell on each side of item_width characters.
-struct Layout_list_spec {
+struct Layout_list_plan {
   const char *title;
   int rows, columns; // inner size of the window
   uint16_t options;  // of wind_add
@@ -58,9 +58,9 @@ struct Layout_list {
 };
 // A hidden list window in the list colours, its pick list registered on its
 // pane with the list bar's highlight.
-Layout_list layout_list_make(const Layout_list_spec &spec);
-// Makes spec's window again in list's place (wind_replace): the pick list
+Layout_list layout_list_make(const Layout_list_plan &plan);
+// Makes plan's window again in list's place (wind_replace): the pick list
 // keeps its item and, as far as the new rows allow, its line, and is shown
 // again if the window was. False, with list unchanged, when it cannot be
 // made.
-bool layout_list_remake(Layout_list &list, const Layout_list_spec &spec);
+bool layout_list_remake(Layout_list &list, const Layout_list_plan &plan);

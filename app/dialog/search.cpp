@@ -190,7 +190,7 @@ Search::Search(const char *title, Search_function search_function, Search_item i
   results = static_cast<int32_t *>(malloc(FIRST_CAPACITY * sizeof *results));
   if (results != nullptr)
     capacity = FIRST_CAPACITY;
-  spec = {.title = title,
+  plan = {.title = title,
           .rows = layout_rows(LAYOUT_LIST_TAKEN),
           .columns = RESULT_COLUMNS,
           .options = RESULT_OPTIONS,
@@ -200,7 +200,7 @@ Search::Search(const char *title, Search_function search_function, Search_item i
           .text = result_text,
           .cursor = nullptr,
           .scroll_bar = true};
-  Layout_list list = layout_list_make(spec);
+  Layout_list list = layout_list_make(plan);
   window = list.window;
   pane = list.pane;
   pick = list.pick;
@@ -228,11 +228,11 @@ Search::~Search() {
 // the results its new rows show.
 void Search::fit(void *context) {
   auto *search = static_cast<Search *>(context);
-  search->spec.rows = layout_rows(LAYOUT_LIST_TAKEN);
-  search->spec.count = search->pick->count;
-  search->spec.scroll_bar = search->pane->vertical_bar != nullptr;
+  search->plan.rows = layout_rows(LAYOUT_LIST_TAKEN);
+  search->plan.count = search->pick->count;
+  search->plan.scroll_bar = search->pane->vertical_bar != nullptr;
   Layout_list list = {search->window, search->pane, search->pick};
-  if (!layout_list_remake(list, search->spec))
+  if (!layout_list_remake(list, search->plan))
     return;
   search->window = list.window;
   search->pane = list.pane;

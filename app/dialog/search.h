@@ -119,7 +119,7 @@ public:
   int32_t loop();
 
 private:
-  Layout_list_spec spec; // what the result window is made of
+  Layout_list_plan plan; // what the result window is made of
   static void fit(void *context);
   bool room_for_one_more();
   int32_t fetch(Directions direction);
