@@ -22,11 +22,16 @@
 
 // A private scratch folder, made once per process, reused by every input and
 // removed when the run ends (kept on the heap: it must outlive the static
-// destructors that run before the removal).
+// destructors that run before the removal). It lies in memory where the
+// machine has /dev/shm: the builder syncs every file it writes, which on a
+// disk would make each input cost milliseconds.
 inline const std::string &fuzz_scratch_dir() {
   static const std::string *dir = [] {
-    char pattern[] = "/tmp/zorvik-fuzz-XXXXXX";
-    const char *made = mkdtemp(pattern);
+    char in_memory[] = "/dev/shm/zorvik-fuzz-XXXXXX";
+    char on_disk[] = "/tmp/zorvik-fuzz-XXXXXX";
+    const char *made = mkdtemp(in_memory);
+    if (made == nullptr)
+      made = mkdtemp(on_disk);
     FUZZ_CHECK(made != nullptr);
     atexit([] {
       std::error_code ignored;
