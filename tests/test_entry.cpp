@@ -11,12 +11,10 @@
 
 #include "app/dialog/entry.h"
 #include "lib/edit.h"
+#include "lib/keycode.h"
 #include "tests/dialog_screen.h"
 
 namespace {
-
-constexpr uint16_t KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B, KEY_BACKSPACE = 0x0E08, KEY_HOME = 0x4700,
-                   KEY_DELETE = 0x5300, KEY_INSERT = 0x5200;
 
 std::vector<uint16_t> typed(const std::string &text) {
   std::vector<uint16_t> keys;

@@ -10,12 +10,11 @@
 #include <string>
 
 #include "app/dialog/menu.h"
+#include "lib/keycode.h"
 #include "lib/pick.h"
 #include "tests/dialog_screen.h"
 
 namespace {
-
-constexpr uint16_t KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B, KEY_DOWN = 0x5000, KEY_END = 0x4F00;
 
 uint16_t letter_key(char c) { return static_cast<uint16_t>(0x1000 | static_cast<uint8_t>(c)); }
 

@@ -12,14 +12,12 @@
 #include <vector>
 
 #include "app/dialog/search.h"
+#include "lib/keycode.h"
 #include "lib/pick.h"
 #include "lib/scar.h"
 #include "tests/dialog_screen.h"
 
 namespace {
-
-constexpr uint16_t KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B, KEY_DOWN = 0x5000, KEY_PGDN = 0x5100,
-                   KEY_END = 0x4F00, KEY_SPACE = 0x3920;
 
 void type(const std::string &text) {
   for (char c : text)

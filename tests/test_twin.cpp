@@ -12,13 +12,12 @@
 #include <string>
 
 #include "app/shell/main.h"
+#include "lib/keycode.h"
 #include "lib/pane_output.h"
 #include "lib/view.h"
 #include "tests/dialog_screen.h"
 
 namespace {
-
-constexpr uint16_t KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B, KEY_SPACE = 0x3920;
 
 class Twin_test : public Dialog_screen {};
 
