@@ -117,3 +117,10 @@ inline std::vector<Index_entry> number_entries(const std::vector<int32_t> &numbe
     entries.push_back({static_cast<int32_t>(i + 1), le32(numbers[i])});
   return entries;
 }
+
+// An index of text keys written by hand: key size and keys in file order.
+inline std::string hand_index(int32_t key_size, const std::vector<std::string> &keys) {
+  std::string folder = test_folder();
+  write_bytes(folder + "hand.idx", index_bytes(key_size, text_entries(keys)));
+  return folder + "hand.idx";
+}

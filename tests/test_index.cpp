@@ -3,11 +3,13 @@
 // modes, ends of the index, bad modes, the uncached read), Window (where the
 // 50-entry window lands and what a step costs in file reads), FindText and
 // FindNumber (results and the tie rules, the number shortcut), Small (no
-// entries, one entry), Damaged (bad files made by patching a good fixture).
+// entries, one entry), Damaged (bad files made by patching a good fixture),
+// FirstFrom (the walk to the first entry not below a text).
 #include "db/index.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -498,4 +500,33 @@ TEST_F(Indexes, FenceOfAFileCutShortFallsBackToTheFind) {
     manuf3.last_position = -1;
     EXPECT_EQ(index_fence_find(manuf3, fence, number), expected) << "as the find answers";
   }
+}
+
+// Walks: the first entry not below a text, found by halving over runs of
+// equal keys, trailing blanks and keys that fill their whole size.
+TEST(FirstFrom, RunsTrailingBlanksAndFullKeys) {
+  std::vector<std::string> keys = {"AB"};
+  for (int i = 0; i < 150; i++)
+    keys.push_back("ACE");
+  keys.push_back("AC B");
+  std::sort(keys.begin(), keys.end()); // "AB", "AC B", "ACE" x 150
+  Index index;
+  ASSERT_EQ(index.open_path(hand_index(4, keys).c_str()), 0);
+  struct Case {
+    const char *text;
+    int32_t position;
+  };
+  const Case cases[] = {
+      {"ACE", 2}, {"AC", 1}, {"AC ", 1}, {"AB", 0}, {"A", 0}, {"ZZ", 151}, {"ACEX", 151},
+  };
+  for (const Case &c : cases) {
+    index.pos_set(100);
+    EXPECT_EQ(index_first_from(index, c.text), c.position) << c.text;
+  }
+  index.pos_set(100);
+  EXPECT_EQ(index_find_first(index, "ace \t "), 2) << "typed text: trimmed, upper-cased";
+  index.pos_set(100);
+  EXPECT_EQ(index_find_first(index, "ac b"), 1);
+  Index empty;
+  EXPECT_EQ(index_first_from(empty, "A"), -1);
 }

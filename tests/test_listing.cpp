@@ -1,8 +1,7 @@
 // List lines, item texts and type-ahead of the browse screens.
 // Groups: Price (widths, overflow), Lines (the four line kinds, their
 // widths), ItemText (both list modes, bad mode, unreadable and orphan
-// records), FirstFrom (runs of equal keys, trailing blanks, keys without a
-// NUL), TypeAhead (keys, prefixes accepted and refused, Backspace, limit),
+// records), TypeAhead (keys, prefixes accepted and refused, Backspace, limit),
 // OpenLine.
 #include "app/browse/listing.h"
 
@@ -276,40 +275,6 @@ TEST_F(ItemText, ManufacturerRecordUnreadable) {
   listing.manufacturers = &cut;
   std::string text = product_item_text(listing, 0);
   EXPECT_EQ(text.substr(31, 21), "DOS  \xB3 *** Error *** ");
-}
-
-// An index of text keys written by hand: key size and keys in file order.
-static std::string hand_index(int32_t key_size, const std::vector<std::string> &keys) {
-  std::string folder = test_folder();
-  write_bytes(folder + "hand.idx", index_bytes(key_size, text_entries(keys)));
-  return folder + "hand.idx";
-}
-
-TEST(FirstFrom, RunsTrailingBlanksAndFullKeys) {
-  std::vector<std::string> keys = {"AB"};
-  for (int i = 0; i < 150; i++)
-    keys.push_back("ACE");
-  keys.push_back("AC B");
-  std::sort(keys.begin(), keys.end()); // "AB", "AC B", "ACE" x 150
-  Index index;
-  ASSERT_EQ(index.open_path(hand_index(4, keys).c_str()), 0);
-  struct Case {
-    const char *text;
-    int32_t position;
-  };
-  const Case cases[] = {
-      {"ACE", 2}, {"AC", 1}, {"AC ", 1}, {"AB", 0}, {"A", 0}, {"ZZ", 151}, {"ACEX", 151},
-  };
-  for (const Case &c : cases) {
-    index.pos_set(100);
-    EXPECT_EQ(index_first_from(index, c.text), c.position) << c.text;
-  }
-  index.pos_set(100);
-  EXPECT_EQ(index_find_first(index, "ace \t "), 2) << "typed text: trimmed, upper-cased";
-  index.pos_set(100);
-  EXPECT_EQ(index_find_first(index, "ac b"), 1);
-  Index empty;
-  EXPECT_EQ(index_first_from(empty, "A"), -1);
 }
 
 TEST(TypeAhead, Keys) {
