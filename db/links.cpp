@@ -70,29 +70,37 @@ std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code) {
 
 bool link_has_phones(Index &phone1, int32_t code) { return phone1.find(code) == 0; }
 
-// Steps index back to the first of the entries whose key equals the current
-// one: a find may stand anywhere in a run of equal keys.
+// Stands index on the first of the entries whose key equals the current one
+// (a find may stand anywhere in a run of equal keys), found by halving over
+// the entries before it, so a run of millions costs a few dozen reads. An
+// entry that cannot be read counts as before the run.
 static void back_to_run_start(Index &index) {
   const unsigned char *key = reinterpret_cast<const unsigned char *>(index.key);
   std::vector<unsigned char> run_key(key, key + index.key_size + 1);
-  while (index_step(index, INDEX_PREVIOUS)) {
-    if (key_compare_text(run_key.data(), key, index.key_size + 1) != 0) {
-      index_step(index, INDEX_NEXT);
-      break;
-    }
+  int32_t low = 0, high = index.position;
+  while (low < high) {
+    int32_t middle = low + (high - low) / 2;
+    index.pos_set(middle);
+    if (index.position == middle && key_compare_text(run_key.data(), key, index.key_size + 1) == 0)
+      high = middle;
+    else
+      low = middle + 1;
   }
+  index.pos_set(high);
 }
 
-int16_t link_locate(Index &index, const char *name, int32_t record) {
+int16_t link_locate(Index &index, const char *name, int32_t record, Link_stop stop) {
   if (index.count == 0)
     return -1;
   int32_t before = index.position;
   index.find(name);
   back_to_run_start(index);
-  while (current_record(index) != record) {
-    if (!index_step(index, INDEX_NEXT)) {
+  for (int32_t steps = 1; current_record(index) != record; steps++) {
+    bool stopped =
+        stop != nullptr && steps % LINK_POLL_STEPS == 0 && stop(index.position, index.count);
+    if (stopped || !index_step(index, INDEX_NEXT)) {
       index.pos_set(before);
-      return -1;
+      return stopped ? LINK_STOPPED : -1;
     }
   }
   return 0;

@@ -40,8 +40,14 @@ Link_run link_phones_run(Index &phone1, int32_t code);
 std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code);
 // Whether manufacturer code has further phones in phone1.
 bool link_has_phones(Index &phone1, int32_t code);
+// Asked every LINK_POLL_STEPS entries of a long walk how far it is (done of
+// total entries): true stops the walk.
+typedef bool (*Link_stop)(int64_t done, int64_t total);
+inline constexpr int32_t LINK_POLL_STEPS = 4096;
+inline constexpr int16_t LINK_STOPPED = -2;
 // Stands index (manuf1 or prod2) on the entry of record, found by its name
 // and searched from the first entry of that name on, so that records sharing
-// a name are all found: 0, or -1 with the index put back where it was (the
-// caller warns).
-int16_t link_locate(Index &index, const char *name, int32_t record);
+// a name are all found: 0; -1 with the index put back where it was (the
+// caller warns); LINK_STOPPED, put back too, when stop (if not null) said so
+// during a walk over a long run of equal names.
+int16_t link_locate(Index &index, const char *name, int32_t record, Link_stop stop = nullptr);

@@ -2,7 +2,8 @@
 // Groups: Links (manufacturer of a product, products and phones of a
 // manufacturer, further phones, locating a found record in its browse
 // order), on a small catalogue whose indexes are built with the key formats
-// of db/records.h and sorted the way the index compares.
+// of db/records.h and sorted the way the index compares; Long_run_of_names
+// (the start of a run found by halving, the walk through it stopped).
 #include "db/links.h"
 
 #include <gtest/gtest.h>
@@ -185,4 +186,51 @@ TEST_F(Links, RunsOfAnyLengthCostTwoHalvings) {
   EXPECT_EQ(link_phones_run(long_run, 8).count, 0);
   EXPECT_EQ(link_phones_run(long_run, 9).first, 200001);
   EXPECT_EQ(link_phones_run(long_run, 10).count, 0);
+}
+
+// A run of 100,000 equal names between "Able" and "Bolt", naming records 1 to
+// 100,000 in order: finding the start of the run halves, the walk through it
+// is asked whether to go on every LINK_POLL_STEPS entries.
+struct Long_run_of_names : Links {
+  void SetUp() override {
+    Links::SetUp();
+    std::vector<Index_entry> entries = {{100001, text_key("Able")}};
+    for (int32_t record = 1; record <= 100000; record++)
+      entries.push_back({record, text_key("Same")});
+    entries.push_back({100002, text_key("Bolt")});
+    write_bytes(folder + "same.idx", index_bytes(20, entries));
+    ASSERT_EQ(names.open("same"), 0);
+  }
+  Index names;
+  static inline int polls = 0;
+  static inline int64_t last_done = 0;
+};
+
+TEST_F(Long_run_of_names, TheRunStartCostsAHalving) {
+  names.pos_set(0);
+  long reads = names.reads;
+  ASSERT_EQ(link_locate(names, "Same", 1), 0);
+  EXPECT_EQ(names.position, 1);
+  EXPECT_LE(names.reads - reads, 2 * 18) << "a find and a halving, not a walk back";
+}
+
+TEST_F(Long_run_of_names, TheWalkAsksAndStops) {
+  polls = 0;
+  auto going = [](int64_t done, int64_t) {
+    polls++;
+    last_done = done;
+    return false;
+  };
+  names.pos_set(0);
+  ASSERT_EQ(link_locate(names, "Same", 100000, going), 0);
+  EXPECT_EQ(names.position, 100000);
+  EXPECT_EQ(polls, 99999 / LINK_POLL_STEPS);
+  EXPECT_GT(last_done, 0);
+
+  polls = 0;
+  auto stopping = [](int64_t, int64_t) { return ++polls == 2; };
+  names.pos_set(100001);
+  EXPECT_EQ(link_locate(names, "Same", 100000, stopping), LINK_STOPPED);
+  EXPECT_EQ(polls, 2);
+  EXPECT_EQ(names.position, 100001) << "put back where it was";
 }

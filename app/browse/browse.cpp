@@ -12,6 +12,7 @@
 #include "app/dialog/layout.h"
 #include "app/dialog/menu.h"
 #include "app/dialog/olist.h"
+#include "app/dialog/progress.h"
 #include "app/dialog/search.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -325,14 +326,26 @@ int32_t browse_search_once(const Browse_search &search, Olist &conditions, char 
   return running.runner != nullptr ? running.runner->loop() : -1;
 }
 
+namespace {
+
+// The walk to a chosen record through a long run of equal names shows its
+// progress and stops on Esc, as the search that found the record did.
+const char LOCATE_TITLE[] = " Searching ";
+bool locate_stopped(int64_t done, int64_t total) { return progress_tick(done, total); }
+
+} // namespace
+
 void browse_locate(Index &index, const char *name, int32_t record, int32_t before,
                    const char *warning) {
   char key[INDEX_FIND_TEXT_MAX + 1];
   snprintf(key, sizeof key, "%s", name);
-  if (link_locate(index, index_key_cut(index, key), record) == -1) {
+  progress_begin(LOCATE_TITLE);
+  int16_t located = link_locate(index, index_key_cut(index, key), record, locate_stopped);
+  progress_end();
+  if (located == -1)
     error.warn(warning);
+  if (located != 0)
     index.pos_set(before);
-  }
 }
 
 void browse_wait_key(const char *help) {
