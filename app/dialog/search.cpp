@@ -70,7 +70,7 @@ Condition *condition_at(Olist_item *item) {
 
 } // namespace
 
-// ------------------------------------------------------------------ Conditions
+// Conditions
 
 Condition::Condition(char *record_field, const char *text, int16_t or_next_flag)
     : field(record_field), value(new char[strlen(text) + 1]), or_next(or_next_flag) {
@@ -168,7 +168,7 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
     last->or_next = 0;
 }
 
-// ---------------------------------------------------------------------- Search
+// Search
 
 Search::Search(const char *title, Search_function search_function, Search_item item, void *context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function), item_function(item),
