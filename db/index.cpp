@@ -66,7 +66,7 @@ int16_t Index::open_stream(FILE *opened) {
   unsigned char header[4];
   if (read_at(0, header, sizeof header) != sizeof header)
     return fail_open("Index::open: illegal key size");
-  int32_t size = key_number(header);
+  int32_t size = records_key_number(header);
   if (size < INDEX_KEY_SIZE_MIN || size > INDEX_KEY_SIZE_MAX)
     return fail_open("Index::open: illegal key size");
   key_size = size;
@@ -128,7 +128,7 @@ bool Index::load(int32_t p, bool use_cache) {
 }
 
 int32_t Index::record_number() const {
-  return key_number(reinterpret_cast<const unsigned char *>(entry));
+  return records_key_number(reinterpret_cast<const unsigned char *>(entry));
 }
 
 int32_t Index::get(int32_t mode, int16_t use_cache) {
@@ -154,7 +154,8 @@ int32_t Index::pos_set(int32_t p) {
 
 int Index::compare_text(const unsigned char *sought) const {
   // key_size + 1: the zero after the key ends every comparison.
-  return key_compare_text(sought, reinterpret_cast<const unsigned char *>(key), key_size + 1);
+  return records_key_compare_text(sought, reinterpret_cast<const unsigned char *>(key),
+                                  key_size + 1);
 }
 
 // The halving search shared by both finds: probes entries count/2,
@@ -197,7 +198,7 @@ int32_t Index::find(const char *text) {
   memcpy(trimmed, text, length);
   trimmed[length] = '\0';
   unsigned char sought[INDEX_FIND_TEXT_MAX + 1];
-  key_make_text(sought, sizeof sought, trimmed);
+  records_key_make_text(sought, sizeof sought, trimmed);
 
   if (!halve([&] { return compare_text(sought); }))
     return -1;
@@ -211,7 +212,9 @@ int32_t Index::find(int32_t number) {
     return -1;
   if (last_position == position && last_number == number)
     return 0;
-  auto current_number = [&] { return key_number(reinterpret_cast<const unsigned char *>(key)); };
+  auto current_number = [&] {
+    return records_key_number(reinterpret_cast<const unsigned char *>(key));
+  };
   auto compare = [&] {
     last_number = current_number();
     return number < last_number ? -1 : number > last_number ? 1 : 0;
@@ -305,7 +308,7 @@ int32_t index_records(Index &index, int32_t first, int32_t count, int32_t *recor
   size_t got =
       index.read_at(4 + int64_t{first} * index.entry_size, bytes.data(), bytes.size()) / size;
   for (size_t i = 0; i < got; i++)
-    records[i] = key_number(&bytes[i * size]);
+    records[i] = records_key_number(&bytes[i * size]);
   return static_cast<int32_t>(got);
 }
 
@@ -315,7 +318,7 @@ namespace {
 
 constexpr size_t FENCE_READ_BYTES = 1 << 20;
 
-int32_t entry_number(const unsigned char *entry) { return key_number(entry + 4); }
+int32_t entry_number(const unsigned char *entry) { return records_key_number(entry + 4); }
 
 } // namespace
 
@@ -359,7 +362,7 @@ int32_t index_fence_find(Index &index, Index_fence &fence, int32_t number) {
   for (size_t i = 0; i < got; i++) {
     int32_t key = entry_number(&buffer[i * size]);
     if (key == number)
-      return key_number(&buffer[i * size]);
+      return records_key_number(&buffer[i * size]);
     if (key > number)
       break;
   }

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 static int32_t current_record(const Index &index) {
-  return key_number(reinterpret_cast<const unsigned char *>(index.entry));
+  return records_key_number(reinterpret_cast<const unsigned char *>(index.entry));
 }
 
 static int32_t current_number(const Index &index) {
-  return key_number(reinterpret_cast<const unsigned char *>(index.key));
+  return records_key_number(reinterpret_cast<const unsigned char *>(index.key));
 }
 
 int32_t link_product_manufacturer(Index &manuf3, int32_t manuf_code) {
@@ -81,7 +81,8 @@ static void back_to_run_start(Index &index) {
   while (low < high) {
     int32_t middle = low + (high - low) / 2;
     index.pos_set(middle);
-    if (index.position == middle && key_compare_text(run_key.data(), key, index.key_size + 1) == 0)
+    if (index.position == middle &&
+        records_key_compare_text(run_key.data(), key, index.key_size + 1) == 0)
       high = middle;
     else
       low = middle + 1;

@@ -5,7 +5,7 @@
 
 template <size_t N> static void terminate(char (&field)[N]) { field[N - 1] = '\0'; }
 
-void record_terminate(Manuf_record &record) {
+void records_terminate(Manuf_record &record) {
   terminate(record.name);
   terminate(record.address1);
   terminate(record.address2);
@@ -19,19 +19,19 @@ void record_terminate(Manuf_record &record) {
   terminate(record.comments);
 }
 
-void record_terminate(Product_record &record) {
+void records_terminate(Product_record &record) {
   terminate(record.name);
   terminate(record.platform);
   terminate(record.type);
   terminate(record.notes);
 }
 
-void record_terminate(Phone_record &record) {
+void records_terminate(Phone_record &record) {
   terminate(record.label);
   terminate(record.number);
 }
 
-int key_compare_text(const unsigned char *a, const unsigned char *b, int32_t key_size) {
+int records_key_compare_text(const unsigned char *a, const unsigned char *b, int32_t key_size) {
   for (int32_t i = 0; i < key_size; i++) {
     if (a[i] != b[i])
       return a[i] < b[i] ? -1 : 1;
@@ -41,7 +41,7 @@ int key_compare_text(const unsigned char *a, const unsigned char *b, int32_t key
   return 0;
 }
 
-int32_t key_number(const unsigned char *key) {
+int32_t records_key_number(const unsigned char *key) {
   Le_int32 number;
   memcpy(number.bytes, key, sizeof number.bytes);
   return number;
@@ -51,14 +51,14 @@ static unsigned char upper_ascii(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-void key_make_text(unsigned char *key, int32_t key_size, const char *text) {
+void records_key_make_text(unsigned char *key, int32_t key_size, const char *text) {
   int32_t i = 0;
   for (; i < key_size && text[i] != '\0'; i++)
     key[i] = upper_ascii(static_cast<unsigned char>(text[i]));
   memset(key + i, 0, static_cast<size_t>(key_size - i));
 }
 
-int key_make_number(unsigned char *key, int32_t key_size, int32_t number) {
+int records_key_make_number(unsigned char *key, int32_t key_size, int32_t number) {
   if (key_size < 4)
     return -1;
   Le_int32 stored;
@@ -74,7 +74,7 @@ int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code, con
   if (key_size < PROD1_CODE_COLUMNS || length != PROD1_CODE_COLUMNS)
     return -1;
   memcpy(key, prefix, PROD1_CODE_COLUMNS);
-  key_make_text(key + PROD1_CODE_COLUMNS, key_size - PROD1_CODE_COLUMNS, name);
+  records_key_make_text(key + PROD1_CODE_COLUMNS, key_size - PROD1_CODE_COLUMNS, name);
   return 0;
 }
 

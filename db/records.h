@@ -10,9 +10,9 @@
 // manuf3), a manufacturer's products are the prod1 run whose 6-column prefix
 // reads as its code, its further phones the phone1 run keyed by its code.
 //
-// Invariant: a text field is shown only after record_terminate() has put a
+// Invariant: a text field is shown only after records_terminate() has put a
 // NUL into its last byte; the file's bytes are never trusted to end a text.
-// record_read() gives a record whole and terminated, or not at all.
+// records_read() gives a record whole and terminated, or not at all.
 //
 // Manuf_record, 306 bytes (manuf.dat)
 //   OFFSET SIZE CONTENT
@@ -176,22 +176,22 @@ static_assert(offsetof(Phone_record, number) == 20);
 
 // Terminators: puts a NUL into the last byte of every text field, so no
 // field shows more than its width allows whatever the file held.
-void record_terminate(Manuf_record &record);
-void record_terminate(Product_record &record);
-void record_terminate(Phone_record &record);
+void records_terminate(Manuf_record &record);
+void records_terminate(Product_record &record);
+void records_terminate(Phone_record &record);
 
 // Key comparison, exactly as the indexes compare (builders sort with these)
 // <0, 0, >0 like strcmp: unsigned bytes up to the first NUL or key_size bytes.
-int key_compare_text(const unsigned char *a, const unsigned char *b, int32_t key_size);
+int records_key_compare_text(const unsigned char *a, const unsigned char *b, int32_t key_size);
 // The first 4 key bytes as a little-endian signed 32-bit number.
-int32_t key_number(const unsigned char *key);
+int32_t records_key_number(const unsigned char *key);
 
 // Key formats: each fills all key_size bytes of key (NUL after the text)
 // Upper-cases a-z only, as a find upper-cases what it seeks; bytes of code
 // page 437 above 127 stay as they are. Cuts text longer than key_size.
-void key_make_text(unsigned char *key, int32_t key_size, const char *text);
+void records_key_make_text(unsigned char *key, int32_t key_size, const char *text);
 // manuf3 and phone1: 0, or -1 when key_size is below 4.
-int key_make_number(unsigned char *key, int32_t key_size, int32_t number);
+int records_key_make_number(unsigned char *key, int32_t key_size, int32_t number);
 // prod1: "%6ld" of manuf_code, then the upper-cased product name. 0, or -1
 // when key_size is below 6 or the code does not fit in 6 columns.
 int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code, const char *name);
@@ -203,12 +203,12 @@ int key_prod1_code(const char *key, long *code);
 // Record n of file into record, cleared first and its terminators forced:
 // 0, or -1 when it is unreadable or the file's record size is not the
 // record's (record is then all zero bytes).
-template <typename Record> int16_t record_read(Dfile &file, int32_t n, Record &record) {
+template <typename Record> int16_t records_read(Dfile &file, int32_t n, Record &record) {
   memset(&record, 0, sizeof record);
   if (file.record_size != static_cast<int32_t>(sizeof record) || file.read(n, &record) == -1) {
     memset(&record, 0, sizeof record);
     return -1;
   }
-  record_terminate(record);
+  records_terminate(record);
   return 0;
 }

@@ -138,14 +138,14 @@ TEST_F(Folder, RecordReadForcesTerminators) {
   Dfile manuf;
   ASSERT_EQ(manuf.open("manuf", MANUF_RECORD_SIZE), 0);
   Manuf_record record;
-  ASSERT_EQ(record_read(manuf, 1, record), 0);
+  ASSERT_EQ(records_read(manuf, 1, record), 0);
   EXPECT_EQ(record.code, 7);
   EXPECT_EQ(strlen(record.name), 50u);
   EXPECT_EQ(strlen(record.comments), 50u);
   memset(&record, 'x', sizeof record);
-  EXPECT_EQ(record_read(manuf, 2, record), -1);
+  EXPECT_EQ(records_read(manuf, 2, record), -1);
   EXPECT_EQ(record.code, 0) << "an unreadable record is cleared";
   EXPECT_EQ(record.name[0], '\0');
   Product_record product;
-  EXPECT_EQ(record_read(manuf, 1, product), -1) << "record size of another file";
+  EXPECT_EQ(records_read(manuf, 1, product), -1) << "record size of another file";
 }

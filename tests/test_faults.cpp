@@ -179,15 +179,15 @@ struct Index_image {
 Index_image index_read(const std::string &path) {
   std::string bytes = app_harness::read_all(path);
   auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
-  Index_image image{key_number(data), {}};
+  Index_image image{records_key_number(data), {}};
   for (size_t at = 4; at + image.key_size + 4 <= bytes.size(); at += image.key_size + 4)
-    image.entries.emplace_back(key_number(data + at), bytes.substr(at + 4, image.key_size));
+    image.entries.emplace_back(records_key_number(data + at), bytes.substr(at + 4, image.key_size));
   return image;
 }
 
 std::string bytes_le32(int32_t value) {
   unsigned char bytes[4];
-  key_make_number(bytes, 4, value);
+  records_key_make_number(bytes, 4, value);
   return std::string(reinterpret_cast<char *>(bytes), 4);
 }
 

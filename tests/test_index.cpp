@@ -105,7 +105,8 @@ TEST_F(Indexes, GetModes) {
       EXPECT_EQ(index.get(c.mode, use_cache), c.result)
           << "mode " << c.mode << " cache " << use_cache;
       EXPECT_EQ(index.position, c.position) << "mode " << c.mode << " cache " << use_cache;
-      EXPECT_EQ(key_number(reinterpret_cast<unsigned char *>(index.key)), 10 * index.position)
+      EXPECT_EQ(records_key_number(reinterpret_cast<unsigned char *>(index.key)),
+                10 * index.position)
           << "entry and position agree";
     }
     if (use_cache == 0) {

@@ -20,8 +20,9 @@ static std::string sorted_index(int32_t key_size, std::vector<Index_entry> entri
     std::string ka = a.key, kb = b.key;
     ka.resize(key_size, '\0');
     kb.resize(key_size, '\0');
-    return key_compare_text(reinterpret_cast<const unsigned char *>(ka.data()),
-                            reinterpret_cast<const unsigned char *>(kb.data()), key_size) < 0;
+    return records_key_compare_text(reinterpret_cast<const unsigned char *>(ka.data()),
+                                    reinterpret_cast<const unsigned char *>(kb.data()),
+                                    key_size) < 0;
   });
   return index_bytes(key_size, entries);
 }
@@ -34,7 +35,7 @@ static std::string prod1_key(int32_t code, const char *name) {
 
 static std::string text_key(const char *name) {
   unsigned char key[20];
-  key_make_text(key, sizeof key, name);
+  records_key_make_text(key, sizeof key, name);
   return std::string(reinterpret_cast<char *>(key), sizeof key);
 }
 
@@ -151,7 +152,7 @@ TEST_F(Links, LocateAFoundRecord) {
     int16_t result = link_locate(manuf1, c.name, c.record);
     EXPECT_EQ(result, c.result) << c.name << " " << c.record;
     if (result == 0) {
-      EXPECT_EQ(key_number(reinterpret_cast<unsigned char *>(manuf1.entry)), c.record);
+      EXPECT_EQ(records_key_number(reinterpret_cast<unsigned char *>(manuf1.entry)), c.record);
     } else {
       EXPECT_EQ(manuf1.position, 1) << "put back where it was";
     }

@@ -35,7 +35,7 @@ TEST(Price, WidthsAndOverflow) {
   };
   for (const Case &c : cases) {
     char text[PRICE_TEXT_MAX + 1];
-    price_text(c.price, c.width, text, sizeof text);
+    listing_price_text(c.price, c.width, text, sizeof text);
     EXPECT_STREQ(text, c.text) << c.price;
   }
 }
@@ -93,14 +93,14 @@ TEST(Lines, ManufacturerList) {
   };
   for (const Case &c : cases) {
     char line[LIST_LINE_SIZE];
-    manuf_list_line(c.record, line);
+    listing_manuf_line(c.record, line);
     EXPECT_EQ(std::string(line), c.line);
   }
   // A name area of 51 bytes without a NUL still shows only what fits.
   Manuf_record full;
   memset(&full, 'z', sizeof full);
   char line[LIST_LINE_SIZE];
-  manuf_list_line(full, line);
+  listing_manuf_line(full, line);
   EXPECT_EQ(std::string(line).substr(0, 30), std::string(29, 'z') + " ");
 }
 
@@ -124,25 +124,25 @@ TEST(Lines, ManufacturerProducts) {
   };
   for (const Case &c : cases) {
     char line[LIST_LINE_SIZE];
-    manuf_product_line(c.record, line);
+    listing_manuf_product_line(c.record, line);
     EXPECT_EQ(std::string(line), c.line);
   }
   // The longest name with a price of eight characters: 76 characters.
   char line[LIST_LINE_SIZE];
-  manuf_product_line(product(std::string(45, 'n').c_str(), "DOS", std::string(15, 't').c_str(), 99),
-                     line);
+  listing_manuf_product_line(
+      product(std::string(45, 'n').c_str(), "DOS", std::string(15, 't').c_str(), 99), line);
   EXPECT_EQ(strlen(line), 76u);
 }
 
 TEST(Lines, ProductListAndPhones) {
   char line[LIST_LINE_SIZE];
-  product_list_line(product(std::string(45, 'n').c_str(), "DOS", "Word Processor", 105.5f),
-                    "Quillfeather Software", line);
+  listing_product_line(product(std::string(45, 'n').c_str(), "DOS", "Word Processor", 105.5f),
+                       "Quillfeather Software", line);
   EXPECT_EQ(std::string(line), std::string(30, 'n') +
                                    "\xB3"
                                    "DOS  \xB3Quillfeather So\xB3Word Proce\xB3  105.50");
   EXPECT_EQ(strlen(line), 72u);
-  product_list_line(product("P", "WIN", "CAD", 3e20f), " *** Error ***", line);
+  listing_product_line(product("P", "WIN", "CAD", 3e20f), " *** Error ***", line);
   EXPECT_EQ(std::string(line), "P                             \xB3WIN  \xB3 *** Error *** \xB3"
                                "CAD       \xB3********");
 
@@ -150,7 +150,7 @@ TEST(Lines, ProductListAndPhones) {
   memset(&phone, '9', sizeof phone);
   memcpy(phone.label, "Sales", 6);
   char phone_line[PHONE_LINE_SIZE];
-  phone_list_line(phone, phone_line);
+  listing_phone_line(phone, phone_line);
   EXPECT_EQ(std::string(phone_line), "Sales        \xB3" + std::string(25, '9'));
 }
 
@@ -212,7 +212,7 @@ TEST_F(ItemText, Manufacturers) {
   };
   for (const Case &c : cases) {
     manufacturer_listing(c.mode, results, 3);
-    std::string text = manuf_item_text(listing, c.index);
+    std::string text = listing_manuf_item(listing, c.index);
     EXPECT_EQ(text.substr(0, c.begins.size()), c.begins) << c.mode << " " << c.index;
   }
 }
@@ -243,7 +243,7 @@ TEST_F(ItemText, Products) {
   };
   for (const Case &c : cases) {
     product_listing(c.mode, results, 3);
-    EXPECT_EQ(std::string(product_item_text(listing, c.index)), c.text) << c.index;
+    EXPECT_EQ(std::string(listing_product_item(listing, c.index)), c.text) << c.index;
   }
 }
 
@@ -251,17 +251,17 @@ TEST_F(ItemText, ManufacturerNamesComeFromTheCacheOnceRead) {
   product_listing(list_index_order, nullptr, 0);
   std::vector<std::string> first;
   for (int i = 0; i < 7; i++)
-    first.push_back(product_item_text(listing, i));
+    first.push_back(listing_product_item(listing, i));
   long manufacturer_reads = manufacturers.reads + manuf3.reads;
   long product_reads = products.reads;
   for (int i = 0; i < 7; i++)
-    EXPECT_EQ(product_item_text(listing, i), first[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(listing_product_item(listing, i), first[static_cast<size_t>(i)]) << i;
   EXPECT_EQ(manufacturers.reads + manuf3.reads, manufacturer_reads) << "a page drawn again";
   EXPECT_EQ(products.reads - product_reads, 7) << "one read per row";
   // Codes that share a slot each get the right name.
   for (int32_t code : {7, 7 + MAKER_CACHE_SLOTS, 50})
     listing.makers[static_cast<uint32_t>(code) % MAKER_CACHE_SLOTS] = {code + 1, true, "Wrong"};
-  EXPECT_EQ(std::string(product_item_text(listing, 0)).substr(37, 13), "Abelard Tools");
+  EXPECT_EQ(std::string(listing_product_item(listing, 0)).substr(37, 13), "Abelard Tools");
 }
 
 TEST_F(ItemText, ManufacturerRecordUnreadable) {
@@ -273,7 +273,7 @@ TEST_F(ItemText, ManufacturerRecordUnreadable) {
   product_listing(list_search_results, results, 1);
   patch_bytes(folder + "products.dat", 0, le32(50));
   listing.manufacturers = &cut;
-  std::string text = product_item_text(listing, 0);
+  std::string text = listing_product_item(listing, 0);
   EXPECT_EQ(text.substr(31, 21), "DOS  \xB3 *** Error *** ");
 }
 
@@ -291,7 +291,7 @@ TEST(TypeAhead, Keys) {
       {0x4800, false, 0},   {0x3245, false, 0},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(type_ahead_character(c.key, c.digits), c.typed) << std::hex << c.key;
+    EXPECT_EQ(listing_type_ahead_character(c.key, c.digits), c.typed) << std::hex << c.key;
 }
 
 TEST(TypeAhead, PrefixesAcceptedRefusedAndShortened) {
@@ -312,8 +312,8 @@ TEST(TypeAhead, PrefixesAcceptedRefusedAndShortened) {
       {0, -1, ""},     {'Y', -1, ""},   {'z', 8, "Z"},    {'E', 8, "ZE"},   {' ', -1, "ZE"},
   };
   for (const Step &s : steps) {
-    int32_t position =
-        s.typed != 0 ? type_ahead_add(prefix, manuf1, s.typed) : type_ahead_back(prefix, manuf1);
+    int32_t position = s.typed != 0 ? listing_type_ahead_add(prefix, manuf1, s.typed)
+                                    : listing_type_ahead_back(prefix, manuf1);
     EXPECT_EQ(position, s.position) << s.prefix;
     EXPECT_STREQ(prefix.text, s.prefix);
     EXPECT_EQ(prefix.length, static_cast<int16_t>(strlen(s.prefix)));
@@ -324,11 +324,11 @@ TEST(TypeAhead, SpaceAfterAShorterName) {
   Index index;
   ASSERT_EQ(index.open_path(hand_index(10, {"AC", "AC B", "ACE"}).c_str()), 0);
   Type_ahead prefix{};
-  EXPECT_EQ(type_ahead_add(prefix, index, 'A'), 0);
-  EXPECT_EQ(type_ahead_add(prefix, index, 'C'), 0);
-  EXPECT_EQ(type_ahead_add(prefix, index, ' '), 1);
-  EXPECT_EQ(type_ahead_add(prefix, index, 'B'), 1);
-  EXPECT_EQ(type_ahead_add(prefix, index, 'B'), -1);
+  EXPECT_EQ(listing_type_ahead_add(prefix, index, 'A'), 0);
+  EXPECT_EQ(listing_type_ahead_add(prefix, index, 'C'), 0);
+  EXPECT_EQ(listing_type_ahead_add(prefix, index, ' '), 1);
+  EXPECT_EQ(listing_type_ahead_add(prefix, index, 'B'), 1);
+  EXPECT_EQ(listing_type_ahead_add(prefix, index, 'B'), -1);
 }
 
 TEST(TypeAhead, KeysWithoutNulAndTheLimit) {
@@ -336,16 +336,16 @@ TEST(TypeAhead, KeysWithoutNulAndTheLimit) {
   ASSERT_EQ(tiny.open_path(hand_index(3, {"ABC", "ABD", "XYZ"}).c_str()), 0);
   Type_ahead prefix{};
   for (char c : std::string("ABD"))
-    EXPECT_NE(type_ahead_add(prefix, tiny, c), -1);
+    EXPECT_NE(listing_type_ahead_add(prefix, tiny, c), -1);
   EXPECT_EQ(tiny.position, 1);
-  EXPECT_EQ(type_ahead_add(prefix, tiny, 'A'), -1); // longer than any key
+  EXPECT_EQ(listing_type_ahead_add(prefix, tiny, 'A'), -1); // longer than any key
 
   Index wide;
   ASSERT_EQ(wide.open_path(hand_index(100, {std::string(100, 'A')}).c_str()), 0);
-  type_ahead_clear(prefix);
+  listing_type_ahead_clear(prefix);
   for (int i = 0; i < TYPE_AHEAD_MAX; i++)
-    ASSERT_EQ(type_ahead_add(prefix, wide, 'a'), 0) << i;
-  EXPECT_EQ(type_ahead_add(prefix, wide, 'a'), -1);
+    ASSERT_EQ(listing_type_ahead_add(prefix, wide, 'a'), 0) << i;
+  EXPECT_EQ(listing_type_ahead_add(prefix, wide, 'a'), -1);
   EXPECT_EQ(prefix.length, TYPE_AHEAD_MAX);
 }
 
@@ -357,5 +357,5 @@ TEST(OpenLine, TopBottomOrKept) {
   const Case cases[] = {{0, 300, 0},    {29, 300, 0},   {30, 300, -1}, {270, 300, -1},
                         {271, 300, 30}, {299, 300, 30}, {20, 40, 0},   {35, 40, 30}};
   for (const Case &c : cases)
-    EXPECT_EQ(list_open_line(c.position, c.count), c.line) << c.position;
+    EXPECT_EQ(listing_open_line(c.position, c.count), c.line) << c.position;
 }

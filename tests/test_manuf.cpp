@@ -259,7 +259,7 @@ TEST(List, EndReachesTheLastOfMoreThan32767Manufacturers) {
   ASSERT_EQ(manuf1.open_path((folder + "manuf1.idx").c_str()), 0);
   ASSERT_EQ(manufs.open_path((folder + "manuf.dat").c_str(), MANUF_RECORD_SIZE), 0);
   Manuf_record last;
-  ASSERT_EQ(record_read(manufs, manuf1.get(INDEX_LAST, 1), last), 0);
+  ASSERT_EQ(records_read(manufs, manuf1.get(INDEX_LAST, 1), last), 0);
 
   App_run run =
       run_app(folder, {}, script({to_manufacturers, {of('l'), keys::End, Enter, Esc, of('q')}}));

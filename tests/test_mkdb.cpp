@@ -369,10 +369,10 @@ protected:
   std::vector<std::pair<int32_t, std::string>> entries(const char *file) {
     std::string bytes = read_all(out / file);
     auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
-    int32_t size = key_number(data);
+    int32_t size = records_key_number(data);
     std::vector<std::pair<int32_t, std::string>> list;
     for (size_t at = 4; at + size + 4 <= bytes.size(); at += size + 4)
-      list.emplace_back(key_number(data + at), bytes.substr(at + 4, size));
+      list.emplace_back(records_key_number(data + at), bytes.substr(at + 4, size));
     return list;
   }
 };
@@ -420,9 +420,11 @@ TEST_F(Mkdb, KeysAreSortedAsTheProgramCompares) {
   // Number keys: manuf3 by code, phone1 by code with the CSV order kept.
   std::vector<std::pair<int32_t, int32_t>> manuf3, phone1;
   for (auto &[record, key] : entries("manuf3.idx"))
-    manuf3.emplace_back(record, key_number(reinterpret_cast<const unsigned char *>(key.data())));
+    manuf3.emplace_back(record,
+                        records_key_number(reinterpret_cast<const unsigned char *>(key.data())));
   for (auto &[record, key] : entries("phone1.idx"))
-    phone1.emplace_back(record, key_number(reinterpret_cast<const unsigned char *>(key.data())));
+    phone1.emplace_back(record,
+                        records_key_number(reinterpret_cast<const unsigned char *>(key.data())));
   EXPECT_EQ(manuf3, (std::vector<std::pair<int32_t, int32_t>>{{3, 3}, {2, 7}, {1, 17}}));
   EXPECT_EQ(phone1, (std::vector<std::pair<int32_t, int32_t>>{{1, 7}, {3, 7}, {2, 17}}));
 }
@@ -688,7 +690,7 @@ struct Damage {
 };
 
 void put_int32(std::string &bytes, size_t at, int32_t value) {
-  key_make_number(reinterpret_cast<unsigned char *>(&bytes[at]), 4, value);
+  records_key_make_number(reinterpret_cast<unsigned char *>(&bytes[at]), 4, value);
 }
 
 // Swaps entries 0 and 1 of an index with key size k.
@@ -733,7 +735,7 @@ TEST_F(Mkdb, CheckFindsEachKindOfDamage) {
        "phone1.idx: entry 0: record number 0 is outside 1 to 3"},
       {"record listed twice", "prod1.idx",
        [](std::string &b) {
-         put_int32(b, 4 + 55, key_number(reinterpret_cast<unsigned char *>(&b[4])));
+         put_int32(b, 4 + 55, records_key_number(reinterpret_cast<unsigned char *>(&b[4])));
        },
        "prod1.idx: entry 1: record 3 is listed twice"},
       {"key size too large", "prod2.idx", [](std::string &b) { put_int32(b, 0, 201); },

@@ -17,9 +17,9 @@ TEST(Terminate, NoTextFieldShowsPastItsWidth) {
   memset(&manuf, 'X', sizeof manuf);
   memset(&product, 'P', sizeof product);
   memset(&phone, 'T', sizeof phone);
-  record_terminate(manuf);
-  record_terminate(product);
-  record_terminate(phone);
+  records_terminate(manuf);
+  records_terminate(product);
+  records_terminate(phone);
   struct Case {
     const char *field;
     size_t length;
@@ -56,7 +56,7 @@ TEST(KeyText, UpperCasesAsciiOnlyAndFillsWithNul) {
   for (const Case &c : cases) {
     unsigned char key[16];
     memset(key, 0x55, sizeof key);
-    key_make_text(key, c.size, c.text);
+    records_key_make_text(key, c.size, c.text);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(key), c.size), c.expected) << c.text;
     EXPECT_EQ(key[c.size], 0x55) << "wrote past the key";
   }
@@ -74,8 +74,8 @@ TEST(KeyText, ComparesUnsignedUpToNulOrKeySize) {
       {"\x80", "Z", 2, 1},   {"ABCX", "ABCY", 3, 0},
   };
   for (const Case &c : cases) {
-    int result = key_compare_text(reinterpret_cast<const unsigned char *>(c.a),
-                                  reinterpret_cast<const unsigned char *>(c.b), c.size);
+    int result = records_key_compare_text(reinterpret_cast<const unsigned char *>(c.a),
+                                          reinterpret_cast<const unsigned char *>(c.b), c.size);
     EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " vs " << c.b;
   }
 }
@@ -83,13 +83,13 @@ TEST(KeyText, ComparesUnsignedUpToNulOrKeySize) {
 TEST(KeyNumber, LittleEndianSignedRoundTrip) {
   for (int32_t number : {0, 1, 7, 258, -1, INT32_MIN, INT32_MAX}) {
     unsigned char key[8];
-    ASSERT_EQ(key_make_number(key, 8, number), 0);
-    EXPECT_EQ(key_number(key), number);
+    ASSERT_EQ(records_key_make_number(key, 8, number), 0);
+    EXPECT_EQ(records_key_number(key), number);
     EXPECT_EQ(key[4] | key[5] | key[6] | key[7], 0);
   }
   unsigned char key[4] = {0x02, 0x01, 0, 0};
-  EXPECT_EQ(key_number(key), 258);
-  EXPECT_EQ(key_make_number(key, 3, 5), -1);
+  EXPECT_EQ(records_key_number(key), 258);
+  EXPECT_EQ(records_key_make_number(key, 3, 5), -1);
 }
 
 TEST(KeyProd1, CodePrefixRightAlignedInSixColumns) {

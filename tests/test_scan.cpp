@@ -53,7 +53,7 @@ int32_t walk_next(Index &index, Dfile &file, Product_record &record, Olist &cond
     return -1;
   for (;;) {
     int32_t number = index.get(INDEX_CURRENT, 1);
-    if (record_read(file, number, record) == -1) {
+    if (records_read(file, number, record) == -1) {
       error.warn(READ_WARNING);
       return -1;
     }
@@ -334,8 +334,8 @@ TEST_F(Scan_progress, TypeAheadOverTheRunIsAHandfulOfReads) {
   index.pos_set(HOSTILE_ENTRIES - 1);
   long before = index.reads;
   Type_ahead prefix{};
-  EXPECT_EQ(type_ahead_add(prefix, index, 'a'), 0) << "the first entry of the run";
-  EXPECT_EQ(type_ahead_add(prefix, index, 'b'), -1) << "no key continues with B";
+  EXPECT_EQ(listing_type_ahead_add(prefix, index, 'a'), 0) << "the first entry of the run";
+  EXPECT_EQ(listing_type_ahead_add(prefix, index, 'b'), -1) << "no key continues with B";
   EXPECT_EQ(index_first_from(index, "B"), HOSTILE_ENTRIES - 1);
   EXPECT_LE(index.reads - before, 3 * 26) << "about log2(count) reads for each find";
 }

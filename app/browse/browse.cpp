@@ -100,13 +100,13 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
   if (list.pick == nullptr)
     return;
   int32_t before = index.position;
-  pick_goto(list.pick, before, list_open_line(before, index.count));
+  pick_goto(list.pick, before, listing_open_line(before, index.count));
   pick_show(list.pick);
   wind_show(list.window, nullptr, 2, 1, 0,
             WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
   wind_select(list.window);
   help_bar(help, 0);
-  type_ahead_clear(prefix);
+  listing_type_ahead_clear(prefix);
   pane_cursor_view(list.pane, 0);
   bool chosen = false;
   for (;;) {
@@ -117,27 +117,27 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
     }
     if (key == KEY_ESC)
       break;
-    char typed = type_ahead_character(key, digits);
+    char typed = listing_type_ahead_character(key, digits);
     if (typed != 0) {
-      int32_t position = type_ahead_add(prefix, index, typed);
+      int32_t position = listing_type_ahead_add(prefix, index, typed);
       if (position != -1) {
         pick_goto(list.pick, position, -1);
         pane_cursor_view(list.pane, 1);
       }
     } else if (key == KEY_BACKSPACE) {
-      int32_t position = type_ahead_back(prefix, index);
+      int32_t position = listing_type_ahead_back(prefix, index);
       if (position != -1)
         pick_goto(list.pick, position, -1);
       else
         pane_cursor_view(list.pane, 0);
     } else {
-      type_ahead_clear(prefix);
+      listing_type_ahead_clear(prefix);
       pane_cursor_view(list.pane, 0);
       keys_event(keys, key);
     }
   }
   index.pos_set(chosen && list.pick->current >= 0 ? list.pick->current : before);
-  type_ahead_clear(prefix);
+  listing_type_ahead_clear(prefix);
   pane_cursor_view(list.pane, 0);
   wind_hide(list.window);
 }

@@ -157,7 +157,7 @@ void browse_find_once(const Browse_search &search, Olist &conditions, char *fiel
     return;
   }
   Record found;
-  record_read(file, record, found);
+  records_read(file, record, found);
   browse_locate(index, found.name, record, before, warning);
 }
 // Shows help and waits for any key, the help bar restored afterwards.

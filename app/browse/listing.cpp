@@ -32,7 +32,7 @@ const char *first_filled(std::initializer_list<char *> texts, size_t columns) {
 
 } // namespace
 
-void price_text(double price, int width, char *text, size_t size) {
+void listing_price_text(double price, int width, char *text, size_t size) {
   char wide[64];
   int length = snprintf(wide, sizeof wide, "%*.2lf", width, price);
   if (length < 0 || length > PRICE_TEXT_MAX)
@@ -41,9 +41,9 @@ void price_text(double price, int width, char *text, size_t size) {
     snprintf(text, size, "%s", wide);
 }
 
-void manuf_list_line(const Manuf_record &record, char *line) {
+void listing_manuf_line(const Manuf_record &record, char *line) {
   Manuf_record shown = record;
-  record_terminate(shown);
+  records_terminate(shown);
   const char *name = first_filled({shown.name}, 29);
   // A telephone number such as "(800) 555-0123" is 14 characters: the
   // column shows it whole, and the address gives up the column it takes.
@@ -63,33 +63,33 @@ void line_copy(char *line, const char *wide) {
 
 } // namespace
 
-void manuf_product_line(const Product_record &record, char *line) {
+void listing_manuf_product_line(const Product_record &record, char *line) {
   Product_record shown = record;
-  record_terminate(shown);
+  records_terminate(shown);
   char price[PRICE_TEXT_MAX + 1];
-  price_text(shown.price, 8, price, sizeof price);
+  listing_price_text(shown.price, 8, price, sizeof price);
   snprintf(line, LIST_LINE_SIZE, "%-43s%c%s%c%-5s%c%-15s", shown.name, BAR, price, BAR,
            shown.platform, BAR, shown.type);
 }
 
-void product_list_line(const Product_record &record, const char *manufacturer, char *line) {
+void listing_product_line(const Product_record &record, const char *manufacturer, char *line) {
   Product_record shown = record;
-  record_terminate(shown);
+  records_terminate(shown);
   char maker[16];
   snprintf(maker, sizeof maker, "%s", manufacturer);
   cut(shown.name, 30);
   cut(shown.type, 10);
   char price[PRICE_TEXT_MAX + 1];
-  price_text(shown.price, 8, price, sizeof price);
+  listing_price_text(shown.price, 8, price, sizeof price);
   char wide[2 * LIST_LINE_SIZE];
   snprintf(wide, sizeof wide, "%-30s%c%-5s%c%-15s%c%-10s%c%s", shown.name, BAR, shown.platform, BAR,
            maker, BAR, shown.type, BAR, price);
   line_copy(line, wide);
 }
 
-void phone_list_line(const Phone_record &record, char *line) {
+void listing_phone_line(const Phone_record &record, char *line) {
   Phone_record shown = record;
-  record_terminate(shown);
+  records_terminate(shown);
   snprintf(line, PHONE_LINE_SIZE, "%-13s%c%-25s", shown.label, BAR, shown.number);
 }
 
@@ -102,13 +102,13 @@ int32_t listing_record(Listing &listing, int index) {
   return listing.order->pos_set(index);
 }
 
-const char *manuf_item_text(Listing &listing, int index) {
+const char *listing_manuf_item(Listing &listing, int index) {
   if (listing.mode != list_search_results && listing.mode != list_index_order)
     return "Unonwn list mode";
   Manuf_record record;
-  if (record_read(*listing.records, listing_record(listing, index), record) == -1)
+  if (records_read(*listing.records, listing_record(listing, index), record) == -1)
     return "Error";
-  manuf_list_line(record, listing.line);
+  listing_manuf_line(record, listing.line);
   return listing.line;
 }
 
@@ -125,7 +125,7 @@ const char *maker_name(Listing &listing, int32_t code) {
     return slot.name;
   int32_t maker = index_fence_find(*listing.manuf3, listing.maker_fence, code);
   const char *name = " *** Error ***";
-  if (maker != -1 && record_read(*listing.manufacturers, maker, listing.manufacturer) == 0)
+  if (maker != -1 && records_read(*listing.manufacturers, maker, listing.manufacturer) == 0)
     name = listing.manufacturer.name;
   slot.code = code;
   slot.known = true;
@@ -137,16 +137,17 @@ const char *maker_name(Listing &listing, int32_t code) {
 
 } // namespace
 
-const char *product_item_text(Listing &listing, int index) {
+const char *listing_product_item(Listing &listing, int index) {
   if (listing.mode != list_search_results && listing.mode != list_index_order)
     return "Unonwn list mode";
-  if (record_read(*listing.records, listing_record(listing, index), listing.product) == -1)
+  if (records_read(*listing.records, listing_record(listing, index), listing.product) == -1)
     return " *** Error ***";
-  product_list_line(listing.product, maker_name(listing, listing.product.manuf_code), listing.line);
+  listing_product_line(listing.product, maker_name(listing, listing.product.manuf_code),
+                       listing.line);
   return listing.line;
 }
 
-int list_open_line(int32_t position, int32_t count) {
+int listing_open_line(int32_t position, int32_t count) {
   if (position < 30)
     return 0;
   if (position > count - 30)
@@ -173,7 +174,7 @@ bool locate_prefix(Index &index, const Type_ahead &prefix) {
 
 } // namespace
 
-char type_ahead_character(uint16_t key, bool digits) {
+char listing_type_ahead_character(uint16_t key, bool digits) {
   char character = static_cast<char>(key & 0xFF);
   if (key == KEY_SPACE)
     return ' ';
@@ -188,7 +189,7 @@ char type_ahead_character(uint16_t key, bool digits) {
   return 0;
 }
 
-int32_t type_ahead_add(Type_ahead &prefix, Index &index, char typed) {
+int32_t listing_type_ahead_add(Type_ahead &prefix, Index &index, char typed) {
   if (prefix.length >= TYPE_AHEAD_MAX)
     return -1;
   prefix.text[prefix.length++] = upper(typed);
@@ -199,17 +200,17 @@ int32_t type_ahead_add(Type_ahead &prefix, Index &index, char typed) {
   return -1;
 }
 
-int32_t type_ahead_back(Type_ahead &prefix, Index &index) {
+int32_t listing_type_ahead_back(Type_ahead &prefix, Index &index) {
   if (prefix.length > 1) {
     prefix.text[--prefix.length] = '\0';
     if (index_first_from(index, prefix.text) != -1)
       return index.position;
   }
-  type_ahead_clear(prefix);
+  listing_type_ahead_clear(prefix);
   return -1;
 }
 
-void type_ahead_clear(Type_ahead &prefix) {
+void listing_type_ahead_clear(Type_ahead &prefix) {
   prefix.text[0] = '\0';
   prefix.length = 0;
 }

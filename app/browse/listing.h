@@ -34,15 +34,15 @@ constexpr int MAKER_NAME_SIZE = 16; // as its column shows one: 15 characters
 // Lines
 // A price with two decimals, right-aligned in width columns (printf's
 // "%*.2lf"), into text (size bytes, at least PRICE_TEXT_MAX + 1).
-void price_text(double price, int width, char *text, size_t size);
+void listing_price_text(double price, int width, char *text, size_t size);
 // The manufacturer list: name, first phone of 800 and Reg, last address line.
-void manuf_list_line(const Manuf_record &record, char *line);
+void listing_manuf_line(const Manuf_record &record, char *line);
 // A product in the product window of the manufacturer screen.
-void manuf_product_line(const Product_record &record, char *line);
+void listing_manuf_product_line(const Product_record &record, char *line);
 // The product list: name, platform, manufacturer's name, type, price.
-void product_list_line(const Product_record &record, const char *manufacturer, char *line);
+void listing_product_line(const Product_record &record, const char *manufacturer, char *line);
 // A further phone: label and number (PHONE_LINE_SIZE bytes).
-void phone_list_line(const Phone_record &record, char *line);
+void listing_phone_line(const Phone_record &record, char *line);
 
 // Item texts
 // Which records a list shows: a search's results, or an index's order.
@@ -82,20 +82,20 @@ struct Listing {
 int32_t listing_record(Listing &listing, int index);
 // Text of item index of the manufacturer list: its line, "Error" for an
 // unreadable record, "Unonwn list mode" for a bad mode.
-const char *manuf_item_text(Listing &listing, int index);
+const char *listing_manuf_item(Listing &listing, int index);
 // Text of item index of the product list: its line, " *** Error ***" for
 // an unreadable product (and in place of a manufacturer that is missing or
 // unreadable), "Unonwn list mode" for a bad mode. Manufacturer names come
 // from the listing's cache (slot code mod MAKER_CACHE_SLOTS, the last code
 // asked wins), filled on a miss through a fence of manuf3 (one read for
 // its entry, one for the manufacturer's record).
-const char *product_item_text(Listing &listing, int index);
+const char *listing_product_item(Listing &listing, int index);
 
 // Where a list opens
 // The pane line for pick_goto when the list opens on entry position of
 // count: the top while near the start, line 30 (the bottom) near the end,
 // else -1 (the line is kept).
-int list_open_line(int32_t position, int32_t count);
+int listing_open_line(int32_t position, int32_t count);
 
 // Type-ahead
 struct Type_ahead {
@@ -106,12 +106,12 @@ struct Type_ahead {
 // The character a type-ahead key types (letters with their plain key codes,
 // the space bar, and with digits set the main keyboard's digits), upper
 // case, or 0 for any other key.
-char type_ahead_character(uint16_t key, bool digits);
+char listing_type_ahead_character(uint16_t key, bool digits);
 // Appends typed and stands index on the first entry that begins with the
 // prefix: its position, or -1 with the character refused (prefix as before;
 // also when the prefix is full).
-int32_t type_ahead_add(Type_ahead &prefix, Index &index, char typed);
+int32_t listing_type_ahead_add(Type_ahead &prefix, Index &index, char typed);
 // Backspace: drops the last character and stands index on the first entry
 // with what is left: its position, or -1 when the prefix is now empty.
-int32_t type_ahead_back(Type_ahead &prefix, Index &index);
-void type_ahead_clear(Type_ahead &prefix);
+int32_t listing_type_ahead_back(Type_ahead &prefix, Index &index);
+void listing_type_ahead_clear(Type_ahead &prefix);

@@ -46,7 +46,7 @@ const char *find_labels[] = {"Name", "Type", nullptr};
 const char *type_labels[] = {"SD", "MA", "SV", "DI", "LA", "CA", nullptr};
 
 const char *item_text(void *context, int index) {
-  return manuf_item_text(static_cast<Browse_context *>(context)->listing, index);
+  return listing_manuf_item(static_cast<Browse_context *>(context)->listing, index);
 }
 
 int32_t search_func(Directions direction) {
@@ -160,7 +160,7 @@ void Manuf_screen::manufacturer_hide() {
 
 void Manuf_screen::form_update(int32_t record, int16_t flag) {
   Manuf_record shown;
-  if (record_read(manufacturers, record, shown) == -1) {
+  if (records_read(manufacturers, record, shown) == -1) {
     pane_scroll(form.pane, 0, 0, 0);
     form.fill_field(manuf_field_name, "*** Deleted ***");
     form.display(2, 1, FORM_AT_TOP, double_frame);
@@ -274,9 +274,9 @@ void Manuf_screen::product_window_fit(void *context) {
 const char *Manuf_screen::product_line_text(void *screen, int index) {
   auto *shown = static_cast<Manuf_screen *>(screen);
   Product_record product;
-  if (record_read(shown->products, shown->product_record(index), product) == -1)
+  if (records_read(shown->products, shown->product_record(index), product) == -1)
     return "*** Deleted ***";
-  manuf_product_line(product, shown->product_line);
+  listing_manuf_product_line(product, shown->product_line);
   return shown->product_line;
 }
 
@@ -364,7 +364,7 @@ void Manuf_screen::search() {
 
 void Manuf_screen::show_phones(int32_t record) {
   Manuf_record shown;
-  if (record_read(manufacturers, record, shown) == -1) {
+  if (records_read(manufacturers, record, shown) == -1) {
     error.warn("Manuf_screen::show_phones: Unable to get current manufacturer");
     return;
   }
@@ -411,8 +411,8 @@ const char *Manuf_screen::phone_line_text(void *screen, int index) {
   int32_t record = index >= 0 && index < shown->phone_run.count
                        ? shown->phone1.pos_set(shown->phone_run.first + index)
                        : -1;
-  if (record_read(shown->phones, record, phone) == -1)
+  if (records_read(shown->phones, record, phone) == -1)
     return "*** Deleted ***";
-  phone_list_line(phone, shown->phone_line);
+  listing_phone_line(phone, shown->phone_line);
   return shown->phone_line;
 }

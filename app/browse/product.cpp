@@ -35,7 +35,7 @@ const char browse_help[] = "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPho
 const char *find_labels[] = {" Name ", " Type ", "Plform", nullptr};
 
 const char *item_text(void *context, int index) {
-  return product_item_text(static_cast<Browse_context *>(context)->listing, index);
+  return listing_product_item(static_cast<Browse_context *>(context)->listing, index);
 }
 
 int32_t search_func(Directions direction) {
@@ -110,7 +110,7 @@ int16_t Product_screen::loop() {
 
 void Product_screen::form_update(int32_t record, int16_t flag) {
   Product_record shown;
-  if (record_read(products, record, shown) == -1) {
+  if (records_read(products, record, shown) == -1) {
     pane_scroll(form.pane, 0, 0, 0);
     form.fill_field(product_field_name, "*** Deleted ***");
     form.display(2, 1, FORM_AT_TOP, double_frame);
@@ -121,11 +121,11 @@ void Product_screen::form_update(int32_t record, int16_t flag) {
   form.fill_field(product_field_platform, shown.platform);
   form.fill_field(product_field_notes, shown.notes);
   char price[40];
-  price_text(shown.price, 10, price, sizeof price);
+  listing_price_text(shown.price, 10, price, sizeof price);
   form.fill_field(product_field_price, price);
   Manuf_record maker;
   manufacturer = link_product_manufacturer(manuf3, shown.manuf_code);
-  if (manufacturer == -1 || record_read(manufacturers, manufacturer, maker) == -1)
+  if (manufacturer == -1 || records_read(manufacturers, manufacturer, maker) == -1)
     memset(&maker, 0, sizeof maker);
   form.fill_field(product_field_manufacturer, maker.name);
   form.display(-2, 1, WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE,

@@ -47,14 +47,15 @@ struct Scan_source {
 template <typename Record>
 Scan_source scan_source(Index &order, Dfile &file, Record &record, Olist &conditions,
                         const char *read_warning) {
-  return {&order,
-          &file,
-          &record,
-          sizeof record,
-          [](Dfile &f, int32_t n, void *r) { return record_read(f, n, *static_cast<Record *>(r)); },
-          [](void *r) { record_terminate(*static_cast<Record *>(r)); },
-          &conditions,
-          read_warning};
+  return {
+      &order,
+      &file,
+      &record,
+      sizeof record,
+      [](Dfile &f, int32_t n, void *r) { return records_read(f, n, *static_cast<Record *>(r)); },
+      [](void *r) { records_terminate(*static_cast<Record *>(r)); },
+      &conditions,
+      read_warning};
 }
 
 class Search_scan {

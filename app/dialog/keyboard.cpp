@@ -44,7 +44,7 @@ uint16_t get_key() {
   return KEY_ESC;
 }
 
-bool key_escape_waiting() {
+bool keyboard_escape_waiting() {
   uint16_t code = 0;
   if (pc_key_check(&code) == 0 || code != KEY_ESC)
     return false;

@@ -20,7 +20,7 @@ uint16_t get_key();
 
 // Whether Esc is the key waiting, without waiting for one: it is then
 // taken; any other key is left for the next get_key.
-bool key_escape_waiting();
+bool keyboard_escape_waiting();
 
 // Ends the program with status through the exit routines. Does not return.
 [[noreturn]] void program_exit(int status);

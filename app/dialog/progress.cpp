@@ -100,7 +100,7 @@ bool progress_tick(int64_t done, int64_t total) {
   if (work.window == nullptr)
     window_show();
   bar_update(done, total);
-  work.stopped = key_escape_waiting();
+  work.stopped = keyboard_escape_waiting();
   return work.stopped;
 }
 

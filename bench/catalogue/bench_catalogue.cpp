@@ -83,7 +83,7 @@ Catalogue_files &catalogue(long n) {
   for (int i = 0; i < 1024; i++) {
     x ^= x << 13, x ^= x >> 17, x ^= x << 5;
     Manuf_record m;
-    if (record_read(c.manufs, static_cast<int32_t>(x % static_cast<uint32_t>(n)) + 1, m) == 0) {
+    if (records_read(c.manufs, static_cast<int32_t>(x % static_cast<uint32_t>(n)) + 1, m) == 0) {
       c.names.emplace_back(m.name);
       c.codes.push_back(m.code);
     }
@@ -135,11 +135,11 @@ void BM_BrowseNextManufacturer(benchmark::State &state) {
     if (r == -1)
       r = c.manuf1.get(INDEX_FIRST, 1);
     Manuf_record m;
-    record_read(c.manufs, r, m);
+    records_read(c.manufs, r, m);
     benchmark::DoNotOptimize(link_has_phones(c.phone1, m.code));
     for (int32_t p : link_manufacturer_products(c.prod1, m.code)) {
       Product_record product;
-      record_read(c.products, p, product);
+      records_read(c.products, p, product);
       products++;
     }
   }
@@ -206,7 +206,7 @@ void BM_FullSearchVsGrep(benchmark::State &state) {
     Clock::time_point start = Clock::now();
     for (int32_t r = c.manuf1.get(INDEX_FIRST, 1); r != -1; r = c.manuf1.get(INDEX_NEXT, 1)) {
       Manuf_record m;
-      if (record_read(c.manufs, r, m) == -1)
+      if (records_read(c.manufs, r, m) == -1)
         break;
       for (char *p = m.name; *p != '\0'; p++)
         if (*p >= 'a' && *p <= 'z')
@@ -237,7 +237,7 @@ void BM_RecordOrderScan(benchmark::State &state) {
   Catalogue_files &c = catalogue(state.range(0));
   for (auto _ : state) {
     Manuf_record m;
-    for (int32_t r = 1; record_read(c.manufs, r, m) == 0; r++)
+    for (int32_t r = 1; records_read(c.manufs, r, m) == 0; r++)
       benchmark::DoNotOptimize(m.name[0]);
   }
 }
@@ -435,7 +435,7 @@ void product_pages(benchmark::State &state, bool end) {
     listing->mode = list_index_order;
     long before = all_reads(c);
     for (int row = 0; row < ROWS; row++)
-      benchmark::DoNotOptimize(product_item_text(*listing, top + row));
+      benchmark::DoNotOptimize(listing_product_item(*listing, top + row));
     reads += all_reads(c) - before;
     pages++;
     if (!end && (top += ROWS) + ROWS > c.prod2.count)
@@ -459,7 +459,7 @@ void BM_ProductRunBounds(benchmark::State &state) {
     Link_run run = link_products_run(c.prod1, c.codes[i++ % c.codes.size()]);
     for (int32_t row = 0; row < std::min<int32_t>(run.count, 5); row++) {
       Product_record product;
-      record_read(c.products, c.prod1.pos_set(run.first + row), product);
+      records_read(c.products, c.prod1.pos_set(run.first + row), product);
     }
   }
   state.counters["reads"] = per_iteration(state, c.prod1.reads + c.products.reads - reads);

@@ -18,16 +18,16 @@ struct Memory_index {
     const int32_t key_size = 20;
     bytes.resize(4 + static_cast<size_t>(count) * (key_size + 4));
     unsigned char *at = bytes.data();
-    key_make_number(at, 4, key_size);
+    records_key_make_number(at, 4, key_size);
     for (int i = 0; i < count; i++) {
       unsigned char *entry = at + 4 + static_cast<size_t>(i) * (key_size + 4);
-      key_make_number(entry, 4, i + 1);
+      records_key_make_number(entry, 4, i + 1);
       char name[24];
       snprintf(name, sizeof name, "NAME%05d", i);
       if (numbers)
-        key_make_number(entry + 4, key_size, i);
+        records_key_make_number(entry + 4, key_size, i);
       else
-        key_make_text(entry + 4, key_size, name);
+        records_key_make_text(entry + 4, key_size, name);
     }
     db_warn_install([](const char *) {});
     index.open_stream(fmemopen(bytes.data(), bytes.size(), "rb"));

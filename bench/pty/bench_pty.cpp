@@ -221,13 +221,13 @@ bool screen_shows(const E2e_terminal &term, const std::string &text) {
 // A manufacturer as its list line starts: the name cut to 29 characters.
 std::string list_name(Dfile &manufs, int32_t record) {
   Manuf_record m;
-  record_read(manufs, record, m);
+  records_read(manufs, record, m);
   return std::string(m.name).substr(0, 29);
 }
 
 bool name_contains(Dfile &manufs, int32_t record, const char *capitals) {
   Manuf_record m;
-  record_read(manufs, record, m);
+  records_read(manufs, record, m);
   for (char *p = m.name; *p != '\0'; p++)
     if (*p >= 'a' && *p <= 'z')
       *p = static_cast<char>(*p - 'a' + 'A');

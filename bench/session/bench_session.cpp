@@ -257,7 +257,7 @@ void BM_EnterOnProductLine(benchmark::State &state) {
   // N up to the first manufacturer with a list of 8 or more products.
   for (int32_t r = manuf1.get(INDEX_FIRST, 1); r != -1; r = manuf1.get(INDEX_NEXT, 1)) {
     Manuf_record m;
-    if (record_read(manufs, r, m) == 0 && link_manufacturer_products(prod1, m.code).size() >= 8)
+    if (records_read(manufs, r, m) == 0 && link_manufacturer_products(prod1, m.code).size() >= 8)
       break;
     prefix.push_back(letter('N'));
   }
@@ -273,7 +273,7 @@ long names_containing(const fs::path &dir, const std::string &text) {
   manufs.open_path((dir / "manuf.dat").c_str(), MANUF_RECORD_SIZE);
   long count = 0;
   Manuf_record m;
-  for (int32_t r = 1; record_read(manufs, r, m) == 0; r++) {
+  for (int32_t r = 1; records_read(manufs, r, m) == 0; r++) {
     for (char *p = m.name; *p != '\0'; p++)
       if (*p >= 'a' && *p <= 'z')
         *p = static_cast<char>(*p - 'a' + 'A');

@@ -32,12 +32,12 @@ int32_t choose_record(FuzzedDataProvider &script, int64_t whole_records) {
   return static_cast<int32_t>(n);
 }
 
-// record_read of the record kind of the file's size: the record's bytes,
+// records_read of the record kind of the file's size: the record's bytes,
 // every text field terminated, or -1 and all zero bytes.
 template <typename Record> void check_record_read(Dfile &file, int32_t n, const uint8_t *expected) {
   Record record;
   memset(&record, 0xAA, sizeof record);
-  int16_t result = record_read(file, n, record);
+  int16_t result = records_read(file, n, record);
   std::vector<uint8_t> bytes(sizeof record);
   memcpy(bytes.data(), &record, sizeof record);
   if (expected == nullptr || file.record_size != static_cast<int32_t>(sizeof record)) {
@@ -48,7 +48,7 @@ template <typename Record> void check_record_read(Dfile &file, int32_t n, const 
   FUZZ_CHECK(result == 0);
   Record terminated;
   memcpy(&terminated, expected, sizeof terminated);
-  record_terminate(terminated);
+  records_terminate(terminated);
   FUZZ_CHECK(memcmp(&terminated, &record, sizeof record) == 0);
 }
 

@@ -78,9 +78,9 @@ void check_find_own_key(Index &index, const Image &file, int32_t p) {
     return;
   std::vector<char> key(index.key, index.key + index.key_size + 4);
   check_result(index, file, index.find(key.data()));
-  int32_t number = key_number(reinterpret_cast<const unsigned char *>(key.data()));
+  int32_t number = records_key_number(reinterpret_cast<const unsigned char *>(key.data()));
   if (index.find(number) == 0)
-    FUZZ_CHECK(key_number(reinterpret_cast<const unsigned char *>(index.key)) == number);
+    FUZZ_CHECK(records_key_number(reinterpret_cast<const unsigned char *>(index.key)) == number);
   check_state(index);
 }
 
@@ -112,7 +112,8 @@ void run(Index &index, const Image &file, FuzzedDataProvider &script) {
       int32_t result = index.find(number);
       check_state(index);
       if (result == 0)
-        FUZZ_CHECK(key_number(reinterpret_cast<const unsigned char *>(index.key)) == number);
+        FUZZ_CHECK(records_key_number(reinterpret_cast<const unsigned char *>(index.key)) ==
+                   number);
       break;
     }
     case 4: {

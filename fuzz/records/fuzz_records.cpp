@@ -34,7 +34,7 @@ template <size_t N> void check_field(const char (&field)[N]) { FUZZ_CHECK(strnle
 void check_line(const char *line, size_t size) { FUZZ_CHECK(strnlen(line, size) < size); }
 
 void check_terminated(Manuf_record record) {
-  record_terminate(record);
+  records_terminate(record);
   for (const auto *field : {&record.address1, &record.address2, &record.address3})
     check_field(*field);
   check_field(record.name);
@@ -49,7 +49,7 @@ void check_lines(const uint8_t *data, size_t size, FuzzedDataProvider &script) {
   char line[LIST_LINE_SIZE];
   Manuf_record manuf = record_from<Manuf_record>(data, size);
   check_terminated(manuf);
-  manuf_list_line(manuf, line);
+  listing_manuf_line(manuf, line);
   check_line(line, sizeof line);
 
   Product_record product = record_from<Product_record>(data, size);
@@ -58,19 +58,19 @@ void check_lines(const uint8_t *data, size_t size, FuzzedDataProvider &script) {
                               99999999.99f, 100000000.0f, -9999999.99f, 1e-45f,  -0.0f};
     product.price = script.PickValueInArray(specials);
   }
-  manuf_product_line(product, line);
+  listing_manuf_product_line(product, line);
   check_line(line, sizeof line);
   std::string maker = script.ConsumeRandomLengthString(300);
-  product_list_line(product, maker.c_str(), line);
+  listing_product_line(product, maker.c_str(), line);
   check_line(line, sizeof line);
 
   char phone_line[PHONE_LINE_SIZE];
-  phone_list_line(record_from<Phone_record>(data, size), phone_line);
+  listing_phone_line(record_from<Phone_record>(data, size), phone_line);
   check_line(phone_line, sizeof phone_line);
 
   char price[PRICE_TEXT_MAX + 1];
   int width = script.ConsumeIntegralInRange(0, PRICE_TEXT_MAX);
-  price_text(script.ConsumeFloatingPoint<double>(), width, price, sizeof price);
+  listing_price_text(script.ConsumeFloatingPoint<double>(), width, price, sizeof price);
   check_line(price, sizeof price);
 }
 
@@ -84,18 +84,18 @@ void check_keys(const uint8_t *data, size_t size, FuzzedDataProvider &script) {
   int32_t key_size = script.ConsumeIntegralInRange(INDEX_KEY_SIZE_MIN, INDEX_KEY_SIZE_MAX);
   std::vector<unsigned char> made(static_cast<size_t>(key_size) + 1, 0xEE);
   std::string text = script.ConsumeRandomLengthString(300);
-  key_make_text(made.data(), key_size, text.c_str());
+  records_key_make_text(made.data(), key_size, text.c_str());
   FUZZ_CHECK(made[key_size] == 0xEE);
   int32_t number = script.ConsumeIntegral<int32_t>();
-  if (key_make_number(made.data(), key_size, number) == 0)
-    FUZZ_CHECK(key_number(made.data()) == number);
+  if (records_key_make_number(made.data(), key_size, number) == 0)
+    FUZZ_CHECK(records_key_number(made.data()) == number);
   FUZZ_CHECK(made[key_size] == 0xEE);
   if (key_make_prod1(made.data(), key_size, number, text.c_str()) == 0) {
     std::string prefix(made.begin(), made.begin() + PROD1_CODE_COLUMNS);
     FUZZ_CHECK(key_prod1_code(prefix.c_str(), &code) == 0 && code == number);
   }
   FUZZ_CHECK(made[key_size] == 0xEE);
-  FUZZ_CHECK(key_compare_text(made.data(), made.data(), key_size) == 0);
+  FUZZ_CHECK(records_key_compare_text(made.data(), made.data(), key_size) == 0);
 }
 
 // The product list over the bytes as products.dat, manuf.dat and manuf3.idx
@@ -124,9 +124,9 @@ void check_product_items(const uint8_t *data, size_t size, FuzzedDataProvider &s
   listing.results = &area;
   listing.result_count = &count;
   for (int i = -1; i <= count; i++) {
-    check_line(product_item_text(listing, i), LIST_LINE_SIZE);
+    check_line(listing_product_item(listing, i), LIST_LINE_SIZE);
     listing.records = &manufacturers;
-    check_line(manuf_item_text(listing, i), LIST_LINE_SIZE);
+    check_line(listing_manuf_item(listing, i), LIST_LINE_SIZE);
     listing.records = &products;
   }
 }

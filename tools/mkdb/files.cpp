@@ -62,13 +62,13 @@ template <class Record> const Record &as(const unsigned char *record) {
 }
 
 void manuf1_key(const unsigned char *r, unsigned char *key, int32_t size) {
-  key_make_text(key, size, as<Manuf_record>(r).name);
+  records_key_make_text(key, size, as<Manuf_record>(r).name);
 }
 void manuf2_key(const unsigned char *r, unsigned char *key, int32_t size) {
-  key_make_text(key, size, as<Manuf_record>(r).company_type);
+  records_key_make_text(key, size, as<Manuf_record>(r).company_type);
 }
 void manuf3_key(const unsigned char *r, unsigned char *key, int32_t size) {
-  key_make_number(key, size, as<Manuf_record>(r).code);
+  records_key_make_number(key, size, as<Manuf_record>(r).code);
 }
 // "%6ld" of the code, written out here for the codes a catalogue holds.
 void prod1_key(const unsigned char *r, unsigned char *key, int32_t size) {
@@ -85,13 +85,13 @@ void prod1_key(const unsigned char *r, unsigned char *key, int32_t size) {
     code /= 10;
   } while (code > 0);
   memset(key, ' ', static_cast<size_t>(at));
-  key_make_text(key + PROD1_CODE_COLUMNS, size - PROD1_CODE_COLUMNS, p.name);
+  records_key_make_text(key + PROD1_CODE_COLUMNS, size - PROD1_CODE_COLUMNS, p.name);
 }
 void prod2_key(const unsigned char *r, unsigned char *key, int32_t size) {
-  key_make_text(key, size, as<Product_record>(r).name);
+  records_key_make_text(key, size, as<Product_record>(r).name);
 }
 void phone1_key(const unsigned char *r, unsigned char *key, int32_t size) {
-  key_make_number(key, size, phone_manuf_code(as<Phone_record>(r)));
+  records_key_make_number(key, size, phone_manuf_code(as<Phone_record>(r)));
 }
 
 constexpr int32_t NAME_WIDTH = sizeof(Manuf_record::name) - 1;
@@ -124,12 +124,12 @@ bool is_catalogue_file(const std::string &name) {
   return false;
 }
 
-void put_int32(unsigned char *at, int32_t value) { key_make_number(at, 4, value); }
+void put_int32(unsigned char *at, int32_t value) { records_key_make_number(at, 4, value); }
 
 int compare_key_bytes(Order order, const unsigned char *ka, const unsigned char *kb, int32_t size) {
   if (order == Order::text)
-    return key_compare_text(ka, kb, size);
-  int32_t na = key_number(ka), nb = key_number(kb);
+    return records_key_compare_text(ka, kb, size);
+  int32_t na = records_key_number(ka), nb = records_key_number(kb);
   return na < nb ? -1 : na > nb;
 }
 
@@ -170,7 +170,7 @@ struct Index_keys {
     layout->make_key(record, key, layout->key_size);
     if (layout->order == Order::number) {
       uint64_t biased =
-          static_cast<uint64_t>(static_cast<int64_t>(key_number(key)) + INT32_MAX + 1);
+          static_cast<uint64_t>(static_cast<int64_t>(records_key_number(key)) + INT32_MAX + 1);
       numbers.push_back(biased << 32 | number);
       return;
     }
@@ -612,7 +612,7 @@ int open_index(const fs::path &dir, const Index_layout &layout, Index_file *inde
     problems->add(path.string() + ": shorter than its 4-byte header");
     return -1;
   }
-  int32_t size = key_number(header);
+  int32_t size = records_key_number(header);
   if (size < INDEX_KEY_SIZE_MIN || size > INDEX_KEY_SIZE_MAX || size < layout.key_size_min) {
     problems->add(path.string() + ": key size " + std::to_string(size) + " is outside " +
                   std::to_string(std::max(INDEX_KEY_SIZE_MIN, layout.key_size_min)) + " to " +
@@ -652,7 +652,7 @@ int read_records(In_file *file, std::vector<Record> *records, size_t count) {
   while (const unsigned char *bytes = reader.next()) {
     Record record;
     memcpy(&record, bytes, sizeof record);
-    record_terminate(record);
+    records_terminate(record);
     records->push_back(record);
   }
   return records->size() == count ? 0 : -1;
@@ -681,10 +681,10 @@ int catalogue_load(const std::string &dir, Catalogue *catalogue, Diagnostics *di
   // Each phone takes the code of its phone1 entry.
   Unit_reader entries(phone1.file.stream, static_cast<size_t>(phone1.key_size) + 4, 4);
   while (const unsigned char *entry = entries.next()) {
-    int32_t record = key_number(entry);
+    int32_t record = records_key_number(entry);
     if (record >= 1 && static_cast<size_t>(record) <= catalogue->phones.size())
       phone_set_manuf_code(catalogue->phones[static_cast<size_t>(record) - 1],
-                           key_number(entry + 4));
+                           records_key_number(entry + 4));
   }
   return 0;
 }
@@ -816,7 +816,7 @@ struct Checker {
           compare_key_bytes(layout.order, previous.data() + 4, entry + 4, index.key_size) > 0)
         problems->add(where + " sorts before the entry ahead of it");
       memcpy(previous.data(), entry, entry_size);
-      int32_t record = key_number(entry);
+      int32_t record = records_key_number(entry);
       if (record < 1 || static_cast<size_t>(record) > count) {
         problems->add(where + ": record number " + std::to_string(record) + " is outside 1 to " +
                       std::to_string(count));
@@ -827,7 +827,7 @@ struct Checker {
         problems->add(where + ": record " + std::to_string(record) + " is listed twice");
       seen[r] = true;
       if (i == PHONE1)
-        expected.phone_codes[r] = key_number(entry + 4);
+        expected.phone_codes[r] = records_key_number(entry + 4);
       if (checked > 0 && key_hash(entry + 4, checked) != expected.key_hashes[i][r])
         problems->add(where + ": key does not match record " + std::to_string(record));
     }

@@ -51,11 +51,11 @@ int Catalogue::add(const Phone_record &record) {
 }
 
 int32_t phone_manuf_code(const Phone_record &phone) {
-  return key_number(reinterpret_cast<const unsigned char *>(phone.reserved1));
+  return records_key_number(reinterpret_cast<const unsigned char *>(phone.reserved1));
 }
 
 void phone_set_manuf_code(Phone_record &phone, int32_t code) {
-  key_make_number(reinterpret_cast<unsigned char *>(phone.reserved1), 4, code);
+  records_key_make_number(reinterpret_cast<unsigned char *>(phone.reserved1), 4, code);
 }
 
 namespace {
@@ -268,11 +268,11 @@ void read_field(Reader *in, const Column &column, const Csv_field &field, unsign
   switch (column.kind) {
   case Kind::code:
     if (read_code(in, field, &code) == 0)
-      key_make_number(at, 4, code);
+      records_key_make_number(at, 4, code);
     break;
   case Kind::manuf_link:
     if (read_manuf_link(in, field, &code) == 0)
-      key_make_number(at, 4, code);
+      records_key_make_number(at, 4, code);
     break;
   case Kind::price:
     if (read_price(in, field, &price) == 0)
@@ -417,7 +417,7 @@ std::string field_text(const Column &column, const unsigned char *record) {
   const unsigned char *at = record + column.offset;
   switch (column.kind) {
   case Kind::code:
-  case Kind::manuf_link: return std::to_string(key_number(at));
+  case Kind::manuf_link: return std::to_string(records_key_number(at));
   case Kind::price: {
     float price;
     memcpy(&price, at, sizeof price);
