@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "db/records.h"
 
@@ -304,9 +305,10 @@ int32_t index_records(Index &index, int32_t first, int32_t count, int32_t *recor
     return 0;
   count = std::min(count, index.count - first);
   size_t size = static_cast<size_t>(index.entry_size);
-  std::vector<unsigned char> bytes(static_cast<size_t>(count) * size);
-  size_t got =
-      index.read_at(4 + int64_t{first} * index.entry_size, bytes.data(), bytes.size()) / size;
+  // Not cleared first: only what the read brought in is decoded.
+  size_t length = static_cast<size_t>(count) * size;
+  auto bytes = std::make_unique_for_overwrite<unsigned char[]>(length);
+  size_t got = index.read_at(4 + int64_t{first} * index.entry_size, bytes.get(), length) / size;
   for (size_t i = 0; i < got; i++)
     records[i] = records_key_number(&bytes[i * size]);
   return static_cast<int32_t>(got);
