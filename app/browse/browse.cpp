@@ -284,6 +284,7 @@ public:
     listing.results = &runner->results;
     listing.result_count = &runner->capacity;
     runner->total = search.total;
+    runner->background = search.background;
   }
   ~Running_search() {
     listing.results = nullptr;

@@ -124,10 +124,11 @@ bool browse_proceed();
 struct Browse_search {
   const char *title; // of the result list window
   Search_function function;
-  Search_item item_text;      // of the context's listing
-  Browse_context *context;    // its listing shows the results while the search runs
-  const char *create_warning; // "...: Unable to create search"
-  Search_total total;         // how many match, once known
+  Search_item item_text;        // of the context's listing
+  Browse_context *context;      // its listing shows the results while the search runs
+  const char *create_warning;   // "...: Unable to create search"
+  Search_total total;           // how many match, once known
+  Search_background background; // counts them while the list waits for keys
 };
 // After the criteria: unless no condition was given or the user declines,
 // runs the result list until Esc; each record chosen is shown with show and

@@ -49,11 +49,16 @@ const char *item_text(void *context, int index) {
   return listing_manuf_item(static_cast<Browse_context *>(context)->listing, index);
 }
 
-int32_t search_func(Directions direction) {
-  return scan.next(scan_source(*listing.order, *listing.records, search_record, conditions,
-                               "search_func: unable to the manufacturer"),
-                   direction == search_first);
+Scan_source search_source() {
+  return scan_source(*listing.order, *listing.records, search_record, conditions,
+                     "search_func: unable to the manufacturer");
 }
+
+int32_t search_func(Directions direction) {
+  return scan.next(search_source(), direction == search_first);
+}
+
+bool search_background() { return scan.pass_some(search_source()); }
 
 int32_t search_total() { return scan.matched(); }
 
@@ -62,13 +67,15 @@ const Browse_search type_list = {" Find Manufacturer Type List ",
                                  item_text,
                                  &lists,
                                  "Manuf_screen::type_search: Unable to create search",
-                                 search_total};
+                                 search_total,
+                                 search_background};
 const Browse_search search_list = {" Manufacturer Search List ",
                                    search_func,
                                    item_text,
                                    &lists,
                                    "Manuf_screen::search: Unable to create search",
-                                   search_total};
+                                   search_total,
+                                   search_background};
 
 // The product window: 72 columns, and the rows between the manufacturer
 // form (rows 2 to 13 with its shadow) and the help bar, less its own frame

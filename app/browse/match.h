@@ -36,11 +36,11 @@ public:
 
 private:
   struct Test {
-    int32_t offset;       // of the field in the record
-    int32_t end;          // of the field: its terminator's offset
-    std::string value;    // in capitals
-    size_t anchor;        // the byte of value looked for first
-    bool closes_group;    // or_next 0: the Or group ends here
+    int32_t offset;        // of the field in the record
+    int32_t end;           // of the field: its terminator's offset
+    std::string value;     // in capitals
+    size_t anchor;         // the byte of value looked for first
+    bool closes_group;     // or_next 0: the Or group ends here
     unsigned char ways[2]; // the bytes whose capital is value[anchor]
     int way_count;
   };

@@ -38,11 +38,16 @@ const char *item_text(void *context, int index) {
   return listing_product_item(static_cast<Browse_context *>(context)->listing, index);
 }
 
-int32_t search_func(Directions direction) {
-  return scan.next(scan_source(*listing.order, *listing.records, search_record, conditions,
-                               "search_func: unable to the product"),
-                   direction == search_first);
+Scan_source search_source() {
+  return scan_source(*listing.order, *listing.records, search_record, conditions,
+                     "search_func: unable to the product");
 }
+
+int32_t search_func(Directions direction) {
+  return scan.next(search_source(), direction == search_first);
+}
+
+bool search_background() { return scan.pass_some(search_source()); }
 
 int32_t search_total() { return scan.matched(); }
 
@@ -51,13 +56,15 @@ const Browse_search specific_list = {" Product Search List ",
                                      item_text,
                                      &lists,
                                      "Product_screen::specific_search: Unable to create search",
-                                     search_total};
+                                     search_total,
+                                     search_background};
 const Browse_search search_list = {" Product Search List ",
                                    search_func,
                                    item_text,
                                    &lists,
                                    "Product_screen::search: Unable to create search",
-                                   search_total};
+                                   search_total,
+                                   search_background};
 
 } // namespace
 

@@ -102,8 +102,8 @@ bool Search_scan::pass_begin(const Scan_source &source) {
     pass_refused = true;
     return false;
   }
-  matcher_ready = matcher.compile(*source.conditions, source.record, source.record_size,
-                                  source.terminate);
+  matcher_ready =
+      matcher.compile(*source.conditions, source.record, source.record_size, source.terminate);
   readable = 0;
   pass_next = 1;
   return true;
@@ -116,10 +116,11 @@ void Search_scan::pass_chunk(const Scan_source &source) {
   int64_t size = file.record_size;
   int64_t n = pass_next;
   int64_t wanted = std::min(static_cast<int64_t>(buffer.size()) / size, pass_records - n + 1);
-  int64_t got = wanted <= 0 ? 0
-                            : static_cast<int64_t>(file.read_at((n - 1) * size, buffer.data(),
-                                                                static_cast<size_t>(wanted * size))) /
-                                  size;
+  int64_t got = wanted <= 0
+                    ? 0
+                    : static_cast<int64_t>(file.read_at((n - 1) * size, buffer.data(),
+                                                        static_cast<size_t>(wanted * size))) /
+                          size;
   if (matcher_ready) {
     if (n == 1)
       matcher.sample(buffer.data(), got);

@@ -44,6 +44,11 @@ uint16_t get_key() {
   return KEY_ESC;
 }
 
+bool keyboard_key_waiting() {
+  uint16_t code = 0;
+  return pc_key_check(&code) != 0;
+}
+
 bool keyboard_escape_waiting() {
   uint16_t code = 0;
   if (pc_key_check(&code) == 0 || code != KEY_ESC)

@@ -22,6 +22,9 @@ uint16_t get_key();
 // taken; any other key is left for the next get_key.
 bool keyboard_escape_waiting();
 
+// Whether a key (or an event) is waiting, without taking it.
+bool keyboard_key_waiting();
+
 // Ends the program with status through the exit routines. Does not return.
 [[noreturn]] void program_exit(int status);
 

@@ -104,4 +104,6 @@ bool progress_tick(int64_t done, int64_t total) {
   return work.stopped;
 }
 
+bool progress_stopped() { return work.depth > 0 && work.stopped; }
+
 void progress_clock_set(Progress_clock clock) { clock_now = clock != nullptr ? clock : steady_ms; }

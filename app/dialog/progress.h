@@ -23,6 +23,8 @@ void progress_end();
 // How far the work is (done of total, in any unit): true once the user has
 // pressed Esc, and from then on until progress_end.
 bool progress_tick(int64_t done, int64_t total);
+// Whether the user has pressed Esc in the work under way.
+bool progress_stopped();
 
 // The clock in milliseconds; tests set their own (null: the steady clock).
 using Progress_clock = uint64_t (*)();

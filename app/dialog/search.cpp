@@ -173,7 +173,7 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
 Search::Search(const char *title, Search_function search_function, Search_item item, void *context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function), item_function(item),
       item_context(context), results(nullptr), capacity(0), found(0), finished(0), capped(0),
-      stopped(0), total(nullptr), count_title(nullptr) {
+      stopped(0), stopping(0), total(nullptr), background(nullptr), count_title(nullptr) {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
     result_key_set = nullptr;
@@ -283,6 +283,8 @@ void Search::item_count_set(int32_t count) {
 int32_t Search::fetch(Directions direction) {
   progress_begin(PROGRESS_TITLE);
   int32_t record = function(direction);
+  if (record >= 0 && progress_stopped())
+    stopping = 1;
   progress_end();
   if (record < 0) {
     finished = 1;
@@ -315,7 +317,7 @@ void Search::look_ahead(int16_t count) {
   help_bar_push();
   help_bar(WORKING_MORE, 0);
   progress_begin(PROGRESS_TITLE); // one piece of work, however many results
-  for (int16_t i = 0; i < count; i++) {
+  for (int32_t i = 0; i < count || stopping != 0; i++) {
     bool room = room_for_one_more();
     int32_t record = fetch(search_next);
     if (record < 0)
@@ -341,6 +343,18 @@ void Search::look_ahead(int16_t count) {
   progress_end();
   count_title_show();
   help_bar_pop();
+}
+
+// The next key; until one comes, slices of the background work, and the
+// count once that is done.
+uint16_t Search::key_wait() {
+  while (background != nullptr && finished == 0 && !keyboard_key_waiting()) {
+    if (!background()) {
+      background = nullptr;
+      count_title_show();
+    }
+  }
+  return get_key();
 }
 
 int32_t Search::loop() {
@@ -370,7 +384,7 @@ int32_t Search::loop() {
   help_bar(RESULT_HELP, 0);
   bool chosen = false;
   for (bool done = false; !done;) {
-    uint16_t key = get_key();
+    uint16_t key = key_wait();
     if (key == KEY_ESC) {
       done = true;
     } else if (key == KEY_ENTER) {
