@@ -185,7 +185,9 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
       if (keys[i] == PC_EVENT_RESIZE && i + 1 < keys.size()) {
         simpc_keys_push_resize(keys[i + 1] >> 8, keys[i + 1] & 0xFF);
         i++;
-      } else if (keys[i] == PC_EVENT_MOUSE && report < mouse.size())
+      } else if (keys[i] == SIMPC_IDLE)
+        simpc_keys_push_idle();
+      else if (keys[i] == PC_EVENT_MOUSE && report < mouse.size())
         simpc_mouse_push(mouse[report++]);
       else
         simpc_keys_push(keys[i]);
@@ -225,6 +227,8 @@ constexpr uint16_t Esc = 0x011B, Enter = 0x1C0D, Backspace = 0x0E08, Space = 0x3
 constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
 constexpr uint16_t PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700, End = 0x4F00;
 constexpr uint16_t Plus = 0x0D2B, KeypadPlus = 0x4E2B;
+// Not a key: the user waits until the program has nothing left to do.
+constexpr uint16_t Idle = SIMPC_IDLE;
 // The plain key code of a letter, digit or space as the keyboard gives it.
 inline uint16_t of(char c) {
   static const char rows[] = "QWERTYUIOP\0ASDFGHJKL\0ZXCVBNM";

@@ -12,10 +12,17 @@
 //                      type-ahead over the run is a handful of reads
 //   SearchStopped    - the result list after a stop: none listed, or those
 //                      found and the count line saying so
+//   SearchBackground - the whole program on synthetic catalogues: the count
+//                      of a dense search comes while the list waits for
+//                      keys, keys act at once and Esc and Enter keep their
+//                      meaning; Esc in the pass lists what the part passed
+//                      holds, "Stopped: N listed"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,10 +31,13 @@
 #include "app/browse/scan.h"
 #include "app/dialog/progress.h"
 #include "app/dialog/search.h"
+#include "app/dialog/strfunc.h"
 #include "db/index.h"
 #include "db/records.h"
+#include "tests/app_harness.h"
 #include "tests/dialog_screen.h"
 #include "tests/helpers.h"
+#include "tools/mkdb/catalogue.h"
 
 namespace {
 
@@ -395,4 +405,137 @@ TEST_F(Search_stopped, TheCountOfAFinishedSearch) {
            {{4}, " 1 record matches "}, {{4, 5, 6}, " 3 records match "}}) {
     run(answers, [&, text = text] { EXPECT_TRUE(screen_shows(text)) << text; });
   }
+}
+
+// ------------------------------------------------------- SearchBackground
+
+namespace {
+
+// A synthetic catalogue of n manufacturers, made once per test program.
+std::string synthetic_catalogue(long n) {
+  static std::map<long, std::string> made;
+  std::string &folder = made[n];
+  if (!folder.empty())
+    return folder;
+  folder = testing::TempDir() + "zorvik_scan_" + std::to_string(n) + "_" +
+           std::to_string(getpid()) + "/";
+  Catalogue catalogue;
+  Diagnostics diagnostics;
+  EXPECT_EQ(synthetic_make(n, &catalogue), 0);
+  EXPECT_EQ(catalogue_write(catalogue, folder, &diagnostics), 0);
+  return folder;
+}
+
+// The manufacturers whose name holds text (capitals), read plainly.
+long names_holding(const std::string &folder, const char *text) {
+  Dfile manufs;
+  EXPECT_EQ(manufs.open_path((folder + "manuf.dat").c_str(), MANUF_RECORD_SIZE), 0);
+  long count = 0;
+  Manuf_record record;
+  for (int32_t n = 1; records_read(manufs, n, record) == 0; n++)
+    count += strstr(strupper(record.name), text) != nullptr;
+  return count;
+}
+
+// The search menu, NAME contains text, no other criterion, Y.
+std::vector<uint16_t> name_search(const char *text) {
+  return script({{keys::Enter, keys::of('s'), keys::of('m')},
+                 keys::typed(text),
+                 {keys::Enter, keys::Esc, keys::Enter, keys::Enter, keys::Enter, keys::Enter,
+                  keys::of('y')}});
+}
+
+// The row of the highlighted list line (bar colours on a line that has the
+// list's column rule), or -1.
+int highlight_row(const Screen &screen) {
+  for (size_t r = 0; r < screen.rows.size(); r++)
+    for (size_t c = 2; c + 31 < 80; c++)
+      if (screen.attribute(r, c) == 0x70 && screen.attribute(r, c + 31) == 0x70 &&
+          screen.row(r)[c + 31] == '\xB3')
+        return static_cast<int>(r);
+  return -1;
+}
+
+std::string count_text(long count) { return " " + std::to_string(count) + " records match "; }
+
+} // namespace
+
+TEST(SearchBackground, TheCountComesWhileTheListWaits) {
+  std::string folder = synthetic_catalogue(1000);
+  long matches = names_holding(folder, "E");
+  ASSERT_GT(matches, 100) << "dense: far more than a page";
+  const size_t list = name_search("e").size(); // the result list's first key
+  App_run run =
+      run_app(folder, {}, script({name_search("e"), {keys::Idle, keys::Esc, keys::of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &waited = run.before(list);
+  EXPECT_TRUE(waited.shows(" Manufacturer Search List ")) << waited.dump();
+  EXPECT_TRUE(waited.shows(count_text(matches))) << "no paging needed\n" << waited.dump();
+}
+
+TEST(SearchBackground, KeysComeFirstAndTheListStaysWhereTheyLeftIt) {
+  std::string folder = synthetic_catalogue(1000);
+  long matches = names_holding(folder, "E");
+  const size_t list = name_search("e").size(); // the result list's first key
+  App_run run = run_app(folder, {},
+                        script({name_search("e"),
+                                {keys::Down, keys::Down, keys::Down, keys::Idle, keys::Down,
+                                 keys::Esc, keys::of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &first = run.before(list);
+  EXPECT_FALSE(first.shows(" records match ")) << "a key was waiting: it comes first";
+  int top = highlight_row(first);
+  ASSERT_GT(top, 0) << first.dump();
+  const Screen &moved = run.before(list + 2);
+  EXPECT_FALSE(moved.shows(" records match ")) << "keys waiting: none waits for the pass";
+  EXPECT_EQ(highlight_row(moved), top + 2) << moved.dump();
+  const Screen &counted = run.before(list + 3); // after the third Down, and the wait
+  EXPECT_TRUE(counted.shows(count_text(matches))) << counted.dump();
+  EXPECT_EQ(highlight_row(counted), top + 3) << "the pass left the list where it was";
+  EXPECT_EQ(highlight_row(run.before(list + 4)), top + 4) << "Down after the count moves on";
+  EXPECT_TRUE(run.before(list + 5).shows("Quit Program")) << "Esc leaves the list";
+}
+
+TEST(SearchBackground, EnterKeepsThePassAndTheListComesBackCounted) {
+  std::string folder = synthetic_catalogue(1000);
+  long matches = names_holding(folder, "E");
+  const size_t list = name_search("e").size(); // the result list's first key
+  App_run run =
+      run_app(folder, {},
+              script({name_search("e"),
+                      {keys::Enter, keys::of('x'), keys::Idle, keys::Esc, keys::of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.before(list + 1).shows("Press any key to continue..."))
+      << run.before(list + 1).dump();
+  const Screen &back = run.before(list + 2);
+  EXPECT_TRUE(back.shows(" Manufacturer Search List ")) << back.dump();
+  EXPECT_TRUE(back.shows(count_text(matches))) << back.dump();
+}
+
+TEST(SearchBackground, EscInThePassListsThePartPassed) {
+  std::string folder = synthetic_catalogue(40000);
+  long matches = names_holding(folder, "QUINQUIN");
+  ASSERT_GT(matches, 5);
+  const size_t list = name_search("quinquin").size();
+  progress_clock_set(fake_clock); // the child inherits it: the gage comes at the third tick
+  App_run run =
+      run_app(folder, {}, script({name_search("quinquin"), {keys::Esc, keys::Esc, keys::of('q')}}));
+  progress_clock_set(nullptr);
+  EXPECT_EQ(run.status, 0);
+  const Screen &listed = run.before(list + 1);
+  EXPECT_TRUE(listed.shows(" Manufacturer Search List ")) << "Esc keeps what was found\n"
+                                                          << listed.dump();
+  int row = listed.row_of(" Stopped: ");
+  ASSERT_GT(row, 0) << listed.dump();
+  long count =
+      strtol(listed.row(row).c_str() + listed.row(row).find(" Stopped: ") + 10, nullptr, 10);
+  EXPECT_GT(count, 0);
+  EXPECT_LT(count, matches) << "only the part of the file passed";
+  EXPECT_TRUE(listed.shows(" Stopped: " + std::to_string(count) + " listed "));
+  std::vector<std::string> names;
+  for (int r = 0; r < static_cast<int>(listed.rows.size()); r++)
+    if (listed.row(r).find("\xB3") != std::string::npos && r > 2 && r < row)
+      names.push_back(listed.row(r));
+  EXPECT_EQ(static_cast<long>(names.size()), std::min<long>(count, 17)) << listed.dump();
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << "in name order\n" << listed.dump();
 }
