@@ -23,8 +23,8 @@ namespace {
 // Bytes the fields are made of: a few letters in both cases, accented
 // small letters and their capitals, an accented letter without a capital,
 // a blank, a digit, and NUL.
-const unsigned char stock[] = {'A', 'a', 'B', 'b', 'Q', 'q', 0x81, 0x9A, 0x82,
-                               0x90, 0xA4, 0xA5, 0x83, ' ', '7', 0};
+const unsigned char stock[] = {'A',  'a',  'B',  'b',  'Q',  'q', 0x81, 0x9A,
+                               0x82, 0x90, 0xA4, 0xA5, 0x83, ' ', '7',  0};
 
 void random_field(std::mt19937 &random, char *field, size_t size) {
   size_t length = random() % 4 == 0 ? size : random() % (size + 1); // to the last byte, at times
@@ -33,8 +33,8 @@ void random_field(std::mt19937 &random, char *field, size_t size) {
 }
 
 std::string random_value(std::mt19937 &random) {
-  static const char *const values[] = {"AB", "Q", "QQ", "\x9A", "\x90Q", "B7", "A B", "\xA5\x83",
-                                       "BBBBB", "a\x81", "7"};
+  static const char *const values[] = {"AB",  "Q",        "QQ",    "\x9A",  "\x90Q", "B7",
+                                       "A B", "\xA5\x83", "BBBBB", "a\x81", "7"};
   std::string value = values[random() % (sizeof values / sizeof values[0])];
   if (random() % 8 == 0)
     value = std::string(45, 'A'); // as long as the name field's text
@@ -48,8 +48,7 @@ void terminate_product(void *record) { records_terminate(*static_cast<Product_re
 TEST(MatchDifferential, MarksWhatThePlainTestHolds) {
   std::mt19937 random(2024);
   Product_record record{};
-  char *const fields[] = {record.name, record.platform, record.type, record.notes,
-                          record.name + 3};
+  char *const fields[] = {record.name, record.platform, record.type, record.notes, record.name + 3};
   int held = 0, compared = 0;
   for (int round = 0; round < 200; round++) {
     Olist conditions;
