@@ -153,6 +153,17 @@ int32_t Index::pos_set(int32_t p) {
   return load(p, true) ? record_number() : -1;
 }
 
+int32_t Index::stand(int32_t p, const unsigned char *entries, int32_t available) {
+  if (p < 0 || p >= count || available <= 0)
+    return pos_set(p);
+  int32_t held = std::min({available, INDEX_CACHE_ENTRIES, count - p});
+  memcpy(cache, entries, static_cast<size_t>(held) * static_cast<size_t>(entry_size));
+  cache_first = p;
+  cache_last = p + held - 1;
+  cache_entries = held;
+  return load(p, true) ? record_number() : -1;
+}
+
 int Index::compare_text(const unsigned char *sought) const {
   // key_size + 1: the zero after the key ends every comparison.
   return records_key_compare_text(sought, reinterpret_cast<const unsigned char *>(key),
@@ -300,18 +311,14 @@ char *index_key_cut(const Index &index, char *text) {
   return text;
 }
 
-int32_t index_records(Index &index, int32_t first, int32_t count, int32_t *records) {
+int32_t index_entries(Index &index, int32_t first, int32_t count, unsigned char *entries) {
   if (first < 0 || count <= 0 || first >= index.count)
     return 0;
   count = std::min(count, index.count - first);
   size_t size = static_cast<size_t>(index.entry_size);
-  // Not cleared first: only what the read brought in is decoded.
-  size_t length = static_cast<size_t>(count) * size;
-  auto bytes = std::make_unique_for_overwrite<unsigned char[]>(length);
-  size_t got = index.read_at(4 + int64_t{first} * index.entry_size, bytes.get(), length) / size;
-  for (size_t i = 0; i < got; i++)
-    records[i] = records_key_number(&bytes[i * size]);
-  return static_cast<int32_t>(got);
+  return static_cast<int32_t>(index.read_at(4 + int64_t{first} * index.entry_size, entries,
+                                            static_cast<size_t>(count) * size) /
+                              size);
 }
 
 // Fences

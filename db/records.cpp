@@ -41,12 +41,6 @@ int records_key_compare_text(const unsigned char *a, const unsigned char *b, int
   return 0;
 }
 
-int32_t records_key_number(const unsigned char *key) {
-  Le_int32 number;
-  memcpy(number.bytes, key, sizeof number.bytes);
-  return number;
-}
-
 static unsigned char upper_ascii(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr int64_t TICK_ENTRIES = 4096; // entries between progress ticks
 // Record numbers read at once: a page of results needs only the first
 // stretch; a long emit doubles its reads up to the largest.
-constexpr int32_t EMIT_FIRST_BATCH = 1024, EMIT_BATCH = 16384;
+constexpr int32_t EMIT_FIRST_BATCH = 1024, EMIT_BATCH = 4096;
 
 } // namespace
 
@@ -27,6 +27,9 @@ int32_t Search_scan::next(const Scan_source &source, bool first) {
     pass_next = pass_records = 0;
     batch_count = 0;
     started = true;
+    int64_t size = source.file->record_size;
+    int64_t length = source.file->length();
+    file_records = size > 0 && length > 0 ? length / size : 0;
   }
   if (stopped)
     return SEARCH_STOPPED;
@@ -168,18 +171,18 @@ bool Search_scan::marked(int32_t n) const {
   return (marks[static_cast<size_t>(n) >> 6] >> (n & 63) & 1) != 0;
 }
 
-// Work in records of the file and then entries of the index.
+// Work in records of the file (as many as it had when the search began)
+// and then entries of the index.
 int64_t Search_scan::progress_total(const Scan_source &source) const {
-  int64_t size = source.file->record_size;
-  int64_t length = source.file->length();
-  return (size > 0 && length > 0 ? length / size : 0) + source.order->count;
+  return file_records + source.order->count;
 }
 
 bool Search_scan::batch_load(Index &index, int32_t first, int32_t count) {
-  if (batch.size() < static_cast<size_t>(EMIT_BATCH))
-    batch.resize(EMIT_BATCH);
+  size_t bytes = static_cast<size_t>(EMIT_BATCH) * static_cast<size_t>(index.entry_size);
+  if (batch.size() < bytes)
+    batch.resize(bytes);
   batch_first = first;
-  batch_count = index_records(index, first, count, batch.data());
+  batch_count = index_entries(index, first, count, batch.data());
   return batch_count > 0;
 }
 
@@ -189,11 +192,11 @@ bool Search_scan::batch_load(Index &index, int32_t first, int32_t count) {
 // passed are passed over without a word, and the end says stopped.
 int32_t Search_scan::emit(const Scan_source &source) {
   Index &index = *source.order;
-  int64_t done = progress_total(source) - index.count;
   int32_t wanted = EMIT_FIRST_BATCH;
-  for (int32_t p = index.position; p < index.count; p++) {
+  for (int32_t p = index.position; p < index.count;) {
     if (p < batch_first || p >= batch_first + batch_count) {
-      if (!partial && p != index.position && progress_tick(done + p, done + index.count)) {
+      if (!partial && p != index.position &&
+          progress_tick(file_records + p, progress_total(source))) {
         index.pos_set(p - 1);
         return stop();
       }
@@ -205,11 +208,17 @@ int32_t Search_scan::emit(const Scan_source &source) {
       }
       wanted = std::min(wanted * 2, EMIT_BATCH);
     }
-    int32_t number = batch[static_cast<size_t>(p - batch_first)];
-    bool outside = number < 1 || number > readable;
-    if (outside ? !partial : marked(number)) {
-      index.pos_set(p);
-      return emit_here(source);
+    const auto size = static_cast<size_t>(index.entry_size);
+    const int32_t end = batch_first + batch_count;
+    for (; p < end; p++) {
+      const unsigned char *entry = &batch[static_cast<size_t>(p - batch_first) * size];
+      int32_t number = records_key_number(entry);
+      // One unsigned comparison for number < 1 || number > readable.
+      bool outside = static_cast<uint32_t>(number) - 1u >= static_cast<uint32_t>(readable);
+      if (outside ? !partial : marked(number)) {
+        index.stand(p, entry, end - p); // the window from what was read
+        return emit_here(source);
+      }
     }
   }
   index.pos_set(index.count - 1);
@@ -219,7 +228,6 @@ int32_t Search_scan::emit(const Scan_source &source) {
 // The entry the index stands on, and on entry by entry from there.
 int32_t Search_scan::emit_here(const Scan_source &source) {
   Index &index = *source.order;
-  int64_t done = progress_total(source) - index.count;
   for (int64_t visited = 1;; visited++) {
     int32_t number = index.get(INDEX_CURRENT, 1);
     bool outside = number < 1 || number > readable;
@@ -232,7 +240,7 @@ int32_t Search_scan::emit_here(const Scan_source &source) {
     if (!index_step(index, INDEX_NEXT))
       return partial ? stop() : SEARCH_END;
     if (!partial && visited % TICK_ENTRIES == 0 &&
-        progress_tick(done + index.position, done + index.count))
+        progress_tick(file_records + index.position, progress_total(source)))
       return stop();
   }
 }

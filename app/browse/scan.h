@@ -40,7 +40,7 @@
 
 inline constexpr int64_t SCAN_WALK_READS = 2048;
 inline constexpr int64_t SCAN_READS_PER_RESULT = 8;
-inline constexpr size_t SCAN_CHUNK_BYTES = 1 << 20;
+inline constexpr size_t SCAN_CHUNK_BYTES = 1 << 18;
 
 // What one screen searches: its index and data file, and the record buffer
 // its conditions point into, with the reads that fill it.
@@ -101,10 +101,11 @@ private:
   bool pass_refused = false; // no memory for the pass: the walk goes on
   int64_t pass_next = 0;     // the record the pass reads next; 0: not begun
   int64_t pass_records = 0;  // records of the file the pass tests
+  int64_t file_records = 0;  // records of the file when the search began
   std::vector<char> buffer;  // the pass's reads
   Scan_matcher matcher;
-  bool matcher_ready = false; // else each record is copied and tested plainly
-  std::vector<int32_t> batch; // record numbers of entries batch_first on
+  bool matcher_ready = false;       // else each record is copied and tested plainly
+  std::vector<unsigned char> batch; // entries batch_first on, as read
   int32_t batch_first = 0, batch_count = 0;
 
   int32_t walk(const Scan_source &source);

@@ -314,9 +314,9 @@ void Search::count_title_show() {
 void Search::look_ahead(int16_t count) {
   if (finished != 0 || pick == nullptr)
     return;
-  help_bar_push();
-  help_bar(WORKING_MORE, 0);
-  progress_begin(PROGRESS_TITLE); // one piece of work, however many results
+  // One piece of work, however many results; its help only if it runs long
+  // enough for its window to come up (most look-aheads take microseconds).
+  progress_begin(PROGRESS_TITLE, WORKING_MORE);
   for (int32_t i = 0; i < count || stopping != 0; i++) {
     bool room = room_for_one_more();
     int32_t record = fetch(search_next);
@@ -342,7 +342,6 @@ void Search::look_ahead(int16_t count) {
   }
   progress_end();
   count_title_show();
-  help_bar_pop();
 }
 
 // The next key; until one comes, slices of the background work, and the
