@@ -13,9 +13,10 @@ namespace {
 // Words that say what kind of company it is, not which one. Only dropped at
 // the end of a name, so "Co Design Systems" keeps its "CO".
 constexpr const char *legal_forms[] = {
-    "INC", "INCORPORATED", "CORP", "CORPORATION", "CORPORATE", "CO",   "COMPANY", "LTD",
-    "LIMITED", "LLC", "LLP", "PLC", "GMBH", "AG", "KG", "SA", "SAS", "SARL", "SRL", "SPA",
-    "BV", "NV", "OY", "OYJ", "AB", "AS", "ASA", "PTY", "KK"};
+    "INC",     "INCORPORATED", "CORP", "CORPORATION", "CORPORATE", "CO", "COMPANY", "LTD",
+    "LIMITED", "LLC",          "LLP",  "PLC",         "GMBH",      "AG", "KG",      "SA",
+    "SAS",     "SARL",         "SRL",  "SPA",         "BV",        "NV", "OY",      "OYJ",
+    "AB",      "AS",           "ASA",  "PTY",         "KK"};
 
 bool is_legal_form(std::string_view word) {
   return std::any_of(std::begin(legal_forms), std::end(legal_forms),
@@ -37,8 +38,9 @@ std::vector<std::string> key_words(std::string_view name) {
     size_t start = at;
     int32_t c = utf8_next(name, &at);
     std::string_view plain = c >= 0x80 ? cp437_unaccented(static_cast<char32_t>(c)) : "";
-    bool letter = !plain.empty() ? is_ascii_alnum(static_cast<unsigned char>(plain[0]))
-                                 : c >= 0x80 || (c >= 0 && is_ascii_alnum(static_cast<char32_t>(c)));
+    bool letter = !plain.empty()
+                      ? is_ascii_alnum(static_cast<unsigned char>(plain[0]))
+                      : c >= 0x80 || (c >= 0 && is_ascii_alnum(static_cast<char32_t>(c)));
     if (!plain.empty() && letter)
       append_upper(&words.back(), plain);
     else if (letter && c >= 0x80)
@@ -159,8 +161,8 @@ void set_address(Manuf_record *record, const Maker &maker, const Registry_list &
   const Registry_company &chosen = company(list, addressed[most_frequent(addressed, address_of)]);
   char *lines[] = {record->address1, record->address2, record->address3};
   for (size_t l = 0; l < 3; l++) {
-    std::string text = field(chosen.address[l], sizeof record->address1 - 1,
-                             &s->address_lines_cut, &s->unmapped);
+    std::string text =
+        field(chosen.address[l], sizeof record->address1 - 1, &s->address_lines_cut, &s->unmapped);
     memcpy(lines[l], text.data(), text.size());
   }
 }

@@ -20,7 +20,9 @@ constexpr size_t ADDRESS_LINES = 3;
 constexpr size_t ADDRESS_WIDTH = sizeof(Manuf_record::address1) - 1;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool is_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 
 std::string_view trim(std::string_view text) {
@@ -56,9 +58,7 @@ std::string upper(std::string_view text) {
   return out;
 }
 
-std::string place(const std::string &file, long line) {
-  return file + ":" + std::to_string(line);
-}
+std::string place(const std::string &file, long line) { return file + ":" + std::to_string(line); }
 
 // The start of a line as a message quotes it.
 std::string quoted(std::string_view line) {
@@ -375,12 +375,14 @@ bool id_line(std::string_view text, size_t digits, std::string *id, std::string_
 bool subsystem_line(std::string_view text) {
   std::string id;
   std::string_view name;
-  return hex_run(text, 4) && text.size() > 5 && text[4] == ' ' && id_line(text.substr(5), 4, &id, &name);
+  return hex_run(text, 4) && text.size() > 5 && text[4] == ' ' &&
+         id_line(text.substr(5), 4, &id, &name);
 }
 
 // The class sections after the vendors, each introduced by a word in
 // capitals ("C 03  Human Interface Device", "HUT 01  Generic Desktop").
-constexpr const char *usb_sections[] = {"C", "AT", "HID", "R", "BIAS", "PHY", "HUT", "L", "HCC", "VT"};
+constexpr const char *usb_sections[] = {"C",   "AT",  "HID", "R",   "BIAS",
+                                        "PHY", "HUT", "L",   "HCC", "VT"};
 constexpr const char *pci_sections[] = {"C"};
 
 bool section_line(std::string_view text, std::string *tag) {
@@ -395,7 +397,8 @@ bool section_line(std::string_view text, std::string *tag) {
 
 bool known_section(Registry registry, const std::string &tag) {
   if (registry == Registry::usb)
-    return std::find(std::begin(usb_sections), std::end(usb_sections), tag) != std::end(usb_sections);
+    return std::find(std::begin(usb_sections), std::end(usb_sections), tag) !=
+           std::end(usb_sections);
   return std::find(std::begin(pci_sections), std::end(pci_sections), tag) != std::end(pci_sections);
 }
 
