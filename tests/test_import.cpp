@@ -87,7 +87,9 @@ std::string read_file(const fs::path &path) {
   return bytes.str();
 }
 
-std::string mkdb(const std::string &arguments) { return ZORVIK_BIN_DIR "/zorvik-mkdb " + arguments; }
+std::string mkdb(const std::string &arguments) {
+  return ZORVIK_BIN_DIR "/zorvik-mkdb " + arguments;
+}
 
 // Exit status of a command, its standard output and error in *output.
 int run(const std::string &command, std::string *output = nullptr) {
@@ -99,9 +101,9 @@ int run(const std::string &command, std::string *output = nullptr) {
 }
 
 std::string fixture_options() {
-  return "import --only --oui " + fixtures + "oui.txt --oui " + fixtures + "mam.txt --oui " + fixtures +
-         "ieee.csv --pci " + fixtures + "pci.ids --usb " + fixtures + "usb.ids --pnp " + fixtures +
-         "pnp.ids";
+  return "import --only --oui " + fixtures + "oui.txt --oui " + fixtures + "mam.txt --oui " +
+         fixtures + "ieee.csv --pci " + fixtures + "pci.ids --usb " + fixtures + "usb.ids --pnp " +
+         fixtures + "pnp.ids";
 }
 
 } // namespace
@@ -124,9 +126,9 @@ TEST(NameKey, LegalFormsCaseAccentsAndPunctuationDoNotCount) {
       {"  Odd   spacing\tInc ", "odd spacing", true},
       {"\u0141\u00f3d\u017a Elektronika", "Lodz Elektronika", true},
       {"Fry's Electronics", "Frys Electronics", true},
-      {"Intel Corporation", "Intel Mobile Communications", false}, // only a word shared
-      {"Co Design Systems", "Design Systems", false},              // not at the end
-      {"Inc", "Ltd", false},                                       // never the whole name
+      {"Intel Corporation", "Intel Mobile Communications", false},     // only a word shared
+      {"Co Design Systems", "Design Systems", false},                  // not at the end
+      {"Inc", "Ltd", false},                                           // never the whole name
       {"\u5317\u4eac\u6f84\u660e", "\u6df1\u5733\u661f\u6cb3", false}, // other scripts kept
       {"NVIDIA Corporation", "Authenex, Inc.", false},
   };
@@ -215,9 +217,10 @@ TEST(Import, TextsGoToCodePage437AndAreCutToTheirFields) {
   EXPECT_STREQ(lodz->address2, "L\xa2"
                                "dz 90-001");
   // other scripts become '?': two makers all the same, kept apart
-  EXPECT_EQ(std::count_if(in.catalogue.manufs.begin(), in.catalogue.manufs.end(),
-                          [](const Manuf_record &m) { return std::string(m.name) == "??????????"; }),
-            2);
+  EXPECT_EQ(
+      std::count_if(in.catalogue.manufs.begin(), in.catalogue.manufs.end(),
+                    [](const Manuf_record &m) { return std::string(m.name) == "??????????"; }),
+      2);
   EXPECT_EQ(in.summary.unmapped, 26);
   const Manuf_record *amberline = in.maker("Amberline Precision Instrument Manufacturing Compa");
   ASSERT_NE(amberline, nullptr) << "cut to 50";
@@ -284,8 +287,10 @@ TEST(Lists, CsvAddressesAreSplitAtTheirCountry) {
     const char *lines[3];
   };
   const Case cases[] = {
-      {"2181 Buchanan Loop Ferndale WA US 98248 ", {"2181 Buchanan Loop Ferndale WA", "98248", "US"}},
-      {"80 West Tasman Drive San Jose CA US 94568", {"80 West Tasman Drive San Jose", "CA 94568", "US"}},
+      {"2181 Buchanan Loop Ferndale WA US 98248 ",
+       {"2181 Buchanan Loop Ferndale WA", "98248", "US"}},
+      {"80 West Tasman Drive San Jose CA US 94568",
+       {"80 West Tasman Drive San Jose", "CA 94568", "US"}},
       {"1 High Street London  GB SW1A 1AA ", {"1 High Street London", "SW1A 1AA", "GB"}},
       {"Polbina st., 3/1 Moscow  RU 109388 ", {"Polbina st., 3/1 Moscow", "109388", "RU"}},
       {"no country here at all", {"no country here at all", "", ""}},
@@ -341,9 +346,10 @@ TEST(Lists, RealRangesGiveTheirBlockIds) {
                           "74-1A-E0   (hex)\t\tSomeone\n900000-9FFFFF     (base 16)\t\tSomeone\n\n";
   const std::string mas = "OUI\nOUI-36/MA-S Range  Organization\n\n"
                           "70-B3-D5   (hex)\t\tSomeone\nF2F000-F2FFFF     (base 16)\t\tSomeone\n\n";
-  const std::string iab = "OUI\nIAB Range  Organization\n\n"
-                          "00-50-C2     (hex)     Someone   \n7D5000-7D5FFF     (base 16)    Someone\n"
-                          "        Street 1     \n\n";
+  const std::string iab =
+      "OUI\nIAB Range  Organization\n\n"
+      "00-50-C2     (hex)     Someone   \n7D5000-7D5FFF     (base 16)    Someone\n"
+      "        Street 1     \n\n";
   Registry_list list;
   Diagnostics d;
   for (const std::string *text : {&mam, &mas, &iab})
@@ -396,11 +402,11 @@ TEST(BadInput, DamagedListsNameTheirLine) {
   for (const Case &c : cases) {
     Registry_list list;
     Diagnostics d;
-    int result = c.kind == ieee  ? registry_read_ieee("list", c.bytes, &list, &d)
-                 : c.kind == pnp ? registry_read_pnp("list", c.bytes, &list, &d)
-                                 : registry_read_ids("list", c.bytes,
-                                                     c.kind == usb ? Registry::usb : Registry::pci,
-                                                     &list, &d);
+    int result = c.kind == ieee ? registry_read_ieee("list", c.bytes, &list, &d)
+                 : c.kind == pnp
+                     ? registry_read_pnp("list", c.bytes, &list, &d)
+                     : registry_read_ids("list", c.bytes,
+                                         c.kind == usb ? Registry::usb : Registry::pci, &list, &d);
     EXPECT_EQ(result, -1) << c.bytes;
     EXPECT_EQ(messages(d).find(c.message), 0u) << c.bytes << "\n" << messages(d);
     EXPECT_TRUE(list.companies.empty() && list.devices.empty()) << c.bytes;
@@ -472,8 +478,8 @@ TEST(Command, ExitStatuses) {
 TEST(Command, InstalledListsAreTheDefault) {
   std::vector<std::string> notes;
   Import_sources sources = import_installed_sources({}, &notes);
-  size_t found = sources.ieee.size() + !sources.pci.empty() + !sources.usb.empty() +
-                 !sources.pnp.empty();
+  size_t found =
+      sources.ieee.size() + !sources.pci.empty() + !sources.usb.empty() + !sources.pnp.empty();
   EXPECT_EQ(found + notes.size(), 7u);
   Import_sources named;
   named.usb = "/elsewhere/usb.ids";
@@ -491,8 +497,8 @@ TEST(Registry, EveryScreenWorksWithAnEmptyPhonesFile) {
   std::string folder = test_folder();
   ASSERT_EQ(run(mkdb(fixture_options() + " " + folder)), 0);
   ASSERT_EQ(fs::file_size(folder + "phones.dat"), 0u);
-  std::vector<uint16_t> manufacturers = {Enter, of('m'), of('n'), keys::Plus, of('l'), Esc,
-                                         of('f'), of('n')};
+  std::vector<uint16_t> manufacturers = {Enter,   of('m'), of('n'), keys::Plus,
+                                         of('l'), Esc,     of('f'), of('n')};
   manufacturers = script({manufacturers, typed("quorvane s"), {Enter}});
   App_run browse = run_app(folder, {}, script({manufacturers, {keys::Plus, Esc, of('q')}}));
   EXPECT_EQ(browse.status, 0) << browse.errors;
@@ -512,7 +518,8 @@ TEST(Registry, EveryScreenWorksWithAnEmptyPhonesFile) {
 
   std::vector<uint16_t> product_search = {Enter, of('s'), of('p'), Enter, Enter, Enter};
   product_search = script({product_search, typed("1a2b:1533"), {Enter, Enter, Enter}});
-  App_run products = run_app(folder, {}, script({product_search, {of('y'), Enter, Esc, Esc, of('q')}}));
+  App_run products =
+      run_app(folder, {}, script({product_search, {of('y'), Enter, Esc, Esc, of('q')}}));
   const Screen &product_results = products.before(product_search.size() + 1);
   EXPECT_TRUE(product_results.shows("Q210 Gigabit Network Connectio")) << product_results.dump();
   EXPECT_TRUE(product_results.shows(" 1 record matches ")) << product_results.dump();
