@@ -47,8 +47,8 @@ TEST(E2eRegistry, ImportedCatalogueFindsADeviceByItsPciId) {
   if (!registries_installed())
     GTEST_SKIP() << "ieee-data and hwdata (or pci.ids and usb.ids) are not installed";
   std::string folder = testing::TempDir() + "zorvik_registry_" + std::to_string(getpid());
-  std::string command = std::string(ZORVIK_BIN_DIR "/zorvik-mkdb import '") + folder +
-                        "' >/dev/null 2>&1";
+  std::string command =
+      std::string(ZORVIK_BIN_DIR "/zorvik-mkdb import '") + folder + "' >/dev/null 2>&1";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 
