@@ -25,7 +25,9 @@ int read_list(unsigned char form, std::string_view bytes, Registry_list *list, D
   }
 }
 
-template <size_t N> bool ends_inside(const char (&field)[N]) { return memchr(field, 0, N) != nullptr; }
+template <size_t N> bool ends_inside(const char (&field)[N]) {
+  return memchr(field, 0, N) != nullptr;
+}
 
 void check_records(const Catalogue &c) {
   for (size_t i = 0; i < c.manufs.size(); i++) {
@@ -46,8 +48,8 @@ void check_records(const Catalogue &c) {
 bool same_records(const Catalogue &a, const Catalogue &b) {
   return a.manufs.size() == b.manufs.size() && a.products.size() == b.products.size() &&
          memcmp(a.manufs.data(), b.manufs.data(), a.manufs.size() * sizeof(Manuf_record)) == 0 &&
-         memcmp(a.products.data(), b.products.data(),
-                a.products.size() * sizeof(Product_record)) == 0;
+         memcmp(a.products.data(), b.products.data(), a.products.size() * sizeof(Product_record)) ==
+             0;
 }
 
 } // namespace
