@@ -45,11 +45,14 @@ void check_records(const Catalogue &c) {
   FUZZ_CHECK(c.phones.empty());
 }
 
+template <class Record>
+bool same_bytes(const std::vector<Record> &a, const std::vector<Record> &b) {
+  return a.size() == b.size() &&
+         (a.empty() || memcmp(a.data(), b.data(), a.size() * sizeof(Record)) == 0);
+}
+
 bool same_records(const Catalogue &a, const Catalogue &b) {
-  return a.manufs.size() == b.manufs.size() && a.products.size() == b.products.size() &&
-         memcmp(a.manufs.data(), b.manufs.data(), a.manufs.size() * sizeof(Manuf_record)) == 0 &&
-         memcmp(a.products.data(), b.products.data(), a.products.size() * sizeof(Product_record)) ==
-             0;
+  return same_bytes(a.manufs, b.manufs) && same_bytes(a.products, b.products);
 }
 
 } // namespace
