@@ -28,6 +28,10 @@
 
 #include "db/dfile.h"
 
+// The number of an entry in its index: 0 for the first, in key order. Not a
+// record number (db/dfile.h): entry p carries the number of some record.
+typedef int32_t Index_position;
+
 constexpr int32_t INDEX_CACHE_ENTRIES = 50;
 constexpr int32_t INDEX_FIND_TEXT_MAX = 79; // a sought text is cut to this
 

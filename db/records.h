@@ -203,7 +203,7 @@ int key_prod1_code(const char *key, long *code);
 // Record n of file into record, cleared first and its terminators forced:
 // 0, or -1 when it is unreadable or the file's record size is not the
 // record's (record is then all zero bytes).
-template <typename Record> int16_t records_read(Dfile &file, int32_t n, Record &record) {
+template <typename Record> int16_t records_read(Dfile &file, Record_number n, Record &record) {
   memset(&record, 0, sizeof record);
   if (file.record_size != static_cast<int32_t>(sizeof record) || file.read(n, &record) == -1) {
     memset(&record, 0, sizeof record);

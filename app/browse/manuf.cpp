@@ -6,14 +6,12 @@
 
 #include "app/browse/browse.h"
 #include "app/browse/listing.h"
-#include "app/browse/scan.h"
 #include "app/browse/screens.h"
 #include "app/dialog/error.h"
 #include "app/dialog/frame.h"
 #include "app/dialog/help.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/layout.h"
-#include "app/dialog/olist.h"
 #include "app/dialog/search.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -26,15 +24,6 @@
 #include "lib/wind.h"
 
 namespace {
-
-// Shared with the pick lists' functions: there is one manufacturer screen.
-// The search function has no context of its own: it walks the screen's
-// listing here. The pick lists reach the same state through their items.
-Browse_context lists;
-Listing &listing = lists.listing;
-Olist conditions;
-Search_scan scan;
-Manuf_record search_record; // each visited record; the conditions point into it
 
 const char browse_help[] = "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  "
                            "/H\x11\xC4\xD9/N Product  /HESC/N Quit";
@@ -49,26 +38,8 @@ const char *item_text(void *context, int index) {
   return listing_manuf_item(static_cast<Browse_context *>(context)->listing, index);
 }
 
-int32_t search_func(Directions direction) {
-  return scan.next(scan_source(*listing.order, *listing.records, search_record, conditions,
-                               "search_func: unable to the manufacturer"),
-                   direction == search_first);
-}
-
-int32_t search_total() { return scan.matched(); }
-
 const Browse_search type_list = {" Find Manufacturer Type List ",
-                                 search_func,
-                                 item_text,
-                                 &lists,
-                                 "Manuf_screen::type_search: Unable to create search",
-                                 search_total};
-const Browse_search search_list = {" Manufacturer Search List ",
-                                   search_func,
-                                   item_text,
-                                   &lists,
-                                   "Manuf_screen::search: Unable to create search",
-                                   search_total};
+                                 "Manuf_screen::type_search: Unable to create search"};
 
 // The product window: 72 columns, and the rows between the manufacturer
 // form (rows 2 to 13 with its shadow) and the help bar, less its own frame
@@ -85,7 +56,8 @@ Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products,
                            Dfile &phones, Index &phone1, Product_view &product_view)
     : product_view(product_view), keys(nullptr), manufacturers(manufacturers), manuf1(manuf1),
       products(products), prod1(prod1), phones(phones), phone1(phone1), product_window(nullptr),
-      product_pane(nullptr), product_pick(nullptr), product_run{0, 0}, phone_run{0, 0}, list{} {
+      product_pane(nullptr), product_pick(nullptr), product_run{0, 0}, phone_run{0, 0}, list{},
+      lists(manuf_search_table, manuf1, manufacturers, item_text) {
   form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels,
               manuf_form_fields);
   product_window = product_window_make(&product_pane);
@@ -101,8 +73,6 @@ Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products,
     error.status = -1;
     return;
   }
-  listing.records = &manufacturers;
-  listing.order = &manuf1;
 }
 
 Manuf_screen::~Manuf_screen() {
@@ -120,7 +90,7 @@ int16_t Manuf_screen::loop() {
     error.warn("do_manuf: Unable to get first record");
     return -1;
   }
-  browse_list_build(list, " Manufacturers List ", manuf1.count, item_text, lists);
+  browse_list_build(list, " Manufacturers List ", manuf1.count, lists);
   help_bar(browse_help, 0);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
   browse_run(
@@ -299,7 +269,7 @@ int Manuf_screen::prod_list_hide() {
 }
 
 void Manuf_screen::show_list() {
-  listing.mode = list_index_order;
+  lists.listing.mode = list_index_order;
   browse_list_run(list, manuf1, lists.prefix, keys, false, browse_list_help);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
 }
@@ -334,28 +304,14 @@ void Manuf_screen::find_by_type() {
 
 void Manuf_screen::type_search(const char *type) {
   browse_find_once<Manuf_record>(
-      type_list, conditions, search_record.company_type, type, manuf1, manufacturers,
+      lists, type_list, manuf_group_category, type,
       "Manuf_screen::type_search: Unable to find manufacturer in the index");
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
 }
 
 void Manuf_screen::search() {
-  Manuf_record &r = search_record;
-  const Criteria_group groups[] = {
-      {"Search Manufacturers so NAME will match:", {r.name, nullptr, nullptr, nullptr}},
-      {"Search Manufacturers so ADDRESS will match:",
-       {r.address1, r.address2, r.address3, nullptr}},
-      {"Search Manufacturers so PHONE will match:",
-       {r.phone_800, r.phone_fax, r.phone_reg, r.phone_sup}},
-      {"Search Manufacturers so CATEGORY will match:", {r.company_type, nullptr, nullptr, nullptr}},
-      {"Search Manufacturers so DESCRIPTION will match:", {r.comments, nullptr, nullptr, nullptr}},
-  };
-  Window *criteria = browse_criteria_ask(" Manufacturers Search Screen ", "Manuf_screen::search",
-                                         listing, conditions, groups, 5, 1);
-  if (criteria == nullptr)
-    return;
-  browse_search_run(
-      search_list, criteria, conditions, [this](int32_t record) { form_update(record, 1); },
+  browse_search(
+      lists, [this](Record_number record) { form_update(record, 1); },
       [this] {
         form.hide();
         prod_list_hide();

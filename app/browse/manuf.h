@@ -11,8 +11,9 @@
 // and hidden (and made again, in its place, when the screen changes size);
 // the manufacturer list window lives only while loop runs.
 //
-// The list functions the pick lists call share one module-level Listing (the
-// files, the list mode and a search's results) and the typed prefix.
+// The list functions the pick lists call and the searches reach the screen's
+// Listing (the files, the list mode and a search's results), typed prefix and
+// search state through its Browse_context.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,9 @@ public:
   Link_run phone_run;                // the further phones shown, read as drawn
   char phone_line[PHONE_LINE_SIZE];
   Browse_list list; // " Manufacturers List ", while loop runs
+  // What the lists and the searches work on: the listing of manuf1 order,
+  // the typed prefix, the conditions and the scan
+  Browse_context lists;
 
   // Builds the form, the product window and the key set; a failure leaves
   // -1 in error.status after a warning.

@@ -34,6 +34,9 @@ public:
   Dfile &manufacturers;
   Index &manuf3;    // manufacturers by code
   Browse_list list; // " Products List ", while loop runs
+  // What the lists and the searches work on: the listing of prod2 order,
+  // the typed prefix, the conditions and the scan
+  Browse_context lists;
   // Record of the manufacturer shown with the product, -1 when it has none
   int32_t manufacturer;
 
