@@ -47,14 +47,10 @@ int32_t records_key_number(const unsigned char *key) {
   return number;
 }
 
-static unsigned char upper_ascii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
 void records_key_make_text(unsigned char *key, int32_t key_size, const char *text) {
   int32_t i = 0;
   for (; i < key_size && text[i] != '\0'; i++)
-    key[i] = upper_ascii(static_cast<unsigned char>(text[i]));
+    key[i] = static_cast<unsigned char>(records_key_upper(text[i]));
   memset(key + i, 0, static_cast<size_t>(key_size - i));
 }
 

@@ -186,6 +186,13 @@ int records_key_compare_text(const unsigned char *a, const unsigned char *b, int
 // The first 4 key bytes as a little-endian signed 32-bit number.
 int32_t records_key_number(const unsigned char *key);
 
+// The letter case of keys: a-z raised to A-Z, every other byte (code page
+// 437 above 127 too) as it is. Text keys are stored so, and every find
+// raises what it seeks so; the files' order depends on it.
+constexpr char records_key_upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Key formats: each fills all key_size bytes of key (NUL after the text)
 // Upper-cases a-z only, as a find upper-cases what it seeks; bytes of code
 // page 437 above 127 stay as they are. Cuts text longer than key_size.

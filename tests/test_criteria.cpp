@@ -18,8 +18,8 @@
 #include "db/dfile.h"
 #include "db/index.h"
 #include "db/records.h"
-#include "tests/catalogue_fixture.h"
 #include "lib/keycode.h"
+#include "tests/catalogue_fixture.h"
 #include "tests/dialog_screen.h"
 
 namespace {

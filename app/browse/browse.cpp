@@ -106,7 +106,7 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
                      const char *help) {
   if (list.pick == nullptr)
     return;
-  int32_t before = index.position;
+  Index_position before = index.position;
   pick_goto(list.pick, before, listing_open_line(before, index.count));
   pick_show(list.pick);
   wind_show(list.window, nullptr, 2, 1, 0,
@@ -126,13 +126,13 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
       break;
     char typed = listing_type_ahead_character(key, digits);
     if (typed != 0) {
-      int32_t position = listing_type_ahead_add(prefix, index, typed);
+      Index_position position = listing_type_ahead_add(prefix, index, typed);
       if (position != -1) {
         pick_goto(list.pick, position, -1);
         pane_cursor_view(list.pane, 1);
       }
     } else if (key == KEY_BACKSPACE) {
-      int32_t position = listing_type_ahead_back(prefix, index);
+      Index_position position = listing_type_ahead_back(prefix, index);
       if (position != -1)
         pick_goto(list.pick, position, -1);
       else
@@ -279,7 +279,9 @@ void browse_run(Index &index, Keys *keys, const Browse_actions &actions) {
 
 namespace {
 
-Record_number search_next(void *context, Directions direction) {
+// The search function of both screens: the next match of the screen's
+// search context.
+Record_number search_func(void *context, Directions direction) {
   return static_cast<Browse_context *>(context)->search.next(direction == search_first);
 }
 
@@ -293,7 +295,7 @@ class Running_search {
 public:
   Running_search(Browse_context &context, const Browse_search &search)
       : listing(context.listing),
-        runner(std::make_unique<Search>(search.title, search_next, context.item_text, &context)) {
+        runner(std::make_unique<Search>(search.title, search_func, context.item_text, &context)) {
     if (error.status == -1) {
       error.warn(search.create_warning);
       error.status = 0;

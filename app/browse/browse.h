@@ -2,8 +2,10 @@
 // type-ahead, the key set of list movements, the search criteria window and
 // its proceed question, and the small waits between them.
 //
-// Each screen keeps its own files, Listing and prefix; these functions take
-// them as arguments, so one screen's list never reads the other's state.
+// Each screen keeps its own files and a Browse_context (Listing, prefix,
+// search context); these functions take them as arguments, so one screen's
+// list or search never reads the other's state. A screen's search differs
+// from the other's only by its table (app/browse/criteria.h).
 #pragma once
 
 #include <cstddef>

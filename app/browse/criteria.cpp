@@ -13,16 +13,16 @@ template <typename Record> void terminate_record(void *record) {
   records_terminate(*static_cast<Record *>(record));
 }
 
-
 const Search_group manuf_groups[] = {
     {"Search Manufacturers so NAME will match:", 1, {offsetof(Manuf_record, name)}},
     {"Search Manufacturers so ADDRESS will match:",
      3,
-     {offsetof(Manuf_record, address1), offsetof(Manuf_record, address2), offsetof(Manuf_record, address3)}},
+     {offsetof(Manuf_record, address1), offsetof(Manuf_record, address2),
+      offsetof(Manuf_record, address3)}},
     {"Search Manufacturers so PHONE will match:",
      4,
-     {offsetof(Manuf_record, phone_800), offsetof(Manuf_record, phone_fax), offsetof(Manuf_record, phone_reg),
-      offsetof(Manuf_record, phone_sup)}},
+     {offsetof(Manuf_record, phone_800), offsetof(Manuf_record, phone_fax),
+      offsetof(Manuf_record, phone_reg), offsetof(Manuf_record, phone_sup)}},
     {"Search Manufacturers so CATEGORY will match:", 1, {offsetof(Manuf_record, company_type)}},
     {"Search Manufacturers so DESCRIPTION will match:", 1, {offsetof(Manuf_record, comments)}},
 };
@@ -33,7 +33,6 @@ const Search_group product_groups[] = {
     {"Search Products so TYPE will match:", 1, {offsetof(Product_record, type)}},
     {"Search Products so DESCRIPTION will match:", 1, {offsetof(Product_record, notes)}},
 };
-
 
 } // namespace
 

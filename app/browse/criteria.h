@@ -49,14 +49,14 @@ struct Search_table {
   size_t record_size;
   int16_t (*read)(Dfile &file, Record_number n, void *record); // whole, or -1
   void (*terminate)(void *record);                             // a record copied in
-  const char *read_warning; // for a record that cannot be read
+  const char *read_warning;                                    // for a record that cannot be read
   const Search_group *groups;
   int16_t group_count;
   // The screen's search
-  const char *caller;      // "Manuf_screen::search": names its warnings
-  const char *form_title;  // of the criteria window
-  int16_t first_row;       // the pane row of the first prompt
-  const char *list_title;  // of the result list
+  const char *caller;     // "Manuf_screen::search": names its warnings
+  const char *form_title; // of the criteria window
+  int16_t first_row;      // the pane row of the first prompt
+  const char *list_title; // of the result list
 };
 
 // The groups of each table, in the order the criteria form asks them.

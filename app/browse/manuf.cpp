@@ -34,8 +34,8 @@ const char NO_PRODUCTS[] = "No products for this manufacturer";
 const char *find_labels[] = {"Name", "Type", nullptr};
 const char *type_labels[] = {"SD", "MA", "SV", "DI", "LA", "CA", nullptr};
 
-const char *item_text(void *context, int index) {
-  return listing_manuf_item(static_cast<Browse_context *>(context)->listing, index);
+const char *item_text(void *context, int item) {
+  return listing_manuf_item(static_cast<Browse_context *>(context)->listing, item);
 }
 
 const Browse_search type_list = {" Find Manufacturer Type List ",
@@ -95,7 +95,7 @@ int16_t Manuf_screen::loop() {
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
   browse_run(
       manuf1, keys,
-      {.show = [this](int32_t record) { form_update(record, 1); },
+      {.show = [this](Record_number record) { form_update(record, 1); },
        .list = [this] { show_list(); },
        .find = [this] { find(); },
        .phones =
@@ -116,7 +116,7 @@ void Manuf_screen::enter_product() {
   product_view.product_hide();
 }
 
-void Manuf_screen::manufacturer_show(int32_t record) {
+void Manuf_screen::manufacturer_show(Record_number record) {
   if (record == -1)
     form_empty();
   else
@@ -128,7 +128,7 @@ void Manuf_screen::manufacturer_hide() {
   prod_list_hide();
 }
 
-void Manuf_screen::form_update(int32_t record, int16_t flag) {
+void Manuf_screen::form_update(Record_number record, int16_t flag) {
   Manuf_record shown;
   if (records_read(manufacturers, record, shown) == -1) {
     pane_scroll(form.pane, 0, 0, 0);
@@ -241,17 +241,17 @@ void Manuf_screen::product_window_fit(void *context) {
   screen->product_pick = pick;
 }
 
-const char *Manuf_screen::product_line_text(void *screen, int index) {
+const char *Manuf_screen::product_line_text(void *screen, int row) {
   auto *shown = static_cast<Manuf_screen *>(screen);
   Product_record product;
-  if (records_read(shown->products, shown->product_record(index), product) == -1)
+  if (records_read(shown->products, shown->product_record(row), product) == -1)
     return "*** Deleted ***";
   listing_manuf_product_line(product, shown->product_line);
   return shown->product_line;
 }
 
-int32_t Manuf_screen::product_record(int index) {
-  return index >= 0 && index < product_run.count ? prod1.pos_set(product_run.first + index) : -1;
+Record_number Manuf_screen::product_record(int row) {
+  return row >= 0 && row < product_run.count ? prod1.pos_set(product_run.first + row) : -1;
 }
 
 void Manuf_screen::prod_list_drop() {
@@ -318,7 +318,7 @@ void Manuf_screen::search() {
       });
 }
 
-void Manuf_screen::show_phones(int32_t record) {
+void Manuf_screen::show_phones(Record_number record) {
   Manuf_record shown;
   if (records_read(manufacturers, record, shown) == -1) {
     error.warn("Manuf_screen::show_phones: Unable to get current manufacturer");
@@ -361,12 +361,12 @@ void Manuf_screen::show_phones(int32_t record) {
   wind_remove(window);
 }
 
-const char *Manuf_screen::phone_line_text(void *screen, int index) {
+const char *Manuf_screen::phone_line_text(void *screen, int row) {
   auto *shown = static_cast<Manuf_screen *>(screen);
   Phone_record phone;
-  int32_t record = index >= 0 && index < shown->phone_run.count
-                       ? shown->phone1.pos_set(shown->phone_run.first + index)
-                       : -1;
+  Record_number record = row >= 0 && row < shown->phone_run.count
+                             ? shown->phone1.pos_set(shown->phone_run.first + row)
+                             : -1;
   if (records_read(shown->phones, record, phone) == -1)
     return "*** Deleted ***";
   listing_phone_line(phone, shown->phone_line);

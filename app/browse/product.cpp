@@ -24,8 +24,8 @@ const char browse_help[] = "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPho
 
 const char *find_labels[] = {" Name ", " Type ", "Plform", nullptr};
 
-const char *item_text(void *context, int index) {
-  return listing_product_item(static_cast<Browse_context *>(context)->listing, index);
+const char *item_text(void *context, int item) {
+  return listing_product_item(static_cast<Browse_context *>(context)->listing, item);
 }
 
 const Browse_search specific_list = {" Product Search List ",
@@ -61,7 +61,7 @@ int16_t Product_screen::loop() {
   help_bar(browse_help, 0);
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
   browse_run(prod2, keys,
-             {.show = [this](int32_t record) { form_update(record, 1); },
+             {.show = [this](Record_number record) { form_update(record, 1); },
               .list = [this] { show_list(); },
               .find = [this] { find(); },
               // The phones of the manufacturer shown: none for a product
@@ -79,7 +79,7 @@ int16_t Product_screen::loop() {
   return 0;
 }
 
-void Product_screen::form_update(int32_t record, int16_t flag) {
+void Product_screen::form_update(Record_number record, int16_t flag) {
   Product_record shown;
   if (records_read(products, record, shown) == -1) {
     pane_scroll(form.pane, 0, 0, 0);

@@ -42,7 +42,6 @@ const char PROGRESS_TITLE[] = " Searching ";
 const char COUNT_ONE[] = " 1 record matches ";
 const char COUNT_MANY[] = " %ld records match ";
 const char COUNT_STOPPED[] = " Stopped: %ld listed ";
-constexpr int TITLE_BOTTOM = 4, TITLE_CENTRED = 1;
 
 const char WORKING_FIRST[] = "Working, please wait ... ";
 const char WORKING_MORE[] = "Working, please wait ...";
@@ -310,7 +309,7 @@ void Search::count_title_show() {
     snprintf(text, sizeof text, "%s", COUNT_ONE);
   else
     snprintf(text, sizeof text, COUNT_MANY, count);
-  count_title = pane_title_add(pane, text, -1, -1, 1, TITLE_BOTTOM, TITLE_CENTRED);
+  count_title = frame_bottom_title_add(pane, text);
 }
 
 void Search::look_ahead(int16_t count) {

@@ -57,7 +57,7 @@ typedef int32_t (*Search_total)(void *context);
 // The item function: the text of result `index` (the array of record
 // numbers found is handed over in place of a null context); valid until
 // the next call.
-typedef const char *(*Search_item)(void *context, int index);
+typedef const char *(*Search_item)(void *context, int item);
 
 inline constexpr int32_t SEARCH_MAX_RESULTS = PICK_COUNT_MAX;
 
