@@ -22,7 +22,7 @@ Link_run link_products_run(Index &prod1, int32_t code) {
   Index_position first = index_first_from(prod1, prefix);
   long found = 0;
   // A code wider than six columns reads as another one: it has no run.
-  if (key_prod1_code(prod1.key, &found) == -1 || found != code)
+  if (records_key_prod1_code(prod1.key, &found) == -1 || found != code)
     return {first, 0};
   return {first, index_first_above(prod1, prefix) - first};
 }

@@ -64,7 +64,8 @@ int records_key_make_number(unsigned char *key, int32_t key_size, int32_t number
   return 0;
 }
 
-int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code, const char *name) {
+int records_key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code,
+                           const char *name) {
   char prefix[16];
   int length = snprintf(prefix, sizeof prefix, "%6ld", static_cast<long>(manuf_code));
   if (key_size < PROD1_CODE_COLUMNS || length != PROD1_CODE_COLUMNS)
@@ -74,7 +75,7 @@ int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code, con
   return 0;
 }
 
-int key_prod1_code(const char *key, long *code) {
+int records_key_prod1_code(const char *key, long *code) {
   char prefix[PROD1_CODE_COLUMNS + 1] = {};
   strncpy(prefix, key, PROD1_CODE_COLUMNS);
   return sscanf(prefix, "%ld", code) == 1 ? 0 : -1;

@@ -201,10 +201,11 @@ void records_key_make_text(unsigned char *key, int32_t key_size, const char *tex
 int records_key_make_number(unsigned char *key, int32_t key_size, int32_t number);
 // prod1: "%6ld" of manuf_code, then the upper-cased product name. 0, or -1
 // when key_size is below 6 or the code does not fit in 6 columns.
-int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code, const char *name);
+int records_key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code,
+                           const char *name);
 // The manufacturer code a prod1 key starts with (its first 6 characters read
 // as "%ld" reads them); 0 / -1 when they hold no number.
-int key_prod1_code(const char *key, long *code);
+int records_key_prod1_code(const char *key, long *code);
 
 // Reading a record
 // Record n of file into record, cleared first and its terminators forced:

@@ -65,8 +65,8 @@ inline constexpr char browse_list_help[] =
     "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select   /HESC/N Quit";
 // Builds into list the list window titled title, 74 columns wide and as tall
 // as the screen leaves (LAYOUT_LIST_TAKEN), with a scroll bar and a pick list
-// of count items of context drawn by its item_text, with the type-ahead cursor; all
-// null when the window cannot be made. The list follows changes of the
+// of count items of context drawn by its item_text, with the type-ahead
+// cursor; all null when the window cannot be made. The list follows changes of the
 // screen's size until removed.
 void browse_list_build(Browse_list &list, const char *title, int32_t count,
                        Browse_context &context);

@@ -44,17 +44,17 @@ enum Directions : int16_t {
 };
 
 // Each function of a search is handed the context the Search was given:
-// the screen's conditions, record buffer and scan (app/browse/criteria.h)
-// and what its list shows.
-// The search: the record number of the next record that satisfies the
-// condition list, or SEARCH_END when there is none or after a warning, or
-// SEARCH_STOPPED when the user stopped it (Esc while its progress showed).
+// whatever holds the screen's conditions, record buffer, scan and list.
+//
+// The search function: the record number of the next record that satisfies
+// the condition list, or SEARCH_END when there is none or after a warning,
+// or SEARCH_STOPPED when the user stopped it (Esc while its progress showed).
 typedef Record_number (*Search_function)(void *context, Directions direction);
 inline constexpr Record_number SEARCH_END = -1, SEARCH_STOPPED = -2;
 // How many records the running search matches, or -1 while that is not
 // known yet.
 typedef int32_t (*Search_total)(void *context);
-// The item function: the text of result `index` (the array of record
+// The item function: the text of result `item` (the array of record
 // numbers found is handed over in place of a null context); valid until
 // the next call.
 typedef const char *(*Search_item)(void *context, int item);
