@@ -1,13 +1,13 @@
 // A search without a screen: the search context over the fixture catalogue.
 //
-// Groups:
-//   CriteriaWithoutScreen - criteria given in code find the records the
-//                           search screens list for the same criteria
-//                           (test_manuf.cpp, test_product.cpp), in name
-//                           order; faulty lists end with the screens' warnings
-//   CriteriaForm          - what is typed into the criteria form lands on the
-//                           context's record buffer: the same records as the
-//                           same criteria given in code
+// Suites:
+//   Criteria      - criteria given in code find the records the search
+//                   screens list for the same criteria (test_manuf.cpp,
+//                   test_product.cpp), in name order; faulty lists end with
+//                   the screens' warnings; groups outside a table test nothing
+//   Criteria_form - what is typed into the criteria form lands on the
+//                   context's record buffer: the same records as the same
+//                   criteria given in code
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,7 +66,7 @@ protected:
   std::string folder;
 };
 
-// ----------------------------------------------------- CriteriaWithoutScreen
+// ------------------------------------------------------------------ Criteria
 
 TEST_F(Criteria, ManufacturersAsTheSearchScreenListsThem) {
   Kind manufs(folder, "manuf.dat", MANUF_RECORD_SIZE, "manuf1.idx");
@@ -97,13 +97,16 @@ TEST_F(Criteria, ProductsAsTheSearchScreenListsThem) {
     std::vector<Criterion> criteria;
     std::vector<std::string> listed;
   } cases[] = {
+      // as the screen's find by platform and by type, and its search
+      {{{product_group_platform, "win", false}}, {"Bramble Paint", "Twin Ledger"}},
+      {{{product_group_type, "graphics", false}}, {"Bramble Draw", "Bramble Paint"}},
+      {{{product_group_description, "ledger", false}}, {"Twin Ledger", "Twin Ledger"}},
       {{{product_group_platform, "dos", false}},
        {"3D Planner", "Bramble Draw", "Twin Ledger", "Zephyr Cable Kit"}},
       {{{product_group_name, "ledger", false}, {product_group_platform, "win", false}},
        {"Twin Ledger"}},
       {{{product_group_type, "graph", true}, {product_group_type, "cad", false}},
        {"3D Planner", "Bramble Draw", "Bramble Paint"}},
-      {{{product_group_description, "price", false}}, {"Bramble Draw"}},
       {{{product_group_description, "dos", false}}, {}}, // notes only, not the platform
   };
   for (const Case &c : cases)
@@ -147,7 +150,7 @@ TEST_F(Criteria, GroupsOutsideTheTableHaveNoFields) {
   EXPECT_EQ(search.next(true), SEARCH_END); // a condition on no field never holds
 }
 
-// -------------------------------------------------------------- CriteriaForm
+// ------------------------------------------------------------- Criteria_form
 
 class Criteria_form : public Dialog_screen {
 protected:
