@@ -93,7 +93,7 @@ std::string mkdb(const std::string &arguments) {
 
 // Exit status of a command, its standard output and error in *output.
 int run(const std::string &command, std::string *output = nullptr) {
-  std::string file = testing::TempDir() + "zorvik_import_output";
+  std::string file = testing::TempDir() + "zorvik_import_output_" + std::to_string(getpid());
   int status = std::system((command + " >'" + file + "' 2>&1").c_str());
   if (output != nullptr)
     *output = read_file(file);
