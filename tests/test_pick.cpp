@@ -29,7 +29,7 @@
 #include "lib/pick.h"
 #include "lib/rail.h"
 #include "lib/scar.h"
-#include "pane_screen.h"
+#include "tests/pane_screen.h"
 #include "tests/invariant_check.h"
 
 namespace {
