@@ -125,7 +125,7 @@ char alternate_stack[64 * 1024];
 
 // Failure messages
 
-void complain(const char *format, ...) {
+__attribute__((format(printf, 1, 2))) void complain(const char *format, ...) {
   char message[256];
   va_list args;
   va_start(args, format);
