@@ -18,8 +18,9 @@
 // its read buffer (app/browse/match.h). Once a result list shows its first
 // page, the rest of the pass can run in slices between keys (pass_some), so
 // the count comes without paging and the pages after it come from the
-// bitmap. The emit keeps the record numbers of the index entries it read
-// last, so paging on reads each stretch of the index once.
+// bitmap. The emit keeps the index entries it read last and stands the
+// index on a result from them, so paging on reads each stretch of the
+// index once.
 //
 // Long work ticks the progress (app/dialog/progress.h). Esc during the walk
 // or the emit stops the scan, which then answers SEARCH_STOPPED; Esc during
