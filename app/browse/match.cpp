@@ -13,16 +13,13 @@ namespace {
 constexpr int64_t SAMPLE_RECORDS = 4096;
 
 // strcapital as a table: the comparison runs once per byte looked at.
-const std::array<unsigned char, 256> &capitals() {
-  static const std::array<unsigned char, 256> table = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; c++)
-      t[static_cast<size_t>(c)] =
-          static_cast<unsigned char>(strcapital(static_cast<char>(static_cast<unsigned char>(c))));
-    return t;
-  }();
+const std::array<unsigned char, 256> capital_of = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; c++)
+    table[static_cast<size_t>(c)] =
+        static_cast<unsigned char>(strcapital(static_cast<char>(static_cast<unsigned char>(c))));
   return table;
-}
+}();
 
 void bit_set(uint64_t *bits, int64_t n) {
   bits[static_cast<size_t>(n >> 6)] |= uint64_t{1} << (n & 63);
@@ -73,20 +70,18 @@ void Scan_matcher::anchor_on(Test &test, size_t at) {
     return;
   auto wanted = static_cast<unsigned char>(test.value[at]);
   for (int c = 0; c < 256; c++)
-    if (capitals()[static_cast<size_t>(c)] == wanted && test.way_count < 2)
+    if (capital_of[static_cast<size_t>(c)] == wanted && test.way_count < 2)
       test.ways[test.way_count++] = static_cast<unsigned char>(c);
 }
 
 void Scan_matcher::sample(const char *records, int64_t count) {
   count = std::min(count, SAMPLE_RECORDS);
+  // Every hit costs a look, in the field or not: the whole records count.
+  std::array<int64_t, 256> seen{};
+  const auto *bytes = reinterpret_cast<const unsigned char *>(records);
+  for (int64_t i = 0; i < count * static_cast<int64_t>(record_size); i++)
+    seen[bytes[i]]++;
   for (Test &test : tests) {
-    std::array<int64_t, 256> seen{};
-    for (int64_t i = 0; i < count; i++) {
-      const auto *field = reinterpret_cast<const unsigned char *>(records) +
-                          i * static_cast<int64_t>(record_size) + test.offset;
-      for (int32_t b = 0; b < test.end - test.offset; b++)
-        seen[field[b]]++;
-    }
     size_t rarest = 0;
     int64_t fewest = INT64_MAX;
     for (size_t at = 0; at < test.value.size(); at++) {
@@ -108,7 +103,7 @@ void Scan_matcher::sample(const char *records, int64_t count) {
 bool Scan_matcher::holds_at(const Test &test, const char *record, int64_t start) const {
   const auto *bytes = reinterpret_cast<const unsigned char *>(record);
   for (size_t j = 0; j < test.value.size(); j++)
-    if (capitals()[bytes[start + static_cast<int64_t>(j)]] !=
+    if (capital_of[bytes[start + static_cast<int64_t>(j)]] !=
         static_cast<unsigned char>(test.value[j]))
       return false;
   return memchr(record + test.offset, 0, static_cast<size_t>(start - test.offset)) == nullptr;
