@@ -9,7 +9,8 @@
 //                      leaves it
 //   ScanProgress     - an index of 20M entries all naming record 1: the
 //                      gage comes up, Esc stops the search, other keys wait;
-//                      type-ahead over the run is a handful of reads
+//                      type-ahead over the run is a handful of reads; Esc in
+//                      the pass lists exactly the part passed, in name order
 //   SearchStopped    - the result list after a stop: none listed, or those
 //                      found and the count line saying so
 //   SearchBackground - the whole program on synthetic catalogues: the count
@@ -348,6 +349,47 @@ TEST_F(Scan_progress, TypeAheadOverTheRunIsAHandfulOfReads) {
   EXPECT_EQ(listing_type_ahead_add(prefix, index, 'b'), -1) << "no key continues with B";
   EXPECT_EQ(index_first_from(index, "B"), HOSTILE_ENTRIES - 1);
   EXPECT_LE(index.reads - before, 3 * 26) << "about log2(count) reads for each find";
+}
+
+// Esc in the pass: the matches of the part passed, every one of them, in
+// name order, and then the stop.
+TEST_F(Scan_progress, EscInThePassKeepsThePartPassedInNameOrder) {
+  folder = test_folder();
+  constexpr int32_t RECORDS = 40000; // many reads of the pass: the gage comes first
+  std::string data;
+  std::vector<Index_entry> entries;
+  for (int32_t n = 1; n <= RECORDS; n++) {
+    Product_record made{};
+    snprintf(made.name, sizeof made.name, n % 7 == 0 && n != RECORDS ? "match %d" : "other %d", n);
+    data.append(reinterpret_cast<const char *>(&made), sizeof made);
+    entries.push_back({RECORDS + 1 - n, "K"}); // name order: the file backwards
+  }
+  Product_files files;
+  files.open(folder, data, index_bytes(4, entries));
+  auto &[file, order, buffer, list] = files;
+  list.add(new Condition(buffer.name, "MATCH", 0));
+  Search_scan stopping;
+  stopping.walk_reads_free = 0; // the pass right after the first record
+  Scan_source searched = scan_source(order, file, buffer, list, READ_WARNING);
+  simpc_keys_push(KEY_ESC);
+  progress_begin(" Searching ");
+  std::vector<int32_t> listed;
+  int32_t record = stopping.next(searched, true);
+  for (; record >= 0; record = stopping.next(searched, false))
+    listed.push_back(record);
+  progress_end();
+  EXPECT_EQ(record, SEARCH_STOPPED);
+  EXPECT_FALSE(stopping.passed);
+  EXPECT_EQ(stopping.matched(), -1) << "no count for a part";
+  ASSERT_FALSE(listed.empty());
+  int32_t passed_to = *std::max_element(listed.begin(), listed.end());
+  EXPECT_LT(passed_to, RECORDS - 7) << "stopped before the end of the file";
+  std::vector<int32_t> expected; // in name order: from the last record down
+  for (int32_t n = RECORDS; n >= 1; n--)
+    if (n % 7 == 0 && n != RECORDS && n <= passed_to)
+      expected.push_back(n);
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(stopping.next(searched, false), SEARCH_STOPPED) << "it stays stopped";
 }
 
 // --------------------------------------------------------- SearchStopped
