@@ -13,8 +13,6 @@
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
-using keys::Enter;
-using keys::Esc;
 using keys::of;
 using keys::typed;
 
@@ -30,9 +28,9 @@ Simpc_config sized(unsigned rows, unsigned columns) {
 // Criteria typed into the manufacturer search: NAME first (no And/Or
 // second), the other four prompts left empty.
 std::vector<uint16_t> name_criterion(const std::string &name) {
-  std::vector<uint16_t> all = script({typed(name), {Enter, Esc}});
+  std::vector<uint16_t> all = script({typed(name), {KEY_ENTER, KEY_ESC}});
   for (int prompt = 1; prompt < 5; prompt++)
-    all.push_back(Enter);
+    all.push_back(KEY_ENTER);
   return all;
 }
 
@@ -45,26 +43,26 @@ struct Case {
 
 std::vector<Case> cases() {
   std::vector<uint16_t> search =
-      script({{Enter, of('s'), of('m')}, name_criterion("o"), {of('y')}});
+      script({{KEY_ENTER, of('s'), of('m')}, name_criterion("o"), {of('y')}});
   std::vector<uint16_t> nothing =
-      script({{Enter, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
+      script({{KEY_ENTER, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
   return {
       {"about box", {}, {}},
-      {"main menu", {Enter}, {}},
-      {"search menu", {Enter, of('s')}, {}},
-      {"manufacturer screen", {Enter, of('m')}, {of('n')}},
-      {"manufacturer list", {Enter, of('m'), of('l')}, {keys::Down}},
-      {"type-ahead in the list", {Enter, of('m'), of('l'), of('t')}, {of('w')}},
-      {"product of the list", {Enter, of('m'), keys::Down, Enter}, {}},
-      {"phones", {Enter, of('m'), of('+')}, {keys::Down}},
-      {"find menu", {Enter, of('m'), of('f')}, {keys::Right}},
-      {"find entry", {Enter, of('m'), of('f'), Enter}, {of('q')}},
-      {"product screen", {Enter, of('p')}, {of('n')}},
-      {"product list", {Enter, of('p'), of('l')}, {keys::PgDn}},
-      {"search criteria", {Enter, of('s'), of('m')}, {of('t')}},
-      {"search results", search, {keys::Down}},
+      {"main menu", {KEY_ENTER}, {}},
+      {"search menu", {KEY_ENTER, of('s')}, {}},
+      {"manufacturer screen", {KEY_ENTER, of('m')}, {of('n')}},
+      {"manufacturer list", {KEY_ENTER, of('m'), of('l')}, {KEY_DOWN}},
+      {"type-ahead in the list", {KEY_ENTER, of('m'), of('l'), of('t')}, {of('w')}},
+      {"product of the list", {KEY_ENTER, of('m'), KEY_DOWN, KEY_ENTER}, {}},
+      {"phones", {KEY_ENTER, of('m'), of('+')}, {KEY_DOWN}},
+      {"find menu", {KEY_ENTER, of('m'), of('f')}, {KEY_RIGHT}},
+      {"find entry", {KEY_ENTER, of('m'), of('f'), KEY_ENTER}, {of('q')}},
+      {"product screen", {KEY_ENTER, of('p')}, {of('n')}},
+      {"product list", {KEY_ENTER, of('p'), of('l')}, {KEY_PGDN}},
+      {"search criteria", {KEY_ENTER, of('s'), of('m')}, {of('t')}},
+      {"search results", search, {KEY_DOWN}},
       {"nothing found", nothing, {}},
-      {"proceed question", script({{Enter, of('s'), of('m')}, name_criterion("o")}), {}},
+      {"proceed question", script({{KEY_ENTER, of('s'), of('m')}, name_criterion("o")}), {}},
   };
 }
 
@@ -103,11 +101,11 @@ TEST(Resize, ShrunkAndGrownBack) {
   }
   // Where nothing is too tall to leave it, the help bar is on the new
   // bottom row, centred on the new width.
-  App_run browse = run_app(folder, {}, script({{Enter, of('m')}, keys::resize(20, 60)}));
+  App_run browse = run_app(folder, {}, script({{KEY_ENTER, of('m')}, keys::resize(20, 60)}));
   const Screen &small = browse.at_end();
   EXPECT_EQ(small.row_of("ESC Quit"), 19) << small.dump();
   EXPECT_NE(small.row(19).find("Next"), std::string::npos) << small.dump();
-  App_run menu = run_app(folder, {}, script({{Enter}, keys::resize(20, 60)}));
+  App_run menu = run_app(folder, {}, script({{KEY_ENTER}, keys::resize(20, 60)}));
   const Screen &narrow = menu.at_end();
   EXPECT_EQ(narrow.row_of("Quit Program"), 7) << narrow.dump();
   EXPECT_EQ(narrow.row(7).rfind("Quit Program \xB3 "), 42u)
@@ -132,13 +130,13 @@ TEST(Resize, Bursts) {
 
 TEST(Resize, TallerLists) {
   std::string folder = fixture_catalogue();
-  App_run list = run_app(folder, {}, {Enter, of('m'), of('l')}, sized(40, 80));
+  App_run list = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')}, sized(40, 80));
   const Screen &shown = list.at_end();
   EXPECT_EQ(shown.row_of(" Manufacturers List "), 2) << shown.dump();
   EXPECT_NE(shown.row(37).find("\xC8"), std::string::npos)
       << "the frame's last row above the shadow\n"
       << shown.dump();
-  App_run browse = run_app(folder, {}, {Enter, of('m')}, sized(40, 80));
+  App_run browse = run_app(folder, {}, {KEY_ENTER, of('m')}, sized(40, 80));
   const Screen &screen = browse.at_end();
   EXPECT_EQ(screen.row_of(" Products List "), 14) << "below the form\n" << screen.dump();
   EXPECT_NE(screen.row(37).find("\xC0"), std::string::npos) << "down to above the shadow row\n"
