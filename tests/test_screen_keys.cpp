@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialog/screen_keys.h"
@@ -75,7 +75,9 @@ std::vector<Case> cases() {
       {"manufacturer screen", {KEY_ENTER, of('m')}, "+", "further phone numbers"},
       {"manufacturer list", {KEY_ENTER, of('m'), of('l')}, "A-Z Space", "Type-ahead"},
       {"type-ahead typed", {KEY_ENTER, of('m'), of('l'), of('t')}, "Backspace", "Type-ahead"},
-      {"phones", {KEY_ENTER, of('m'), of('n'), of('n'), of('n'), of('n'), of('+')}, "Esc",
+      {"phones",
+       {KEY_ENTER, of('m'), of('n'), of('n'), of('n'), of('n'), of('+')},
+       "Esc",
        "close the phone list"},
       {"find menu", {KEY_ENTER, of('m'), of('f')}, "Left Right", "N Name, T Type"},
       {"find entry", {KEY_ENTER, of('m'), of('f'), KEY_ENTER}, "Ins", "company name"},
@@ -86,8 +88,7 @@ std::vector<Case> cases() {
       {"search criteria", criteria, "Backspace", "A criterion"},
       {"And/Or field", script({criteria, typed("o"), {KEY_ENTER}}), "Enter", "O and Enter"},
       {"proceed question", script({criteria, name_criterion("o")}), "N Esc", "ignored"},
-      {"result list", script({criteria, name_criterion("o"), {of('y')}}), "End",
-       "looks for more"},
+      {"result list", script({criteria, name_criterion("o"), {of('y')}}), "End", "looks for more"},
   };
 }
 
@@ -149,8 +150,7 @@ TEST(ScreenKeysHelp, HelpBarsAsWritten) {
   const Bar bars[] = {
       {{KEY_ENTER}, "Use \x18 \x19 to move  \x11\xC4\xD9 to select"},
       {{KEY_ENTER, of('s')}, "Use \x18 \x19 to move  \x11\xC4\xD9 to select  Esc to exit"},
-      {{KEY_ENTER, of('m')},
-       "Next  Previous  List  Find  +Phones  \x11\xC4\xD9 Product  ESC Quit"},
+      {{KEY_ENTER, of('m')}, "Next  Previous  List  Find  +Phones  \x11\xC4\xD9 Product  ESC Quit"},
       {{KEY_ENTER, of('p')}, "Next  Previous  List  Find  +Phones  ESC Quit"},
       {{KEY_ENTER, of('m'), of('l')},
        "Use \x18 \x19 Home End PgUp PgDn to move   \x11\xC4\xD9 to select   ESC Quit"},
@@ -176,9 +176,9 @@ TEST(ScreenKeysHelp, HelpBarsAsWritten) {
 TEST(ScreenKeysHelp, SmallScreens) {
   std::string folder = fixture_catalogue();
   std::vector<uint16_t> to_list = {KEY_ENTER, of('m'), of('l')};
-  App_run small = run_app(folder, {},
-                          script({to_list, {KEY_F1, KEY_PGDN, KEY_END, KEY_DOWN, KEY_UP, KEY_ESC}}),
-                          sized(12, 40));
+  App_run small =
+      run_app(folder, {}, script({to_list, {KEY_F1, KEY_PGDN, KEY_END, KEY_DOWN, KEY_UP, KEY_ESC}}),
+              sized(12, 40));
   const Screen &opened = small.before(to_list.size() + 1);
   EXPECT_TRUE(opened.shows(" Help ")) << opened.dump();
   const Screen &read_on = small.before(to_list.size() + 3);

@@ -134,8 +134,11 @@ struct Cursor {
 
 Cursor cursor_now(const View *view) {
   const Screen_state &c = view->current;
-  return {c.cursor_owner, c.cursor_row,   c.cursor_column,
-          static_cast<uint8_t>(c.cursor_start), static_cast<uint8_t>(c.cursor_end),
+  return {c.cursor_owner,
+          c.cursor_row,
+          c.cursor_column,
+          static_cast<uint8_t>(c.cursor_start),
+          static_cast<uint8_t>(c.cursor_end),
           static_cast<uint8_t>(c.cursor_visible)};
 }
 
@@ -200,8 +203,8 @@ void screen_keys_bar(const Screen_keys &table, char *text, size_t size, unsigned
     const Screen_keys_row &row = table.rows[i];
     if (row.bar == nullptr || !counts(row, shown))
       continue;
-    int wrote = snprintf(text + length, size - length, "%s%s", length > 0 ? table.bar_gap : "",
-                         row.bar);
+    int wrote =
+        snprintf(text + length, size - length, "%s%s", length > 0 ? table.bar_gap : "", row.bar);
     if (wrote < 0 || static_cast<size_t>(wrote) >= size - length) {
       text[length] = '\0'; // cut: the words that fitted stay
       return;

@@ -24,17 +24,17 @@
 
 struct List;
 
-inline constexpr int SCREEN_KEYS_CODES = 4;     // codes of one row, 0 after the last
+inline constexpr int SCREEN_KEYS_CODES = 4;      // codes of one row, 0 after the last
 inline constexpr int16_t SCREEN_KEYS_OTHER = -1; // the action of a key no row names
 inline constexpr unsigned SCREEN_KEYS_ALL = ~0u; // shown: every row counts
 
 struct Screen_keys_row {
-  int16_t action;                  // the screen's own action code
+  int16_t action;                    // the screen's own action code
   uint16_t codes[SCREEN_KEYS_CODES]; // the keys that ask for it; none: told of only
-  const char *bar;                 // its words on the help bar (mark-up), or null
-  const char *name;                // the keys as the help window names them
-  const char *does;                // what they do
-  unsigned only;                   // 0, or the bits of shown the row needs
+  const char *bar;                   // its words on the help bar (mark-up), or null
+  const char *name;                  // the keys as the help window names them
+  const char *does;                  // what they do
+  unsigned only;                     // 0, or the bits of shown the row needs
 };
 
 struct Screen_keys {
@@ -48,19 +48,21 @@ struct Screen_keys {
 
 // Dispatch
 // The action of the first counting row that names key, or SCREEN_KEYS_OTHER.
-int16_t screen_keys_action(const Screen_keys &table, uint16_t key, unsigned shown = SCREEN_KEYS_ALL);
+int16_t screen_keys_action(const Screen_keys &table, uint16_t key,
+                           unsigned shown = SCREEN_KEYS_ALL);
 // Waits for a key (get_key) and returns it; F1 is answered with the help
 // window of table (about, when not null, is its first paragraph) and never
 // returned.
 uint16_t screen_keys_read(const Screen_keys &table, unsigned shown = SCREEN_KEYS_ALL,
-                        const char *about = nullptr);
+                          const char *about = nullptr);
 
 // The help bar
 // How every list names its movements on the help bar (the key set moves it).
 inline constexpr char screen_keys_list_moves[] = "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move";
 // The words of the counting rows that have some, in order, joined by the
 // table's gap, into text (size bytes, cut to fit).
-void screen_keys_bar(const Screen_keys &table, char *text, size_t size, unsigned shown = SCREEN_KEYS_ALL);
+void screen_keys_bar(const Screen_keys &table, char *text, size_t size,
+                     unsigned shown = SCREEN_KEYS_ALL);
 // Shows those words on the help bar (help_bar with left).
 void screen_keys_help_bar(const Screen_keys &table, int16_t left = 0,
                           unsigned shown = SCREEN_KEYS_ALL);
@@ -72,4 +74,4 @@ void screen_keys_attach(List *windows);
 // Shows the help of table until Esc or F1, then removes it and puts the
 // cursor back as it was. Nothing happens when the window cannot be made.
 void screen_keys_help(const Screen_keys &table, unsigned shown = SCREEN_KEYS_ALL,
-                    const char *about = nullptr);
+                      const char *about = nullptr);
