@@ -246,3 +246,30 @@ inline std::vector<uint16_t> script(std::initializer_list<std::vector<uint16_t>>
     all.insert(all.end(), part.begin(), part.end());
   return all;
 }
+
+// A simulated PC whose screen has rows x columns (1 to 255 each).
+inline Simpc_config screen_sized(unsigned rows, unsigned columns) {
+  Simpc_config config;
+  config.rows = static_cast<uint8_t>(rows);
+  config.columns = static_cast<uint8_t>(columns);
+  return config;
+}
+
+// Criteria typed into the manufacturer search: NAME first (no And/Or
+// second), the other four prompts left empty.
+inline std::vector<uint16_t> name_criterion(const std::string &name) {
+  std::vector<uint16_t> all = script({keys::typed(name), {KEY_ENTER, KEY_ESC}});
+  for (int prompt = 1; prompt < 5; prompt++)
+    all.push_back(KEY_ENTER);
+  return all;
+}
+
+// Two screens cell for cell, with the cursor's row and whether it shows.
+inline void expect_same_screen(const Screen &got, const Screen &wanted, const std::string &what) {
+  EXPECT_EQ(got.rows, wanted.rows) << what << "\ngot:\n"
+                                   << got.dump() << "wanted:\n"
+                                   << wanted.dump();
+  EXPECT_EQ(got.attributes, wanted.attributes) << what;
+  EXPECT_EQ(got.cursor.row, wanted.cursor.row) << what;
+  EXPECT_EQ(got.cursor_shown(), wanted.cursor_shown()) << what;
+}

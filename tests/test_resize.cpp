@@ -18,22 +18,6 @@ using keys::typed;
 
 namespace {
 
-Simpc_config sized(unsigned rows, unsigned columns) {
-  Simpc_config config;
-  config.rows = static_cast<uint8_t>(rows);
-  config.columns = static_cast<uint8_t>(columns);
-  return config;
-}
-
-// Criteria typed into the manufacturer search: NAME first (no And/Or
-// second), the other four prompts left empty.
-std::vector<uint16_t> name_criterion(const std::string &name) {
-  std::vector<uint16_t> all = script({typed(name), {KEY_ENTER, KEY_ESC}});
-  for (int prompt = 1; prompt < 5; prompt++)
-    all.push_back(KEY_ENTER);
-  return all;
-}
-
 // Where each case stands when the screen changes size (the keys that lead
 // there), and what the user does afterwards.
 struct Case {
@@ -66,23 +50,14 @@ std::vector<Case> cases() {
   };
 }
 
-void expect_same(const Screen &got, const Screen &wanted, const std::string &what) {
-  EXPECT_EQ(got.rows, wanted.rows) << what << "\ngot:\n"
-                                   << got.dump() << "wanted:\n"
-                                   << wanted.dump();
-  EXPECT_EQ(got.attributes, wanted.attributes) << what;
-  EXPECT_EQ(got.cursor.row, wanted.cursor.row) << what;
-  EXPECT_EQ(got.cursor_shown(), wanted.cursor_shown()) << what;
-}
-
 } // namespace
 
 TEST(Resize, GrownAgreesWithAFreshStart) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
     App_run resized = run_app(folder, {}, script({c.before, keys::resize(40, 100), c.after}));
-    App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(40, 100));
-    expect_same(resized.at_end(), fresh.at_end(), c.name);
+    App_run fresh = run_app(folder, {}, script({c.before, c.after}), screen_sized(40, 100));
+    expect_same_screen(resized.at_end(), fresh.at_end(), c.name);
     EXPECT_EQ(resized.status, fresh.status) << c.name;
   }
 }
@@ -93,7 +68,7 @@ TEST(Resize, ShrunkAndGrownBack) {
     App_run back = run_app(folder, {},
                            script({c.before, keys::resize(20, 60), keys::resize(25, 80), c.after}));
     App_run plain = run_app(folder, {}, script({c.before, c.after}));
-    expect_same(back.at_end(), plain.at_end(), c.name);
+    expect_same_screen(back.at_end(), plain.at_end(), c.name);
     App_run small = run_app(folder, {}, script({c.before, keys::resize(20, 60)}));
     const Screen &shrunk = small.at_end();
     ASSERT_EQ(shrunk.rows.size(), 20u) << c.name;
@@ -121,22 +96,22 @@ TEST(Resize, Bursts) {
           run_app(folder, {},
                   script({c.before, keys::resize(30, 90), keys::resize(small, small * 3),
                           keys::resize(60, 200), keys::resize(33, 85), c.after}));
-      App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(33, 85));
-      expect_same(burst.at_end(), fresh.at_end(),
-                  std::string(c.name) + " through " + std::to_string(small) + " rows");
+      App_run fresh = run_app(folder, {}, script({c.before, c.after}), screen_sized(33, 85));
+      expect_same_screen(burst.at_end(), fresh.at_end(),
+                         std::string(c.name) + " through " + std::to_string(small) + " rows");
     }
   }
 }
 
 TEST(Resize, TallerLists) {
   std::string folder = fixture_catalogue();
-  App_run list = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')}, sized(40, 80));
+  App_run list = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')}, screen_sized(40, 80));
   const Screen &shown = list.at_end();
   EXPECT_EQ(shown.row_of(" Manufacturers List "), 2) << shown.dump();
   EXPECT_NE(shown.row(37).find("\xC8"), std::string::npos)
       << "the frame's last row above the shadow\n"
       << shown.dump();
-  App_run browse = run_app(folder, {}, {KEY_ENTER, of('m')}, sized(40, 80));
+  App_run browse = run_app(folder, {}, {KEY_ENTER, of('m')}, screen_sized(40, 80));
   const Screen &screen = browse.at_end();
   EXPECT_EQ(screen.row_of(" Products List "), 14) << "below the form\n" << screen.dump();
   EXPECT_NE(screen.row(37).find("\xC0"), std::string::npos) << "down to above the shadow row\n"
@@ -153,8 +128,8 @@ TEST(Resize, ExtremeSizesOnTheWay) {
         run_app(folder, {},
                 script({c.before, keys::resize(1, 1), keys::resize(255, 255), keys::resize(1, 255),
                         keys::resize(255, 1), keys::resize(2, 3), keys::resize(30, 100), c.after}));
-    App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(30, 100));
-    expect_same(extremes.at_end(), fresh.at_end(), c.name);
+    App_run fresh = run_app(folder, {}, script({c.before, c.after}), screen_sized(30, 100));
+    expect_same_screen(extremes.at_end(), fresh.at_end(), c.name);
     EXPECT_EQ(extremes.status, fresh.status) << c.name;
   }
 }

@@ -52,14 +52,6 @@ TEST(ScreenKeysTable, DispatchAndBar) {
 
 namespace {
 
-// Criteria of the manufacturer search: NAME typed, the rest left empty.
-std::vector<uint16_t> name_criterion(const std::string &name) {
-  std::vector<uint16_t> all = script({typed(name), {KEY_ENTER, KEY_ESC}});
-  for (int prompt = 1; prompt < 5; prompt++)
-    all.push_back(KEY_ENTER);
-  return all;
-}
-
 struct Case {
   const char *name;
   std::vector<uint16_t> before; // the keys that lead to the screen
@@ -92,12 +84,10 @@ std::vector<Case> cases() {
   };
 }
 
+// The screen given back: every cell, and the cursor exactly (its place and
+// its shape as the BIOS keeps them).
 void expect_same(const Screen &got, const Screen &wanted, const std::string &what) {
-  EXPECT_EQ(got.rows, wanted.rows) << what << "\ngot:\n"
-                                   << got.dump() << "wanted:\n"
-                                   << wanted.dump();
-  EXPECT_EQ(got.attributes, wanted.attributes) << what;
-  EXPECT_EQ(got.cursor.row, wanted.cursor.row) << what;
+  expect_same_screen(got, wanted, what);
   EXPECT_EQ(got.cursor.column, wanted.cursor.column) << what;
   EXPECT_EQ(got.cursor.start, wanted.cursor.start) << what;
   EXPECT_EQ(got.cursor.end, wanted.cursor.end) << what;
@@ -109,13 +99,6 @@ bool names(const Screen &screen, const std::string &keys) {
     if (row.find(" " + keys + " ") != std::string::npos)
       return true;
   return false;
-}
-
-Simpc_config sized(unsigned rows, unsigned columns) {
-  Simpc_config config;
-  config.rows = static_cast<uint8_t>(rows);
-  config.columns = static_cast<uint8_t>(columns);
-  return config;
 }
 
 } // namespace
@@ -178,7 +161,7 @@ TEST(ScreenKeysHelp, SmallScreens) {
   std::vector<uint16_t> to_list = {KEY_ENTER, of('m'), of('l')};
   App_run small =
       run_app(folder, {}, script({to_list, {KEY_F1, KEY_PGDN, KEY_END, KEY_DOWN, KEY_UP, KEY_ESC}}),
-              sized(12, 40));
+              screen_sized(12, 40));
   const Screen &opened = small.before(to_list.size() + 1);
   EXPECT_TRUE(opened.shows(" Help ")) << opened.dump();
   const Screen &read_on = small.before(to_list.size() + 3);

@@ -146,18 +146,17 @@ TEST(TermKeys, FamilyPutty) {
 TEST(TermKeys, FamilyFunctionKeys) {
   const uint16_t f[] = {KEY_F1, KEY_F2, KEY_F3, KEY_F4,  KEY_F5,  KEY_F6,
                         KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11, KEY_F12};
-  const char *const xterm[] = {"\x1bOP",   "\x1bOQ",   "\x1bOR",   "\x1bOS",
-                               "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~",
-                               "\x1b[20~", "\x1b[21~", "\x1b[23~", "\x1b[24~"};
-  const char *const vt220[] = {"\x1b[11~", "\x1b[12~", "\x1b[13~", "\x1b[14~"};
-  const char *const linux_console[] = {"\x1b[[A", "\x1b[[B", "\x1b[[C", "\x1b[[D", "\x1b[[E"};
+  // Each family's sequences, from F1 on.
+  const std::vector<std::vector<const char *>> families = {
+      {"\x1bOP", "\x1bOQ", "\x1bOR", "\x1bOS", "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~",
+       "\x1b[20~", "\x1b[21~", "\x1b[23~", "\x1b[24~"},        // xterm
+      {"\x1b[11~", "\x1b[12~", "\x1b[13~", "\x1b[14~"},        // VT220: rxvt, PuTTY
+      {"\x1b[[A", "\x1b[[B", "\x1b[[C", "\x1b[[D", "\x1b[[E"}, // Linux console
+  };
   std::vector<Case> cases;
-  for (size_t i = 0; i < std::size(xterm); i++)
-    cases.push_back({xterm[i], {f[i]}});
-  for (size_t i = 0; i < std::size(vt220); i++)
-    cases.push_back({vt220[i], {f[i]}});
-  for (size_t i = 0; i < std::size(linux_console); i++)
-    cases.push_back({linux_console[i], {f[i]}});
+  for (const std::vector<const char *> &family : families)
+    for (size_t i = 0; i < family.size(); i++)
+      cases.push_back({family[i], {f[i]}});
   expect_table("function keys", cases);
   EXPECT_EQ(KEY_F1, 0x3B00);
   EXPECT_EQ(KEY_F10, 0x4400);
