@@ -253,5 +253,8 @@ void screen_keys_help(const Screen_keys &table, unsigned shown, const char *abou
     keys_event(keys, key);
   keys_kill(keys);
   wind_remove(window); // the pane takes its pick list with it
-  cursor_put_back(view, cursor);
+  // After a change of size the screen's windows have placed their cursor
+  // again themselves.
+  if (view->current.rows == screen_rows && view->current.columns == screen_columns)
+    cursor_put_back(view, cursor);
 }
