@@ -207,13 +207,11 @@ TEST(Import, TextsGoToCodePage437AndAreCutToTheirFields) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
-  // accents dropped only where code page 437 lacks the letter
-  const Manuf_record *lodz = in.maker("L\xa2"
-                                      "dz Elektronika Sp. z o.o.");
+  // a word with a letter code page 437 lacks loses all its accents
+  const Manuf_record *lodz = in.maker("Lodz Elektronika Sp. z o.o.");
   ASSERT_NE(lodz, nullptr);
   EXPECT_STREQ(lodz->comments, "PNP LDZ OUI B1B1B1") << "merged with the PnP spelling";
-  EXPECT_STREQ(lodz->address2, "L\xa2"
-                               "dz 90-001");
+  EXPECT_STREQ(lodz->address2, "Lodz 90-001");
   // other scripts become '?': two makers all the same, kept apart
   EXPECT_EQ(
       std::count_if(in.catalogue.manufs.begin(), in.catalogue.manufs.end(),
