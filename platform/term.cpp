@@ -31,6 +31,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/pc_keyboard.h"
 #include "platform/term_info.h"
 #include "platform/term_keys.h"
 #include "platform/term_output.h"
@@ -46,7 +47,6 @@ constexpr uint32_t MONO_MEMORY = 0xB0000;
 constexpr uint8_t DEFAULT_CURSOR_START = 13; // the VGA's underline in a 16-line cell
 constexpr uint8_t DEFAULT_CURSOR_END = 14;
 constexpr size_t SEQUENCE_MAX = 16 * TERM_CAP_MAX; // init and restore strings
-constexpr uint16_t KEY_CTRL_L = 0x260C;            // repaints the whole terminal
 // Mouse reports: presses and releases (1000) in the SGR form (1006), which
 // has no limit on the column and tells releases apart; a terminal without
 // 1006 falls back to the X10 form, which the decoder reads too.

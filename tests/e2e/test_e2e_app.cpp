@@ -6,7 +6,9 @@
 // codes for /M and NO_COLOR, hot keys still told apart; colour otherwise),
 // E2eApp.ABadArgument... (the usage, and the argument named on stderr),
 // E2eApp.Directory (started from another directory), E2eApp.EscStops (a
-// long search stopped from the keyboard while its gage shows).
+// long search stopped from the keyboard while its gage shows), E2eApp.Help
+// (F1 through the terminal: the help window over the browse screen, the
+// screen and cursor back after Esc).
 #include <gtest/gtest.h>
 
 #include <termios.h>
@@ -302,4 +304,39 @@ TEST(E2eApp, EscStopsALongSearchWhileItsGageShows) {
   ASSERT_TRUE(term.wait_exit());
   EXPECT_EQ(term.exit_status(), 0);
   fs::remove_all(folder);
+}
+
+TEST(E2eApp, HelpOverTheBrowseScreenAndBack) {
+  E2e_terminal term({PROGRAM});
+  ASSERT_TRUE(term.started());
+  ASSERT_TRUE(term.wait_idle());
+  key(term, VTERM_KEY_ENTER);
+  type(term, "m");
+  type(term, "l");
+  type(term, "tu");
+  std::vector<std::string> before;
+  for (int row = 0; row < 25; row++)
+    before.push_back(term.row_text(row));
+  int cursor_row = term.cursor_row(), cursor_column = term.cursor_column();
+  ASSERT_TRUE(term.cursor_visible()) << "the type-ahead cursor";
+
+  key(term, static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)));
+  EXPECT_GE(row_of(term, " Help "), 0);
+  EXPECT_GE(row_of(term, "Type-ahead"), 0);
+  EXPECT_GE(row_of(term, "F1 or Esc closes this help."), 0);
+  EXPECT_FALSE(term.cursor_visible());
+
+  key(term, VTERM_KEY_ESCAPE);
+  for (int row = 0; row < 25; row++)
+    EXPECT_EQ(term.row_text(row), before[row]) << "row " << row;
+  EXPECT_TRUE(term.cursor_visible());
+  EXPECT_EQ(term.cursor_row(), cursor_row);
+  EXPECT_EQ(term.cursor_column(), cursor_column);
+  EXPECT_GE(row_of(term, " Manufacturers List "), 0) << "Esc closed the help, not the list";
+
+  key(term, VTERM_KEY_ESCAPE);
+  key(term, VTERM_KEY_ESCAPE);
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
 }
