@@ -733,6 +733,12 @@ int key_read(uint16_t *code) {
   Terminal *t = &terminal;
   if (!t->open)
     return -1;
+  // A resize the key check saw is the event it said was waiting.
+  if (t->resize_event) {
+    t->resize_event = false;
+    *code = PC_EVENT_RESIZE;
+    return 0;
+  }
   if (t->peeked) {
     t->peeked = false;
     *code = t->peek_code;
@@ -772,18 +778,25 @@ int key_read(uint16_t *code) {
 }
 
 // Shows what was drawn (long work keeps the screen moving) and looks for a
-// key without waiting.
+// key without waiting. Long work is stopped and continued, resized and
+// repainted as the key read would be: the terminal is taken back after a
+// stop, a resize is the event that waits (ahead of any key), and Ctrl-L
+// repaints and goes no further.
 int key_check(uint16_t *code) {
   Terminal *t = &terminal;
   if (!t->open)
     return 0;
-  if (!t->peeked) {
-    render(t, false);
-    if (!t->ended && !wait_for_input(t, 0, nullptr))
-      t->ended = true;
-    t->peeked =
-        term_keys_pop(&t->keys, now_ms(), &t->peek_code) == 0 && !repaint_asked(t, t->peek_code);
+  take_signals(t);
+  if (t->resize_event) {
+    *code = PC_EVENT_RESIZE;
+    return 1;
   }
+  render(t, false);
+  if (!t->ended && !wait_for_input(t, 0, nullptr))
+    t->ended = true;
+  while (!t->peeked && term_keys_pop(&t->keys, now_ms(), &t->peek_code) == 0)
+    t->peeked = !repaint_asked(t, t->peek_code);
+  report_drops(t);
   *code = t->peek_code;
   return t->peeked ? 1 : 0;
 }

@@ -54,7 +54,7 @@ std::vector<Case> cases() {
       {"search menu", {Enter, of('s')}, {}},
       {"manufacturer screen", {Enter, of('m')}, {of('n')}},
       {"manufacturer list", {Enter, of('m'), of('l')}, {keys::Down}},
-      {"type-ahead in the list", {Enter, of('m'), of('l'), of('t')}, {of('w')}},
+      {"type-ahead in the list", {Enter, of('m'), of('l'), of('a')}, {of('c')}},
       {"product of the list", {Enter, of('m'), keys::Down, Enter}, {}},
       {"phones", {Enter, of('m'), of('+')}, {keys::Down}},
       {"find menu", {Enter, of('m'), of('f')}, {keys::Right}},
@@ -159,4 +159,119 @@ TEST(Resize, ExtremeSizesOnTheWay) {
     expect_same(extremes.at_end(), fresh.at_end(), c.name);
     EXPECT_EQ(extremes.status, fresh.status) << c.name;
   }
+}
+
+namespace {
+
+// Sixty manufacturers, so the lists hide names at every size up to 66 rows;
+// the first with ten products (more than the product window's seven rows)
+// and the longest address the list's column takes; 21 products named Hub.
+std::string many_catalogue() {
+  std::string makers = "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,"
+                       "phone_bbs,phone_sup,company_type,comments\n";
+  for (int i = 1; i <= 60; i++) {
+    char line[200];
+    snprintf(line, sizeof line, "%d,Maker %02d,%d Mill Road,,%s,,(503) 555-01%02d,,,,SD,\n", i, i,
+             i, i == 1 ? "2338 Fictional Boulevard West" : "", i);
+    makers += line;
+  }
+  std::string products = "manuf_code,name,platform,type,price,notes\n";
+  for (int i = 1; i <= 21; i++)
+    products += "" + std::to_string(i <= 10 ? 1 : 2) + ",Hub " + (i < 10 ? "0" : "") +
+                std::to_string(i) + ",DOS,Network,10.00,\n";
+  return fixture_catalogue(makers, products, "manuf_code,label,number\n");
+}
+
+// The product search for NAME hub (21 results), the other prompts empty.
+std::vector<uint16_t> hub_search() {
+  return script(
+      {{Enter, of('s'), of('p')}, typed("hub"), {Enter, Esc, Enter, Enter, Enter, of('y')}});
+}
+
+} // namespace
+
+// A list that grows shows as many items as its rows hold, filled from above,
+// the highlight where it was as far as that allows; and comes back to the
+// screen it had once the screen is its old size again.
+TEST(Resize, GrownListsFillTheirRows) {
+  std::string folder = many_catalogue();
+  std::vector<uint16_t> at_end = {Enter, of('m'), of('l'), keys::End};
+  App_run plain = run_app(folder, {}, at_end);
+  App_run back = run_app(folder, {}, script({at_end, keys::resize(15, 80), keys::resize(25, 80)}));
+  expect_same(back.at_end(), plain.at_end(), "End, 80x15, 80x25");
+  App_run wide = run_app(folder, {}, script({at_end, keys::resize(60, 200)}));
+  App_run fresh = run_app(folder, {}, at_end, sized(60, 200));
+  expect_same(wide.at_end(), fresh.at_end(), "End, 200x60");
+  EXPECT_TRUE(wide.at_end().row(3).find("Maker 07") != std::string::npos) << wide.at_end().dump();
+  EXPECT_TRUE(wide.at_end().row(56).find("Maker 60") != std::string::npos);
+
+  std::vector<uint16_t> paged = script({hub_search(), {keys::PgDn, keys::PgDn, keys::PgDn}});
+  App_run results = run_app(folder, {}, paged);
+  App_run cycled = run_app(folder, {}, script({paged, keys::resize(6, 20), keys::resize(25, 80)}));
+  expect_same(cycled.at_end(), results.at_end(), "hub results, PgDn three times, 20x6, 80x25");
+  EXPECT_TRUE(results.at_end().row(3).find("Hub 03") != std::string::npos)
+      << results.at_end().dump();
+
+  // Type-ahead that leaves rows empty below (as it must at the size the list
+  // opened with): a resize fills them from above.
+  App_run typed_ahead = run_app(fixture_catalogue(), {},
+                                {Enter, of('m'), of('l'), of('t'), PC_EVENT_RESIZE, 20 << 8 | 60,
+                                 PC_EVENT_RESIZE, 25 << 8 | 80});
+  const Screen &filled = typed_ahead.at_end();
+  EXPECT_NE(filled.row(3).find("Abelard Tools"), std::string::npos) << filled.dump();
+  EXPECT_NE(filled.row(9).find("Twin Oaks Software"), std::string::npos);
+  EXPECT_EQ(filled.attribute(9, 5), 0x70) << "still highlighted";
+}
+
+// A result list shows its scroll bar whenever results are hidden: after
+// shrinking from a size at which all of them fitted too.
+TEST(Resize, ShrunkResultsShowTheirScrollBar) {
+  std::string folder = many_catalogue();
+  App_run tall = run_app(folder, {}, script({hub_search(), keys::resize(40, 120)}));
+  EXPECT_TRUE(tall.at_end().shows("21 records match")) << "all fetched at 120x40\n"
+                                                       << tall.at_end().dump();
+  App_run back =
+      run_app(folder, {}, script({hub_search(), keys::resize(40, 120), keys::resize(25, 80)}));
+  const Screen &shrunk = back.at_end();
+  EXPECT_TRUE(shrunk.shows("Hub 19")) << shrunk.dump();
+  EXPECT_FALSE(shrunk.shows("Hub 20"));
+  EXPECT_EQ(shrunk.text(21, 77, 1), "\x19") << "the bar's down arrow\n" << shrunk.dump();
+  EXPECT_EQ(shrunk.text(4, 77, 1), "\xDB") << "its thumb";
+}
+
+// Windows behind the one in use keep their lines through any sizes: the
+// product list behind a product shown from it, its highlight five rows down.
+TEST(Resize, ListsBehindKeepTheirLines) {
+  std::string folder = many_catalogue();
+  std::vector<uint16_t> shown =
+      script({{Enter, of('m')}, std::vector<uint16_t>(5, keys::Down), {Enter}});
+  App_run plain = run_app(folder, {}, shown);
+  App_run cycled = run_app(folder, {},
+                           script({shown, keys::resize(40, 120), keys::resize(12, 40),
+                                   keys::resize(6, 20), keys::resize(1, 1), keys::resize(25, 80)}));
+  expect_same(cycled.at_end(), plain.at_end(), "product shown from the list, through 1x1");
+}
+
+// An open entry goes with the window it stands on: the criteria window moves
+// to the top of a 60x20 screen, and the NAME entry, its text and cursor and
+// the And/Or field that follows stand on its NAME row, as they do on a
+// screen that had that size from the start.
+TEST(Resize, OpenEntriesMoveWithTheirWindow) {
+  std::string folder = fixture_catalogue();
+  std::vector<uint16_t> criteria = {Enter, of('s'), of('m')};
+  App_run fresh = run_app(folder, {}, script({criteria, typed("hp")}), sized(20, 60));
+  int name_row = fresh.at_end().row_of("hp");
+  ASSERT_EQ(name_row, 3) << fresh.at_end().dump();
+  App_run typing = run_app(folder, {}, script({criteria, typed("hp"), keys::resize(20, 60)}));
+  const Screen &moved = typing.at_end();
+  EXPECT_EQ(moved.row_of("hp"), name_row) << "moved while typing\n" << moved.dump();
+  EXPECT_EQ(moved.cursor.row, name_row);
+  EXPECT_EQ(moved.cursor.column, fresh.at_end().cursor.column);
+  EXPECT_TRUE(moved.cursor_shown());
+  App_run answered =
+      run_app(folder, {}, script({criteria, keys::resize(20, 60), typed("hp"), {Enter}}));
+  const Screen &and_or = answered.at_end();
+  EXPECT_EQ(and_or.row_of("hp"), name_row) << "typed after the move\n" << and_or.dump();
+  EXPECT_EQ(and_or.row_of("And/Or:"), name_row);
+  EXPECT_EQ(and_or.cursor.row, name_row) << "the And/Or field on the same row";
 }

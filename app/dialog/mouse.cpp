@@ -16,6 +16,14 @@ namespace {
 
 constexpr int WHEEL_ROWS = 3;
 
+// The item the user last highlighted with a click, and in which list: a
+// click acts as Enter only there, never on the item a list opened with.
+struct Armed {
+  const Pick *pick;
+  int item;
+};
+Armed armed = {nullptr, -1};
+
 // The pick list of the current pane of the window that receives keys, when
 // the mouse is over that window (else null).
 Pick *pick_under(const Hit &hit) {
@@ -46,8 +54,12 @@ uint16_t click(Pick *pick, const Hit &hit) {
     pick_goto(pick, item, hit.line);
     return KEY_ENTER;
   }
-  if (item == pick->current)
+  bool chosen = item == pick->current && armed.pick == pick && armed.item == item;
+  armed = {pick, item};
+  if (chosen)
     return KEY_ENTER;
+  if (item == pick->current)
+    return 0;
   if (pick->columns != 1) {
     pick_goto(pick, item, hit.line);
     return 0;

@@ -4,9 +4,10 @@
 //
 // Only the window that receives keys reacts, and only in the pick list of
 // its current pane: a click on a menu item chooses it (Enter); a click on
-// another row of a list moves the highlight there and a click on the
-// highlighted row acts as Enter (so does a double click); the wheel moves the
-// highlight three rows. A click anywhere else, on the backdrop or on a window
+// another row of a list moves the highlight there and a click on the row
+// the user highlighted with the click before acts as Enter (so does a double
+// click; the row a list opens on takes a first click as any other); the wheel
+// moves the highlight three rows. A click anywhere else, on the backdrop or on a window
 // behind the one in use, does nothing. Moves are made with the keys the loop
 // would get from the keyboard (Up, Down), put into the keyboard buffer, so a
 // list that fetches more results as the user moves down does so for the
