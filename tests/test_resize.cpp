@@ -10,6 +10,9 @@
 // Resize.ExtremeSizesOnTheWay (1 x 1 to 255 x 255 and back).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "app/dialog/progress.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
@@ -274,4 +277,47 @@ TEST(Resize, OpenEntriesMoveWithTheirWindow) {
   EXPECT_EQ(and_or.row_of("hp"), name_row) << "typed after the move\n" << and_or.dump();
   EXPECT_EQ(and_or.row_of("And/Or:"), name_row);
   EXPECT_EQ(and_or.cursor.row, name_row) << "the And/Or field on the same row";
+}
+
+namespace {
+
+uint64_t fake_now = 0;
+uint64_t fake_clock() { return fake_now += 100; }
+
+} // namespace
+
+// A resize while a long search runs is drawn at once: a manuf1 of 20,000,000
+// entries that the NAME criterion walks whole; the screen shrinks to 60x20
+// while "Searching" shows. Before Esc stops the search the progress window
+// stands centred on the new screen with the help bar on its bottom row, and
+// the menu then comes back at the new size.
+TEST(Resize, LongSearchFollowsTheScreen) {
+  std::string folder = fixture_catalogue();
+  FILE *index = fopen((folder + "manuf1.idx").c_str(), "wb");
+  ASSERT_NE(index, nullptr);
+  std::string block;
+  for (int i = 0; i < 1 << 16; i++)
+    block += le32(1) + "A";
+  fwrite(le32(1).data(), 1, 4, index);
+  for (int i = 0; i < 20000000 / (1 << 16) + 1; i++)
+    fwrite(block.data(), 1, block.size(), index);
+  fclose(index);
+  std::vector<uint16_t> asked =
+      script({{Enter, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
+  progress_clock_set(fake_clock); // the program's child inherits it
+  App_run run = run_app(folder, {}, script({asked, keys::resize(20, 60), {Esc, of('q')}}));
+  progress_clock_set(nullptr);
+  EXPECT_EQ(run.status, 0);
+  const Screen &working = run.before(asked.size() + 1);
+  ASSERT_EQ(working.rows.size(), 20u) << working.dump();
+  int gage = working.row_of(" Searching ");
+  EXPECT_GE(gage, 7) << working.dump();
+  EXPECT_LE(gage, 9);
+  EXPECT_TRUE(working.shows("Esc stops the search"));
+  EXPECT_NE(working.row(19).find("Working"), std::string::npos)
+      << "the help bar on the new bottom row";
+  const Screen &menu = run.before(asked.size() + 2);
+  EXPECT_FALSE(menu.shows(" Searching ")) << menu.dump();
+  EXPECT_EQ(menu.row_of("Quit Program"), 7) << menu.dump();
+  std::filesystem::remove_all(folder);
 }
