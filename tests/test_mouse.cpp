@@ -224,7 +224,8 @@ TEST(Mouse, WindowsThatAnyKeyClosesTakeTheClick) {
 }
 
 // A list that has just opened takes a first click on its top row as on any
-// other row: it highlights; the second click there chooses.
+// other row: it highlights; the second click there chooses. A row the keys
+// have highlighted takes the first click as Enter.
 TEST(Mouse, FirstClickOnTheOpeningRowOnlyHighlights) {
   std::string folder = fixture_catalogue();
   App_run look = run_app(folder, {}, {Enter, of('m'), of('l')});
@@ -236,4 +237,34 @@ TEST(Mouse, FirstClickOnTheOpeningRowOnlyHighlights) {
   EXPECT_TRUE(run.before(5).shows(" Manufacturers List ")) << "one click only highlights";
   EXPECT_EQ(highlighted(run.before(5), name_column), "Abelard Tools     ");
   EXPECT_FALSE(run.before(7).shows(" Manufacturers List ")) << "the second chose";
+
+  // Highlighted by keys (down and back up), the row takes one click as Enter.
+  Script keyed;
+  keyed.key(Enter).key(of('m')).key(of('l')).key(keys::Down).key(keys::Up).click(first, 10);
+  keyed.key(Esc).key(of('q'));
+  App_run by_key = keyed.run(folder);
+  EXPECT_TRUE(by_key.before(5).shows(" Manufacturers List "));
+  EXPECT_FALSE(by_key.before(7).shows(" Manufacturers List ")) << by_key.before(7).dump();
+  EXPECT_TRUE(by_key.before(7).shows("Name: Abelard Tools"));
+}
+
+// The list's scroll bar: a click on its down arrow moves one line, in the
+// track below the thumb a page, on the up arrow one line back, in the track
+// above the thumb a page back.
+TEST(Mouse, ScrollBarArrowsAndTrack) {
+  std::string folder = fixture_many_catalogue();
+  App_run look = run_app(folder, {}, {Enter, of('m'), of('l')});
+  const Screen &list = look.at_end();
+  ASSERT_EQ(list.text(3, 4, 8), "Maker 01") << list.dump();
+  ASSERT_EQ(list.text(21, 77, 1), "\x19") << "the down arrow";
+  Script script;
+  script.key(Enter).key(of('m')).key(of('l'));
+  script.click(21, 77).click(15, 77).click(3, 77).click(4, 77); // keys 3, 5, 7, 9
+  script.key(Esc).key(Esc).key(of('q'));
+  App_run run = script.run(folder);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(highlighted(run.before(5), 4).substr(0, 8), "Maker 02") << run.before(5).dump();
+  EXPECT_EQ(highlighted(run.before(7), 4).substr(0, 8), "Maker 21") << run.before(7).dump();
+  EXPECT_EQ(highlighted(run.before(9), 4).substr(0, 8), "Maker 20") << run.before(9).dump();
+  EXPECT_EQ(highlighted(run.before(11), 4).substr(0, 8), "Maker 01") << run.before(11).dump();
 }

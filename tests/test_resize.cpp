@@ -166,25 +166,6 @@ TEST(Resize, ExtremeSizesOnTheWay) {
 
 namespace {
 
-// Sixty manufacturers, so the lists hide names at every size up to 66 rows;
-// the first with ten products (more than the product window's seven rows)
-// and the longest address the list's column takes; 21 products named Hub.
-std::string many_catalogue() {
-  std::string makers = "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,"
-                       "phone_bbs,phone_sup,company_type,comments\n";
-  for (int i = 1; i <= 60; i++) {
-    char line[200];
-    snprintf(line, sizeof line, "%d,Maker %02d,%d Mill Road,,%s,,(503) 555-01%02d,,,,SD,\n", i, i,
-             i, i == 1 ? "2338 Fictional Boulevard West" : "", i);
-    makers += line;
-  }
-  std::string products = "manuf_code,name,platform,type,price,notes\n";
-  for (int i = 1; i <= 21; i++)
-    products += "" + std::to_string(i <= 10 ? 1 : 2) + ",Hub " + (i < 10 ? "0" : "") +
-                std::to_string(i) + ",DOS,Network,10.00,\n";
-  return fixture_catalogue(makers, products, "manuf_code,label,number\n");
-}
-
 // The product search for NAME hub (21 results), the other prompts empty.
 std::vector<uint16_t> hub_search() {
   return script(
@@ -197,7 +178,7 @@ std::vector<uint16_t> hub_search() {
 // the highlight where it was as far as that allows; and comes back to the
 // screen it had once the screen is its old size again.
 TEST(Resize, GrownListsFillTheirRows) {
-  std::string folder = many_catalogue();
+  std::string folder = fixture_many_catalogue();
   std::vector<uint16_t> at_end = {Enter, of('m'), of('l'), keys::End};
   App_run plain = run_app(folder, {}, at_end);
   App_run back = run_app(folder, {}, script({at_end, keys::resize(15, 80), keys::resize(25, 80)}));
@@ -229,7 +210,7 @@ TEST(Resize, GrownListsFillTheirRows) {
 // A result list shows its scroll bar whenever results are hidden: after
 // shrinking from a size at which all of them fitted too.
 TEST(Resize, ShrunkResultsShowTheirScrollBar) {
-  std::string folder = many_catalogue();
+  std::string folder = fixture_many_catalogue();
   App_run tall = run_app(folder, {}, script({hub_search(), keys::resize(40, 120)}));
   EXPECT_TRUE(tall.at_end().shows("21 records match")) << "all fetched at 120x40\n"
                                                        << tall.at_end().dump();
@@ -245,7 +226,7 @@ TEST(Resize, ShrunkResultsShowTheirScrollBar) {
 // Windows behind the one in use keep their lines through any sizes: the
 // product list behind a product shown from it, its highlight five rows down.
 TEST(Resize, ListsBehindKeepTheirLines) {
-  std::string folder = many_catalogue();
+  std::string folder = fixture_many_catalogue();
   std::vector<uint16_t> shown =
       script({{Enter, of('m')}, std::vector<uint16_t>(5, keys::Down), {Enter}});
   App_run plain = run_app(folder, {}, shown);

@@ -8,6 +8,7 @@
 static bool program_ending = false;
 static Keyboard_resize_handler resize_handler = nullptr;
 static Keyboard_mouse_handler mouse_handler = nullptr;
+static Keyboard_wait_hook wait_hook = nullptr;
 // A resize handled while long work ran still owes its working-clear call.
 static bool resize_owed = false;
 
@@ -20,6 +21,8 @@ void keyboard_handlers_set(Keyboard_resize_handler resize, Keyboard_mouse_handle
   resize_handler = resize;
   mouse_handler = mouse;
 }
+
+void keyboard_wait_hook_set(Keyboard_wait_hook hook) { wait_hook = hook; }
 
 // The press of any button stands for a key; releases and drags for none.
 static uint16_t mouse_press() {
@@ -44,6 +47,8 @@ static bool event_key(uint16_t *code) {
 }
 
 uint16_t get_key() {
+  if (wait_hook != nullptr)
+    wait_hook();
   uint16_t code = 0;
   if (resize_owed) {
     code = PC_EVENT_RESIZE;

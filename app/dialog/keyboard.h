@@ -45,3 +45,6 @@ typedef void (*Keyboard_resize_handler)(bool working);
 typedef uint16_t (*Keyboard_mouse_handler)(void);
 // Sets the handlers (null: the event is ignored); returns nothing.
 void keyboard_handlers_set(Keyboard_resize_handler resize, Keyboard_mouse_handler mouse);
+// Called each time get_key begins to wait (null: nothing is).
+typedef void (*Keyboard_wait_hook)(void);
+void keyboard_wait_hook_set(Keyboard_wait_hook hook);

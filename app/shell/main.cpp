@@ -357,6 +357,7 @@ int app_run(int argc, char **argv) {
   if (error.status == -1)
     error.fatal("Unable to create window manager");
   keyboard_handlers_set(nullptr, mouse_event);
+  keyboard_wait_hook_set(mouse_key_wait);
   error.use_window = 1;
   the_appl = new Zorvik;
   if (error.status == -1)
