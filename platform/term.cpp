@@ -47,6 +47,9 @@ constexpr uint8_t DEFAULT_CURSOR_START = 13; // the VGA's underline in a 16-line
 constexpr uint8_t DEFAULT_CURSOR_END = 14;
 constexpr size_t SEQUENCE_MAX = 16 * TERM_CAP_MAX; // init and restore strings
 constexpr uint16_t KEY_CTRL_L = 0x260C;            // repaints the whole terminal
+// How long the end of the program waits for the release of a button held
+// down (the click that chose Quit): a click is shorter.
+constexpr int RELEASE_WAIT_MS = 300;
 // Mouse reports: presses and releases (1000) in the SGR form (1006), which
 // has no limit on the column and tells releases apart; a terminal without
 // 1006 falls back to the X10 form, which the decoder reads too.
@@ -931,11 +934,33 @@ int open_terminal() {
   return 0;
 }
 
+// A button still held when the program ends (its press chose Quit) would
+// send its release to the shell once reporting is off: the release is
+// waited for, a moment at most, and taken here.
+void release_wait(Terminal *t) {
+  Pc_mouse report;
+  if (t->ended || term_keys_mouse(&t->keys, &report) != 0 || report.action != PC_MOUSE_PRESS ||
+      report.button == PC_MOUSE_WHEEL_UP || report.button == PC_MOUSE_WHEEL_DOWN)
+    return;
+  uint64_t deadline = now_ms() + RELEASE_WAIT_MS;
+  for (;;) {
+    uint16_t code;
+    while (term_keys_pop(&t->keys, now_ms(), &code) == 0)
+      if (code == PC_EVENT_MOUSE && term_keys_mouse(&t->keys, &report) == 0 &&
+          report.action == PC_MOUSE_RELEASE)
+        return;
+    uint64_t now = now_ms();
+    if (now >= deadline || !wait_for_input(t, static_cast<int>(deadline - now), nullptr))
+      return;
+  }
+}
+
 void close_terminal() {
   Terminal *t = &terminal;
   if (!t->open)
     return;
   render(t, false);
+  release_wait(t);
   restore_terminal_now();
   remove_handlers();
   signal_fd = -1;

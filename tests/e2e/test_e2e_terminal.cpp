@@ -221,3 +221,36 @@ TEST(E2eTerminal, MonochromeShadow) {
     }
   EXPECT_GT(shadowed, 0);
 }
+
+// A click on Quit Program ends the program on its press; its release, come
+// with the press or a moment later, is taken before reporting goes off, so
+// nothing of the report is left for the shell that reads the terminal next
+// (here a reader of whatever input waits).
+TEST(E2eTerminal, ClickThatQuitsLeavesNothingForTheShell) {
+  for (int apart_ms : {0, 20}) {
+    SCOPED_TRACE(apart_ms);
+    std::string command = std::string(PROGRAM) +
+                          "; stty -icanon -echo min 0 time 3; printf 'LEFT['; head -c 64 | od -An "
+                          "-c; printf ']END'";
+    E2e_terminal term({"/bin/sh", "-c", command});
+    ASSERT_TRUE(term.wait_idle());
+    send_waiting(term, "\r");
+    int row = row_of(term, "Quit Program");
+    ASSERT_GE(row, 0);
+    int column = column_of(term, row, "Quit Program") + 2;
+    std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+    std::string press = "\x1b[<0;" + at + "M", release = "\x1b[<0;" + at + "m";
+    if (apart_ms == 0) {
+      term.send(press + release);
+    } else {
+      term.send(press);
+      usleep(apart_ms * 1000);
+      term.send(release);
+    }
+    ASSERT_TRUE(term.wait_output("]END", 0));
+    std::string out = term.output();
+    size_t left = out.rfind("LEFT[");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(out.substr(left), "LEFT[]END") << "left for the shell";
+  }
+}
