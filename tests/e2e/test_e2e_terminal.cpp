@@ -254,3 +254,31 @@ TEST(E2eTerminal, ClickThatQuitsLeavesNothingForTheShell) {
     EXPECT_EQ(out.substr(left), "LEFT[]END") << "left for the shell";
   }
 }
+
+// A window that any key closes takes a click as that key, end to end: the
+// about box over the main menu closes on a click on the menu's visible Quit
+// Program, which neither quits nor moves the menu's highlight from About.
+TEST(E2eTerminal, ClickClosesTheAboutBoxOnly) {
+  E2e_terminal term({PROGRAM});
+  ASSERT_TRUE(term.wait_idle());
+  send_waiting(term, "\r");
+  send_waiting(term, "a");
+  ASSERT_GE(row_of(term, "Version 2.00"), 0);
+  int row = row_of(term, "Quit Program");
+  ASSERT_GE(row, 0) << "Quit Program shows beside the box";
+  int column = column_of(term, row, "Quit Program") + 2;
+  std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+  int background = term.cell(row, column).background;
+  term.send("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_FALSE(term.exited()) << "the click did not quit";
+  EXPECT_LT(row_of(term, "Version 2.00"), 0) << "the box closed";
+  EXPECT_EQ(term.cell(row, column).background, background) << "Quit Program not highlighted";
+  send_waiting(term, "\r");
+  EXPECT_GE(row_of(term, "Version 2.00"), 0) << "Enter chose About again";
+  send_waiting(term, "\r");
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+  expect_terminal_back(term);
+}
