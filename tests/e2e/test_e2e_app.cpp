@@ -255,3 +255,27 @@ TEST(E2eApp, CtrlZAndFgDuringALongSearch) {
   EXPECT_EQ(term.exit_status(), 0);
   fs::remove_all(folder);
 }
+
+// A resize while the long search runs is drawn at once, not when the pass
+// ends: the gage centred on the new screen, the help bar on its bottom row;
+// Esc then stops the search and the menu comes back at the new size.
+TEST(E2eApp, ResizeDuringALongSearch) {
+  namespace fs = std::filesystem;
+  fs::path folder = long_search_folder();
+  E2e_terminal term({(folder / "zorvik").string()});
+  long_search_start(term);
+  size_t before = term.output().size();
+  term.resize(20, 60);
+  ASSERT_TRUE(term.wait_output("Esc stops the search", before, 20000)) << "drawn again";
+  int gage = row_of(term, " Searching ");
+  EXPECT_GE(gage, 7);
+  EXPECT_LE(gage, 9);
+  EXPECT_NE(term.row_text(19).find("Working"), std::string::npos) << term.row_text(19);
+  term.send_key(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(term.wait_idle(20000));
+  EXPECT_EQ(row_of(term, "Quit Program"), 7);
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+  fs::remove_all(folder);
+}
