@@ -282,3 +282,30 @@ TEST(E2eTerminal, ClickClosesTheAboutBoxOnly) {
   EXPECT_EQ(term.exit_status(), 0);
   expect_terminal_back(term);
 }
+
+// The same for a product shown from the manufacturer screen's product list:
+// a click on that list behind the product closes the product and leaves the
+// list's highlight where it was.
+TEST(E2eTerminal, ClickClosesTheProductOnly) {
+  E2e_terminal term({PROGRAM});
+  ASSERT_TRUE(term.wait_idle());
+  send_waiting(term, "\r");
+  send_waiting(term, "m");
+  int list = row_of(term, " Products List ");
+  ASSERT_GT(list, 0);
+  send_waiting(term, "\x1b[B"); // Down: the second product
+  int second = list + 2;
+  int highlight = term.cell(second, 5).background;
+  ASSERT_NE(highlight, term.cell(list + 1, 5).background) << "the second row highlighted";
+  send_waiting(term, "\r");
+  ASSERT_GE(row_of(term, "Press any key"), 0);
+  std::string at = std::to_string(6) + ";" + std::to_string(list + 2); // the first row
+  term.send("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_LT(row_of(term, "Press any key"), 0) << "the product closed";
+  EXPECT_EQ(term.cell(second, 5).background, highlight) << "the highlight stayed";
+  send_waiting(term, "\x1b");
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+}
