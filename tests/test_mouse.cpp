@@ -173,3 +173,101 @@ TEST(Mouse, HorizontalMenus) {
   EXPECT_TRUE(found.shows("Twin Oaks Software"));
   EXPECT_FALSE(found.shows("Acquila Labs")) << "LA is no SD";
 }
+
+// A window that any key closes takes a click or a wheel notch as that key,
+// and nothing behind it moves: the about box over the main menu (a click on
+// the menu's Quit Program closes the box and leaves About highlighted, so
+// Enter shows the box again), a product shown over the product list.
+TEST(Mouse, WindowsThatAnyKeyClosesTakeTheClick) {
+  std::string folder = fixture_catalogue();
+  App_run look = run_app(folder, {}, {KEY_ENTER});
+  auto [quit_row, quit_column] = place(look.at_end(), "Quit Program");
+  ASSERT_GE(quit_row, 0);
+  Script about;
+  about.key(KEY_ENTER)
+      .key(of('a'))
+      .click(quit_row, quit_column + 3)   // keys 2, 3: the press closes the box
+      .key(KEY_ENTER)                     // key 4: About again
+      .wheel(quit_row, quit_column, true) // key 5: closes it
+      .key(KEY_ENTER)                     // key 6: About again
+      .key(KEY_ENTER)
+      .key(of('q'));
+  App_run run = about.run(folder);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.before(2).shows("Version 2.00")) << run.before(2).dump();
+  EXPECT_FALSE(run.before(3).shows("Version 2.00")) << "closed by the click";
+  EXPECT_EQ(run.before(4).attributes[quit_row], look.at_end().attributes[quit_row])
+      << "Quit Program not highlighted\n"
+      << run.before(4).dump();
+  EXPECT_TRUE(run.before(5).shows("Version 2.00")) << "Enter chose About\n" << run.before(5).dump();
+  EXPECT_FALSE(run.before(6).shows("Version 2.00")) << "closed by the wheel";
+  EXPECT_TRUE(run.before(7).shows("Version 2.00")) << "About still highlighted";
+
+  App_run products =
+      run_app(folder, {}, {KEY_ENTER, of('m'), of('n'), of('n'), of('n'), of('n'), KEY_DOWN});
+  const Screen &list = products.at_end();
+  int second = list.row_of("Bramble Paint");
+  ASSERT_GT(second, 0) << list.dump();
+  Script shown;
+  shown.key(KEY_ENTER).key(of('m'));
+  for (int i = 0; i < 4; i++)
+    shown.key(of('n')); // Bramble Systems, with two products
+  shown.key(KEY_DOWN).key(KEY_ENTER).click(second - 1, 10).key(KEY_ESC).key(of('q'));
+  App_run behind = shown.run(folder);
+  EXPECT_TRUE(behind.before(8).shows("Press any key to continue")) << behind.before(8).dump();
+  const Screen &after = behind.before(10);
+  EXPECT_FALSE(after.shows("Press any key to continue")) << after.dump();
+  EXPECT_EQ(after.attribute(second, 5), 0x70) << "the second product still highlighted\n"
+                                              << after.dump();
+}
+
+// A list that has just opened takes a first click on its top row as on any
+// other row: it highlights; the second click there chooses. A row the keys
+// have highlighted takes the first click as Enter.
+TEST(Mouse, FirstClickOnTheOpeningRowOnlyHighlights) {
+  std::string folder = fixture_catalogue();
+  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
+  auto [first, name_column] = place(look.at_end(), "Abelard Tools");
+  Script script;
+  script.key(KEY_ENTER)
+      .key(of('m'))
+      .key(of('l'))
+      .click(first, 10)
+      .click(first, 10)
+      .key(KEY_ESC)
+      .key(of('q'));
+  App_run run = script.run(folder);
+  EXPECT_TRUE(run.before(5).shows(" Manufacturers List ")) << "one click only highlights";
+  EXPECT_EQ(highlighted(run.before(5), name_column), "Abelard Tools     ");
+  EXPECT_FALSE(run.before(7).shows(" Manufacturers List ")) << "the second chose";
+
+  // Highlighted by keys (down and back up), the row takes one click as Enter.
+  Script keyed;
+  keyed.key(KEY_ENTER).key(of('m')).key(of('l')).key(KEY_DOWN).key(KEY_UP).click(first, 10);
+  keyed.key(KEY_ESC).key(of('q'));
+  App_run by_key = keyed.run(folder);
+  EXPECT_TRUE(by_key.before(5).shows(" Manufacturers List "));
+  EXPECT_FALSE(by_key.before(7).shows(" Manufacturers List ")) << by_key.before(7).dump();
+  EXPECT_TRUE(by_key.before(7).shows("Name: Abelard Tools"));
+}
+
+// The list's scroll bar: a click on its down arrow moves one line, in the
+// track below the thumb a page, on the up arrow one line back, in the track
+// above the thumb a page back.
+TEST(Mouse, ScrollBarArrowsAndTrack) {
+  std::string folder = fixture_many_catalogue();
+  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
+  const Screen &list = look.at_end();
+  ASSERT_EQ(list.text(3, 4, 8), "Maker 01") << list.dump();
+  ASSERT_EQ(list.text(21, 77, 1), "\x19") << "the down arrow";
+  Script script;
+  script.key(KEY_ENTER).key(of('m')).key(of('l'));
+  script.click(21, 77).click(15, 77).click(3, 77).click(4, 77); // keys 3, 5, 7, 9
+  script.key(KEY_ESC).key(KEY_ESC).key(of('q'));
+  App_run run = script.run(folder);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(highlighted(run.before(5), 4).substr(0, 8), "Maker 02") << run.before(5).dump();
+  EXPECT_EQ(highlighted(run.before(7), 4).substr(0, 8), "Maker 21") << run.before(7).dump();
+  EXPECT_EQ(highlighted(run.before(9), 4).substr(0, 8), "Maker 20") << run.before(9).dump();
+  EXPECT_EQ(highlighted(run.before(11), 4).substr(0, 8), "Maker 01") << run.before(11).dump();
+}
