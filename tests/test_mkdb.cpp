@@ -770,28 +770,77 @@ TEST_F(Mkdb, CheckFindsEachKindOfDamage) {
       {"negative price", "products.dat",
        [](std::string &b) { put_int32(b, 72, static_cast<int32_t>(0xC0A00000)); },
        "products.dat: record 1: price -5.000000 is negative"},
-      {"manuf2 key of another type", "manuf.dat", [](std::string &b) { b[244] = 'X'; },
-       "manuf2.idx: entry 0: key does not match record 1"},
+      {"manuf2 record past the end", "manuf2.idx", [](std::string &b) { put_int32(b, 4, 4); },
+       "manuf2.idx: entry 0: record number 4 is outside 1 to 3"},
+      {"manuf2 unsorted", "manuf2.idx", swap_first_entries<10>,
+       "manuf2.idx: entry 1 sorts before the entry ahead of it"},
   };
   Diagnostics built;
   ASSERT_EQ(build(Source{}, &built), 0);
-  for (const Damage &damage : damages) {
-    fs::path copy = root / "damaged";
-    fs::remove_all(copy);
-    fs::copy(out, copy);
-    if (damage.apply) {
-      std::string bytes = read_all(copy / damage.file);
-      damage.apply(bytes);
-      write_all(copy / damage.file, bytes);
-    } else {
-      fs::remove(copy / damage.file);
+  // Each window of records and each pass over the indexes finds the same:
+  // a window of 2 splits every file of the fixture.
+  for (size_t window : {size_t{0}, size_t{2}})
+    for (const Damage &damage : damages) {
+      catalogue_check_window = window;
+      fs::path copy = root / "damaged";
+      fs::remove_all(copy);
+      fs::copy(out, copy);
+      if (damage.apply) {
+        std::string bytes = read_all(copy / damage.file);
+        damage.apply(bytes);
+        write_all(copy / damage.file, bytes);
+      } else {
+        fs::remove(copy / damage.file);
+      }
+      Diagnostics d;
+      std::string summary;
+      EXPECT_EQ(catalogue_check(copy.string(), 10, &summary, &d), -1) << damage.what;
+      EXPECT_NE(all_messages(d).find(damage.problem), std::string::npos)
+          << damage.what << " in windows of " << window << ":\n"
+          << all_messages(d);
+      catalogue_check_window = 0;
     }
+}
+
+// The builder takes codes 1 to 999999 only; one changed in every file alike
+// still makes a catalogue the program cannot use (code 0 has no products).
+TEST_F(Mkdb, CheckRefusesCodesOutsideTheBuildersRange) {
+  for (int32_t code : {0, -5, 1000000}) {
+    Source s;
+    Catalogue c;
     Diagnostics d;
+    write_source(s, src);
+    ASSERT_EQ(source_read(src.string(), false, &c, &d), 0);
+    c.manufs[1].code = code; // alpha soft, 7, with products and phones
+    for (Product_record &p : c.products)
+      if (p.manuf_code == 7)
+        p.manuf_code = code;
+    for (Phone_record &p : c.phones)
+      if (phone_manuf_code(p) == 7)
+        phone_set_manuf_code(p, code);
+    fs::remove_all(out);
+    ASSERT_EQ(catalogue_write(c, out.string(), &d), 0) << all_messages(d);
     std::string summary;
-    EXPECT_EQ(catalogue_check(copy.string(), 10, &summary, &d), -1) << damage.what;
-    EXPECT_NE(all_messages(d).find(damage.problem), std::string::npos) << damage.what << ":\n"
-                                                                       << all_messages(d);
+    EXPECT_EQ(catalogue_check(out.string(), 10, &summary, &d), -1) << code;
+    EXPECT_NE(all_messages(d).find("manuf.dat: record 2: code " + std::to_string(code) +
+                                   " is outside 1 to 999999"),
+              std::string::npos)
+        << all_messages(d);
   }
+}
+
+// No operation reads manuf2, so another key layout is allowed: its count,
+// order and record numbers are checked, its keys only noted.
+TEST_F(Mkdb, CheckTakesManuf2OfAnotherKeyLayout) {
+  Diagnostics built;
+  ASSERT_EQ(build(Source{}, &built), 0);
+  fs::copy_file(out / "manuf1.idx", out / "manuf2.idx", fs::copy_options::overwrite_existing);
+  Diagnostics d;
+  std::string summary;
+  EXPECT_EQ(catalogue_check(out.string(), 10, &summary, &d), 0) << all_messages(d);
+  EXPECT_EQ(d.errors, 0);
+  EXPECT_NE(all_messages(d).find("manuf2.idx: note: keys of another layout"), std::string::npos)
+      << all_messages(d);
 }
 
 TEST_F(Mkdb, CheckShowsTheFirstProblemsAndCountsTheRest) {
@@ -1355,7 +1404,9 @@ uint64_t digest(const std::string &bytes) {
 }
 
 // Digests of the nine files of `synthetic 20000` as the builder wrote
-// them before it streamed: a faster build must write the same bytes.
+// them before it streamed (names cut at 50 now end without the blank the
+// cut left, as a build from CSV keeps them: manuf.dat and manuf1.idx
+// changed then): a faster build must write the same bytes.
 TEST_F(Mkdb, ASyntheticCatalogueOf20000IsByteForByteWhatItWas) {
   struct Expected {
     const char *file;
@@ -1363,10 +1414,10 @@ TEST_F(Mkdb, ASyntheticCatalogueOf20000IsByteForByteWhatItWas) {
     size_t size;
   };
   const Expected expected[] = {
-      {"manuf.dat", 0x2d2c7770a97bd118ull, 6120000},
+      {"manuf.dat", 0xd114c35bdb871db8ull, 6120000},
       {"products.dat", 0x687eb011468f3ac3ull, 13751923},
       {"phones.dat", 0x9a82b62ae0b9cf47ull, 928924},
-      {"manuf1.idx", 0x656d00c6f7cfdc30ull, 1080004},
+      {"manuf1.idx", 0xa29b0a3b49578390ull, 1080004},
       {"manuf2.idx", 0xbc2be0d3ed8ba263ull, 280004},
       {"manuf3.idx", 0x80837cc61c5f8e91ull, 160004},
       {"prod1.idx", 0x21f1231804f3402aull, 5520849},

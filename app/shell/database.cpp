@@ -52,8 +52,8 @@ bool catalogue_switching() {
 }
 
 int16_t refuse_half_replaced(std::string *failure) {
-  *failure = "the catalogue in " + program_directory +
-             " is half replaced: zorvik-mkdb mend " + program_directory + " finishes it";
+  *failure = "the catalogue in " + program_directory + " is half replaced: zorvik-mkdb mend " +
+             program_directory + " finishes it";
   error.warn("Zorvik::open_files: The catalogue is half replaced: run zorvik-mkdb mend on its "
              "folder");
   return -1;

@@ -121,8 +121,7 @@ public:
 // synced. 0, or -1 with dir's files as they were. partial names them
 // manufacturers.partial.csv and so on: what could be read of a damaged
 // catalogue, which no build takes for the whole by mistake.
-int source_write(Record_feed *feed, const std::string &dir, bool partial,
-                 Diagnostics *diagnostics);
+int source_write(Record_feed *feed, const std::string &dir, bool partial, Diagnostics *diagnostics);
 int source_write(const Catalogue &catalogue, const std::string &dir, Diagnostics *diagnostics);
 
 // The nine catalogue files (files.cpp)

@@ -924,8 +924,7 @@ void dump_counts(const fs::path &dir, const Index_file (&indexes)[INDEX_COUNT], 
     if (any && listed > records)
       problems->add(file + ": error: " + std::to_string(listed - records) + " of the " +
                     std::to_string(listed) + " " + data_layouts[d].noun +
-                    " its indexes list are lost (the file holds " + std::to_string(records) +
-                    ")");
+                    " its indexes list are lost (the file holds " + std::to_string(records) + ")");
     if (any && records > listed) {
       problems->add(file + ": error: " + std::to_string(records - listed) + " " +
                     data_layouts[d].noun + " past the " + std::to_string(listed) +
@@ -1055,9 +1054,12 @@ struct Checker {
   void read_window(Data d) {
     unsigned char key[INDEX_KEY_SIZE_MAX];
     for (size_t i = 0; i < INDEX_COUNT; i++) {
+      if (!hashed(i, d)) {
+        std::vector<uint64_t>().swap(key_hashes[i]); // another file's: its memory goes back
+        continue;
+      }
       key_hashes[i].clear();
-      if (hashed(i, d))
-        key_hashes[i].reserve(last - first);
+      key_hashes[i].reserve(last - first);
     }
     size_t size = static_cast<size_t>(data_layouts[d].record_size);
     Unit_reader reader(data[d].stream, size, static_cast<int64_t>(first * size));
@@ -1103,8 +1105,8 @@ struct Checker {
       int32_t record = records_key_number(entry);
       if (record < 1 || static_cast<size_t>(record) > count) {
         if (first_window)
-          problems->add(where + ": record number " + std::to_string(record) +
-                        " is outside 1 to " + std::to_string(count));
+          problems->add(where + ": record number " + std::to_string(record) + " is outside 1 to " +
+                        std::to_string(count));
         continue;
       }
       size_t r = static_cast<size_t>(record) - 1;
@@ -1163,8 +1165,8 @@ struct Checker {
       size_t count = records[index_layouts[i].data];
       if (indexes[i].key_size > 0 && indexes[i].entries != count)
         problems->add((dir / index_layouts[i].file).string() + ": " +
-                      std::to_string(indexes[i].entries) + " entries for " +
-                      std::to_string(count) + " records");
+                      std::to_string(indexes[i].entries) + " entries for " + std::to_string(count) +
+                      " records");
     }
   }
 

@@ -75,8 +75,9 @@ static int build(const std::string &src, const std::string &out, bool strict) {
 static bool refuse_half_replaced(const std::string &dir, Diagnostics *diagnostics) {
   if (!catalogue_switch_cut(dir))
     return false;
-  diagnostics->error(dir + ": error: the catalogue is half replaced (a build was cut off): "
-                           "zorvik-mkdb mend " +
+  diagnostics->error(dir +
+                     ": error: the catalogue is half replaced (a build was cut off): "
+                     "zorvik-mkdb mend " +
                      dir + " finishes it");
   return true;
 }

@@ -47,7 +47,8 @@ void remove_listed_and_die(int signal_number) {
 
 bool cleanup_grow() {
   size_t capacity = cleanup_capacity == 0 ? 32 : cleanup_capacity * 2;
-  auto *list = static_cast<Cleanup_entry *>(realloc(cleanup_list, capacity * sizeof(Cleanup_entry)));
+  auto *list =
+      static_cast<Cleanup_entry *>(realloc(cleanup_list, capacity * sizeof(Cleanup_entry)));
   if (list == nullptr)
     return false;
   cleanup_list = list;
