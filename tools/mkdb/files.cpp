@@ -1,5 +1,7 @@
-// The nine catalogue files: written as the records come and swapped in all
-// at once, read back, and checked against everything the program relies on.
+// The nine catalogue files: written as the records come and put in place so
+// that no crash can leave a mix of two catalogues, streamed back out, and
+// checked against everything the program relies on, within a fixed memory
+// bound at any size.
 //
 // Our key widths are the field widths (a name key holds a whole name), so
 // no two different names ever share a key. An index is sorted on a 16-byte
