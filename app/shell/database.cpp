@@ -54,8 +54,7 @@ bool catalogue_switching() {
 int16_t refuse_half_replaced(std::string *failure) {
   *failure = "the catalogue in " + program_directory + " is half replaced: zorvik-mkdb mend " +
              program_directory + " finishes it";
-  error.warn("Zorvik::open_files: The catalogue is half replaced: run zorvik-mkdb mend on its "
-             "folder");
+  error.warn("Zorvik::open_files: Catalogue half replaced: run zorvik-mkdb mend");
   return -1;
 }
 
