@@ -7,7 +7,9 @@
 //              columns in any order, cut texts, --strict
 //   BadInput - each faulty source gives its error and leaves the old
 //              catalogue (and nothing else) in the output folder
-//   Check    - a good catalogue passes; damaged copies give their problem
+//   Check    - a good catalogue passes; damaged copies give their problem, in
+//              any window of records; codes outside 1 to 999999 fail; manuf2
+//              of another key layout passes with a note
 //   Sample   - the bundled sample builds strictly and shows every feature;
 //              the program's own readers find every link in it
 //   Synthetic - invented catalogues: consistent, counted, the same every
@@ -15,10 +17,16 @@
 //   Command  - exit statuses of the program itself
 //   NotAFile - FIFOs, folders, devices, sockets and bad links in place of a
 //              source or a catalogue file are refused, never read or waited on
-//   Bounded  - endless and oversized sources and catalogues cost bounded memory
-//   Faults   - a disk that fills at any byte, and INT/TERM at each step of the
-//              swap, leave the old catalogue (or the new one) whole and nothing
-//              else behind; dump never writes through a link
+//   Bounded  - endless and oversized sources and catalogues cost bounded memory;
+//              check and dump under a capped address space
+//   Dump     - a damaged catalogue's dump says what was lost and writes
+//              partial files; dump then build gives the same files at 20,000
+//   Faults   - a disk that fills at any byte, INT/TERM at each step of the
+//              swap, and SIGKILL at each step of either replacement leave the
+//              old catalogue or the new one whole, or one half replaced that is
+//              refused and mended; the next build removes what a killed one
+//              left; mount points, odd links and deep parents as OUT_DIR; dump
+//              never writes through a link
 //   Identity - a mid-size synthetic catalogue is byte for byte what it was
 #include <gtest/gtest.h>
 
