@@ -4,7 +4,8 @@
 set -eu
 
 packages="g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-libncurses-dev libvterm-dev clang clang-format libclang-rt-14-dev valgrind bsdextrautils time"
+libncurses-dev libvterm-dev clang clang-format libclang-rt-14-dev valgrind bsdextrautils time
+ieee-data hwdata"
 
 missing=""
 for p in $packages; do
