@@ -493,7 +493,8 @@ struct Catalogue_writer::State {
   int begin() {
     if (refuse_odd_out() < 0 || make_parents() < 0)
       return -1;
-    bool out_exists = fs::is_directory(out);
+    std::error_code ignored;
+    bool out_exists = fs::is_directory(out, ignored);
     if (out_exists && catalogue_mend(out.string(), diagnostics) < 0)
       return error(out.string() + ": error: the replacement cut off before must be finished "
                                   "first");
