@@ -31,6 +31,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/pc_keyboard.h"
 #include "platform/term_info.h"
 #include "platform/term_keys.h"
 #include "platform/term_output.h"
@@ -46,7 +47,6 @@ constexpr uint32_t MONO_MEMORY = 0xB0000;
 constexpr uint8_t DEFAULT_CURSOR_START = 13; // the VGA's underline in a 16-line cell
 constexpr uint8_t DEFAULT_CURSOR_END = 14;
 constexpr size_t SEQUENCE_MAX = 16 * TERM_CAP_MAX; // init and restore strings
-constexpr uint16_t KEY_CTRL_L = 0x260C;            // repaints the whole terminal
 // Mouse reports: presses and releases (1000) in the SGR form (1006), which
 // has no limit on the column and tells releases apart; a terminal without
 // 1006 falls back to the X10 form, which the decoder reads too.
@@ -125,7 +125,7 @@ char alternate_stack[64 * 1024];
 
 // Failure messages
 
-void complain(const char *format, ...) {
+__attribute__((format(printf, 1, 2))) void complain(const char *format, ...) {
   char message[256];
   va_list args;
   va_start(args, format);
@@ -260,10 +260,22 @@ uint8_t scroll_kind(Terminal *t) {
   return TERM_SCROLL_NONE;
 }
 
+uint8_t colours_wanted = TERM_COLOURS_DEFAULT; // term_colours_set
+
+// Whether the terminal is driven without colours: as asked, or by default
+// when NO_COLOR is set and not empty (the convention for a user who wants no
+// colour from terminal programs).
+bool colours_refused() {
+  if (colours_wanted != TERM_COLOURS_DEFAULT)
+    return colours_wanted == TERM_COLOURS_NONE;
+  const char *no_color = getenv("NO_COLOR");
+  return no_color != nullptr && no_color[0] != '\0';
+}
+
 // The writer's capabilities, pointing at the strings kept in t.
 void read_writer_caps(Terminal *t, bool *acs) {
   Term_caps *caps = &t->caps;
-  int colors = term_info_number("colors");
+  int colors = colours_refused() ? 0 : term_info_number("colors");
   caps->colors = colors >= 16 ? 16 : colors >= 8 ? 8 : 0;
   caps->utf8 = locale_is_utf8();
   caps->skip_last_cell = cap_flag("am") && !cap_flag("xenl");
@@ -940,3 +952,5 @@ constexpr Pc_backend backend = {
 const Pc_backend *term_backend(void) { return &backend; }
 
 void term_dropped_hook(void (*hook)(const uint8_t *bytes, size_t length)) { dropped_hook = hook; }
+
+void term_colours_set(uint8_t colours) { colours_wanted = colours; }

@@ -2,8 +2,8 @@
 // Groups: Options (the option table, overrides, bad arguments, the long
 // options), Usage (the five lines and exit status 1, in-process and from the
 // built program; --help and --version), Directory (the program's own
-// directory and the argv[0] fallback), Catalogue (--catalogue, the file that
-// failed named on stderr), NoColor, GetKey.
+// directory and the argv[0] fallback), Catalogue (--catalogue and
+// ZORVIK_CATALOGUE, the file that failed named on stderr), NoColor, GetKey.
 #include "app/shell/main.h"
 
 #include <gtest/gtest.h>
@@ -182,7 +182,8 @@ TEST(Usage, HelpListsTheLongOptions) {
   auto [help, status] = run_program("--help");
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(help.starts_with(usage_text)) << help;
-  for (const char *named : {"--catalogue DIR", "-h, --help", "--version", "NO_COLOR"})
+  for (const char *named :
+       {"--catalogue DIR", "ZORVIK_CATALOGUE=DIR", "-h, --help", "--version", "NO_COLOR"})
     EXPECT_NE(help.find(named, sizeof usage_text - 1), std::string::npos) << named << "\n" << help;
   size_t start = 0;
   for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
@@ -225,8 +226,33 @@ TEST(Usage, InProcessEndsWithStatusOne) {
 // Whole-program runs (in a child, from the globals as they stand) come
 // before the Directory group, which runs the program in this process.
 
+// A bad argument: exactly the usage text on standard output, status 1, and
+// one line on standard error saying what was wrong with it.
+TEST(Usage, TheBadArgumentIsNamedOnStderr) {
+  std::string folder = fixture_catalogue();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"-x"}, "zorvik: unknown option '-x'\n"},
+      {{"/M", "/q", "-y"}, "zorvik: unknown option '/q'\n"},
+      {{"M"}, "zorvik: unknown option 'M'\n"},
+      {{""}, "zorvik: unknown option ''\n"},
+      {{"--colour"}, "zorvik: unknown option '--colour'\n"},
+      {{"--catalogue"}, "zorvik: option '--catalogue' needs a folder\n"},
+      {{"--catalogue="}, "zorvik: option '--catalogue' needs a folder\n"},
+  };
+  for (const Case &c : cases) {
+    App_run run = run_app(folder, c.arguments, {});
+    EXPECT_EQ(run.status, 1) << c.line;
+    EXPECT_EQ(run.output, usage_text) << c.line;
+    EXPECT_EQ(run.errors, c.line);
+  }
+}
+
 // Close the about box, show the first manufacturer, back, Quit.
-static const std::vector<uint16_t> first_manufacturer = {keys::Enter, keys::of('m'), keys::Esc,
+static const std::vector<uint16_t> first_manufacturer = {KEY_ENTER, keys::of('m'), KEY_ESC,
                                                          keys::of('q')};
 
 // The catalogue of --catalogue, not the program's: named relative to the
@@ -249,6 +275,36 @@ TEST(Catalogue, ReadFromTheFolderNamed) {
     EXPECT_EQ(run.errors, "");
   }
   ASSERT_EQ(chdir(saved), 0);
+}
+
+// ZORVIK_CATALOGUE set and not empty names the catalogue's folder when
+// --catalogue does not; empty, it is as if unset (the program's folder).
+TEST(Catalogue, ZorvikCatalogueNamesTheFolderUnlessTheOptionDoes) {
+  std::string folder = fixture_catalogue();
+  std::string elsewhere = folder + "elsewhere/"; // the program's folder: no catalogue
+  ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
+  struct Case {
+    const char *variable;
+    std::vector<std::string> options;
+    int status;
+  };
+  const Case cases[] = {
+      {folder.c_str(), {}, 0},
+      {"/nowhere", {"--catalogue", folder}, 0},
+      {folder.c_str(), {"--catalogue", elsewhere}, 1},
+      {"", {}, 1},
+  };
+  for (const Case &c : cases) {
+    setenv("ZORVIK_CATALOGUE", c.variable, 1);
+    App_run run = run_app(elsewhere, c.options, first_manufacturer);
+    unsetenv("ZORVIK_CATALOGUE");
+    EXPECT_EQ(run.status, c.status) << c.variable << " " << c.options.size();
+    if (c.status == 0)
+      EXPECT_TRUE(run.before(2).shows("Abelard Tools")) << run.before(2).dump();
+    else
+      EXPECT_EQ(run.errors,
+                "zorvik: cannot open " + elsewhere + "manuf.dat: No such file or directory\n");
+  }
 }
 
 // A catalogue that cannot be opened: the program's own warnings and fatal
@@ -282,8 +338,8 @@ TEST(Catalogue, TheFileThatFailedIsNamedOnStderr) {
        "zorvik: cannot open " + damaged + "manuf1.idx: Index::open: illegal key size\n"},
   };
   for (const Case &c : cases) {
-    App_run run = run_app(folder, {"--catalogue", c.folder},
-                          {keys::Enter, keys::Enter, keys::Enter, keys::Enter});
+    App_run run =
+        run_app(folder, {"--catalogue", c.folder}, {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     EXPECT_EQ(run.status, 1);
     bool warned = false, fatal_shown = false;
     for (const Screen &screen : run.screens) {
@@ -315,7 +371,7 @@ TEST(NoColor, MonochromeUnlessColourIsAskedFor) {
       setenv("NO_COLOR", c.no_color, 1);
     else
       unsetenv("NO_COLOR");
-    App_run run = run_app(folder, c.options, {keys::Enter, keys::of('q')});
+    App_run run = run_app(folder, c.options, {KEY_ENTER, keys::of('q')});
     unsetenv("NO_COLOR");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.before(1).attribute(0, 1), c.title)
@@ -340,7 +396,7 @@ TEST(Directory, AppMainBuildsNamesBesideTheProgram) {
   char program[] = "zorvik", option[] = "/M";
   char *argv[] = {program, option, nullptr};
   simpc_install();
-  simpc_keys_push({0x1C0D, 0x1071}); // close the about box, Q: Quit
+  simpc_keys_push({KEY_ENTER, key_character('q')}); // close the about box, Quit
   EXPECT_EQ(app_main(2, argv), 0);
   EXPECT_EQ(program_options.color_mode, color_monochrome);
   ASSERT_EQ(chdir(saved), 0);
@@ -395,7 +451,7 @@ TEST(Directory, FallbackSearch) {
 
 TEST(GetKey, ReturnsTheBackendsCode) {
   const Pc_backend *previous = pc_backend_install(enter_keyboard());
-  EXPECT_EQ(get_key(), 0x1C0D);
+  EXPECT_EQ(get_key(), KEY_ENTER);
   pc_backend_install(previous);
 }
 

@@ -12,8 +12,6 @@
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
-using keys::Enter;
-using keys::Esc;
 using keys::of;
 
 namespace {
@@ -67,18 +65,18 @@ std::string highlighted(const Screen &screen, int column) {
 TEST(Mouse, Menu) {
   std::string folder = fixture_catalogue();
   // Where the main menu's items stand.
-  App_run look = run_app(folder, {}, {Enter});
+  App_run look = run_app(folder, {}, {KEY_ENTER});
   const Screen &menu = look.at_end();
   auto [products_row, products_column] = place(menu, "Products");
   auto [quit_row, quit_column] = place(menu, "Quit Program");
   ASSERT_GE(products_row, 0) << menu.dump();
 
   Script script;
-  script.key(Enter)
+  script.key(KEY_ENTER)
       .click(12, 5)                             // the backdrop: nothing
       .click(0, 10)                             // the title bar (no list): nothing
       .click(products_row, products_column + 3) // Products
-      .key(Esc)
+      .key(KEY_ESC)
       .click(quit_row, quit_column - 1); // the gap before the label counts too
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0) << "Quit chosen by a click";
@@ -90,7 +88,7 @@ TEST(Mouse, Menu) {
 
 TEST(Mouse, List) {
   std::string folder = fixture_catalogue();
-  App_run look = run_app(folder, {}, {Enter, of('m'), of('l')});
+  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
   const Screen &list = look.at_end();
   auto [first, name_column] = place(list, "Abelard Tools");
   ASSERT_EQ(highlighted(list, name_column), "Abelard Tools     ") << list.dump();
@@ -98,7 +96,7 @@ TEST(Mouse, List) {
   ASSERT_GT(first, frame);
 
   Script script;
-  script.key(Enter)
+  script.key(KEY_ENTER)
       .key(of('m'))
       .key(of('l'))
       .click(first + 2, 10)        // key 3: two rows down
@@ -107,7 +105,7 @@ TEST(Mouse, List) {
       .wheel(first + 4, 30, false) // key 8: and back up
       .click(first + 1, 40)        // key 9: one row up from the third
       .click(first + 1, 60);       // key 11: again on the highlighted row: Enter
-  script.key(Esc).key(Esc).key(of('q'));
+  script.key(KEY_ESC).key(KEY_ESC).key(of('q'));
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0);
   std::string names[6];
@@ -127,19 +125,19 @@ TEST(Mouse, List) {
 
 TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
   std::string folder = fixture_catalogue();
-  App_run look = run_app(folder, {}, {Enter, of('m'), of('l')});
+  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
   auto [first, name_column] = place(look.at_end(), "Abelard Tools");
   Script script;
-  script.key(Enter)
+  script.key(KEY_ENTER)
       .key(of('m'))
       .key(of('l'))
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_RIGHT, PC_MOUSE_PRESS)
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_MIDDLE, PC_MOUSE_PRESS)
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_LEFT, PC_MOUSE_RELEASE)
       .report(900, 900, PC_MOUSE_LEFT, PC_MOUSE_PRESS) // past the screen
-      .key(keys::Down)
-      .key(Esc)
-      .key(Esc)
+      .key(KEY_DOWN)
+      .key(KEY_ESC)
+      .key(KEY_ESC)
       .key(of('q'));
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0);
@@ -153,7 +151,7 @@ TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
 // of SD and SV).
 TEST(Mouse, HorizontalMenus) {
   std::string folder = fixture_catalogue();
-  App_run look = run_app(folder, {}, {Enter, of('m'), of('f'), of('t')});
+  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('f'), of('t')});
   // Both menus stand on the bottom row (the form above shows "Type:" too).
   int find_row = look.before(3).row_of("Find by Company:");
   int type_column = static_cast<int>(look.before(3).row(find_row).find("Type"));
@@ -162,7 +160,7 @@ TEST(Mouse, HorizontalMenus) {
   ASSERT_GE(find_row, 0) << look.before(3).dump();
   ASSERT_GE(type_row, 0) << look.at_end().dump();
   Script script;
-  script.key(Enter)
+  script.key(KEY_ENTER)
       .key(of('m'))
       .key(of('f'))
       .click(find_row, type_column + 1) // key 3: Type

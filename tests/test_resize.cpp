@@ -13,28 +13,10 @@
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
-using keys::Enter;
-using keys::Esc;
 using keys::of;
 using keys::typed;
 
 namespace {
-
-Simpc_config sized(unsigned rows, unsigned columns) {
-  Simpc_config config;
-  config.rows = static_cast<uint8_t>(rows);
-  config.columns = static_cast<uint8_t>(columns);
-  return config;
-}
-
-// Criteria typed into the manufacturer search: NAME first (no And/Or
-// second), the other four prompts left empty.
-std::vector<uint16_t> name_criterion(const std::string &name) {
-  std::vector<uint16_t> all = script({typed(name), {Enter, Esc}});
-  for (int prompt = 1; prompt < 5; prompt++)
-    all.push_back(Enter);
-  return all;
-}
 
 // Where each case stands when the screen changes size (the keys that lead
 // there), and what the user does afterwards.
@@ -45,36 +27,27 @@ struct Case {
 
 std::vector<Case> cases() {
   std::vector<uint16_t> search =
-      script({{Enter, of('s'), of('m')}, name_criterion("o"), {of('y')}});
+      script({{KEY_ENTER, of('s'), of('m')}, name_criterion("o"), {of('y')}});
   std::vector<uint16_t> nothing =
-      script({{Enter, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
+      script({{KEY_ENTER, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
   return {
       {"about box", {}, {}},
-      {"main menu", {Enter}, {}},
-      {"search menu", {Enter, of('s')}, {}},
-      {"manufacturer screen", {Enter, of('m')}, {of('n')}},
-      {"manufacturer list", {Enter, of('m'), of('l')}, {keys::Down}},
-      {"type-ahead in the list", {Enter, of('m'), of('l'), of('t')}, {of('w')}},
-      {"product of the list", {Enter, of('m'), keys::Down, Enter}, {}},
-      {"phones", {Enter, of('m'), of('+')}, {keys::Down}},
-      {"find menu", {Enter, of('m'), of('f')}, {keys::Right}},
-      {"find entry", {Enter, of('m'), of('f'), Enter}, {of('q')}},
-      {"product screen", {Enter, of('p')}, {of('n')}},
-      {"product list", {Enter, of('p'), of('l')}, {keys::PgDn}},
-      {"search criteria", {Enter, of('s'), of('m')}, {of('t')}},
-      {"search results", search, {keys::Down}},
+      {"main menu", {KEY_ENTER}, {}},
+      {"search menu", {KEY_ENTER, of('s')}, {}},
+      {"manufacturer screen", {KEY_ENTER, of('m')}, {of('n')}},
+      {"manufacturer list", {KEY_ENTER, of('m'), of('l')}, {KEY_DOWN}},
+      {"type-ahead in the list", {KEY_ENTER, of('m'), of('l'), of('t')}, {of('w')}},
+      {"product of the list", {KEY_ENTER, of('m'), KEY_DOWN, KEY_ENTER}, {}},
+      {"phones", {KEY_ENTER, of('m'), of('+')}, {KEY_DOWN}},
+      {"find menu", {KEY_ENTER, of('m'), of('f')}, {KEY_RIGHT}},
+      {"find entry", {KEY_ENTER, of('m'), of('f'), KEY_ENTER}, {of('q')}},
+      {"product screen", {KEY_ENTER, of('p')}, {of('n')}},
+      {"product list", {KEY_ENTER, of('p'), of('l')}, {KEY_PGDN}},
+      {"search criteria", {KEY_ENTER, of('s'), of('m')}, {of('t')}},
+      {"search results", search, {KEY_DOWN}},
       {"nothing found", nothing, {}},
-      {"proceed question", script({{Enter, of('s'), of('m')}, name_criterion("o")}), {}},
+      {"proceed question", script({{KEY_ENTER, of('s'), of('m')}, name_criterion("o")}), {}},
   };
-}
-
-void expect_same(const Screen &got, const Screen &wanted, const std::string &what) {
-  EXPECT_EQ(got.rows, wanted.rows) << what << "\ngot:\n"
-                                   << got.dump() << "wanted:\n"
-                                   << wanted.dump();
-  EXPECT_EQ(got.attributes, wanted.attributes) << what;
-  EXPECT_EQ(got.cursor.row, wanted.cursor.row) << what;
-  EXPECT_EQ(got.cursor_shown(), wanted.cursor_shown()) << what;
 }
 
 } // namespace
@@ -83,8 +56,8 @@ TEST(Resize, GrownAgreesWithAFreshStart) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
     App_run resized = run_app(folder, {}, script({c.before, keys::resize(40, 100), c.after}));
-    App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(40, 100));
-    expect_same(resized.at_end(), fresh.at_end(), c.name);
+    App_run fresh = run_app(folder, {}, script({c.before, c.after}), screen_sized(40, 100));
+    expect_same_screen(resized.at_end(), fresh.at_end(), c.name);
     EXPECT_EQ(resized.status, fresh.status) << c.name;
   }
 }
@@ -95,7 +68,7 @@ TEST(Resize, ShrunkAndGrownBack) {
     App_run back = run_app(folder, {},
                            script({c.before, keys::resize(20, 60), keys::resize(25, 80), c.after}));
     App_run plain = run_app(folder, {}, script({c.before, c.after}));
-    expect_same(back.at_end(), plain.at_end(), c.name);
+    expect_same_screen(back.at_end(), plain.at_end(), c.name);
     App_run small = run_app(folder, {}, script({c.before, keys::resize(20, 60)}));
     const Screen &shrunk = small.at_end();
     ASSERT_EQ(shrunk.rows.size(), 20u) << c.name;
@@ -103,11 +76,11 @@ TEST(Resize, ShrunkAndGrownBack) {
   }
   // Where nothing is too tall to leave it, the help bar is on the new
   // bottom row, centred on the new width.
-  App_run browse = run_app(folder, {}, script({{Enter, of('m')}, keys::resize(20, 60)}));
+  App_run browse = run_app(folder, {}, script({{KEY_ENTER, of('m')}, keys::resize(20, 60)}));
   const Screen &small = browse.at_end();
   EXPECT_EQ(small.row_of("ESC Quit"), 19) << small.dump();
   EXPECT_NE(small.row(19).find("Next"), std::string::npos) << small.dump();
-  App_run menu = run_app(folder, {}, script({{Enter}, keys::resize(20, 60)}));
+  App_run menu = run_app(folder, {}, script({{KEY_ENTER}, keys::resize(20, 60)}));
   const Screen &narrow = menu.at_end();
   EXPECT_EQ(narrow.row_of("Quit Program"), 7) << narrow.dump();
   EXPECT_EQ(narrow.row(7).rfind("Quit Program \xB3 "), 42u)
@@ -123,22 +96,22 @@ TEST(Resize, Bursts) {
           run_app(folder, {},
                   script({c.before, keys::resize(30, 90), keys::resize(small, small * 3),
                           keys::resize(60, 200), keys::resize(33, 85), c.after}));
-      App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(33, 85));
-      expect_same(burst.at_end(), fresh.at_end(),
-                  std::string(c.name) + " through " + std::to_string(small) + " rows");
+      App_run fresh = run_app(folder, {}, script({c.before, c.after}), screen_sized(33, 85));
+      expect_same_screen(burst.at_end(), fresh.at_end(),
+                         std::string(c.name) + " through " + std::to_string(small) + " rows");
     }
   }
 }
 
 TEST(Resize, TallerLists) {
   std::string folder = fixture_catalogue();
-  App_run list = run_app(folder, {}, {Enter, of('m'), of('l')}, sized(40, 80));
+  App_run list = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')}, screen_sized(40, 80));
   const Screen &shown = list.at_end();
   EXPECT_EQ(shown.row_of(" Manufacturers List "), 2) << shown.dump();
   EXPECT_NE(shown.row(37).find("\xC8"), std::string::npos)
       << "the frame's last row above the shadow\n"
       << shown.dump();
-  App_run browse = run_app(folder, {}, {Enter, of('m')}, sized(40, 80));
+  App_run browse = run_app(folder, {}, {KEY_ENTER, of('m')}, screen_sized(40, 80));
   const Screen &screen = browse.at_end();
   EXPECT_EQ(screen.row_of(" Products List "), 14) << "below the form\n" << screen.dump();
   EXPECT_NE(screen.row(37).find("\xC0"), std::string::npos) << "down to above the shadow row\n"
@@ -155,8 +128,8 @@ TEST(Resize, ExtremeSizesOnTheWay) {
         run_app(folder, {},
                 script({c.before, keys::resize(1, 1), keys::resize(255, 255), keys::resize(1, 255),
                         keys::resize(255, 1), keys::resize(2, 3), keys::resize(30, 100), c.after}));
-    App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(30, 100));
-    expect_same(extremes.at_end(), fresh.at_end(), c.name);
+    App_run fresh = run_app(folder, {}, script({c.before, c.after}), screen_sized(30, 100));
+    expect_same_screen(extremes.at_end(), fresh.at_end(), c.name);
     EXPECT_EQ(extremes.status, fresh.status) << c.name;
   }
 }

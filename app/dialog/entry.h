@@ -21,6 +21,8 @@ public:
   int16_t prompt_length;
   int16_t width; // of the edit field
   char *answer;  // width + 1 bytes, owned; what wait returns
+  // What is asked for, said first in the F1 help (the caller's), or null
+  const char *purpose;
 
   // Builds the window (hidden) and the edit field; an empty prompt gives an
   // entry without prompt. Builds nothing when error.status is -1; when the

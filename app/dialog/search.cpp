@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "app/dialog/entry.h"
 #include "app/dialog/error.h"
@@ -13,6 +14,7 @@
 #include "app/dialog/layout.h"
 #include "app/dialog/menu.h"
 #include "app/dialog/progress.h"
+#include "app/dialog/screen_keys.h"
 #include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -45,9 +47,42 @@ const char COUNT_STOPPED[] = " Stopped: %ld listed ";
 
 const char WORKING_FIRST[] = "Working, please wait ... ";
 const char WORKING_MORE[] = "Working, please wait ...";
-const char RESULT_HELP[] =
-    "Use /H\x18 \x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select"
-    "   /HESC/N Quit";
+// The result list's keys: End is held back, as the number of results is
+// still open; Down and PgDn look for more before the key set moves.
+enum Result_keys : int16_t { result_choose, result_quit, result_more, result_held };
+const Screen_keys_row result_rows[] = {
+    {result_more,
+     {KEY_DOWN, KEY_PGDN},
+     screen_keys_list_moves,
+     "Up Down PgUp PgDn Home",
+     "move the highlight; moving down past the records found so far looks for more",
+     0},
+    {result_choose,
+     {KEY_ENTER},
+     "/H\x11\xC4\xD9/N to select",
+     "Enter",
+     "show the highlighted record; the list comes back after it",
+     0},
+    {result_quit, {KEY_ESC}, "/HESC/N Quit", "Esc", "close the list", 0},
+    {result_held,
+     {KEY_END},
+     nullptr,
+     "End",
+     "does nothing here: how many records match is open",
+     0},
+};
+const Screen_keys result_keys = {
+    result_rows, std::size(result_rows), "   ",
+    "A long search shows its progress; Esc then stops it and lists what it found so far. "
+    "Once the number of matches is known, the bottom of the frame says it.\n"
+    "To end Zorvik, go back to the main menu with Esc and choose Quit Program."};
+
+const char CRITERION_PURPOSE[] =
+    "A criterion: a text the field must contain, in any letter case. Enter with nothing "
+    "typed (or Esc) asks no more for this field and goes on to the next.";
+const char AND_OR_PURPOSE[] =
+    "And/Or: type A and Enter for records that meet both criteria of this field, O and "
+    "Enter for either; other answers are asked again. Esc keeps the first criterion alone.";
 
 // Shared by every search for the rest of the run; made again only for a new
 // window list (a new screen manager).
@@ -135,6 +170,7 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
   char *const fields[] = {field1, field2, field3, field4};
   for (int criterion = 0; criterion < 2; criterion++) {
     Entry entry("", CRITERION_WIDTH);
+    entry.purpose = CRITERION_PURPOSE;
     entry.display(static_cast<int16_t>(screen_row + row),
                   static_cast<int16_t>(screen_column + CRITERION_COLUMN), ENTRY_ABSOLUTE);
     char *text = entry.wait(0);
@@ -147,6 +183,7 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
     if (criterion == 0) {
       pane_message(pane, row, AND_OR_COLUMN, "And/Or:", 0, -1, -1, CRITERIA_TEXT);
       Entry and_or("", AND_OR_WIDTH);
+      and_or.purpose = AND_OR_PURPOSE;
       and_or.display(static_cast<int16_t>(screen_row + row),
                      static_cast<int16_t>(screen_column + AND_OR_ENTRY_COLUMN), ENTRY_ABSOLUTE);
       char answer = 0;
@@ -370,16 +407,17 @@ Record_number Search::loop() {
   pick_show(pick);
   wind_show(window, nullptr, 2, 0, 0, RESULT_PLACE);
   wind_select(window);
-  help_bar(RESULT_HELP, 0);
+  screen_keys_help_bar(result_keys);
   bool chosen = false;
   for (bool done = false; !done;) {
-    uint16_t key = get_key();
-    if (key == KEY_ESC) {
+    uint16_t key = screen_keys_read(result_keys);
+    int16_t action = screen_keys_action(result_keys, key);
+    if (action == result_quit) {
       done = true;
-    } else if (key == KEY_ENTER) {
+    } else if (action == result_choose) {
       chosen = true;
       done = true;
-    } else if (key != KEY_END) {
+    } else if (action != result_held) {
       if (key == KEY_DOWN && pick->current + 1 >= found)
         look_ahead(1);
       else if (key == KEY_PGDN && pick->current + 2 * pane->height >= found)
