@@ -481,10 +481,9 @@ long names_holding(const std::string &folder, const char *text) {
 
 // The search menu, NAME contains text, no other criterion, Y.
 std::vector<uint16_t> name_search(const char *text) {
-  return script({{keys::Enter, keys::of('s'), keys::of('m')},
+  return script({{KEY_ENTER, keys::of('s'), keys::of('m')},
                  keys::typed(text),
-                 {keys::Enter, keys::Esc, keys::Enter, keys::Enter, keys::Enter, keys::Enter,
-                  keys::of('y')}});
+                 {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, keys::of('y')}});
 }
 
 // The row of the highlighted list line (bar colours on a line that has the
@@ -508,7 +507,7 @@ TEST(SearchBackground, TheCountComesWhileTheListWaits) {
   ASSERT_GT(matches, 100) << "dense: far more than a page";
   const size_t list = name_search("e").size(); // the result list's first key
   App_run run =
-      run_app(folder, {}, script({name_search("e"), {keys::Idle, keys::Esc, keys::of('q')}}));
+      run_app(folder, {}, script({name_search("e"), {keys::Idle, KEY_ESC, keys::of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &waited = run.before(list);
   EXPECT_TRUE(waited.shows(" Manufacturer Search List ")) << waited.dump();
@@ -519,10 +518,10 @@ TEST(SearchBackground, KeysComeFirstAndTheListStaysWhereTheyLeftIt) {
   std::string folder = synthetic_catalogue(1000);
   long matches = names_holding(folder, "E");
   const size_t list = name_search("e").size(); // the result list's first key
-  App_run run = run_app(folder, {},
-                        script({name_search("e"),
-                                {keys::Down, keys::Down, keys::Down, keys::Idle, keys::Down,
-                                 keys::Esc, keys::of('q')}}));
+  App_run run = run_app(
+      folder, {},
+      script({name_search("e"),
+              {KEY_DOWN, KEY_DOWN, KEY_DOWN, keys::Idle, KEY_DOWN, KEY_ESC, keys::of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &first = run.before(list);
   EXPECT_FALSE(first.shows(" records match ")) << "a key was waiting: it comes first";
@@ -542,10 +541,9 @@ TEST(SearchBackground, EnterKeepsThePassAndTheListComesBackCounted) {
   std::string folder = synthetic_catalogue(1000);
   long matches = names_holding(folder, "E");
   const size_t list = name_search("e").size(); // the result list's first key
-  App_run run =
-      run_app(folder, {},
-              script({name_search("e"),
-                      {keys::Enter, keys::of('x'), keys::Idle, keys::Esc, keys::of('q')}}));
+  App_run run = run_app(
+      folder, {},
+      script({name_search("e"), {KEY_ENTER, keys::of('x'), keys::Idle, KEY_ESC, keys::of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.before(list + 1).shows("Press any key to continue..."))
       << run.before(list + 1).dump();
@@ -561,7 +559,7 @@ TEST(SearchBackground, EscInThePassListsThePartPassed) {
   const size_t list = name_search("quinquin").size();
   progress_clock_set(fake_clock); // the child inherits it: the gage comes at the third tick
   App_run run =
-      run_app(folder, {}, script({name_search("quinquin"), {keys::Esc, keys::Esc, keys::of('q')}}));
+      run_app(folder, {}, script({name_search("quinquin"), {KEY_ESC, KEY_ESC, keys::of('q')}}));
   progress_clock_set(nullptr);
   EXPECT_EQ(run.status, 0);
   const Screen &listed = run.before(list + 1);

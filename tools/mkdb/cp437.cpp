@@ -1,5 +1,7 @@
 #include "tools/mkdb/cp437.h"
 
+#include <cctype>
+
 #include "platform/term_cp437.h"
 
 // The byte that shows c (1 to 255), or -1. Unlike a typed key, a text may
@@ -96,18 +98,47 @@ std::string_view cp437_unaccented(char32_t c) {
   return {};
 }
 
+// A letter or digit, accented or not: words are where a lost accent counts.
+static bool word_character(int32_t c) {
+  if (c < 0x80)
+    return c >= 0 && std::isalnum(c);
+  std::string_view plain = cp437_unaccented(static_cast<char32_t>(c));
+  return !plain.empty() && std::isalpha(static_cast<unsigned char>(plain[0]));
+}
+
+// Whether the word from utf8[at] holds a letter that code page 437 lacks:
+// such a word then loses all its accents, so that it reads as one spelling
+// ("Lodz", not "Lódz").
+static bool word_loses_accents(std::string_view utf8, size_t at) {
+  while (at < utf8.size()) {
+    int32_t c = utf8_next(utf8, &at);
+    if (!word_character(c))
+      return false;
+    if (c >= 0x80 && from_unicode(static_cast<char32_t>(c)) < 0)
+      return true;
+  }
+  return false;
+}
+
 std::string cp437_from_utf8(std::string_view utf8, int *unmapped) {
   std::string out;
   out.reserve(utf8.size());
   size_t at = 0;
+  bool in_word = false, plain_word = false;
   while (at < utf8.size()) {
     if (utf8[at] == '\r' && at + 1 < utf8.size() && utf8[at + 1] == '\n')
       at++;
+    size_t start = at;
     int32_t c = utf8_next(utf8, &at);
+    bool letter = word_character(c);
+    if (letter && !in_word)
+      plain_word = word_loses_accents(utf8, start);
+    in_word = letter;
     int b = c == '\t' || c == '\r' || c == '\n' ? ' '
             : c < 0                             ? -1
                                                 : from_unicode(static_cast<char32_t>(c));
-    std::string_view plain = b < 0 && c >= 0 ? cp437_unaccented(static_cast<char32_t>(c)) : "";
+    bool unaccent = c >= 0x80 && (b < 0 || (letter && plain_word));
+    std::string_view plain = unaccent ? cp437_unaccented(static_cast<char32_t>(c)) : "";
     if (!plain.empty()) {
       out += plain;
       continue;

@@ -7,8 +7,9 @@
 // reads as the screen shows it, every byte a record can hold has a UTF-8
 // form, and dumping then rebuilding gives the same bytes back.
 //
-// Going to code page 437, a Latin letter that no byte shows loses its
-// accents ("Łódź" reads "Lodz", "Œ" "OE"), and a few typographic signs are
+// Going to code page 437, a word holding a Latin letter that no byte shows
+// loses all its accents, so it reads as one spelling ("Łódź" reads "Lodz",
+// "Œ" "OE"), and a few typographic signs are
 // spelled out (curly quotes, dashes, "(TM)"); any other character that no
 // byte shows becomes '?' and is counted; so is each byte that is not well-formed UTF-8. Tab, CR, LF and
 // CR LF (which a quoted CSV field may hold) become one space each: a record
