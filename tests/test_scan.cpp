@@ -537,6 +537,21 @@ TEST(SearchBackground, KeysComeFirstAndTheListStaysWhereTheyLeftIt) {
   EXPECT_TRUE(run.before(list + 5).shows("Quit Program")) << "Esc leaves the list";
 }
 
+TEST(SearchBackground, AResizeDuringTheCountIsFollowedAndTheCountGoesOn) {
+  std::string folder = synthetic_catalogue(1000);
+  long matches = names_holding(folder, "E");
+  const size_t list = name_search("e").size();
+  App_run run = run_app(
+      folder, {},
+      script({name_search("e"), keys::resize(30, 90), {keys::Idle, KEY_ESC, keys::of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &counted = run.before(list + 1); // the resize is read as one request
+  EXPECT_EQ(counted.rows.size(), 30u) << counted.dump();
+  EXPECT_TRUE(counted.shows(" Manufacturer Search List ")) << counted.dump();
+  EXPECT_TRUE(counted.shows(count_text(matches))) << "the count after the resize\n"
+                                                  << counted.dump();
+}
+
 TEST(SearchBackground, EnterKeepsThePassAndTheListComesBackCounted) {
   std::string folder = synthetic_catalogue(1000);
   long matches = names_holding(folder, "E");

@@ -72,7 +72,13 @@ uint16_t get_any_key() {
 
 bool keyboard_key_waiting() {
   uint16_t code = 0;
-  return pc_key_check(&code) != 0;
+  while (pc_key_check(&code) == 1) {
+    if (code != PC_EVENT_RESIZE)
+      return true;
+    pc_key_read(&code);
+    event_key(&code); // the screen takes its new size, and the wait goes on
+  }
+  return false;
 }
 
 bool keyboard_escape_waiting() {
