@@ -266,17 +266,24 @@ std::string_view read_text(Reader *in, const Column &column, const Csv_field &fi
 
 constexpr const char *company_types[] = {"SD", "MA", "SV", "DI", "LA", "CA"};
 
+bool is_company_type(std::string_view type) {
+  return std::any_of(std::begin(company_types), std::end(company_types),
+                     [&](const char *known) { return type == known; });
+}
+
 // The program finds by type in capitals, so "sd" would never be found. An
 // empty type is allowed: the type is not known. The stored type is judged,
 // the message quotes the field as typed.
 void check_company_type(Reader *in, const Csv_field &field, std::string_view type) {
-  if (type.empty() || std::any_of(std::begin(company_types), std::end(company_types),
-                                  [&](const char *known) { return type == known; }))
+  if (type.empty() || is_company_type(type))
     return;
-  std::string_view typed = trim(field.text);
-  std::string message =
-      "company type \"" + std::string(typed) + "\" is none of SD, MA, SV, DI, LA, CA";
-  if (std::any_of(typed.begin(), typed.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+  std::string typed(trim(field.text));
+  std::string message = "company type \"" + typed + "\" is none of SD, MA, SV, DI, LA, CA";
+  std::string capitals = typed;
+  std::transform(typed.begin(), typed.end(), capitals.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  if (is_company_type(capitals))
     message += " (they are written in capitals)";
   if (in->strict)
     in->error(where(in->path, field.line), message);
