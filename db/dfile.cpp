@@ -117,7 +117,7 @@ int16_t Dfile::open_path(const char *path, int32_t record_size) {
   return stream != nullptr ? 0 : -1;
 }
 
-int16_t Dfile::read(int32_t n, void *buffer) {
+int16_t Dfile::read(Record_number n, void *buffer) {
   if (n <= 0 || record_size < 1)
     return -1;
   int64_t offset = (static_cast<int64_t>(n) - 1) * record_size;

@@ -62,6 +62,10 @@ public:
   int64_t length();
 };
 
+// A record's number in its data file: 1 for the first record; -1 (and the
+// search's SEARCH_END, SEARCH_STOPPED) for none. Index entries carry one.
+typedef int32_t Record_number;
+
 // Largest record size a data file may have
 constexpr int32_t DFILE_RECORD_SIZE_MAX = 65535;
 
@@ -81,5 +85,5 @@ public:
   // Reading
   // Record n (from 1), whole, into buffer (record_size bytes): 0, or -1 when
   // it is unreadable (no file, n <= 0, n past the last whole record).
-  int16_t read(int32_t n, void *buffer);
+  int16_t read(Record_number n, void *buffer);
 };

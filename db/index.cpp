@@ -84,7 +84,7 @@ int16_t Index::open_stream(FILE *opened) {
   return 0;
 }
 
-bool Index::load_window(int32_t p) {
+bool Index::load_window(Index_position p) {
   int64_t first, last;
   if (cache_last >= p) { // back: p ends the window
     first = std::max<int64_t>(p - (INDEX_CACHE_ENTRIES - 1), 0);
@@ -106,7 +106,7 @@ bool Index::load_window(int32_t p) {
 }
 
 // Entry p becomes current; false (nothing changed) when it cannot be read.
-bool Index::load(int32_t p, bool use_cache) {
+bool Index::load(Index_position p, bool use_cache) {
   if (p < 0 || p >= count)
     return false;
   size_t size = static_cast<size_t>(entry_size);
@@ -127,12 +127,12 @@ bool Index::load(int32_t p, bool use_cache) {
   return true;
 }
 
-int32_t Index::record_number() const {
+Record_number Index::record_number() const {
   return records_key_number(reinterpret_cast<const unsigned char *>(entry));
 }
 
-int32_t Index::get(int32_t mode, int16_t use_cache) {
-  int32_t p;
+Record_number Index::get(int32_t mode, int16_t use_cache) {
+  Index_position p;
   switch (mode) {
   case INDEX_FIRST: p = 0; break;
   case INDEX_LAST: p = count - 1; break;
@@ -144,7 +144,7 @@ int32_t Index::get(int32_t mode, int16_t use_cache) {
   return load(p, use_cache != 0) ? record_number() : -1;
 }
 
-int32_t Index::pos_set(int32_t p) {
+Record_number Index::pos_set(Index_position p) {
   if (p < 0 || p >= count) {
     db_warn("Index::pos_set: Illegal position requested");
     return -1;
@@ -186,7 +186,7 @@ template <typename Compare> bool Index::halve(Compare compare) {
   return true;
 }
 
-int32_t Index::find(const char *text) {
+Record_number Index::find(const char *text) {
   if (count == 0)
     return -1;
   if (text == nullptr)
@@ -234,7 +234,7 @@ int32_t Index::find(int32_t number) {
 // Walks over an index
 
 bool index_step(Index &index, int32_t mode) {
-  int32_t before = index.position;
+  Index_position before = index.position;
   index.get(mode, 1);
   return index.position != before;
 }
@@ -254,11 +254,11 @@ static int key_against(const Index &index, const char *text, int length) {
 // The first position whose key is above text (above set) or not below it,
 // count when there is none. An entry that cannot be read counts as below,
 // so the halving still ends, on an entry after it.
-static int32_t halve_to(Index &index, const char *text, bool above) {
+static Index_position halve_to(Index &index, const char *text, bool above) {
   int length = static_cast<int>(strlen(text));
-  int32_t low = 0, high = index.count;
+  Index_position low = 0, high = index.count;
   while (low < high) {
-    int32_t middle = low + (high - low) / 2;
+    Index_position middle = low + (high - low) / 2;
     index.pos_set(middle);
     int order = index.position == middle ? key_against(index, text, length) : -1;
     if (order < 0 || (above && order == 0))
@@ -269,18 +269,18 @@ static int32_t halve_to(Index &index, const char *text, bool above) {
   return low;
 }
 
-int32_t index_first_from(Index &index, const char *text) {
+Index_position index_first_from(Index &index, const char *text) {
   if (index.count == 0)
     return -1;
   index.pos_set(std::min(halve_to(index, text, false), index.count - 1));
   return index.position;
 }
 
-int32_t index_first_above(Index &index, const char *text) {
+Index_position index_first_above(Index &index, const char *text) {
   return index.count == 0 ? 0 : halve_to(index, text, true);
 }
 
-int32_t index_find_first(Index &index, const char *text) {
+Index_position index_find_first(Index &index, const char *text) {
   char sought[INDEX_FIND_TEXT_MAX + 1];
   snprintf(sought, sizeof sought, "%s", text);
   index_key_cut(index, sought);
@@ -288,8 +288,7 @@ int32_t index_find_first(Index &index, const char *text) {
   while (length > 0 && strchr(" \t\n\v\f\r", sought[length - 1]) != nullptr)
     sought[--length] = '\0';
   for (char *c = sought; *c != '\0'; c++)
-    if (*c >= 'a' && *c <= 'z')
-      *c = static_cast<char>(*c - 'a' + 'A');
+    *c = records_key_upper(*c);
   return index_first_from(index, sought);
 }
 
@@ -299,7 +298,7 @@ char *index_key_cut(const Index &index, char *text) {
   return text;
 }
 
-int32_t index_records(Index &index, int32_t first, int32_t count, int32_t *records) {
+int32_t index_records(Index &index, Index_position first, int32_t count, Record_number *records) {
   if (first < 0 || count <= 0 || first >= index.count)
     return 0;
   count = std::min(count, index.count - first);
@@ -348,7 +347,7 @@ bool index_fence_build(Index &index, Index_fence &fence) {
   return true;
 }
 
-int32_t index_fence_find(Index &index, Index_fence &fence, int32_t number) {
+Record_number index_fence_find(Index &index, Index_fence &fence, int32_t number) {
   if (!index_fence_build(index, fence))
     return index.find(number) == 0 ? index.get(INDEX_CURRENT, 1) : -1;
   auto above = std::upper_bound(fence.numbers.begin(), fence.numbers.end(), number);

@@ -28,6 +28,10 @@
 
 #include "db/dfile.h"
 
+// The number of an entry in its index: 0 for the first, in key order. Not a
+// record number (db/dfile.h): entry p carries the number of some record.
+typedef int32_t Index_position;
+
 constexpr int32_t INDEX_CACHE_ENTRIES = 50;
 constexpr int32_t INDEX_FIND_TEXT_MAX = 79; // a sought text is cut to this
 
@@ -42,18 +46,18 @@ enum : int32_t {
 
 class Index : public File {
 public:
-  int32_t count;         // number of entries
-  int32_t position;      // number of the current entry (the last read)
-  int32_t key_size;      // K, from the file header
-  char *key;             // the key of the current entry, inside entry
-  char *entry;           // the current entry, then at least 4 zero bytes
-  int32_t entry_size;    // K + 4
-  int32_t cache_first;   // first entry of the window, -1 when empty
-  int32_t cache_last;    // last entry the window covers, -1 when empty
-  char *cache;           // INDEX_CACHE_ENTRIES x entry_size bytes
-  int32_t last_number;   // number key on which the last number find ended
-  int32_t last_position; // its position, -1 while no number find ended
-  int32_t cache_entries; // whole entries the last window read brought in
+  int32_t count;                // number of entries
+  Index_position position;      // the current entry (the last read)
+  int32_t key_size;             // K, from the file header
+  char *key;                    // the key of the current entry, inside entry
+  char *entry;                  // the current entry, then at least 4 zero bytes
+  int32_t entry_size;           // K + 4
+  Index_position cache_first;   // first entry of the window, -1 when empty
+  Index_position cache_last;    // last entry the window covers, -1 when empty
+  char *cache;                  // INDEX_CACHE_ENTRIES x entry_size bytes
+  int32_t last_number;          // number key on which the last number find ended
+  Index_position last_position; // its position, -1 while no number find ended
+  int32_t cache_entries;        // whole entries the last window read brought in
 
   Index();           // closed: no stream, count 0, window empty
   ~Index() override; // close
@@ -73,28 +77,28 @@ public:
   // current, through the window when use_cache is non-zero: its record
   // number, or -1 (no such entry, empty index, unreadable; a warning for a
   // bad mode). A failed get changes nothing.
-  int32_t get(int32_t mode, int16_t use_cache);
+  Record_number get(int32_t mode, int16_t use_cache);
   // Entry p becomes current: its record number, or -1 (after a warning when
   // p is outside 0 to count - 1).
-  int32_t pos_set(int32_t p);
+  Record_number pos_set(Index_position p);
 
   // Finding
   // Stands on the first entry whose key is not below text (cut to 79
   // characters, trailing blanks removed, a-z upper-cased), or on the last
   // entry; among equal keys on any one of them. Its record number, or -1
   // (empty index, or a warning when a probe could not be read).
-  int32_t find(const char *text);
+  Record_number find(const char *text);
   // Stands on an entry whose number key equals number when there is one:
   // 0 then, else -1. Asked again for the number it stands on, answers at
   // once without reading.
   int32_t find(int32_t number);
 
 private:
-  bool load(int32_t p, bool use_cache);
-  bool load_window(int32_t p);
+  bool load(Index_position p, bool use_cache);
+  bool load_window(Index_position p);
   template <typename Compare> bool halve(Compare compare);
   int compare_text(const unsigned char *sought) const;
-  int32_t record_number() const;
+  Record_number record_number() const;
   void forget_window();
   int16_t fail_open(const char *warning);
 };
@@ -108,15 +112,15 @@ bool index_step(Index &index, int32_t mode);
 // the last entry when all are below. Its position, or -1 for an empty index.
 // Halves over positions, so a run of any length costs about log2(count)
 // reads.
-int32_t index_first_from(Index &index, const char *text);
+Index_position index_first_from(Index &index, const char *text);
 // The position of the first entry whose key does not begin with text and
 // is above it (count when there is none); the index stands where the
 // halving ended.
-int32_t index_first_above(Index &index, const char *text);
+Index_position index_first_above(Index &index, const char *text);
 // A find by what the user typed: text as a find takes it (cut to 79
 // characters and to the key size, trailing blanks dropped, a-z
 // upper-cased), then index_first_from.
-int32_t index_find_first(Index &index, const char *text);
+Index_position index_find_first(Index &index, const char *text);
 // Cuts text to the key size of index: a key holds no more of a name, so a
 // longer name would be sought past its own entries. Returns text.
 char *index_key_cut(const Index &index, char *text);
@@ -124,7 +128,7 @@ char *index_key_cut(const Index &index, char *text);
 // The record numbers of up to count entries from entry first, in one read
 // and without moving the index: how many could be read (fewer at the end of
 // the index or of a file shorter than its count).
-int32_t index_records(Index &index, int32_t first, int32_t count, int32_t *records);
+int32_t index_records(Index &index, Index_position first, int32_t count, Record_number *records);
 
 // Fences: finds by number in about one read
 // The number key of every INDEX_CACHE_ENTRIES-th entry of a number index
@@ -144,4 +148,4 @@ bool index_fence_build(Index &index, Index_fence &fence);
 // The record number of an entry whose number key is number, or -1: through
 // the fence when index has one (the index does not move then), else by
 // Index::find (the index stands where the find ended).
-int32_t index_fence_find(Index &index, Index_fence &fence, int32_t number);
+Record_number index_fence_find(Index &index, Index_fence &fence, int32_t number);

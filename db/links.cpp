@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-static int32_t current_record(const Index &index) {
+static Record_number current_record(const Index &index) {
   return records_key_number(reinterpret_cast<const unsigned char *>(index.entry));
 }
 
@@ -10,7 +10,7 @@ static int32_t current_number(const Index &index) {
   return records_key_number(reinterpret_cast<const unsigned char *>(index.key));
 }
 
-int32_t link_product_manufacturer(Index &manuf3, int32_t manuf_code) {
+Record_number link_product_manufacturer(Index &manuf3, int32_t manuf_code) {
   return manuf3.find(manuf_code) == 0 ? manuf3.get(INDEX_CURRENT, 1) : -1;
 }
 
@@ -19,18 +19,18 @@ Link_run link_products_run(Index &prod1, int32_t code) {
     return {0, 0};
   char prefix[16];
   snprintf(prefix, sizeof prefix, "%6ld", static_cast<long>(code));
-  int32_t first = index_first_from(prod1, prefix);
+  Index_position first = index_first_from(prod1, prefix);
   long found = 0;
   // A code wider than six columns reads as another one: it has no run.
-  if (key_prod1_code(prod1.key, &found) == -1 || found != code)
+  if (records_key_prod1_code(prod1.key, &found) == -1 || found != code)
     return {first, 0};
   return {first, index_first_above(prod1, prefix) - first};
 }
 
-std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code) {
-  std::vector<int32_t> records;
+std::vector<Record_number> link_manufacturer_products(Index &prod1, int32_t code) {
+  std::vector<Record_number> records;
   Link_run run = link_products_run(prod1, code);
-  for (int32_t p = run.first; p < run.first + run.count; p++)
+  for (Index_position p = run.first; p < run.first + run.count; p++)
     records.push_back(prod1.pos_set(p));
   return records;
 }
@@ -38,10 +38,10 @@ std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code) {
 // The first position whose number key is above number (above set) or not
 // below it; count when there is none. An entry that cannot be read counts as
 // below, so the halving ends.
-static int32_t number_bound(Index &index, int32_t number, bool above) {
-  int32_t low = 0, high = index.count;
+static Index_position number_bound(Index &index, int32_t number, bool above) {
+  Index_position low = 0, high = index.count;
   while (low < high) {
-    int32_t middle = low + (high - low) / 2;
+    Index_position middle = low + (high - low) / 2;
     index.pos_set(middle);
     bool before = index.position != middle || current_number(index) < number ||
                   (above && current_number(index) == number);
@@ -56,14 +56,14 @@ static int32_t number_bound(Index &index, int32_t number, bool above) {
 Link_run link_phones_run(Index &phone1, int32_t code) {
   if (phone1.count == 0)
     return {0, 0};
-  int32_t first = number_bound(phone1, code, false);
+  Index_position first = number_bound(phone1, code, false);
   return {first, number_bound(phone1, code, true) - first};
 }
 
-std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code) {
-  std::vector<int32_t> records;
+std::vector<Record_number> link_manufacturer_phones(Index &phone1, int32_t code) {
+  std::vector<Record_number> records;
   Link_run run = link_phones_run(phone1, code);
-  for (int32_t p = run.first; p < run.first + run.count; p++)
+  for (Index_position p = run.first; p < run.first + run.count; p++)
     records.push_back(phone1.pos_set(p));
   return records;
 }
@@ -79,7 +79,7 @@ static void back_to_run_start(Index &index) {
   std::vector<unsigned char> run_key(key, key + index.key_size + 1);
   int32_t low = 0, high = index.position;
   while (low < high) {
-    int32_t middle = low + (high - low) / 2;
+    Index_position middle = low + (high - low) / 2;
     index.pos_set(middle);
     if (index.position == middle &&
         records_key_compare_text(run_key.data(), key, index.key_size + 1) == 0)
@@ -90,10 +90,10 @@ static void back_to_run_start(Index &index) {
   index.pos_set(high);
 }
 
-int16_t link_locate(Index &index, const char *name, int32_t record, Link_stop stop) {
+int16_t link_locate(Index &index, const char *name, Record_number record, Link_stop stop) {
   if (index.count == 0)
     return -1;
-  int32_t before = index.position;
+  Index_position before = index.position;
   index.find(name);
   back_to_run_start(index);
   for (int32_t steps = 1; current_record(index) != record; steps++) {

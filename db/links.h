@@ -19,25 +19,25 @@
 // Links
 // The record number of the manufacturer with manuf_code, found in manuf3;
 // -1 when it has none.
-int32_t link_product_manufacturer(Index &manuf3, int32_t manuf_code);
+Record_number link_product_manufacturer(Index &manuf3, int32_t manuf_code);
 // The run of prod1 entries holding the products of manufacturer code: its
 // first position and how many (count 0 for none, and for code 0). Two
 // halvings, whatever the run's length: entries whose key begins with the
 // code as "%6ld" writes it.
 struct Link_run {
-  int32_t first;
+  Index_position first;
   int32_t count;
 };
 Link_run link_products_run(Index &prod1, int32_t code);
 // Record numbers of the products of manufacturer code, in prod1 order (none
 // for code 0).
-std::vector<int32_t> link_manufacturer_products(Index &prod1, int32_t code);
+std::vector<Record_number> link_manufacturer_products(Index &prod1, int32_t code);
 // The run of phone1 entries keyed by manufacturer code: two halvings,
 // whatever its length.
 Link_run link_phones_run(Index &phone1, int32_t code);
 // Record numbers of the further phones of manufacturer code, in phone1
 // order.
-std::vector<int32_t> link_manufacturer_phones(Index &phone1, int32_t code);
+std::vector<Record_number> link_manufacturer_phones(Index &phone1, int32_t code);
 // Whether manufacturer code has further phones in phone1.
 bool link_has_phones(Index &phone1, int32_t code);
 // Asked every LINK_POLL_STEPS entries of a long walk how far it is (done of
@@ -50,4 +50,4 @@ inline constexpr int16_t LINK_STOPPED = -2;
 // a name are all found: 0; -1 with the index put back where it was (the
 // caller warns); LINK_STOPPED, put back too, when stop (if not null) said so
 // during a walk over a long run of equal names.
-int16_t link_locate(Index &index, const char *name, int32_t record, Link_stop stop = nullptr);
+int16_t link_locate(Index &index, const char *name, Record_number record, Link_stop stop = nullptr);

@@ -47,14 +47,10 @@ int32_t records_key_number(const unsigned char *key) {
   return number;
 }
 
-static unsigned char upper_ascii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
 void records_key_make_text(unsigned char *key, int32_t key_size, const char *text) {
   int32_t i = 0;
   for (; i < key_size && text[i] != '\0'; i++)
-    key[i] = upper_ascii(static_cast<unsigned char>(text[i]));
+    key[i] = static_cast<unsigned char>(records_key_upper(text[i]));
   memset(key + i, 0, static_cast<size_t>(key_size - i));
 }
 
@@ -68,7 +64,8 @@ int records_key_make_number(unsigned char *key, int32_t key_size, int32_t number
   return 0;
 }
 
-int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code, const char *name) {
+int records_key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code,
+                           const char *name) {
   char prefix[16];
   int length = snprintf(prefix, sizeof prefix, "%6ld", static_cast<long>(manuf_code));
   if (key_size < PROD1_CODE_COLUMNS || length != PROD1_CODE_COLUMNS)
@@ -78,7 +75,7 @@ int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code, con
   return 0;
 }
 
-int key_prod1_code(const char *key, long *code) {
+int records_key_prod1_code(const char *key, long *code) {
   char prefix[PROD1_CODE_COLUMNS + 1] = {};
   strncpy(prefix, key, PROD1_CODE_COLUMNS);
   return sscanf(prefix, "%ld", code) == 1 ? 0 : -1;

@@ -186,6 +186,13 @@ int records_key_compare_text(const unsigned char *a, const unsigned char *b, int
 // The first 4 key bytes as a little-endian signed 32-bit number.
 int32_t records_key_number(const unsigned char *key);
 
+// The letter case of keys: a-z raised to A-Z, every other byte (code page
+// 437 above 127 too) as it is. Text keys are stored so, and every find
+// raises what it seeks so; the files' order depends on it.
+constexpr char records_key_upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Key formats: each fills all key_size bytes of key (NUL after the text)
 // Upper-cases a-z only, as a find upper-cases what it seeks; bytes of code
 // page 437 above 127 stay as they are. Cuts text longer than key_size.
@@ -194,16 +201,17 @@ void records_key_make_text(unsigned char *key, int32_t key_size, const char *tex
 int records_key_make_number(unsigned char *key, int32_t key_size, int32_t number);
 // prod1: "%6ld" of manuf_code, then the upper-cased product name. 0, or -1
 // when key_size is below 6 or the code does not fit in 6 columns.
-int key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code, const char *name);
+int records_key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_code,
+                           const char *name);
 // The manufacturer code a prod1 key starts with (its first 6 characters read
 // as "%ld" reads them); 0 / -1 when they hold no number.
-int key_prod1_code(const char *key, long *code);
+int records_key_prod1_code(const char *key, long *code);
 
 // Reading a record
 // Record n of file into record, cleared first and its terminators forced:
 // 0, or -1 when it is unreadable or the file's record size is not the
 // record's (record is then all zero bytes).
-template <typename Record> int16_t records_read(Dfile &file, int32_t n, Record &record) {
+template <typename Record> int16_t records_read(Dfile &file, Record_number n, Record &record) {
   memset(&record, 0, sizeof record);
   if (file.record_size != static_cast<int32_t>(sizeof record) || file.read(n, &record) == -1) {
     memset(&record, 0, sizeof record);

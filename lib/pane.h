@@ -150,7 +150,9 @@ int pane_list_kill(List *list); // removes every pane, then the list: 0 / -1
 Window_body *pane_list_body(List *list);
 
 // Panes (every operation validates its pane first: -1 or null when bad)
-// Drawn and, when the window has none, selected; null when it does not fit the window or no memory
+// Drawn and, when the window has none, selected; null when it does not fit the window or no memory.
+// A pane that does not fit is refused rather than left to the caller to keep inside: its output would
+// otherwise land outside the window.
 Pane *pane_add(List *list, Pane_redraw redraw, int row, int column, int height, int width,
                int foreground, int background);
 int pane_remove(Pane *pane);                             // kills the registered object: 0 / -1

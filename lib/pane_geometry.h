@@ -12,6 +12,10 @@
 // owns. With frames shown the lines lie just outside the usable area; with
 // them hidden the usable area also covers the line cells and the lines are
 // not painted.
+//
+// A scroll bar on a line that a split has since shared keeps a length that
+// fits the real line, whatever length it was asked for, so it never runs
+// past the line's joints into a neighbour's frame.
 #pragma once
 
 #include "lib/pane.h"

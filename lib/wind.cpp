@@ -316,9 +316,21 @@ static void redraw(Wind_header *header, int owner, int level, Rect area) {
   view_write_backdrop(view, 0, area.row, area.column, area.height, area.width);
 }
 
-static Rect clip_to_window(const Window *window, int row, int column, int height, int width) {
-  Rect rect = {row, column, height < 1 ? 1 : height, width < 1 ? 1 : width};
-  return intersect(rect, {0, 0, window->body->height, window->body->width});
+// Area writes clamp their rectangle's corner into the window before the
+// size applies, so a run that starts above or left of the window still lands
+// whole from its first cell; only what passes the bottom or right edge is cut.
+static Rect clamp_to_window(const Window *window, int row, int column, int height, int width) {
+  const Window_body *body = window->body;
+  auto clamp = [](int value, int limit) {
+    return value < 0 ? 0 : value >= limit ? limit - 1 : value;
+  };
+  Rect rect = {clamp(row, body->height), clamp(column, body->width), height < 1 ? 1 : height,
+               width < 1 ? 1 : width};
+  if (rect.height > body->height - rect.row)
+    rect.height = body->height - rect.row;
+  if (rect.width > body->width - rect.column)
+    rect.width = body->width - rect.column;
+  return rect;
 }
 
 static void write_area(Window *window, const Rect &part, const uint8_t *cells, int stride,
@@ -826,8 +838,8 @@ int wind_border_fill(Window *window) {
 int wind_area_fill(Window *window, int row, int column, int height, int width, int character) {
   if (wind_validate(window) != 0)
     return -1;
-  Rect part = clip_to_window(window, wind_bound(row), wind_bound(column), wind_bound(height),
-                             wind_bound(width));
+  Rect part = clamp_to_window(window, wind_bound(row), wind_bound(column), wind_bound(height),
+                              wind_bound(width));
   if (part.empty())
     return 0;
   const uint8_t fill[CELL_BYTES] = {static_cast<uint8_t>(character),
@@ -846,11 +858,12 @@ int wind_area_write(Window *window, int row, int column, int height, int width,
     width = 1;
   if (width > WIND_COORDINATE_LIMIT)
     return -1; // the stride of no real buffer
-  row = wind_bound(row), column = wind_bound(column), height = wind_bound(height);
-  Rect part = clip_to_window(window, row, column, height, width);
+  // The cells are the caller's rectangle row after row: a cut width skips
+  // the rest of each row rather than shifting the next one up.
+  Rect part =
+      clamp_to_window(window, wind_bound(row), wind_bound(column), wind_bound(height), width);
   if (part.empty())
     return 0;
-  cells += (static_cast<ptrdiff_t>(part.row - row) * width + (part.column - column)) * CELL_BYTES;
   write_area(window, part, cells, width, nullptr);
   return 0;
 }

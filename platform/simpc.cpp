@@ -46,7 +46,6 @@ struct Machine {
   unsigned pending_rows = 0, pending_columns = 0; // a scripted size change
                                                   // that service 0Fh makes
   bool open = false;
-  unsigned opens = 0;
   unsigned closes = 0;
   std::deque<Pc_mouse> mouse; // reports behind the PC_EVENT_MOUSE codes in keys
   Pc_mouse mouse_last = {};
@@ -267,7 +266,6 @@ static int backend_open(void) {
     return -1;
   }
   machine->open = true;
-  ++machine->opens;
   return 0;
 }
 
@@ -431,7 +429,6 @@ uint8_t simpc_mode(void) { return machine ? current_mode() : 0; }
 unsigned simpc_rows(void) { return machine ? machine->rows : 0; }
 unsigned simpc_columns(void) { return machine ? current_columns() : 0; }
 uint8_t simpc_page(void) { return machine ? bda(BDA_PAGE) : 0; }
-unsigned simpc_scan_lines(void) { return machine ? machine->scan_lines : 0; }
 
 Simpc_cursor simpc_cursor(void) {
   if (!machine)
@@ -473,7 +470,6 @@ const std::vector<Simpc_tone> &simpc_tones(void) {
 }
 
 bool simpc_is_open(void) { return machine && machine->open; }
-unsigned simpc_open_count(void) { return machine ? machine->opens : 0; }
 unsigned simpc_close_count(void) { return machine ? machine->closes : 0; }
 
 // The keyboard

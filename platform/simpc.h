@@ -104,7 +104,6 @@ unsigned simpc_rows(void);
 unsigned simpc_columns(void);
 uint8_t simpc_page(void);
 Simpc_cursor simpc_cursor(void);
-unsigned simpc_scan_lines(void); // 200, 350 or 400
 
 // What happened
 const std::vector<Simpc_call> &simpc_calls(void); // every video call so far
@@ -114,7 +113,6 @@ void simpc_calls_clear(void);
 unsigned long simpc_port_reads(uint16_t port);
 const std::vector<Simpc_tone> &simpc_tones(void);
 bool simpc_is_open(void); // between a successful open and the next close
-unsigned simpc_open_count(void);
 unsigned simpc_close_count(void);
 
 // The screen takes rows x columns now (1 to 255 each), as a terminal window

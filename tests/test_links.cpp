@@ -29,7 +29,7 @@ static std::string sorted_index(int32_t key_size, std::vector<Index_entry> entri
 
 static std::string prod1_key(int32_t code, const char *name) {
   unsigned char key[20];
-  EXPECT_EQ(key_make_prod1(key, sizeof key, code, name), 0);
+  EXPECT_EQ(records_key_make_prod1(key, sizeof key, code, name), 0);
   return std::string(reinterpret_cast<char *>(key), sizeof key);
 }
 

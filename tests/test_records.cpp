@@ -109,7 +109,7 @@ TEST(KeyProd1, CodePrefixRightAlignedInSixColumns) {
   };
   for (const Case &c : cases) {
     unsigned char key[32] = {};
-    EXPECT_EQ(key_make_prod1(key, c.size, c.code, c.name), c.result) << c.code;
+    EXPECT_EQ(records_key_make_prod1(key, c.size, c.code, c.name), c.result) << c.code;
     if (c.result == 0) {
       EXPECT_EQ(std::string(reinterpret_cast<char *>(key), c.size), c.key);
     }
@@ -128,7 +128,7 @@ TEST(KeyProd1, PrefixReadsBackAsItsCode) {
   };
   for (const Case &c : cases) {
     long code = 0;
-    EXPECT_EQ(key_prod1_code(c.key, &code), c.result) << c.key;
+    EXPECT_EQ(records_key_prod1_code(c.key, &code), c.result) << c.key;
     if (c.result == 0) {
       EXPECT_EQ(code, c.code) << c.key;
     }

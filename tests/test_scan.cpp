@@ -346,7 +346,7 @@ namespace {
 
 std::vector<int32_t> scripted; // what the search function answers, in turn
 size_t answered = 0;
-int32_t scripted_function(Directions) {
+int32_t scripted_function(void *, Directions) {
   return answered < scripted.size() ? scripted[answered++] : SEARCH_END;
 }
 const char *numbered(void *, int index) {

@@ -214,7 +214,7 @@ std::vector<int32_t> matches; // record numbers the fake search finds, in order
 size_t next_match = 0;
 int calls = 0;
 
-int32_t fake_search(Directions direction) {
+int32_t fake_search(void *, Directions direction) {
   calls++;
   if (direction == search_first)
     next_match = 0;

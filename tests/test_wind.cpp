@@ -614,32 +614,56 @@ TEST_F(Screen, WindOutputDelayedTopKeepsItsImageWhenHidden) {
   EXPECT_EQ(text(0, 0, 4), "Hold");
 }
 
-TEST_F(Screen, WindOutputAreaWriteIsClippedToTheWindow) {
+// The corner is clamped into the window first, then the size applies and is
+// cut at the bottom and right edges; a size below 1 counts as 1.
+TEST_F(Screen, WindOutputAreaClampsItsRectangle) {
+  struct Case {
+    int row, column, height, width;
+    const char *rows[3]; // the 3 x 4 window afterwards, '.' untouched
+  };
+  const Case cases[] = {
+      {0, 0, 3, 3, {"abc.", "def.", "ghi."}},                         // inside: unchanged
+      {1, 1, 2, 3, {"....", ".abc", ".def"}},                         // inside, at an offset
+      {0, 2, 1, 3, {"..ab", "....", "...."}},                         // width cut at the right edge
+      {-1, -1, 3, 3, {"abc.", "def.", "ghi."}},                       // corner above and left
+      {-3, -3, 0, 0, {"a...", "....", "...."}},                       // and no size: one cell
+      {-1, 0, 3, 1, {"a...", "b...", "c..."}},                        // row clamped, then height
+      {0, -2, 1, 3, {"abc.", "....", "...."}},                        // column clamped, then width
+      {3, 0, 3, 3, {"....", "....", "abc."}},                         // past the bottom: last row
+      {0, 10, 3, 3, {"...a", "...d", "...g"}},                        // past the right: last column
+      {INT32_MIN, INT32_MAX, INT32_MAX, 3, {"...a", "...d", "...g"}}, // extremes
+  };
   Pane *pane = nullptr;
   Window *window = show_at(add(3, 4, 0, &pane, 7, 0), 5, 5);
   uint8_t cells[3 * 3 * 2];
   for (int i = 0; i < 9; ++i)
     cells[i * 2] = static_cast<uint8_t>('a' + i), cells[i * 2 + 1] = 0x1E;
-  // Starts one row and one column before the window: only e f / h i land.
-  ASSERT_EQ(wind_area_write(window, -1, -1, 3, 3, cells), 0);
-  EXPECT_EQ(text(5, 5, 2), "ef");
-  EXPECT_EQ(text(6, 5, 2), "hi");
-  EXPECT_EQ(ch(4, 4), BACKDROP);
-  // Extreme coordinates are cut before any arithmetic.
-  ASSERT_EQ(wind_area_write(window, INT32_MIN, INT32_MAX, INT32_MAX, 3, cells), 0);
-  ASSERT_EQ(wind_area_fill(window, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, '#'), 0);
-  EXPECT_EQ(wind_area_write(window, 0, 0, 1, INT32_MAX, cells), -1);
+  for (const Case &c : cases) {
+    for (bool fill : {false, true}) {
+      ASSERT_EQ(wind_area_fill(window, 0, 0, 3, 4, '.'), 0);
+      if (fill)
+        ASSERT_EQ(wind_area_fill(window, c.row, c.column, c.height, c.width, '#'), 0);
+      else
+        ASSERT_EQ(wind_area_write(window, c.row, c.column, c.height, c.width, cells), 0);
+      for (int r = 0; r < 3; ++r) {
+        std::string wanted = c.rows[r];
+        if (fill)
+          for (char &cell : wanted)
+            cell = cell == '.' ? '.' : '#';
+        EXPECT_EQ(text(5 + r, 5, 4), wanted)
+            << (fill ? "fill" : "write") << " at " << c.row << "," << c.column << " " << c.height
+            << "x" << c.width << " row " << r;
+      }
+    }
+    // The backdrop around the window is never written.
+    EXPECT_EQ(ch(4, 4), BACKDROP);
+    EXPECT_EQ(ch(8, 5), BACKDROP);
+    EXPECT_EQ(ch(5, 9), BACKDROP);
+  }
+  EXPECT_EQ(wind_area_write(window, 0, 0, 1, INT32_MAX, cells), -1); // no buffer has that stride
   ASSERT_EQ(wind_show(window, nullptr, INT32_MAX, INT32_MIN, 0, 0x111), 0);
   EXPECT_EQ(window->body->row, 22);
   EXPECT_EQ(window->body->column, 0);
-  ASSERT_EQ(wind_show(window, nullptr, 5, 5, 0, 0x122), 0);
-  // Entirely outside: nothing.
-  ASSERT_EQ(wind_area_write(window, 3, 0, 3, 3, cells), 0);
-  ASSERT_EQ(wind_area_write(window, 0, 10, 3, 3, cells), 0);
-  EXPECT_EQ(ch(8, 5), BACKDROP);
-  ASSERT_EQ(wind_area_fill(window, 1, 2, 0, 9, '#'), 0); // height 1, cut at the edge
-  EXPECT_EQ(text(6, 7, 2), "##");
-  EXPECT_EQ(ch(6, 9), BACKDROP);
 }
 
 TEST_F(Screen, WindOutputAttribute) {

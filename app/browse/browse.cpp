@@ -31,6 +31,13 @@ constexpr int ITEM_GAP = 1; // blank cells on each side of an item
 
 } // namespace
 
+Browse_context::Browse_context(const Search_table &table, Index &order, Dfile &records,
+                               Pick_text text)
+    : item_text(text), listing{}, prefix{}, search(table, order, records) {
+  listing.records = &records;
+  listing.order = &order;
+}
+
 Keys *browse_keys_create() {
   Keys *keys = keys_create(wind_list);
   if (keys != nullptr && keys_table_load(keys, pick_keys, PICK_KEY_ROWS) == -1) {
@@ -67,7 +74,7 @@ void browse_list_fit(void *context) {
 
 } // namespace
 
-void browse_list_build(Browse_list &list, const char *title, int32_t count, Pick_text text,
+void browse_list_build(Browse_list &list, const char *title, int32_t count,
                        Browse_context &context) {
   list.plan = {.title = title,
                .rows = layout_rows(LAYOUT_LIST_TAKEN),
@@ -78,7 +85,7 @@ void browse_list_build(Browse_list &list, const char *title, int32_t count, Pick
                // Every entry of the index is listed (a pick list holds far
                // more items than an index file can have entries).
                .count = count,
-               .text = text,
+               .text = context.item_text,
                .cursor = cursor_paint,
                .scroll_bar = true};
   static_cast<Layout_list &>(list) = layout_list_make(list.plan);
@@ -99,7 +106,7 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
                      const char *help) {
   if (list.pick == nullptr)
     return;
-  int32_t before = index.position;
+  Index_position before = index.position;
   pick_goto(list.pick, before, listing_open_line(before, index.count));
   pick_show(list.pick);
   wind_show(list.window, nullptr, 2, 1, 0,
@@ -119,13 +126,13 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
       break;
     char typed = listing_type_ahead_character(key, digits);
     if (typed != 0) {
-      int32_t position = listing_type_ahead_add(prefix, index, typed);
+      Index_position position = listing_type_ahead_add(prefix, index, typed);
       if (position != -1) {
         pick_goto(list.pick, position, -1);
         pane_cursor_view(list.pane, 1);
       }
     } else if (key == KEY_BACKSPACE) {
-      int32_t position = listing_type_ahead_back(prefix, index);
+      Index_position position = listing_type_ahead_back(prefix, index);
       if (position != -1)
         pick_goto(list.pick, position, -1);
       else
@@ -172,31 +179,37 @@ bool browse_ask(const char *prompt, int16_t width, const char *warning, char *an
   return true;
 }
 
-Window *browse_criteria_ask(const char *title, const char *caller, Listing &listing,
-                            Olist &conditions, const Criteria_group *groups, int count,
-                            int16_t first_row) {
+namespace {
+
+// The criteria window with every group of the context's table asked, or
+// null after a warning.
+Window *criteria_ask(Browse_context &context) {
+  const Search_table &table = context.search.table;
   Pane *pane = nullptr;
   Window *window = wind_add(wind_list, &pane, nullptr, 17, 60, color.form_fg, color.form_bg,
                             WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_2);
   if (window == nullptr) {
     char warning[120];
-    snprintf(warning, sizeof warning, "%s: Unable to create criteria window", caller);
+    snprintf(warning, sizeof warning, "%s: Unable to create criteria window", table.caller);
     error.warn(warning);
     return nullptr;
   }
-  frame_title_add(pane, title);
+  frame_title_add(pane, table.form_title);
   wind_show(window, nullptr, 2, 1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
-  listing.mode = list_search_results;
-  conditions.empty();
+  context.listing.mode = list_search_results;
+  context.search.conditions.empty();
   help_bar("Enter search criteria ...", 0);
-  int16_t row = first_row;
-  for (int i = 0; i < count; i++) {
-    char *const *fields = groups[i].fields;
-    Condition::ask_for_data(pane, conditions, groups[i].prompt, row, fields[0], fields[1],
-                            fields[2], fields[3]);
+  int16_t row = table.first_row;
+  for (int16_t group = 0; group < table.group_count; group++) {
+    char *fields[SEARCH_GROUP_FIELDS];
+    context.search.group_fields(group, fields);
+    Condition::ask_for_data(pane, context.search.conditions, table.groups[group].prompt, row,
+                            fields[0], fields[1], fields[2], fields[3]);
   }
   return window;
 }
+
+} // namespace
 
 bool browse_proceed() {
   help_bar("Do you want to proceed with the search (/HY/Nes or /HN/No)?", 0);
@@ -266,14 +279,23 @@ void browse_run(Index &index, Keys *keys, const Browse_actions &actions) {
 
 namespace {
 
+// The search function of both screens: the next match of the screen's
+// search context.
+Record_number search_func(void *context, Directions direction) {
+  return static_cast<Browse_context *>(context)->search.next(direction == search_first);
+}
+
+int32_t search_total(void *context) {
+  return static_cast<Browse_context *>(context)->search.matched();
+}
+
 // A running search whose results the screen's Listing shows, or null
 // after the screen's warning (error put back to 0 so the program goes on).
 class Running_search {
 public:
-  explicit Running_search(const Browse_search &search)
-      : listing(search.context->listing),
-        runner(std::make_unique<Search>(search.title, search.function, search.item_text,
-                                        search.context)) {
+  Running_search(Browse_context &context, const Browse_search &search)
+      : listing(context.listing),
+        runner(std::make_unique<Search>(search.title, search_func, context.item_text, &context)) {
     if (error.status == -1) {
       error.warn(search.create_warning);
       error.status = 0;
@@ -283,7 +305,7 @@ public:
     listing.mode = list_search_results;
     listing.results = &runner->results;
     listing.result_count = &runner->capacity;
-    runner->total = search.total;
+    runner->total = search_total;
   }
   ~Running_search() {
     listing.results = nullptr;
@@ -298,12 +320,18 @@ public:
 
 } // namespace
 
-void browse_search_run(const Browse_search &search, Window *criteria, Olist &conditions,
-                       const std::function<void(int32_t)> &show,
-                       const std::function<void()> &hide) {
+void browse_search(Browse_context &context, const std::function<void(Record_number)> &show,
+                   const std::function<void()> &hide) {
+  Window *criteria = criteria_ask(context);
+  if (criteria == nullptr)
+    return;
+  Olist &conditions = context.search.conditions;
   if (conditions.count > 0 && browse_proceed()) {
-    Running_search running(search);
-    for (int32_t record; running.runner != nullptr && (record = running.runner->loop()) != -1;) {
+    char warning[120];
+    snprintf(warning, sizeof warning, "%s: Unable to create search", context.search.table.caller);
+    Running_search running(context, {context.search.table.list_title, warning});
+    for (Record_number record;
+         running.runner != nullptr && (record = running.runner->loop()) != -1;) {
       if (criteria != nullptr) {
         wind_remove(criteria);
         criteria = nullptr;
@@ -318,11 +346,11 @@ void browse_search_run(const Browse_search &search, Window *criteria, Olist &con
     wind_remove(criteria);
 }
 
-int32_t browse_search_once(const Browse_search &search, Olist &conditions, char *field,
-                           const char *text) {
-  conditions.empty();
-  conditions.add(new Condition(field, text, 0));
-  Running_search running(search);
+Record_number browse_search_once(Browse_context &context, const Browse_search &search,
+                                 int16_t group, const char *text) {
+  context.search.conditions.empty();
+  context.search.criterion_add(group, text);
+  Running_search running(context, search);
   return running.runner != nullptr ? running.runner->loop() : -1;
 }
 
@@ -335,7 +363,7 @@ bool locate_stopped(int64_t done, int64_t total) { return progress_tick(done, to
 
 } // namespace
 
-void browse_locate(Index &index, const char *name, int32_t record, int32_t before,
+void browse_locate(Index &index, const char *name, Record_number record, Index_position before,
                    const char *warning) {
   char key[INDEX_FIND_TEXT_MAX + 1];
   snprintf(key, sizeof key, "%s", name);

@@ -2,14 +2,17 @@
 // type-ahead, the key set of list movements, the search criteria window and
 // its proceed question, and the small waits between them.
 //
-// Each screen keeps its own files, Listing and prefix; these functions take
-// them as arguments, so one screen's list never reads the other's state.
+// Each screen keeps its own files and a Browse_context (Listing, prefix,
+// search context); these functions take them as arguments, so one screen's
+// list or search never reads the other's state. A screen's search differs
+// from the other's only by its table (app/browse/criteria.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
+#include "app/browse/criteria.h"
 #include "app/browse/listing.h"
 #include "app/dialog/help.h"
 #include "app/dialog/layout.h"
@@ -20,17 +23,24 @@
 #include "lib/pick.h"
 #include "lib/wind.h"
 
-class Olist;
 struct Keys;
 struct Pane;
 struct Window;
 
-// What a screen's list functions work on, handed to its pick lists (and its
-// searches) as their items: each function finds the screen's files, list
-// mode and typed prefix through that context pointer.
+// What a screen's list functions and its searches work on, handed to its
+// pick lists as their items and to its searches as their context: each
+// function finds the screen's files, list mode, typed prefix and search
+// state through that one pointer. The screen owns it.
 struct Browse_context {
+  // item_text: the screen's list line of item i of listing
+  Browse_context(const Search_table &table, Index &order, Dfile &records, Pick_text item_text);
+  Browse_context(const Browse_context &) = delete;
+  Browse_context &operator=(const Browse_context &) = delete;
+
+  Pick_text item_text; // handed this context
   Listing listing;
   Type_ahead prefix;
+  Search_context search; // over the same order and file as the listing
 };
 
 // The list of all records of a screen, built when its loop starts (its
@@ -55,10 +65,10 @@ inline constexpr char browse_list_help[] =
     "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select   /HESC/N Quit";
 // Builds into list the list window titled title, 74 columns wide and as tall
 // as the screen leaves (LAYOUT_LIST_TAKEN), with a scroll bar and a pick list
-// of count items of context drawn by text, with the type-ahead cursor; all
-// null when the window cannot be made. The list follows changes of the
+// of count items of context drawn by its item_text, with the type-ahead
+// cursor; all null when the window cannot be made. The list follows changes of the
 // screen's size until removed.
-void browse_list_build(Browse_list &list, const char *title, int32_t count, Pick_text text,
+void browse_list_build(Browse_list &list, const char *title, int32_t count,
                        Browse_context &context);
 void browse_list_remove(Browse_list &list);
 // Shows the list on index's current entry and runs it until Enter or Esc
@@ -74,7 +84,7 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
 // keeps the help untouched); a screen without enter passes Enter to the key
 // set like any other key. before_key, when set, runs before each key is read.
 struct Browse_actions {
-  std::function<void(int32_t)> show; // record number in the browsed file
+  std::function<void(Record_number)> show; // in the browsed file
   std::function<void()> list;
   std::function<void()> find;
   std::function<void()> phones;
@@ -104,60 +114,46 @@ int16_t browse_choose(const char *const *labels, const char *title, int16_t colu
 bool browse_ask(const char *prompt, int16_t width, const char *warning, char *answer, size_t size);
 
 // Searching
-// One prompt of the criteria window and the fields its criteria test (the
-// first required, the others may be null).
-struct Criteria_group {
-  const char *prompt;
-  char *fields[4];
-};
-// The 17 x 60 criteria window titled title at row 2, column 1, with the
-// groups asked from pane row first_row on; listing shows search results
-// from now on. The window, or null after a warning naming caller.
-Window *browse_criteria_ask(const char *title, const char *caller, Listing &listing,
-                            Olist &conditions, const Criteria_group *groups, int count,
-                            int16_t first_row);
 // Asks "Do you want to proceed ...": whether Y was answered (N and Esc say
 // no; other keys are ignored).
 bool browse_proceed();
-// A search as a screen runs it: its result list, what the pick list shows,
-// and the text of its failure.
+// The search from the search menu: the criteria window of context's search
+// table (17 x 60 at row 2, column 1) asks every group of it; then, unless no
+// condition was given or the user declines, the result list runs until Esc,
+// each record chosen shown with show and taken away with hide. The criteria
+// window goes when the first record is shown, at the latest at the end; the
+// conditions are emptied.
+void browse_search(Browse_context &context, const std::function<void(Record_number)> &show,
+                   const std::function<void()> &hide);
+// A find's list: its title and the text of its failure.
 struct Browse_search {
-  const char *title; // of the result list window
-  Search_function function;
-  Search_item item_text;      // of the context's listing
-  Browse_context *context;    // its listing shows the results while the search runs
+  const char *title;          // of the result list window
   const char *create_warning; // "...: Unable to create search"
-  Search_total total;         // how many match, once known
 };
-// After the criteria: unless no condition was given or the user declines,
-// runs the result list until Esc; each record chosen is shown with show and
-// taken away with hide. The criteria window goes when the first record is
-// shown, at the latest at the end; conditions are emptied.
-void browse_search_run(const Browse_search &search, Window *criteria, Olist &conditions,
-                       const std::function<void(int32_t)> &show, const std::function<void()> &hide);
-// One list of the records whose field contains text (the single condition
-// appended to conditions): the record chosen, or -1 (Esc, nothing found, a
-// failure after its warning).
-int32_t browse_search_once(const Browse_search &search, Olist &conditions, char *field,
-                           const char *text);
+// One list of the records whose fields of group contain text (the single
+// criterion the conditions then hold): the record chosen, or -1 (Esc,
+// nothing found, a failure after its warning).
+Record_number browse_search_once(Browse_context &context, const Browse_search &search,
+                                 int16_t group, const char *text);
 // Stands index on record, found by its name (as much of it as a key holds),
 // or back on before after warning: the name is searched from the first
 // entry of that name on, so records sharing a name are all found.
-void browse_locate(Index &index, const char *name, int32_t record, int32_t before,
+void browse_locate(Index &index, const char *name, Record_number record, Index_position before,
                    const char *warning);
-// A browse_search_once list on field and text: index stands on the record
-// chosen (browse_locate by its name, with warning), or stays where it was.
+// A browse_search_once list: the search's order stands on the record chosen
+// (browse_locate by its name, with warning), or stays where it was.
 template <typename Record>
-void browse_find_once(const Browse_search &search, Olist &conditions, char *field, const char *text,
-                      Index &index, Dfile &file, const char *warning) {
-  int32_t before = index.position;
-  int32_t record = browse_search_once(search, conditions, field, text);
+void browse_find_once(Browse_context &context, const Browse_search &search, int16_t group,
+                      const char *text, const char *warning) {
+  Index &index = context.search.order;
+  Index_position before = index.position;
+  Record_number record = browse_search_once(context, search, group, text);
   if (record == -1) {
     index.pos_set(before);
     return;
   }
   Record found;
-  records_read(file, record, found);
+  records_read(context.search.file, record, found);
   browse_locate(index, found.name, record, before, warning);
 }
 // Shows help and waits for any key, the help bar restored afterwards.

@@ -93,20 +93,20 @@ void listing_phone_line(const Phone_record &record, char *line) {
   snprintf(line, PHONE_LINE_SIZE, "%-13s%c%-25s", shown.label, BAR, shown.number);
 }
 
-int32_t listing_record(Listing &listing, int index) {
+Record_number listing_record(Listing &listing, int item) {
   if (listing.mode == list_search_results)
-    return listing.results != nullptr && *listing.results != nullptr && index >= 0 &&
-                   index < *listing.result_count
-               ? (*listing.results)[index]
+    return listing.results != nullptr && *listing.results != nullptr && item >= 0 &&
+                   item < *listing.result_count
+               ? (*listing.results)[item]
                : -1;
-  return listing.order->pos_set(index);
+  return listing.order->pos_set(item);
 }
 
-const char *listing_manuf_item(Listing &listing, int index) {
+const char *listing_manuf_item(Listing &listing, int item) {
   if (listing.mode != list_search_results && listing.mode != list_index_order)
     return "Unonwn list mode";
   Manuf_record record;
-  if (records_read(*listing.records, listing_record(listing, index), record) == -1)
+  if (records_read(*listing.records, listing_record(listing, item), record) == -1)
     return "Error";
   listing_manuf_line(record, listing.line);
   return listing.line;
@@ -123,7 +123,7 @@ const char *maker_name(Listing &listing, int32_t code) {
   Maker_name &slot = listing.makers[static_cast<uint32_t>(code) % MAKER_CACHE_SLOTS];
   if (slot.known && slot.code == code)
     return slot.name;
-  int32_t maker = index_fence_find(*listing.manuf3, listing.maker_fence, code);
+  Record_number maker = index_fence_find(*listing.manuf3, listing.maker_fence, code);
   const char *name = " *** Error ***";
   if (maker != -1 && records_read(*listing.manufacturers, maker, listing.manufacturer) == 0)
     name = listing.manufacturer.name;
@@ -137,17 +137,17 @@ const char *maker_name(Listing &listing, int32_t code) {
 
 } // namespace
 
-const char *listing_product_item(Listing &listing, int index) {
+const char *listing_product_item(Listing &listing, int item) {
   if (listing.mode != list_search_results && listing.mode != list_index_order)
     return "Unonwn list mode";
-  if (records_read(*listing.records, listing_record(listing, index), listing.product) == -1)
+  if (records_read(*listing.records, listing_record(listing, item), listing.product) == -1)
     return " *** Error ***";
   listing_product_line(listing.product, maker_name(listing, listing.product.manuf_code),
                        listing.line);
   return listing.line;
 }
 
-int listing_open_line(int32_t position, int32_t count) {
+int listing_open_line(Index_position position, int32_t count) {
   if (position < 30)
     return 0;
   if (position > count - 30)
@@ -159,15 +159,13 @@ int listing_open_line(int32_t position, int32_t count) {
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Stands index on the first entry not below the prefix: whether that entry
-// begins with the prefix, in either letter case.
+// begins with the prefix, in either letter case (as keys are raised).
 bool locate_prefix(Index &index, const Type_ahead &prefix) {
   if (index_first_from(index, prefix.text) == -1)
     return false;
   for (int i = 0; i < prefix.length; i++)
-    if (i >= index.key_size || upper(index.key[i]) != prefix.text[i])
+    if (i >= index.key_size || records_key_upper(index.key[i]) != prefix.text[i])
       return false;
   return true;
 }
@@ -181,7 +179,7 @@ char listing_type_ahead_character(uint16_t key, bool digits) {
   // Only a key's own code counts: Alt or Ctrl combinations carry another
   // scan code (or none) with the same character.
   bool typed = key == key_character(character);
-  char capital = upper(character);
+  char capital = records_key_upper(character);
   if (capital >= 'A' && capital <= 'Z')
     return typed ? capital : 0;
   if (digits && character >= '0' && character <= '9')
@@ -189,10 +187,10 @@ char listing_type_ahead_character(uint16_t key, bool digits) {
   return 0;
 }
 
-int32_t listing_type_ahead_add(Type_ahead &prefix, Index &index, char typed) {
+Index_position listing_type_ahead_add(Type_ahead &prefix, Index &index, char typed) {
   if (prefix.length >= TYPE_AHEAD_MAX)
     return -1;
-  prefix.text[prefix.length++] = upper(typed);
+  prefix.text[prefix.length++] = records_key_upper(typed);
   prefix.text[prefix.length] = '\0';
   if (locate_prefix(index, prefix))
     return index.position;
@@ -200,7 +198,7 @@ int32_t listing_type_ahead_add(Type_ahead &prefix, Index &index, char typed) {
   return -1;
 }
 
-int32_t listing_type_ahead_back(Type_ahead &prefix, Index &index) {
+Index_position listing_type_ahead_back(Type_ahead &prefix, Index &index) {
   if (prefix.length > 1) {
     prefix.text[--prefix.length] = '\0';
     if (index_first_from(index, prefix.text) != -1)

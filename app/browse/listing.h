@@ -61,12 +61,12 @@ struct Maker_name {
 };
 
 struct Listing {
-  Dfile *records;          // the file whose records the list shows
-  Index *order;            // manuf1 or prod2: the order in index mode
-  Dfile *manufacturers;    // products: where their manufacturer is read
-  Index *manuf3;           // products: where it is looked up
-  int16_t mode;            // List_modes; anything else is refused
-  int32_t *const *results; // the running search's record numbers (its
+  Dfile *records;                // the file whose records the list shows
+  Index *order;                  // manuf1 or prod2: the order in index mode
+  Dfile *manufacturers;          // products: where their manufacturer is read
+  Index *manuf3;                 // products: where it is looked up
+  int16_t mode;                  // List_modes; anything else is refused
+  Record_number *const *results; // the running search's record numbers (its
   // Area moves as it grows), or null: how many of them may be read
   const int32_t *result_count;
   Product_record product; // the product item's own buffers
@@ -77,25 +77,25 @@ struct Listing {
   char line[LIST_LINE_SIZE];            // the text returned, valid until the next call
 };
 
-// The record number of item index: from the results or the index; -1 when
-// there is none.
-int32_t listing_record(Listing &listing, int index);
-// Text of item index of the manufacturer list: its line, "Error" for an
+// The record number of list item `item`: from the results, or of the entry
+// at that position of the order; -1 when there is none.
+Record_number listing_record(Listing &listing, int item);
+// Text of item `item` of the manufacturer list: its line, "Error" for an
 // unreadable record, "Unonwn list mode" for a bad mode.
-const char *listing_manuf_item(Listing &listing, int index);
-// Text of item index of the product list: its line, " *** Error ***" for
+const char *listing_manuf_item(Listing &listing, int item);
+// Text of item `item` of the product list: its line, " *** Error ***" for
 // an unreadable product (and in place of a manufacturer that is missing or
 // unreadable), "Unonwn list mode" for a bad mode. Manufacturer names come
 // from the listing's cache (slot code mod MAKER_CACHE_SLOTS, the last code
 // asked wins), filled on a miss through a fence of manuf3 (one read for
 // its entry, one for the manufacturer's record).
-const char *listing_product_item(Listing &listing, int index);
+const char *listing_product_item(Listing &listing, int item);
 
 // Where a list opens
 // The pane line for pick_goto when the list opens on entry position of
 // count: the top while near the start, line 30 (the bottom) near the end,
 // else -1 (the line is kept).
-int listing_open_line(int32_t position, int32_t count);
+int listing_open_line(Index_position position, int32_t count);
 
 // Type-ahead
 struct Type_ahead {
@@ -110,8 +110,8 @@ char listing_type_ahead_character(uint16_t key, bool digits);
 // Appends typed and stands index on the first entry that begins with the
 // prefix: its position, or -1 with the character refused (prefix as before;
 // also when the prefix is full).
-int32_t listing_type_ahead_add(Type_ahead &prefix, Index &index, char typed);
+Index_position listing_type_ahead_add(Type_ahead &prefix, Index &index, char typed);
 // Backspace: drops the last character and stands index on the first entry
 // with what is left: its position, or -1 when the prefix is now empty.
-int32_t listing_type_ahead_back(Type_ahead &prefix, Index &index);
+Index_position listing_type_ahead_back(Type_ahead &prefix, Index &index);
 void listing_type_ahead_clear(Type_ahead &prefix);

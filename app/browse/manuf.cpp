@@ -6,14 +6,12 @@
 
 #include "app/browse/browse.h"
 #include "app/browse/listing.h"
-#include "app/browse/scan.h"
 #include "app/browse/screens.h"
 #include "app/dialog/error.h"
 #include "app/dialog/frame.h"
 #include "app/dialog/help.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/layout.h"
-#include "app/dialog/olist.h"
 #include "app/dialog/search.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -27,15 +25,6 @@
 
 namespace {
 
-// Shared with the pick lists' functions: there is one manufacturer screen.
-// The search function has no context of its own: it walks the screen's
-// listing here. The pick lists reach the same state through their items.
-Browse_context lists;
-Listing &listing = lists.listing;
-Olist conditions;
-Search_scan scan;
-Manuf_record search_record; // each visited record; the conditions point into it
-
 const char browse_help[] = "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  "
                            "/H\x11\xC4\xD9/N Product  /HESC/N Quit";
 const char phone_help[] = "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move  /HESC/N to continue";
@@ -45,30 +34,12 @@ const char NO_PRODUCTS[] = "No products for this manufacturer";
 const char *find_labels[] = {"Name", "Type", nullptr};
 const char *type_labels[] = {"SD", "MA", "SV", "DI", "LA", "CA", nullptr};
 
-const char *item_text(void *context, int index) {
-  return listing_manuf_item(static_cast<Browse_context *>(context)->listing, index);
+const char *item_text(void *context, int item) {
+  return listing_manuf_item(static_cast<Browse_context *>(context)->listing, item);
 }
-
-int32_t search_func(Directions direction) {
-  return scan.next(scan_source(*listing.order, *listing.records, search_record, conditions,
-                               "search_func: unable to the manufacturer"),
-                   direction == search_first);
-}
-
-int32_t search_total() { return scan.matched(); }
 
 const Browse_search type_list = {" Find Manufacturer Type List ",
-                                 search_func,
-                                 item_text,
-                                 &lists,
-                                 "Manuf_screen::type_search: Unable to create search",
-                                 search_total};
-const Browse_search search_list = {" Manufacturer Search List ",
-                                   search_func,
-                                   item_text,
-                                   &lists,
-                                   "Manuf_screen::search: Unable to create search",
-                                   search_total};
+                                 "Manuf_screen::type_search: Unable to create search"};
 
 // The product window: 72 columns, and the rows between the manufacturer
 // form (rows 2 to 13 with its shadow) and the help bar, less its own frame
@@ -85,7 +56,8 @@ Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products,
                            Dfile &phones, Index &phone1, Product_view &product_view)
     : product_view(product_view), keys(nullptr), manufacturers(manufacturers), manuf1(manuf1),
       products(products), prod1(prod1), phones(phones), phone1(phone1), product_window(nullptr),
-      product_pane(nullptr), product_pick(nullptr), product_run{0, 0}, phone_run{0, 0}, list{} {
+      product_pane(nullptr), product_pick(nullptr), product_run{0, 0}, phone_run{0, 0}, list{},
+      lists(manuf_search_table, manuf1, manufacturers, item_text) {
   form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels,
               manuf_form_fields);
   product_window = product_window_make(&product_pane);
@@ -101,8 +73,6 @@ Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products,
     error.status = -1;
     return;
   }
-  listing.records = &manufacturers;
-  listing.order = &manuf1;
 }
 
 Manuf_screen::~Manuf_screen() {
@@ -120,12 +90,12 @@ int16_t Manuf_screen::loop() {
     error.warn("do_manuf: Unable to get first record");
     return -1;
   }
-  browse_list_build(list, " Manufacturers List ", manuf1.count, item_text, lists);
+  browse_list_build(list, " Manufacturers List ", manuf1.count, lists);
   help_bar(browse_help, 0);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
   browse_run(
       manuf1, keys,
-      {.show = [this](int32_t record) { form_update(record, 1); },
+      {.show = [this](Record_number record) { form_update(record, 1); },
        .list = [this] { show_list(); },
        .find = [this] { find(); },
        .phones =
@@ -146,7 +116,7 @@ void Manuf_screen::enter_product() {
   product_view.product_hide();
 }
 
-void Manuf_screen::manufacturer_show(int32_t record) {
+void Manuf_screen::manufacturer_show(Record_number record) {
   if (record == -1)
     form_empty();
   else
@@ -158,7 +128,7 @@ void Manuf_screen::manufacturer_hide() {
   prod_list_hide();
 }
 
-void Manuf_screen::form_update(int32_t record, int16_t flag) {
+void Manuf_screen::form_update(Record_number record, int16_t flag) {
   Manuf_record shown;
   if (records_read(manufacturers, record, shown) == -1) {
     pane_scroll(form.pane, 0, 0, 0);
@@ -271,17 +241,17 @@ void Manuf_screen::product_window_fit(void *context) {
   screen->product_pick = pick;
 }
 
-const char *Manuf_screen::product_line_text(void *screen, int index) {
+const char *Manuf_screen::product_line_text(void *screen, int row) {
   auto *shown = static_cast<Manuf_screen *>(screen);
   Product_record product;
-  if (records_read(shown->products, shown->product_record(index), product) == -1)
+  if (records_read(shown->products, shown->product_record(row), product) == -1)
     return "*** Deleted ***";
   listing_manuf_product_line(product, shown->product_line);
   return shown->product_line;
 }
 
-int32_t Manuf_screen::product_record(int index) {
-  return index >= 0 && index < product_run.count ? prod1.pos_set(product_run.first + index) : -1;
+Record_number Manuf_screen::product_record(int row) {
+  return row >= 0 && row < product_run.count ? prod1.pos_set(product_run.first + row) : -1;
 }
 
 void Manuf_screen::prod_list_drop() {
@@ -299,7 +269,7 @@ int Manuf_screen::prod_list_hide() {
 }
 
 void Manuf_screen::show_list() {
-  listing.mode = list_index_order;
+  lists.listing.mode = list_index_order;
   browse_list_run(list, manuf1, lists.prefix, keys, false, browse_list_help);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
 }
@@ -334,35 +304,21 @@ void Manuf_screen::find_by_type() {
 
 void Manuf_screen::type_search(const char *type) {
   browse_find_once<Manuf_record>(
-      type_list, conditions, search_record.company_type, type, manuf1, manufacturers,
+      lists, type_list, manuf_group_category, type,
       "Manuf_screen::type_search: Unable to find manufacturer in the index");
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
 }
 
 void Manuf_screen::search() {
-  Manuf_record &r = search_record;
-  const Criteria_group groups[] = {
-      {"Search Manufacturers so NAME will match:", {r.name, nullptr, nullptr, nullptr}},
-      {"Search Manufacturers so ADDRESS will match:",
-       {r.address1, r.address2, r.address3, nullptr}},
-      {"Search Manufacturers so PHONE will match:",
-       {r.phone_800, r.phone_fax, r.phone_reg, r.phone_sup}},
-      {"Search Manufacturers so CATEGORY will match:", {r.company_type, nullptr, nullptr, nullptr}},
-      {"Search Manufacturers so DESCRIPTION will match:", {r.comments, nullptr, nullptr, nullptr}},
-  };
-  Window *criteria = browse_criteria_ask(" Manufacturers Search Screen ", "Manuf_screen::search",
-                                         listing, conditions, groups, 5, 1);
-  if (criteria == nullptr)
-    return;
-  browse_search_run(
-      search_list, criteria, conditions, [this](int32_t record) { form_update(record, 1); },
+  browse_search(
+      lists, [this](Record_number record) { form_update(record, 1); },
       [this] {
         form.hide();
         prod_list_hide();
       });
 }
 
-void Manuf_screen::show_phones(int32_t record) {
+void Manuf_screen::show_phones(Record_number record) {
   Manuf_record shown;
   if (records_read(manufacturers, record, shown) == -1) {
     error.warn("Manuf_screen::show_phones: Unable to get current manufacturer");
@@ -405,12 +361,12 @@ void Manuf_screen::show_phones(int32_t record) {
   wind_remove(window);
 }
 
-const char *Manuf_screen::phone_line_text(void *screen, int index) {
+const char *Manuf_screen::phone_line_text(void *screen, int row) {
   auto *shown = static_cast<Manuf_screen *>(screen);
   Phone_record phone;
-  int32_t record = index >= 0 && index < shown->phone_run.count
-                       ? shown->phone1.pos_set(shown->phone_run.first + index)
-                       : -1;
+  Record_number record = row >= 0 && row < shown->phone_run.count
+                             ? shown->phone1.pos_set(shown->phone_run.first + row)
+                             : -1;
   if (records_read(shown->phones, record, phone) == -1)
     return "*** Deleted ***";
   listing_phone_line(phone, shown->phone_line);

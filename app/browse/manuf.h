@@ -11,8 +11,9 @@
 // and hidden (and made again, in its place, when the screen changes size);
 // the manufacturer list window lives only while loop runs.
 //
-// The list functions the pick lists call share one module-level Listing (the
-// files, the list mode and a search's results) and the typed prefix.
+// The list functions the pick lists call and the searches reach the screen's
+// Listing (the files, the list mode and a search's results), typed prefix and
+// search state through its Browse_context.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,9 @@ public:
   Link_run phone_run;                // the further phones shown, read as drawn
   char phone_line[PHONE_LINE_SIZE];
   Browse_list list; // " Manufacturers List ", while loop runs
+  // What the lists and the searches work on: the listing of manuf1 order,
+  // the typed prefix, the conditions and the scan
+  Browse_context lists;
 
   // Builds the form, the product window and the key set; a failure leaves
   // -1 in error.status after a warning.
@@ -67,7 +71,7 @@ public:
   // Shows manufacturer record on the form: with flag set as the screen
   // browsed (double frame, its product list rebuilt), else for a product
   // (single frame, the product list untouched).
-  void form_update(int32_t record, int16_t flag);
+  void form_update(Record_number record, int16_t flag);
   // The form with every field empty, single-framed: the manufacturer of a
   // product that has none.
   void form_empty();
@@ -75,11 +79,11 @@ public:
   void prod_list_display(int32_t code);
   // Drops the product list and hides the product window: wind_hide's result.
   int prod_list_hide();
-  // The product list's rows, read as they are drawn: the text of row index
-  // (screen is the Manuf_screen), and the record of row index or -1.
-  static const char *product_line_text(void *screen, int index);
-  int32_t product_record(int index);
-  static const char *phone_line_text(void *screen, int index);
+  // The product list's rows, read as they are drawn: the text of row
+  // (screen is the Manuf_screen), and the record of row or -1.
+  static const char *product_line_text(void *screen, int row);
+  Record_number product_record(int row);
+  static const char *phone_line_text(void *screen, int row);
   // The manufacturer list with type-ahead; shows the one chosen (or the one
   // shown before, after Esc).
   void show_list();
@@ -90,12 +94,12 @@ public:
   void search();                      // criteria on five groups of fields
   // The further phones of manufacturer record, until Esc; nothing when it
   // has none.
-  void show_phones(int32_t record);
+  void show_phones(Record_number record);
 
   // What the product screen shows of this one
-  void manufacturer_show(int32_t record) override;
+  void manufacturer_show(Record_number record) override;
   void manufacturer_hide() override;
-  void phones_show(int32_t record) override { show_phones(record); }
+  void phones_show(Record_number record) override { show_phones(record); }
 
 private:
   Window *product_window_make(Pane **pane);

@@ -5,13 +5,12 @@
 
 #include "app/browse/browse.h"
 #include "app/browse/listing.h"
-#include "app/browse/scan.h"
 #include "app/browse/screens.h"
 #include "app/dialog/error.h"
 #include "app/dialog/help.h"
 #include "app/dialog/keyboard.h"
-#include "app/dialog/olist.h"
 #include "app/dialog/search.h"
+#include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
 #include "db/links.h"
 #include "lib/keys.h"
@@ -21,50 +20,24 @@
 
 namespace {
 
-// Shared with the pick lists' functions: there is one product screen.
-// The search function has no context of its own: it walks the screen's
-// listing here. The pick lists reach the same state through their items.
-Browse_context lists;
-Listing &listing = lists.listing;
-Olist conditions;
-Search_scan scan;
-Product_record search_record; // each visited record; the conditions point into it
-
 const char browse_help[] = "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  /HESC/N Quit";
 
 const char *find_labels[] = {" Name ", " Type ", "Plform", nullptr};
 
-const char *item_text(void *context, int index) {
-  return listing_product_item(static_cast<Browse_context *>(context)->listing, index);
+const char *item_text(void *context, int item) {
+  return listing_product_item(static_cast<Browse_context *>(context)->listing, item);
 }
-
-int32_t search_func(Directions direction) {
-  return scan.next(scan_source(*listing.order, *listing.records, search_record, conditions,
-                               "search_func: unable to the product"),
-                   direction == search_first);
-}
-
-int32_t search_total() { return scan.matched(); }
 
 const Browse_search specific_list = {" Product Search List ",
-                                     search_func,
-                                     item_text,
-                                     &lists,
-                                     "Product_screen::specific_search: Unable to create search",
-                                     search_total};
-const Browse_search search_list = {" Product Search List ",
-                                   search_func,
-                                   item_text,
-                                   &lists,
-                                   "Product_screen::search: Unable to create search",
-                                   search_total};
+                                     "Product_screen::specific_search: Unable to create search"};
 
 } // namespace
 
 Product_screen::Product_screen(Dfile &products, Index &prod2, Dfile &manufacturers, Index &manuf3,
                                Manuf_view &manuf_view)
     : manuf_view(manuf_view), keys(nullptr), products(products), prod2(prod2),
-      manufacturers(manufacturers), manuf3(manuf3), list{}, manufacturer(-1) {
+      manufacturers(manufacturers), manuf3(manuf3), list{},
+      lists(product_search_table, prod2, products, item_text), manufacturer(-1) {
   form.create(PRODUCT_FORM_ROWS, PRODUCT_FORM_COLUMNS, PRODUCT_FORM_TITLE, product_form_labels,
               product_form_fields);
   keys = browse_keys_create();
@@ -73,10 +46,8 @@ Product_screen::Product_screen(Dfile &products, Index &prod2, Dfile &manufacture
     error.status = -1;
     return;
   }
-  listing.records = &products;
-  listing.order = &prod2;
-  listing.manufacturers = &manufacturers;
-  listing.manuf3 = &manuf3;
+  lists.listing.manufacturers = &manufacturers;
+  lists.listing.manuf3 = &manuf3;
 }
 
 Product_screen::~Product_screen() { keys_kill(keys); }
@@ -86,11 +57,11 @@ int16_t Product_screen::loop() {
     error.warn("Product_screen::loop: Unable to get first record");
     return -1;
   }
-  browse_list_build(list, " Products List ", prod2.count, item_text, lists);
+  browse_list_build(list, " Products List ", prod2.count, lists);
   help_bar(browse_help, 0);
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
   browse_run(prod2, keys,
-             {.show = [this](int32_t record) { form_update(record, 1); },
+             {.show = [this](Record_number record) { form_update(record, 1); },
               .list = [this] { show_list(); },
               .find = [this] { find(); },
               // The phones of the manufacturer shown: none for a product
@@ -108,7 +79,7 @@ int16_t Product_screen::loop() {
   return 0;
 }
 
-void Product_screen::form_update(int32_t record, int16_t flag) {
+void Product_screen::form_update(Record_number record, int16_t flag) {
   Product_record shown;
   if (records_read(products, record, shown) == -1) {
     pane_scroll(form.pane, 0, 0, 0);
@@ -136,7 +107,7 @@ void Product_screen::form_update(int32_t record, int16_t flag) {
 }
 
 void Product_screen::show_list() {
-  listing.mode = list_index_order;
+  lists.listing.mode = list_index_order;
   help_bar("Working, please wait...", 0);
   browse_list_run(list, prod2, lists.prefix, keys, true, browse_list_help);
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
@@ -162,30 +133,15 @@ void Product_screen::find() {
 }
 
 void Product_screen::specific_search(char *text, Specific_search_modes mode) {
-  for (char *c = text; *c != '\0'; c++)
-    if (*c >= 'a' && *c <= 'z')
-      *c = static_cast<char>(*c - 'a' + 'A');
-  char *field = mode == by_type ? search_record.type : search_record.platform;
   browse_find_once<Product_record>(
-      specific_list, conditions, field, text, prod2, products,
-      "Product_screen::specific_search: Unable to find product in the index");
+      lists, specific_list, mode == by_type ? product_group_type : product_group_platform,
+      strupper(text), "Product_screen::specific_search: Unable to find product in the index");
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
 }
 
 void Product_screen::search() {
-  Product_record &r = search_record;
-  const Criteria_group groups[] = {
-      {"Search Products so NAME will match:", {r.name, nullptr, nullptr, nullptr}},
-      {"Search Products so PLATFORM will match:", {r.platform, nullptr, nullptr, nullptr}},
-      {"Search Products so TYPE will match:", {r.type, nullptr, nullptr, nullptr}},
-      {"Search Products so DESCRIPTION will match:", {r.notes, nullptr, nullptr, nullptr}},
-  };
-  Window *criteria = browse_criteria_ask(" Product Search Screen ", "Product_screen::search",
-                                         listing, conditions, groups, 4, 0);
-  if (criteria == nullptr)
-    return;
-  browse_search_run(
-      search_list, criteria, conditions, [this](int32_t record) { form_update(record, 1); },
+  browse_search(
+      lists, [this](Record_number record) { form_update(record, 1); },
       [this] {
         manuf_view.manufacturer_hide();
         form.hide();

@@ -34,8 +34,11 @@ public:
   Dfile &manufacturers;
   Index &manuf3;    // manufacturers by code
   Browse_list list; // " Products List ", while loop runs
+  // What the lists and the searches work on: the listing of prod2 order,
+  // the typed prefix, the conditions and the scan
+  Browse_context lists;
   // Record of the manufacturer shown with the product, -1 when it has none
-  int32_t manufacturer;
+  Record_number manufacturer;
 
   // Builds the form and the key set; a failure leaves -1 in error.status
   // after a warning.
@@ -51,7 +54,7 @@ public:
   int16_t loop();
   // Shows product record: with flag set as the screen browsed (double frame,
   // its manufacturer above), else for the manufacturer screen (single frame).
-  void form_update(int32_t record, int16_t flag);
+  void form_update(Record_number record, int16_t flag);
   // The product list with type-ahead; shows the product chosen (or the one
   // shown before, after Esc).
   void show_list();
@@ -64,6 +67,6 @@ public:
   void specific_search(char *text, Specific_search_modes mode);
 
   // What the manufacturer screen shows of this one
-  void product_show(int32_t record) override { form_update(record, 0); }
+  void product_show(Record_number record) override { form_update(record, 0); }
   void product_hide() override { form.hide(); }
 };

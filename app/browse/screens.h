@@ -3,8 +3,8 @@
 // form is created with. Field indexes are the order of the record fields the
 // screens fill in (the enums below).
 //
-// Each browse screen (app/manuf.h, app/product.h) creates its Form
-// (app/form.h) from its table once, when the screen is built; the labels are
+// Each browse screen (app/browse/manuf.h, app/browse/product.h) creates its Form
+// (app/dialog/form.h) from its table once, when the screen is built; the labels are
 // drawn as they stand, and the fields are filled by these indexes for every
 // record shown.
 #pragma once

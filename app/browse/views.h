@@ -9,11 +9,13 @@
 
 #include <cstdint>
 
+#include "db/dfile.h"
+
 class Product_view {
 public:
   // Product record on the single-framed product form (for the manufacturer
   // screen, which keeps its own form above it).
-  virtual void product_show(int32_t record) = 0;
+  virtual void product_show(Record_number record) = 0;
   virtual void product_hide() = 0;
 
 protected:
@@ -25,11 +27,11 @@ public:
   // Manufacturer record on the single-framed form, its product list left as
   // it is; -1 shows the form with every field empty (a product without a
   // manufacturer).
-  virtual void manufacturer_show(int32_t record) = 0;
+  virtual void manufacturer_show(Record_number record) = 0;
   // The form and the product window.
   virtual void manufacturer_hide() = 0;
   // The further phones of manufacturer record, until Esc.
-  virtual void phones_show(int32_t record) = 0;
+  virtual void phones_show(Record_number record) = 0;
 
 protected:
   ~Manuf_view() = default;

@@ -1,6 +1,6 @@
 // Forms: a framed, titled window whose pane holds fixed label lines and a set
 // of value fields at given rows and columns. A browse screen builds its form
-// once from a pair of static tables (app/screens.h), then fills it field by
+// once from a pair of static tables (app/browse/screens.h), then fills it field by
 // field and displays it for every record it shows; displaying redraws the
 // whole pane, so a field left empty leaves no trace of an older value.
 //

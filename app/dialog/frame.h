@@ -1,5 +1,7 @@
 // The frame decorations the program's windows share: a window's title,
-// centred on the top frame line of its pane, and a list's scroll bar on the
+// centred on the top frame line of its pane, a second one centred on its
+// bottom frame line (a result list's count, the progress bar's track), and a
+// list's scroll bar on the
 // right frame line, kept up to date by the pick list registered on the pane.
 // Both take the pane's own colours; the title is drawn at once, the bar
 // when its list is first shown.
@@ -28,6 +30,12 @@ enum : int {
 // The title's rail, or null.
 inline Rail *frame_title_add(Pane *pane, const char *title) {
   return pane_title_add(pane, title, FRAME_OWN_COLOUR, FRAME_OWN_COLOUR, 1, PANE_TOP, RAIL_CENTRE);
+}
+
+// A title centred on the bottom frame line: its rail, or null.
+inline Rail *frame_bottom_title_add(Pane *pane, const char *title) {
+  return pane_title_add(pane, title, FRAME_OWN_COLOUR, FRAME_OWN_COLOUR, 1, PANE_BOTTOM,
+                        RAIL_CENTRE);
 }
 
 // The vertical scroll bar of a list, or null.

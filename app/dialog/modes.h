@@ -1,9 +1,9 @@
 // The two choices the command line makes for the screen manager: which
 // colour scheme, and how output reaches the screen.
 //
-// The options record (app/main.h) holds one of each, set by /M, /C, /S and
-// /B; the screen manager (app/twin.h) takes both when it is built: the colour
-// mode picks the scheme of app/syscolor.h, the output mode the driver through
+// The options record (app/shell/main.h) holds one of each, set by /M, /C, /S and
+// /B; the screen manager (app/dialog/twin.h) takes both when it is built: the colour
+// mode picks the scheme of app/dialog/syscolor.h, the output mode the driver through
 // which the video state (lib/view.h) writes the screen. They live apart so
 // that neither header needs the other.
 #pragma once

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/dialog/frame.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int16_t ROWS = 1, COLUMNS = 46; // inside the frame
 constexpr int BAR_CELLS = 40;
 constexpr int32_t BAR_STEPS = 1000; // keeps the gage in 32-bit arithmetic
-constexpr int SIDE_BOTTOM = 4, CENTRED = 1;
 constexpr int TRACK_CHARACTER = 0xB0, FILLED_CHARACTER = 0xDB; // shade, block
 constexpr uint16_t PLACE = WIND_LEVEL_TOP | WIND_ROW_CENTRE | WIND_COLUMN_CENTRE;
 const char STOP_TEXT[] = "Esc stops the search";
@@ -50,11 +50,11 @@ void window_show() {
                          color.message_bg, WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_1);
   if (work.window == nullptr)
     return;
-  pane_title_add(work.pane, work.title, -1, -1, 1, 1, CENTRED);
+  frame_title_add(work.pane, work.title);
   char blank[BAR_CELLS + 1];
   std::fill(blank, blank + BAR_CELLS, ' ');
   blank[BAR_CELLS] = '\0';
-  work.rail = pane_title_add(work.pane, blank, -1, -1, 1, SIDE_BOTTOM, CENTRED);
+  work.rail = frame_bottom_title_add(work.pane, blank);
   work.gage = work.rail != nullptr ? gage_attach(work.rail, 0, 1, GAGE_BAR) : nullptr;
   if (work.gage != nullptr) {
     gage_symbol(work.gage, GAGE_TRACK, TRACK_CHARACTER);

@@ -42,7 +42,6 @@ const char PROGRESS_TITLE[] = " Searching ";
 const char COUNT_ONE[] = " 1 record matches ";
 const char COUNT_MANY[] = " %ld records match ";
 const char COUNT_STOPPED[] = " Stopped: %ld listed ";
-constexpr int TITLE_BOTTOM = 4, TITLE_CENTRED = 1;
 
 const char WORKING_FIRST[] = "Working, please wait ... ";
 const char WORKING_MORE[] = "Working, please wait ...";
@@ -60,8 +59,8 @@ const char *result_text(void *items, int index) {
   auto *search = static_cast<Search *>(items);
   if (index < 0 || index >= search->found || search->item_function == nullptr)
     return "";
-  return search->item_function(
-      search->item_context != nullptr ? search->item_context : search->results, index);
+  return search->item_function(search->context != nullptr ? search->context : search->results,
+                               index);
 }
 
 Condition *condition_at(Olist_item *item) {
@@ -84,6 +83,19 @@ bool Condition::holds() const {
     return false;
   // Both sides in capitals: a plain search then finds every letter case.
   return strstr(strupper(field), value) != nullptr;
+}
+
+Condition *search_criterion_add(Olist &conditions, char *const fields[4], const char *text) {
+  Condition *last = nullptr;
+  for (int i = 0; i < 4; i++) {
+    if (fields[i] == nullptr && i > 0)
+      continue;
+    if (last != nullptr)
+      last->or_next = 1;
+    last = new Condition(fields[i], text, 0);
+    conditions.add(last);
+  }
+  return last;
 }
 
 int16_t search_conditions_hold(Olist &conditions) {
@@ -120,7 +132,7 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
   pane_message(pane, row, PROMPT_COLUMN, prompt, 0, -1, -1, CRITERIA_TEXT);
   row++;
   Condition *last = nullptr;
-  char *const more_fields[] = {field2, field3, field4};
+  char *const fields[] = {field1, field2, field3, field4};
   for (int criterion = 0; criterion < 2; criterion++) {
     Entry entry("", CRITERION_WIDTH);
     entry.display(static_cast<int16_t>(screen_row + row),
@@ -131,16 +143,7 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
     entry.hide();
     pane_message(pane, row, CRITERION_COLUMN, text, 0, color.value_fg, color.value_bg,
                  CRITERIA_TEXT);
-    strupper(text);
-    last = new Condition(field1, text, 0);
-    conditions.add(last);
-    for (char *field : more_fields) {
-      if (field == nullptr)
-        continue;
-      last->or_next = 1;
-      last = new Condition(field, text, 0);
-      conditions.add(last);
-    }
+    last = search_criterion_add(conditions, fields, strupper(text));
     if (criterion == 0) {
       pane_message(pane, row, AND_OR_COLUMN, "And/Or:", 0, -1, -1, CRITERIA_TEXT);
       Entry and_or("", AND_OR_WIDTH);
@@ -154,8 +157,7 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
           row++;
           return;
         }
-        answer =
-            static_cast<char>(typed[0] >= 'a' && typed[0] <= 'z' ? typed[0] - 'a' + 'A' : typed[0]);
+        answer = strcapital(typed[0]);
       }
       if (answer == 'O')
         last->or_next = 1;
@@ -170,9 +172,10 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
 
 // Search
 
-Search::Search(const char *title, Search_function search_function, Search_item item, void *context)
+Search::Search(const char *title, Search_function search_function, Search_item item,
+               void *search_context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function), item_function(item),
-      item_context(context), results(nullptr), capacity(0), found(0), finished(0), capped(0),
+      context(search_context), results(nullptr), capacity(0), found(0), finished(0), capped(0),
       stopped(0), total(nullptr), count_title(nullptr) {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
@@ -187,7 +190,7 @@ Search::Search(const char *title, Search_function search_function, Search_item i
     }
     keys_table_load(result_key_set, pick_keys, PICK_KEY_ROWS);
   }
-  results = static_cast<int32_t *>(malloc(FIRST_CAPACITY * sizeof *results));
+  results = static_cast<Record_number *>(malloc(FIRST_CAPACITY * sizeof *results));
   if (results != nullptr)
     capacity = FIRST_CAPACITY;
   plan = {.title = title,
@@ -258,7 +261,7 @@ bool Search::room_for_one_more() {
   int32_t wanted =
       std::min<int32_t>(std::max<int32_t>(capacity * 2, FIRST_CAPACITY), SEARCH_MAX_RESULTS + 1);
   auto *grown =
-      static_cast<int32_t *>(realloc(results, static_cast<size_t>(wanted) * sizeof *results));
+      static_cast<Record_number *>(realloc(results, static_cast<size_t>(wanted) * sizeof *results));
   if (grown == nullptr)
     return false;
   results = grown;
@@ -280,9 +283,9 @@ void Search::item_count_set(int32_t count) {
 
 // One call of the search function, in the work whose progress shows; the
 // end or a stop finishes the search.
-int32_t Search::fetch(Directions direction) {
+Record_number Search::fetch(Directions direction) {
   progress_begin(PROGRESS_TITLE);
-  int32_t record = function(direction);
+  Record_number record = function(context, direction);
   progress_end();
   if (record < 0) {
     finished = 1;
@@ -294,7 +297,7 @@ int32_t Search::fetch(Directions direction) {
 void Search::count_title_show() {
   if (count_title != nullptr)
     return;
-  long count = total != nullptr ? total() : -1;
+  long count = total != nullptr ? total(context) : -1;
   if (finished != 0 && (count < 0 || stopped != 0))
     count = found;
   if (count < 0)
@@ -306,7 +309,7 @@ void Search::count_title_show() {
     snprintf(text, sizeof text, "%s", COUNT_ONE);
   else
     snprintf(text, sizeof text, COUNT_MANY, count);
-  count_title = pane_title_add(pane, text, -1, -1, 1, TITLE_BOTTOM, TITLE_CENTRED);
+  count_title = frame_bottom_title_add(pane, text);
 }
 
 void Search::look_ahead(int16_t count) {
@@ -317,7 +320,7 @@ void Search::look_ahead(int16_t count) {
   progress_begin(PROGRESS_TITLE); // one piece of work, however many results
   for (int16_t i = 0; i < count; i++) {
     bool room = room_for_one_more();
-    int32_t record = fetch(search_next);
+    Record_number record = fetch(search_next);
     if (record < 0)
       break;
     if (!room) {
@@ -343,14 +346,14 @@ void Search::look_ahead(int16_t count) {
   help_bar_pop();
 }
 
-int32_t Search::loop() {
+Record_number Search::loop() {
   if (pick == nullptr)
     return -1;
   help_bar_push();
   help_bar(WORKING_FIRST, 0);
   if (found == 0) {
     progress_begin(PROGRESS_TITLE);
-    int32_t record = fetch(search_first);
+    Record_number record = fetch(search_first);
     if (record >= 0) {
       results[0] = record;
       found = 1;

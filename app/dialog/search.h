@@ -29,6 +29,7 @@
 
 #include "app/dialog/layout.h"
 #include "app/dialog/olist.h"
+#include "db/dfile.h"
 #include "lib/pick.h"
 
 struct Pane;
@@ -42,19 +43,21 @@ enum Directions : int16_t {
   search_next = 2,
 };
 
-// A browse screen's search: the record number of the next record that
-// satisfies its condition list, or SEARCH_END when there is none or after a
-// warning, or SEARCH_STOPPED when the user stopped it (Esc while its
-// progress showed).
-typedef int32_t (*Search_function)(Directions direction);
-inline constexpr int32_t SEARCH_END = -1, SEARCH_STOPPED = -2;
+// Each function of a search is handed the context the Search was given:
+// whatever holds the screen's conditions, record buffer, scan and list.
+//
+// The search function: the record number of the next record that satisfies
+// the condition list, or SEARCH_END when there is none or after a warning,
+// or SEARCH_STOPPED when the user stopped it (Esc while its progress showed).
+typedef Record_number (*Search_function)(void *context, Directions direction);
+inline constexpr Record_number SEARCH_END = -1, SEARCH_STOPPED = -2;
 // How many records the running search matches, or -1 while that is not
 // known yet.
-typedef int32_t (*Search_total)();
-// A browse screen's item function: the text of result `index`, where
-// `context` is the one the Search was given (the array of record numbers
-// found when it was given none); valid until the next call.
-typedef const char *(*Search_item)(void *context, int index);
+typedef int32_t (*Search_total)(void *context);
+// The item function: the text of result `item` (the array of record
+// numbers found is handed over in place of a null context); valid until
+// the next call.
+typedef const char *(*Search_item)(void *context, int item);
 
 inline constexpr int32_t SEARCH_MAX_RESULTS = PICK_COUNT_MAX;
 
@@ -82,6 +85,11 @@ public:
                            char *field1, char *field2, char *field3, char *field4);
 };
 
+// Appends one criterion: a condition with text on fields[0] (required) and
+// on each of fields[1] to fields[3] that is not null, OR-ed in that order;
+// the last one appended closes the chain (or_next 0) and is returned.
+Condition *search_criterion_add(Olist &conditions, char *const fields[4], const char *text);
+
 // Evaluates every condition of the list against the record now in the
 // fields: 1 when it matches, 0 when not, -1 after a warning for a list
 // without a first condition or an OR left open at its end (the search ends).
@@ -94,20 +102,20 @@ public:
   Pick *pick; // or null
   Search_function function;
   Search_item item_function;
-  void *item_context; // handed to item_function, or null: results
-  int32_t *results;   // record numbers found, then one spare slot; owned
-  int32_t capacity;   // slots in results
-  int32_t found;      // results held
-  int16_t finished;   // the search function has said there are no more
-  int16_t capped;     // more matched than could be held (told once)
-  int16_t stopped;    // the user stopped the search: results so far
-  Search_total total; // or null: the count is known when finished
-  Rail *count_title;  // on the bottom frame line once the count is known
+  void *context;          // handed to the functions, or null
+  Record_number *results; // record numbers found, then one spare slot; owned
+  int32_t capacity;       // slots in results
+  int32_t found;          // results held
+  int16_t finished;       // the search function has said there are no more
+  int16_t capped;         // more matched than could be held (told once)
+  int16_t stopped;        // the user stopped the search: results so far
+  Search_total total;     // or null: the count is known when finished
+  Rail *count_title;      // on the bottom frame line once the count is known
 
   // Builds the result window (hidden) and its pick list; failure through
   // error.status (-1) after a warning.
   Search(const char *title, Search_function function, Search_item item_function,
-         void *item_context = nullptr);
+         void *context = nullptr);
   ~Search(); // pick list, window, results area
   Search(const Search &) = delete;
   Search &operator=(const Search &) = delete;
@@ -116,13 +124,13 @@ public:
   void look_ahead(int16_t count);
   // Lets the user choose: the record number chosen, or -1 when nothing was
   // found or on Esc. May be called again: results and position stay.
-  int32_t loop();
+  Record_number loop();
 
 private:
   Layout_list_plan plan; // what the result window is made of
   static void fit(void *context);
   bool room_for_one_more();
-  int32_t fetch(Directions direction);
+  Record_number fetch(Directions direction);
   void count_title_show();
   void item_count_set(int32_t count);
 };

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "db/records.h"
+
 static bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -10,7 +12,6 @@ static bool is_space(char c) {
 static bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 static char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-static char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr Case_pair accented_pairs[] = {
 constexpr std::array<unsigned char, 256> capitals = [] {
   std::array<unsigned char, 256> table{};
   for (int c = 0; c < 256; c++)
-    table[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    table[c] = static_cast<unsigned char>(records_key_upper(static_cast<char>(c)));
   for (const Case_pair &pair : accented_pairs)
     table[pair.small] = pair.capital;
   return table;
@@ -85,7 +86,7 @@ char *struplow(char *s) {
     *p = lower(*p);
   for (char *p = s; *p != '\0'; p++)
     if (p == s || !is_letter(p[-1]))
-      *p = upper(*p);
+      *p = records_key_upper(*p); // the plain a-z rule, as names are keyed
   return s;
 }
 

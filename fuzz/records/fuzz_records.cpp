@@ -78,7 +78,7 @@ void check_keys(const uint8_t *data, size_t size, FuzzedDataProvider &script) {
   std::string key(data, data + std::min<size_t>(size, INDEX_KEY_SIZE_MAX));
   key.resize(INDEX_KEY_SIZE_MAX + 1, '\0');
   long code;
-  if (key_prod1_code(key.c_str(), &code) == 0)
+  if (records_key_prod1_code(key.c_str(), &code) == 0)
     FUZZ_CHECK(code >= -99999 && code <= 999999); // what 6 columns can hold
 
   int32_t key_size = script.ConsumeIntegralInRange(INDEX_KEY_SIZE_MIN, INDEX_KEY_SIZE_MAX);
@@ -90,9 +90,9 @@ void check_keys(const uint8_t *data, size_t size, FuzzedDataProvider &script) {
   if (records_key_make_number(made.data(), key_size, number) == 0)
     FUZZ_CHECK(records_key_number(made.data()) == number);
   FUZZ_CHECK(made[key_size] == 0xEE);
-  if (key_make_prod1(made.data(), key_size, number, text.c_str()) == 0) {
+  if (records_key_make_prod1(made.data(), key_size, number, text.c_str()) == 0) {
     std::string prefix(made.begin(), made.begin() + PROD1_CODE_COLUMNS);
-    FUZZ_CHECK(key_prod1_code(prefix.c_str(), &code) == 0 && code == number);
+    FUZZ_CHECK(records_key_prod1_code(prefix.c_str(), &code) == 0 && code == number);
   }
   FUZZ_CHECK(made[key_size] == 0xEE);
   FUZZ_CHECK(records_key_compare_text(made.data(), made.data(), key_size) == 0);

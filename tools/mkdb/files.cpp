@@ -75,7 +75,7 @@ void prod1_key(const unsigned char *r, unsigned char *key, int32_t size) {
   const Product_record &p = as<Product_record>(r);
   int32_t code = p.manuf_code;
   if (code < 0 || code > MANUF_CODE_MAX || size < PROD1_CODE_COLUMNS) {
-    if (key_make_prod1(key, size, code, p.name) < 0)
+    if (records_key_make_prod1(key, size, code, p.name) < 0)
       memset(key, 0, static_cast<size_t>(size));
     return;
   }
