@@ -315,7 +315,8 @@ void read_field(Reader *in, const Column &column, const Csv_field &field, unsign
     std::string_view text = read_text(in, column, field, &converted);
     if (column.kind == Kind::type)
       check_company_type(in, field, text);
-    memcpy(at, text.data(), text.size());
+    if (!text.empty()) // an empty view may hold no bytes at all
+      memcpy(at, text.data(), text.size());
     break;
   }
   }
