@@ -192,9 +192,10 @@ int Csv_reader::take_run(Csv_field *field, const bool *stops, bool step_refused,
   }
 }
 
-// The byte that stops a run inside quotes is consumed before it is counted,
-// the one of a plain field only after: a refused byte is checked for UTF-8
-// in the one and not the other, as with every byte before it.
+// Inside quotes a byte is stepped over before it is counted against the
+// bounds, in a plain field only after; take_run keeps that order for the
+// byte a bound refuses, so the first bad UTF-8 byte noted before the error
+// is the same whichever block the bytes come in.
 int Csv_reader::read_quoted(Csv_field *field, Csv_error *error) {
   step();
   for (;;) {
