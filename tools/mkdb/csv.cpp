@@ -194,8 +194,8 @@ int Csv_reader::take_run(Csv_field *field, const bool *stops, bool step_refused,
 
 // Inside quotes a byte is stepped over before it is counted against the
 // bounds, in a plain field only after; take_run keeps that order for the
-// byte a bound refuses, so the first bad UTF-8 byte noted before the error
-// is the same whichever block the bytes come in.
+// byte a bound refuses, so the bytes checked for UTF-8 before the error are
+// those a reader going byte by byte would have checked.
 int Csv_reader::read_quoted(Csv_field *field, Csv_error *error) {
   step();
   for (;;) {
