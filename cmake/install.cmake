@@ -30,22 +30,36 @@ foreach(tool zorvik-mkdb zorvik-keys)
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/man/zorvik-mkdb.1 ${CMAKE_SOURCE_DIR}/man/zorvik-keys.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The sample's sources, as examples of the CSV files zorvik-mkdb builds from.
+install(FILES ${CMAKE_SOURCE_DIR}/data/sample/manufacturers.csv
+              ${CMAKE_SOURCE_DIR}/data/sample/products.csv
+              ${CMAKE_SOURCE_DIR}/data/sample/phones.csv
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
-# zorvik(1) names the folders where this copy is installed. The prefix is
-# the one of the install itself (cmake --install --prefix may change it), so
-# the page is made from its template when it is installed, not configured.
-if(IS_ABSOLUTE "${ZORVIK_INSTALL_DIR}")
-  set(catalogue_dir_code "\"${ZORVIK_INSTALL_DIR}\"")
-else()
-  set(catalogue_dir_code "\"\${CMAKE_INSTALL_PREFIX}/${ZORVIK_INSTALL_DIR}\"")
-endif()
+# The manual pages name the folders where this copy is installed. The prefix
+# is the one of the install itself (cmake --install --prefix may change it),
+# so each page is made from its template when it is installed, not
+# configured.
+function(zorvik_install_folder variable folder)
+  if(IS_ABSOLUTE "${folder}")
+    set(${variable} "\"${folder}\"" PARENT_SCOPE)
+  else()
+    set(${variable} "\"\${CMAKE_INSTALL_PREFIX}/${folder}\"" PARENT_SCOPE)
+  endif()
+endfunction()
+zorvik_install_folder(catalogue_dir_code ${ZORVIK_INSTALL_DIR})
+zorvik_install_folder(bin_dir_code ${CMAKE_INSTALL_BINDIR})
+zorvik_install_folder(doc_dir_code ${CMAKE_INSTALL_DOCDIR})
+zorvik_install_folder(man_dir_code ${CMAKE_INSTALL_MANDIR})
 install(CODE "
   set(ZORVIK_CATALOGUE_DIR ${catalogue_dir_code})
-  set(ZORVIK_LINK \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zorvik\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/man/zorvik.1.in\" \"${CMAKE_BINARY_DIR}/man/zorvik.1\" @ONLY)
-  file(INSTALL \"${CMAKE_BINARY_DIR}/man/zorvik.1\"
-       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")")
+  set(ZORVIK_INSTALL_BIN ${bin_dir_code})
+  set(ZORVIK_LINK \"\${ZORVIK_INSTALL_BIN}/zorvik\")
+  set(ZORVIK_DOC_DIR ${doc_dir_code})
+  set(man_dir ${man_dir_code})
+  foreach(page zorvik.1 zorvik-mkdb.1 zorvik-keys.1)
+    configure_file(\"${CMAKE_SOURCE_DIR}/man/\${page}.in\" \"${CMAKE_BINARY_DIR}/man/\${page}\" @ONLY)
+    file(INSTALL \"${CMAKE_BINARY_DIR}/man/\${page}\" DESTINATION \"\${man_dir}/man1\")
+  endforeach()")
