@@ -8,9 +8,10 @@
 // sources that `dump` makes of the same catalogue, each run followed by a
 // `synthetic N` of the same catalogue, both into folders that do not exist
 // yet, and reports the ratio of their median times: what reading CSV costs
-// over making the records. Catalogues and sources are kept under
-// ZORVIK_BENCH_DATA (bench/bench_data.h); a tmpfs there keeps the disk out
-// of the figures.
+// over making the records. BM_Dump times `dump` of such a catalogue at 100k
+// and 999,999, with whether building the dump gives the same nine files.
+// Catalogues and sources are kept under ZORVIK_BENCH_DATA
+// (bench/bench_data.h); a tmpfs there keeps the disk out of the figures.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,46 @@ void BM_CsvBuild(benchmark::State &state) {
   fs::remove_all(synthetic_out);
 }
 
+bool same_files(const fs::path &a, const fs::path &b) {
+  for (const fs::directory_entry &entry : fs::directory_iterator(a)) {
+    std::ifstream fa(entry.path(), std::ios::binary),
+        fb(b / entry.path().filename(), std::ios::binary);
+    if (!std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(fb), std::istreambuf_iterator<char>()))
+      return false;
+  }
+  return true;
+}
+
+// `dump` of the synthetic catalogue of N: its time and peak memory, and
+// whether a build of what it wrote gives the same nine files (same_files 1).
+void BM_Dump(benchmark::State &state) {
+  std::string count = std::to_string(state.range(0));
+  fs::path data = bench_data_root() / "builder";
+  fs::path catalogue = data / ("dump-" + count), dump = catalogue.string() + "-csv";
+  fs::create_directories(data);
+  if (!run_mkdb({"synthetic", count, catalogue.string()}).ok) {
+    state.SkipWithError("zorvik-mkdb synthetic failed");
+    return;
+  }
+  Run run;
+  for (auto _ : state) {
+    run = run_mkdb({"dump", catalogue.string(), dump.string()});
+    if (!run.ok) {
+      state.SkipWithError("zorvik-mkdb dump failed");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+  }
+  fs::path again = catalogue.string() + "-again";
+  bool same = run_mkdb({"build", dump.string(), again.string()}).ok && same_files(catalogue, again);
+  state.counters["peak_MiB"] = static_cast<double>(run.peak_kb) / 1024;
+  state.counters["same_files"] = same ? 1 : 0;
+  std::error_code ignored;
+  for (const fs::path &p : {catalogue, dump, again})
+    fs::remove_all(p, ignored);
+}
+
 BENCHMARK(BM_SyntheticBuild)
     ->Arg(1000)
     ->Arg(100000)
@@ -145,5 +188,12 @@ BENCHMARK(BM_CsvBuild)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+BENCHMARK(BM_Dump)
+    ->Arg(100000)
+    ->Arg(999999)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
