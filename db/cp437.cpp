@@ -1,4 +1,4 @@
-#include "tools/mkdb/cp437.h"
+#include "db/cp437.h"
 
 #include "platform/term_cp437.h"
 

@@ -1,4 +1,4 @@
-// Code page 437 <-> UTF-8, for the catalogue builder.
+// Code page 437 <-> UTF-8, for the tools that read and write catalogue texts.
 //
 // Catalogue texts are kept in code page 437, the character set the screen
 // shows; maintainers edit them as UTF-8. Each byte stands for the character
