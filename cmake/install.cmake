@@ -2,8 +2,9 @@
 # its real file, so the two are installed together in one folder of their
 # own (ZORVIK_INSTALL_DIR, lib/zorvik under the prefix), and bin gets a
 # symbolic link to the program: started through the link, it still finds its
-# catalogue, since it follows the link to its own file. The tools need no
-# catalogue and go straight into bin.
+# catalogue, since it follows the link to its own file. zorvik-find finds the
+# catalogue the same way and lives beside the program, with a link of its
+# own. The other tools need no catalogue and go straight into bin.
 include(GNUInstallDirs)
 set(ZORVIK_INSTALL_DIR lib/zorvik CACHE STRING
     "Folder, under the prefix, for the program and its catalogue")
@@ -13,39 +14,58 @@ set(catalogue_files manuf.dat products.dat phones.dat
 list(TRANSFORM catalogue_files PREPEND ${ZORVIK_BIN_DIR}/)
 
 if(TARGET zorvik)
-  install(TARGETS zorvik RUNTIME DESTINATION ${ZORVIK_INSTALL_DIR})
   install(FILES ${catalogue_files} DESTINATION ${ZORVIK_INSTALL_DIR})
+endif()
+foreach(program zorvik zorvik-find)
+  if(NOT TARGET ${program})
+    continue()
+  endif()
+  install(TARGETS ${program} RUNTIME DESTINATION ${ZORVIK_INSTALL_DIR})
   # The link is relative, so the installed tree can be moved (DESTDIR, a
   # package) without breaking it.
-  file(RELATIVE_PATH link_target /${CMAKE_INSTALL_BINDIR} /${ZORVIK_INSTALL_DIR}/zorvik)
+  file(RELATIVE_PATH link_target /${CMAKE_INSTALL_BINDIR} /${ZORVIK_INSTALL_DIR}/${program})
   install(CODE "
     set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     file(MAKE_DIRECTORY \"\${bin}\")
-    file(REMOVE \"\${bin}/zorvik\")
-    file(CREATE_LINK \"${link_target}\" \"\${bin}/zorvik\" SYMBOLIC)
-    message(STATUS \"Installing: \${bin}/zorvik -> ${link_target}\")")
-endif()
+    file(REMOVE \"\${bin}/${program}\")
+    file(CREATE_LINK \"${link_target}\" \"\${bin}/${program}\" SYMBOLIC)
+    message(STATUS \"Installing: \${bin}/${program} -> ${link_target}\")")
+endforeach()
 foreach(tool zorvik-mkdb zorvik-keys)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/man/zorvik-mkdb.1 ${CMAKE_SOURCE_DIR}/man/zorvik-keys.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The sample's sources, as examples of the CSV files zorvik-mkdb builds from.
+install(FILES ${CMAKE_SOURCE_DIR}/data/sample/manufacturers.csv
+              ${CMAKE_SOURCE_DIR}/data/sample/products.csv
+              ${CMAKE_SOURCE_DIR}/data/sample/phones.csv
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
-# zorvik(1) names the folders where this copy is installed. The prefix is
-# the one of the install itself (cmake --install --prefix may change it), so
-# the page is made from its template when it is installed, not configured.
-if(IS_ABSOLUTE "${ZORVIK_INSTALL_DIR}")
-  set(catalogue_dir_code "\"${ZORVIK_INSTALL_DIR}\"")
-else()
-  set(catalogue_dir_code "\"\${CMAKE_INSTALL_PREFIX}/${ZORVIK_INSTALL_DIR}\"")
-endif()
+# The manual pages name the folders where this copy is installed. The prefix
+# is the one of the install itself (cmake --install --prefix may change it),
+# so each page is made from its template when it is installed, not
+# configured.
+function(zorvik_install_folder variable folder)
+  if(IS_ABSOLUTE "${folder}")
+    set(${variable} "\"${folder}\"" PARENT_SCOPE)
+  else()
+    set(${variable} "\"\${CMAKE_INSTALL_PREFIX}/${folder}\"" PARENT_SCOPE)
+  endif()
+endfunction()
+zorvik_install_folder(catalogue_dir_code ${ZORVIK_INSTALL_DIR})
+zorvik_install_folder(bin_dir_code ${CMAKE_INSTALL_BINDIR})
+zorvik_install_folder(doc_dir_code ${CMAKE_INSTALL_DOCDIR})
+zorvik_install_folder(man_dir_code ${CMAKE_INSTALL_MANDIR})
 install(CODE "
   set(ZORVIK_CATALOGUE_DIR ${catalogue_dir_code})
-  set(ZORVIK_LINK \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zorvik\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/man/zorvik.1.in\" \"${CMAKE_BINARY_DIR}/man/zorvik.1\" @ONLY)
-  file(INSTALL \"${CMAKE_BINARY_DIR}/man/zorvik.1\"
-       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")")
+  set(ZORVIK_INSTALL_BIN ${bin_dir_code})
+  set(ZORVIK_LINK \"\${ZORVIK_INSTALL_BIN}/zorvik\")
+  set(ZORVIK_DOC_DIR ${doc_dir_code})
+  set(man_dir ${man_dir_code})
+  foreach(page zorvik.1 zorvik-mkdb.1 zorvik-keys.1 zorvik-find.1)
+    configure_file(\"${CMAKE_SOURCE_DIR}/man/\${page}.in\" \"${CMAKE_BINARY_DIR}/man/\${page}\" @ONLY)
+    file(INSTALL \"${CMAKE_BINARY_DIR}/man/\${page}\" DESTINATION \"\${man_dir}/man1\")
+  endforeach()")

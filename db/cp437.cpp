@@ -1,5 +1,7 @@
 #include "db/cp437.h"
 
+#include <cctype>
+
 #include "platform/term_cp437.h"
 
 // The byte that shows c (1 to 255), or -1. Unlike a typed key, a text may
@@ -15,10 +17,7 @@ static int from_unicode(char32_t c) {
 
 static bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// Decodes the well-formed UTF-8 sequence at text[*at], moving *at past it;
-// -1 (moving past one byte) for anything else: stray continuation bytes,
-// truncated or overlong forms, surrogates, values beyond U+10FFFF.
-static int32_t next_character(std::string_view text, size_t *at) {
+int32_t utf8_next(std::string_view text, size_t *at) {
   unsigned char lead = static_cast<unsigned char>(text[*at]);
   int extra = lead < 0x80                   ? 0
               : lead >= 0xC2 && lead < 0xE0 ? 1
@@ -48,17 +47,102 @@ static int32_t next_character(std::string_view text, size_t *at) {
   return c;
 }
 
+// The Latin letters U+00C0 to U+024F and U+1E00 to U+1EFF without their
+// accents, one letter each: '.' for none (a sign, not a letter), '*' for
+// the few that read as two letters (below).
+static constexpr char32_t latin_first = 0xC0, latin_additional_first = 0x1E00;
+static constexpr char latin[] = "AAAAAA*CEEEEIIIIDNOOOOO.OUUUUY**aaaaaa*ceeeeiiiidnooooo.ouuuuy*y"
+                                "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi**JjKkkLlLlLlL"
+                                "lLlNnNnNnnNnOoOoOo**RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs"
+                                "................................Oo.............Uu..............."
+                                "....*********AaIiOoUuUuUuUuUu.AaAa....GgKkOoOo..j***Gg..NnAa...."
+                                "AaAaEeEeIiIiOoOoRrRrUuUuSsTt..Hh......AaEeOoOoOoOoYy............"
+                                "................";
+static constexpr char latin_additional[] =
+    "AaBbBbBbCcDdDdDdDdDdEeEeEeEeEeFfGgHhHhHhHhHhIiIiKkKkKkLlLlLlLlMm"
+    "MmMmNnNnNnNnOoOoOoOoPpPpRrRrRrRrSsSsSsSsSsTtTtTtTtUuUuUuUuUuVvVv"
+    "WwWwWwWwWwXxXxYyZzZzZzhtwyas....AaAaAaAaAaAaAaAaAaAaAaAaEeEeEeEe"
+    "EeEeEeEeIiIiOoOoOoOoOoOoOoOoOoOoOoOoUuUuUuUuUuUuUuYyYyYyYy......";
+
+struct Spelled {
+  char32_t c;
+  const char *as;
+};
+
+// Two-letter forms, and the typographic signs registries often hold.
+static constexpr Spelled spelled[] = {
+    {0xA9, "(C)"},    {0xAE, "(R)"}, {0xC6, "AE"},  {0xDE, "TH"},   {0xDF, "ss"},   {0xE6, "ae"},
+    {0xFE, "th"},     {0x132, "IJ"}, {0x133, "ij"}, {0x152, "OE"},  {0x153, "oe"},  {0x1C4, "DZ"},
+    {0x1C5, "Dz"},    {0x1C6, "dz"}, {0x1C7, "LJ"}, {0x1C8, "Lj"},  {0x1C9, "lj"},  {0x1CA, "NJ"},
+    {0x1CB, "Nj"},    {0x1CC, "nj"}, {0x1F1, "DZ"}, {0x1F2, "Dz"},  {0x1F3, "dz"},  {0x2013, "-"},
+    {0x2014, "-"},    {0x2018, "'"}, {0x2019, "'"}, {0x201C, "\""}, {0x201D, "\""}, {0x2026, "..."},
+    {0x2122, "(TM)"},
+};
+
+std::string_view cp437_unaccented(char32_t c) {
+  const char *table = nullptr;
+  size_t at = 0;
+  if (c >= latin_first && c < latin_first + sizeof latin - 1) {
+    table = latin;
+    at = c - latin_first;
+  } else if (c >= latin_additional_first &&
+             c < latin_additional_first + sizeof latin_additional - 1) {
+    table = latin_additional;
+    at = c - latin_additional_first;
+  }
+  if (table != nullptr && table[at] != '.' && table[at] != '*')
+    return std::string_view(table + at, 1);
+  for (const Spelled &s : spelled)
+    if (s.c == c)
+      return s.as;
+  return {};
+}
+
+// A letter or digit, accented or not: words are where a lost accent counts.
+static bool word_character(int32_t c) {
+  if (c < 0x80)
+    return c >= 0 && std::isalnum(c);
+  std::string_view plain = cp437_unaccented(static_cast<char32_t>(c));
+  return !plain.empty() && std::isalpha(static_cast<unsigned char>(plain[0]));
+}
+
+// Whether the word from utf8[at] holds a letter that code page 437 lacks:
+// such a word then loses all its accents, so that it reads as one spelling
+// ("Lodz", not "Lódz").
+static bool word_loses_accents(std::string_view utf8, size_t at) {
+  while (at < utf8.size()) {
+    int32_t c = utf8_next(utf8, &at);
+    if (!word_character(c))
+      return false;
+    if (c >= 0x80 && from_unicode(static_cast<char32_t>(c)) < 0)
+      return true;
+  }
+  return false;
+}
+
 std::string cp437_from_utf8(std::string_view utf8, int *unmapped) {
   std::string out;
   out.reserve(utf8.size());
   size_t at = 0;
+  bool in_word = false, plain_word = false;
   while (at < utf8.size()) {
     if (utf8[at] == '\r' && at + 1 < utf8.size() && utf8[at + 1] == '\n')
       at++;
-    int32_t c = next_character(utf8, &at);
+    size_t start = at;
+    int32_t c = utf8_next(utf8, &at);
+    bool letter = word_character(c);
+    if (letter && !in_word)
+      plain_word = word_loses_accents(utf8, start);
+    in_word = letter;
     int b = c == '\t' || c == '\r' || c == '\n' ? ' '
             : c < 0                             ? -1
                                                 : from_unicode(static_cast<char32_t>(c));
+    bool unaccent = c >= 0x80 && (b < 0 || (letter && plain_word));
+    std::string_view plain = unaccent ? cp437_unaccented(static_cast<char32_t>(c)) : "";
+    if (!plain.empty()) {
+      out += plain;
+      continue;
+    }
     if (b < 0) {
       b = '?';
       if (unmapped)

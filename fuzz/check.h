@@ -12,6 +12,10 @@
 
 #include <unistd.h>
 
+// The entry point of every target: libFuzzer calls it with each input, and
+// replay.cpp with each file of a corpus.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+
 #define FUZZ_CHECK(condition)                                                                      \
   do {                                                                                             \
     if (!(condition)) {                                                                            \

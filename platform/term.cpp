@@ -125,7 +125,7 @@ char alternate_stack[64 * 1024];
 
 // Failure messages
 
-void complain(const char *format, ...) {
+__attribute__((format(printf, 1, 2))) void complain(const char *format, ...) {
   char message[256];
   va_list args;
   va_start(args, format);
@@ -260,10 +260,22 @@ uint8_t scroll_kind(Terminal *t) {
   return TERM_SCROLL_NONE;
 }
 
+uint8_t colours_wanted = TERM_COLOURS_DEFAULT; // term_colours_set
+
+// Whether the terminal is driven without colours: as asked, or by default
+// when NO_COLOR is set and not empty (the convention for a user who wants no
+// colour from terminal programs).
+bool colours_refused() {
+  if (colours_wanted != TERM_COLOURS_DEFAULT)
+    return colours_wanted == TERM_COLOURS_NONE;
+  const char *no_color = getenv("NO_COLOR");
+  return no_color != nullptr && no_color[0] != '\0';
+}
+
 // The writer's capabilities, pointing at the strings kept in t.
 void read_writer_caps(Terminal *t, bool *acs) {
   Term_caps *caps = &t->caps;
-  int colors = term_info_number("colors");
+  int colors = colours_refused() ? 0 : term_info_number("colors");
   caps->colors = colors >= 16 ? 16 : colors >= 8 ? 8 : 0;
   caps->utf8 = locale_is_utf8();
   caps->skip_last_cell = cap_flag("am") && !cap_flag("xenl");
@@ -940,3 +952,5 @@ constexpr Pc_backend backend = {
 const Pc_backend *term_backend(void) { return &backend; }
 
 void term_dropped_hook(void (*hook)(const uint8_t *bytes, size_t length)) { dropped_hook = hook; }
+
+void term_colours_set(uint8_t colours) { colours_wanted = colours; }

@@ -45,6 +45,20 @@ const Pc_backend *term_backend(void);
 // paints is rendered before the read waits again). Null removes it.
 void term_dropped_hook(void (*hook)(const uint8_t *bytes, size_t length));
 
+// Whether the terminal shows colours. Without them (a terminal whose
+// terminfo has none, or one driven as such) the emulated PC is monochrome
+// (mode 7, an analog monochrome display), and the writer shows attributes
+// with bold, underline, reverse and dim alone, sending no colour at all.
+// By default the terminal is driven without colours when NO_COLOR is set
+// and not empty; a program that decides for itself says so before it opens
+// the terminal.
+enum : uint8_t {
+  TERM_COLOURS_DEFAULT,  // terminfo's colours, none under NO_COLOR
+  TERM_COLOURS_NONE,     // no colours, whatever terminfo says
+  TERM_COLOURS_TERMINAL, // terminfo's colours, even under NO_COLOR
+};
+void term_colours_set(uint8_t colours);
+
 // With this environment variable set (to anything), each render that leaves
 // the program waiting for a key ends with TERM_IDLE_MARKER, a device control
 // string terminals ignore, so that tests know when the screen is complete

@@ -1,18 +1,25 @@
 #!/bin/sh
-# Checks the layering of the program's folders from their #include lines:
+# Checks the layering of the source folders from their #include lines:
 # includes only run down (app/shell -> app/browse -> app/dialog -> lib/ and
 # db/ -> platform/; lib/ and db/ never include each other), and no module
 # includes itself back through any chain of other modules (a module is a
 # header and its source: lib/pane.h and lib/pane.cpp are lib/pane).
+# Above the program stand the tools (tools/ and its programs), which may
+# include any layer of the program, and above them the tests, fuzz targets
+# and benchmarks, which may include the tools too; the benchmarks also use
+# the tests' harnesses. Nothing of the program includes a tool, and nothing
+# but a benchmark includes a test; a folder's subfolders count as the folder
+# (tests/e2e is of tests).
 # Prints each fault and exits 1 when there is one.
 #
 #   scripts/check-includes.sh [source folder [folder...]]
 #
-# checks the includes of the files in the folders named (default: platform,
-# db, lib and app with its subfolders) of the source folder (default: .).
+# checks the includes of the files in the folders named (default: all of
+# the above) of the source folder (default: .).
 set -eu
 cd "${1:-.}"
-[ $# -gt 1 ] && shift && folders="$*" || folders="platform db lib app/*"
+[ $# -gt 1 ] && shift && folders="$*" ||
+  folders="platform db lib app/* tools/* tests tests/* fuzz fuzz/* bench bench/*"
 
 # "module included-module" pairs, one a line, for every project include.
 files=$(for f in $folders; do ls "$f"/*.h "$f"/*.cpp 2>/dev/null || true; done)
@@ -22,17 +29,26 @@ edges=$(grep -H '^#include "' $files |
   awk '$1 != $2' | sort -u)
 
 printf '%s\n' "$edges" | awk '
-# The folders each folder may include, besides itself.
+# The layers each layer may include, besides itself.
 BEGIN {
+  program = " app/shell app/browse app/dialog lib db platform "
   allowed["platform"] = ""
   allowed["lib"] = " platform "
   allowed["db"] = " platform "
   allowed["app/dialog"] = " lib db platform "
   allowed["app/browse"] = " app/dialog lib db platform "
   allowed["app/shell"] = " app/browse app/dialog lib db platform "
+  allowed["tools"] = program
+  allowed["tests"] = " tools" program
+  allowed["fuzz"] = " tools" program
+  allowed["bench"] = " tests tools" program
 }
+# The layer of a module: its folder, or for the tools, tests, fuzz targets and
+# benchmarks the top folder.
 function folder(module) {
   sub(/\/[^\/]*$/, "", module)
+  if (match(module, /^(tools|tests|fuzz|bench)(\/|$)/))
+    module = substr(module, 1, RLENGTH - (substr(module, RLENGTH, 1) == "/"))
   return module
 }
 NF == 2 {

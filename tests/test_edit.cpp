@@ -18,7 +18,7 @@
 
 #include "lib/edit.h"
 #include "lib/pane_output.h"
-#include "pane_screen.h"
+#include "tests/pane_screen.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "lib/edit.h"
 #include "lib/keys.h"
 #include "lib/pick.h"
-#include "pane_screen.h"
+#include "tests/pane_screen.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // Groups: Options (the option table, overrides, bad arguments, the long
 // options), Usage (the five lines and exit status 1, in-process and from the
 // built program; --help and --version), Directory (the program's own
-// directory and the argv[0] fallback), Catalogue (--catalogue, the file that
-// failed named on stderr), NoColor, GetKey.
+// directory and the argv[0] fallback), Catalogue (--catalogue and
+// ZORVIK_CATALOGUE, the file that failed named on stderr), NoColor, GetKey.
 #include "app/shell/main.h"
 
 #include <gtest/gtest.h>
@@ -182,7 +182,8 @@ TEST(Usage, HelpListsTheLongOptions) {
   auto [help, status] = run_program("--help");
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(help.starts_with(usage_text)) << help;
-  for (const char *named : {"--catalogue DIR", "-h, --help", "--version", "NO_COLOR"})
+  for (const char *named :
+       {"--catalogue DIR", "ZORVIK_CATALOGUE=DIR", "-h, --help", "--version", "NO_COLOR"})
     EXPECT_NE(help.find(named, sizeof usage_text - 1), std::string::npos) << named << "\n" << help;
   size_t start = 0;
   for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
@@ -225,6 +226,31 @@ TEST(Usage, InProcessEndsWithStatusOne) {
 // Whole-program runs (in a child, from the globals as they stand) come
 // before the Directory group, which runs the program in this process.
 
+// A bad argument: exactly the usage text on standard output, status 1, and
+// one line on standard error saying what was wrong with it.
+TEST(Usage, TheBadArgumentIsNamedOnStderr) {
+  std::string folder = fixture_catalogue();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"-x"}, "zorvik: unknown option '-x'\n"},
+      {{"/M", "/q", "-y"}, "zorvik: unknown option '/q'\n"},
+      {{"M"}, "zorvik: unknown option 'M'\n"},
+      {{""}, "zorvik: unknown option ''\n"},
+      {{"--colour"}, "zorvik: unknown option '--colour'\n"},
+      {{"--catalogue"}, "zorvik: option '--catalogue' needs a folder\n"},
+      {{"--catalogue="}, "zorvik: option '--catalogue' needs a folder\n"},
+  };
+  for (const Case &c : cases) {
+    App_run run = run_app(folder, c.arguments, {});
+    EXPECT_EQ(run.status, 1) << c.line;
+    EXPECT_EQ(run.output, usage_text) << c.line;
+    EXPECT_EQ(run.errors, c.line);
+  }
+}
+
 // Close the about box, show the first manufacturer, back, Quit.
 static const std::vector<uint16_t> first_manufacturer = {keys::Enter, keys::of('m'), keys::Esc,
                                                          keys::of('q')};
@@ -249,6 +275,36 @@ TEST(Catalogue, ReadFromTheFolderNamed) {
     EXPECT_EQ(run.errors, "");
   }
   ASSERT_EQ(chdir(saved), 0);
+}
+
+// ZORVIK_CATALOGUE set and not empty names the catalogue's folder when
+// --catalogue does not; empty, it is as if unset (the program's folder).
+TEST(Catalogue, ZorvikCatalogueNamesTheFolderUnlessTheOptionDoes) {
+  std::string folder = fixture_catalogue();
+  std::string elsewhere = folder + "elsewhere/"; // the program's folder: no catalogue
+  ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
+  struct Case {
+    const char *variable;
+    std::vector<std::string> options;
+    int status;
+  };
+  const Case cases[] = {
+      {folder.c_str(), {}, 0},
+      {"/nowhere", {"--catalogue", folder}, 0},
+      {folder.c_str(), {"--catalogue", elsewhere}, 1},
+      {"", {}, 1},
+  };
+  for (const Case &c : cases) {
+    setenv("ZORVIK_CATALOGUE", c.variable, 1);
+    App_run run = run_app(elsewhere, c.options, first_manufacturer);
+    unsetenv("ZORVIK_CATALOGUE");
+    EXPECT_EQ(run.status, c.status) << c.variable << " " << c.options.size();
+    if (c.status == 0)
+      EXPECT_TRUE(run.before(2).shows("Abelard Tools")) << run.before(2).dump();
+    else
+      EXPECT_EQ(run.errors,
+                "zorvik: cannot open " + elsewhere + "manuf.dat: No such file or directory\n");
+  }
 }
 
 // A catalogue that cannot be opened: the program's own warnings and fatal

@@ -1,7 +1,8 @@
 // The catalogue builder, zorvik-mkdb.
 //
 // Test groups:
-//   Cp437    - every byte survives CP437 -> UTF-8 -> CP437; what becomes '?'
+//   Cp437    - every byte survives CP437 -> UTF-8 -> CP437; accents dropped
+//              where it lacks a letter; what becomes '?'
 //   CsvRead  - quoting, line ends, positions and malformed input
 //   Build    - build -> dump -> build round trip, keys and their order,
 //              columns in any order, cut texts, --strict
@@ -96,7 +97,15 @@ TEST(Cp437, ConvertsFromUtf8) {
       {"\u2502\u2500\u253c", "\xb3\xc4\xc5", 0}, // frame lines
       {"\u263a\u25d9\u00a0", "\x01\x0a\xff", 0}, // glyphs of low bytes, NBSP
       {"5\u20ac price", "5? price", 1},          // euro sign: no form
-      {"\U0001F600!", "?!", 1},                  // four-byte form
+      // a word with a letter code page 437 lacks loses all its accents; the
+      // words beside it keep theirs
+      {"\u0141\u00f3d\u017a", "Lodz", 0},
+      {"M\u00fcller \u0141\u00f3d\u017a caf\u00e9", "M\x81ller Lodz caf\x82", 0},
+      {"\u00e9-\u0141\u00f3", "\x82-Lo", 0}, // a hyphen ends a word
+      {"\u0152uvre \u00c5s \u1ec7 \u0133", "OEuvre \x8fs e ij", 0},
+      {"\u201cQ\u201d \u2013 \u00ae\u2122", "\"Q\" - (R)(TM)", 0},
+      {"\u4e2d\u0416", "??", 2}, // other scripts
+      {"\U0001F600!", "?!", 1},  // four-byte form
       {"a\xff"
        "b",
        "a?b", 1},                 // not UTF-8 at all

@@ -29,8 +29,8 @@
 #include "lib/pick.h"
 #include "lib/rail.h"
 #include "lib/scar.h"
-#include "pane_screen.h"
 #include "tests/invariant_check.h"
+#include "tests/pane_screen.h"
 
 namespace {
 

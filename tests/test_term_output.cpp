@@ -338,7 +338,7 @@ private:
   Term_display display_;
 };
 
-Term_caps scrolling_caps(uint8_t scroll) {
+static Term_caps scrolling_caps(uint8_t scroll) {
   Term_caps caps = xterm_caps(16);
   caps.scroll = scroll;
   caps.index = "\n";
@@ -346,7 +346,7 @@ Term_caps scrolling_caps(uint8_t scroll) {
   return caps;
 }
 
-std::string item(int i) { return Scroller::item_text(i); }
+static std::string item(int i) { return Scroller::item_text(i); }
 
 TEST(TermOutput, ScrollUpDeletesALine) {
   Scroller s(scrolling_caps(TERM_SCROLL_LINES));

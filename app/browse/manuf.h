@@ -31,7 +31,7 @@ struct Pane;
 struct Pick;
 struct Window;
 
-class Manuf_screen : public Manuf_view {
+class Manuf_screen final : public Manuf_view {
 public:
   Product_view &product_view; // shows a product of the list
   Form form;                  // the manufacturer form

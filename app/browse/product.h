@@ -24,7 +24,7 @@ enum Specific_search_modes : int16_t {
   by_platform = 1, // on the platform
 };
 
-class Product_screen : public Product_view {
+class Product_screen final : public Product_view {
 public:
   Manuf_view &manuf_view; // shows the product's manufacturer
   Form form;              // the product form

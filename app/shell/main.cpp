@@ -27,7 +27,7 @@
 #include "lib/wind.h"
 #include "platform/pc.h"
 
-Options program_options = {color_automatic, special_none, nullptr, option_run};
+Options program_options = {color_automatic, special_none, nullptr, option_run, nullptr};
 
 namespace {
 
@@ -54,7 +54,7 @@ int slash_option_read(const char *argument, Options *options) {
 } // namespace
 
 int options_read(int argc, char **argv, Options *options) {
-  *options = {color_automatic, special_none, nullptr, option_run};
+  *options = {color_automatic, special_none, nullptr, option_run, nullptr};
   for (int i = 1; i < argc; i++) {
     const char *argument = argv[i];
     size_t option_length = sizeof catalogue_option - 1;
@@ -66,20 +66,39 @@ int options_read(int argc, char **argv, Options *options) {
       options->action = option_version;
       return 0;
     }
+    bool read = true;
     if (strcmp(argument, catalogue_option) == 0) {
-      if (i + 1 == argc || argv[i + 1][0] == '\0')
-        return -1;
-      options->catalogue = argv[++i];
+      read = i + 1 < argc && argv[i + 1][0] != '\0';
+      if (read)
+        options->catalogue = argv[++i];
     } else if (strncmp(argument, catalogue_option, option_length) == 0 &&
                argument[option_length] == '=') {
-      if (argument[option_length + 1] == '\0')
-        return -1;
-      options->catalogue = argument + option_length + 1;
-    } else if (slash_option_read(argument, options) == -1) {
+      read = argument[option_length + 1] != '\0';
+      if (read)
+        options->catalogue = argument + option_length + 1;
+    } else {
+      read = slash_option_read(argument, options) == 0;
+    }
+    if (!read) {
+      options->refused = argument;
       return -1;
     }
   }
   return 0;
+}
+
+void refused_option_report(const char *argument) {
+  size_t option_length = sizeof catalogue_option - 1;
+  if (strncmp(argument, catalogue_option, option_length) == 0 &&
+      (argument[option_length] == '\0' || argument[option_length] == '='))
+    fprintf(stderr, "zorvik: option '%s' needs a folder\n", catalogue_option);
+  else
+    fprintf(stderr, "zorvik: unknown option '%s'\n", argument);
+}
+
+const char *catalogue_from_environment() {
+  const char *folder = getenv("ZORVIK_CATALOGUE");
+  return folder != nullptr && folder[0] != '\0' ? folder : nullptr;
 }
 
 namespace {
@@ -93,11 +112,12 @@ const char usage_text[] = "Usage:  ZORVIK /M /C /S /B\n"
 const char long_options_text[] =
     "\n"
     "        --catalogue DIR  read the catalogue from DIR instead of the folder\n"
-    "                         that holds the program\n"
+    "                         that holds the program (ZORVIK_CATALOGUE=DIR in\n"
+    "                         the environment does the same)\n"
     "        -h, --help       show this text\n"
     "        --version        show the version\n"
     "\n"
-    "NO_COLOR set and not empty chooses the monochrome scheme, as /M does.\n";
+    "NO_COLOR set and not empty: no colours, the monochrome scheme as with /M.\n";
 
 [[noreturn]] void show_text(const char *first, const char *second, int status) {
   fputs(first, stdout);
@@ -334,12 +354,16 @@ void search_menu_run(Menu &main_menu, Menu &search_menu) {
 } // namespace
 
 int app_run(int argc, char **argv) {
-  if (options_read(argc, argv, &program_options) == -1)
+  if (options_read(argc, argv, &program_options) == -1) {
+    refused_option_report(program_options.refused);
     show_usage();
+  }
   if (program_options.action == option_help)
     show_help();
   if (program_options.action == option_version)
     show_version();
+  if (program_options.catalogue == nullptr)
+    program_options.catalogue = catalogue_from_environment();
   if (program_options.catalogue != nullptr)
     catalogue_directory_set(program_options.catalogue);
   else if (program_directory.empty())

@@ -40,13 +40,21 @@ struct Options {
   Special_modes special_mode; // /S snow-free CGA, /B BIOS output
   const char *catalogue;      // --catalogue DIR: an argument of argv, or null
   Option_actions action;
+  const char *refused; // the first bad argument (an argument of argv), or null
 };
 // Reads argv[1] ... argv[argc - 1]. A slash option is '/' and one of B, C,
 // M, S (either case; the rest of the argument is ignored; later options of
 // a group win). The long options: --catalogue DIR or --catalogue=DIR (DIR
 // not empty; a later one wins), and -h, --help and --version, which end the
-// reading. 0, or -1 for the first bad argument.
+// reading. 0, or -1 for the first bad argument, kept in refused.
 int options_read(int argc, char **argv, Options *options);
+// The line on the standard error stream that names what was wrong with a
+// refused argument: "zorvik: unknown option '-x'", or for --catalogue
+// without a folder, that it needs one.
+void refused_option_report(const char *argument);
+// The catalogue folder when no --catalogue names one: ZORVIK_CATALOGUE set
+// and not empty, else null (the folder that holds the program).
+const char *catalogue_from_environment();
 // The options app_run read, for the screen manager it creates.
 extern Options program_options;
 // Writes the usage text on standard output and ends with status 1.

@@ -30,6 +30,7 @@ struct Expected {
   int result = 0;
   Option_actions action = option_run;
   const char *catalogue = nullptr;
+  const char *refused = nullptr; // the argument that made result -1
 };
 
 Expected expected_of(std::vector<std::string> &arguments) {
@@ -43,13 +44,13 @@ Expected expected_of(std::vector<std::string> &arguments) {
     }
     bool spaced = argument == "--catalogue";
     if (spaced && (i + 1 == arguments.size() || arguments[i + 1].empty()))
-      return {-1, option_run, nullptr};
+      return {-1, option_run, nullptr, argument.c_str()};
     if (spaced)
       expected.catalogue = arguments[++i].c_str();
     else if (argument.compare(0, prefix.size(), prefix) == 0 && argument.size() > prefix.size())
       expected.catalogue = argument.c_str() + prefix.size();
     else if (!well_formed(argument))
-      return {-1, option_run, nullptr};
+      return {-1, option_run, nullptr, argument.c_str()};
   }
   return expected;
 }
@@ -94,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The catalogue is the very argument text, not a copy.
     FUZZ_CHECK(options.catalogue == expected.catalogue);
   }
+  FUZZ_CHECK(options.refused == expected.refused);
 
   std::vector<char> found(buffer_size, '\xEE');
   const char *search_path = arguments.back().c_str();

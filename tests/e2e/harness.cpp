@@ -57,7 +57,8 @@ int palette_index(const VTermColor &colour, bool foreground) {
     setenv("TERM", options.term.c_str(), 1);
   setenv("LANG", "C.UTF-8", 1);
   unsetenv("LC_ALL");
-  unsetenv("NO_COLOR"); // the colour scheme is the test's to choose
+  unsetenv("NO_COLOR");         // the colour scheme is the test's to choose, and
+  unsetenv("ZORVIK_CATALOGUE"); // the catalogue
   setenv(TERM_IDLE_MARKER_VARIABLE, "1", 1);
   for (const std::string &setting : options.environment)
     putenv(strdup(setting.c_str()));

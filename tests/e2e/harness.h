@@ -3,7 +3,8 @@
 // as the bytes a terminal would send for them.
 //
 // The program runs with TERM set (xterm-256color unless told otherwise),
-// LANG=C.UTF-8 and ZORVIK_TERM_IDLE_MARKER set and NO_COLOR unset, so the
+// LANG=C.UTF-8 and ZORVIK_TERM_IDLE_MARKER set and NO_COLOR and
+// ZORVIK_CATALOGUE unset, so the
 // terminal backend ends every render that leaves it waiting for a key with
 // the idle marker:
 // wait_idle() returns once a marker has come that the test has not yet

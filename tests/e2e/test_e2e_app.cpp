@@ -2,7 +2,9 @@
 // built beside it.
 // Groups: E2eApp.Session (title bar and its colours, about box, main menu,
 // browsing, the list with type-ahead, a search with results, Q, the
-// terminal given back), E2eApp.Options (/M monochrome, /x usage),
+// terminal given back), E2eApp.Monochrome... and Colour... (no colour
+// codes for /M and NO_COLOR, hot keys still told apart; colour otherwise),
+// E2eApp.ABadArgument... (the usage, and the argument named on stderr),
 // E2eApp.Directory (started from another directory), E2eApp.EscStops (a
 // long search stopped from the keyboard while its gage shows).
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 
@@ -113,24 +116,124 @@ TEST(E2eApp, SessionBrowseListSearchQuit) {
   EXPECT_TRUE(modes.c_lflag & ECHO);
 }
 
-TEST(E2eApp, MonochromeAndUsage) {
-  E2e_terminal mono({PROGRAM, "/M"});
-  ASSERT_TRUE(mono.wait_idle());
-  EXPECT_EQ(mono.row_text(0), " Zorvik! Ver 2.00");
-  EXPECT_EQ(mono.cell(0, 1).foreground, 0);
-  EXPECT_EQ(mono.cell(0, 1).background, 7) << "black on grey";
-  EXPECT_EQ(mono.cell(1, 0).text, "┼");
-  mono.send("\r");
-  ASSERT_TRUE(mono.wait_idle());
-  mono.send("q");
-  ASSERT_TRUE(mono.wait_exit());
-  EXPECT_EQ(mono.exit_status(), 0);
+// The colour parameters of every SGR sequence in output (30-38, 40-48,
+// 90-97, 100-107), as text: empty when none was sent.
+static std::string colour_codes(const std::string &output) {
+  std::string found;
+  for (size_t at = output.find("\x1b["); at != std::string::npos;
+       at = output.find("\x1b[", at + 2)) {
+    size_t end = output.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || output[end] != 'm')
+      continue;
+    std::string parameters = output.substr(at + 2, end - at - 2) + ";";
+    for (size_t from = 0, semicolon; (semicolon = parameters.find(';', from)) != std::string::npos;
+         from = semicolon + 1) {
+      int code = semicolon > from ? std::stoi(parameters.substr(from, semicolon - from)) : 0;
+      if ((code >= 30 && code <= 38) || (code >= 40 && code <= 48) || (code >= 90 && code <= 97) ||
+          (code >= 100 && code <= 107))
+        found += std::to_string(code) + " ";
+    }
+  }
+  return found;
+}
 
-  E2e_terminal bad({PROGRAM, "/x"});
-  ASSERT_TRUE(bad.wait_exit());
-  EXPECT_EQ(bad.exit_status(), 1);
-  EXPECT_NE(bad.output().find("Usage:  ZORVIK /M /C /S /B"), std::string::npos);
-  EXPECT_NE(bad.output().find("/B   use BIOS screen I/O"), std::string::npos);
+// The monochrome scheme on a terminal with colours (/M, or NO_COLOR) is
+// driven as on a monochrome terminal: no colour codes at all, the scheme's
+// attributes in bold and reverse, so that the help bar's hot keys (white on
+// grey in the scheme) stand out from its text (black on grey).
+TEST(E2eApp, MonochromeSendsNoColourAndKeepsHotKeysVisible) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::string term;
+    std::vector<std::string> environment;
+  };
+  const Case cases[] = {
+      {{PROGRAM, "/M"}, "xterm-256color", {}},
+      {{PROGRAM}, "xterm-256color", {"NO_COLOR=1"}},
+      {{PROGRAM}, "xterm", {"NO_COLOR=yes"}},
+      {{PROGRAM}, "xterm-mono", {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.term + (c.argv.size() > 1 ? " " + c.argv[1] : "") +
+                 (c.environment.empty() ? "" : " " + c.environment[0]));
+    E2e_options options;
+    options.term = c.term;
+    options.environment = c.environment;
+    E2e_terminal term(c.argv, options);
+    ASSERT_TRUE(term.wait_idle());
+    EXPECT_EQ(term.row_text(0), " Zorvik! Ver 2.00");
+    EXPECT_TRUE(term.cell(0, 1).reverse) << "the title bar: black on grey";
+    EXPECT_EQ(term.cell(1, 0).text, "┼") << "the monochrome backdrop";
+    key(term, VTERM_KEY_ENTER);
+    type(term, "m");
+    const int help = 24;
+    size_t next = term.row_text(help).find("Next  Previous");
+    ASSERT_NE(next, std::string::npos) << term.row_text(help);
+    int column = static_cast<int>(next);
+    E2e_cell hot = term.cell(help, column), text = term.cell(help, column + 1);
+    EXPECT_TRUE(hot.reverse && text.reverse);
+    EXPECT_TRUE(hot.bold) << "the hot key N";
+    EXPECT_FALSE(text.bold) << "the rest of the word Next";
+    for (const E2e_cell &cell : {hot, text}) {
+      EXPECT_EQ(cell.foreground, -1) << "the terminal's own colours";
+      EXPECT_EQ(cell.background, -1);
+    }
+    key(term, VTERM_KEY_ESCAPE);
+    term.send("q");
+    ASSERT_TRUE(term.wait_exit());
+    EXPECT_EQ(term.exit_status(), 0);
+    EXPECT_EQ(colour_codes(term.output()), "");
+  }
+}
+
+// Colour terminals keep their colours without NO_COLOR, and /C keeps them
+// under it.
+TEST(E2eApp, ColourStaysWithoutNoColorAndWithSlashC) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::vector<std::string> environment;
+  };
+  const Case cases[] = {
+      {{PROGRAM}, {}},
+      {{PROGRAM}, {"NO_COLOR="}},
+      {{PROGRAM, "/C"}, {"NO_COLOR=1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.environment.empty() ? c.argv.back() : c.environment[0]);
+    E2e_options options;
+    options.environment = c.environment;
+    E2e_terminal term(c.argv, options);
+    ASSERT_TRUE(term.wait_idle());
+    EXPECT_EQ(term.cell(0, 1).background, 6) << "black on cyan";
+    EXPECT_NE(colour_codes(term.output()), "");
+    term.send("\r");
+    ASSERT_TRUE(term.wait_idle());
+    term.send("q");
+    ASSERT_TRUE(term.wait_exit());
+  }
+}
+
+// A bad argument: the five usage lines on standard output, exit status 1,
+// and one line on standard error naming the argument. The pty joins the two
+// streams, so the line is looked for after the usage.
+TEST(E2eApp, ABadArgumentIsNamedAfterTheUsage) {
+  struct Case {
+    std::string argument, line;
+  };
+  const Case cases[] = {
+      {"/x", "zorvik: unknown option '/x'\r\n"},
+      {"-x", "zorvik: unknown option '-x'\r\n"},
+      {"--catalogue=", "zorvik: option '--catalogue' needs a folder\r\n"},
+  };
+  for (const Case &c : cases) {
+    E2e_terminal bad({PROGRAM, c.argument});
+    ASSERT_TRUE(bad.wait_exit());
+    EXPECT_EQ(bad.exit_status(), 1);
+    const std::string &output = bad.output();
+    EXPECT_NE(output.find("Usage:  ZORVIK /M /C /S /B\r\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("/B   use BIOS screen I/O\r\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(c.line), std::string::npos) << output;
+  }
 }
 
 TEST(E2eApp, StartedFromAnotherDirectory) {

@@ -160,7 +160,7 @@ TEST(E2eFaults, HangUp) {
 }
 
 // Processor time (user + system, in clock ticks) the process has used.
-long cpu_ticks(pid_t pid) {
+static long cpu_ticks(pid_t pid) {
   std::string path = "/proc/" + std::to_string(pid) + "/stat";
   FILE *file = fopen(path.c_str(), "r");
   if (file == nullptr)

@@ -1,7 +1,9 @@
 // zorvik-keys in a terminal: the keys libvterm sends, as the tool shows them.
 // Groups: E2eKeys.Decoded (every key of the table, in one run), E2eKeys.Ends
 // (Esc twice ends with status 0, after a single Esc that did not),
-// E2eKeys.NotUnderstood (a sequence the decoder drops is shown as bytes).
+// E2eKeys.NotUnderstood (a sequence the decoder drops is shown as bytes),
+// E2eKeys.Arguments (--help and --version end with 0 before the terminal is
+// taken, any other argument with the usage line and 1).
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness.h"
@@ -120,3 +122,24 @@ TEST(E2eKeys, Ends) {
 }
 
 } // namespace
+
+TEST(E2eKeys, Arguments) {
+  struct Case {
+    const char *argument;
+    const char *output_starts; // what the pty shows first
+    int status;
+  };
+  const Case cases[] = {
+      {"--help", "usage: zorvik-keys [-h | --help | --version]\r\nShows the PC key code", 0},
+      {"-h", "usage: zorvik-keys [-h | --help | --version]\r\nShows the PC key code", 0},
+      {"--version", "zorvik-keys 2.00\r\n", 0},
+      {"-x", "usage: zorvik-keys [-h | --help | --version]\r\n", 1},
+  };
+  for (const Case &c : cases) {
+    E2e_terminal term({KEYS_PROGRAM, c.argument});
+    ASSERT_TRUE(term.wait_exit()) << c.argument;
+    EXPECT_EQ(term.exit_status(), c.status) << c.argument;
+    EXPECT_TRUE(term.output().starts_with(c.output_starts)) << c.argument << ": " << term.output();
+    EXPECT_EQ(term.output().find("\x1b["), std::string::npos) << "the terminal was not taken";
+  }
+}

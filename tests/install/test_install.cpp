@@ -2,14 +2,18 @@
 //
 // Test groups:
 //   Install - the program and its catalogue in lib/zorvik, a relative link in
-//             bin, the tools and manual pages (zorvik(1) naming the prefix),
-//             README and licence in share/doc/zorvik; the installed catalogue
+//             bin, the tools and manual pages (each naming the prefix),
+//             README, licence and the sample's CSV files in share/doc/zorvik;
+//             the installed catalogue
 //             checks; started through the link in a terminal, the program
 //             shows its catalogue, and without it stops with the fatal error;
 //             --catalogue reads a catalogue of the user's own, and a folder
 //             without one is named on stderr after the screen is back
 //   Link    - a program started through a link (by path, through PATH, from
 //             another directory) finds the directory of its real file
+//   LeanBuild - a build configured as on a machine without the test tools
+//             says what it leaves out, and `make run`'s target alone is
+//             enough for a whole install
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -74,6 +78,21 @@ protected:
   }
 };
 using Link = Temporary_folder;
+using LeanBuild = Temporary_folder;
+
+const char *const installed_files[] = {
+    "bin/zorvik-mkdb",
+    "bin/zorvik-keys",
+    "share/man/man1/zorvik.1",
+    "share/man/man1/zorvik-mkdb.1",
+    "share/man/man1/zorvik-keys.1",
+    "share/man/man1/zorvik-find.1",
+    "share/doc/zorvik/README.md",
+    "share/doc/zorvik/LICENSE",
+    "share/doc/zorvik/examples/manufacturers.csv",
+    "share/doc/zorvik/examples/products.csv",
+    "share/doc/zorvik/examples/phones.csv",
+};
 
 const char *const catalogue_files[] = {"manuf.dat",  "products.dat", "phones.dat",
                                        "manuf1.idx", "manuf2.idx",   "manuf3.idx",
@@ -87,9 +106,7 @@ TEST_F(Install, PutsTheProgramBesideItsCatalogueAndLinksItFromBin) {
   EXPECT_EQ(fs::canonical(link), fs::canonical(program));
   for (const char *file : catalogue_files)
     EXPECT_TRUE(fs::is_regular_file(program.parent_path() / file)) << file;
-  for (const char *file : {"bin/zorvik-mkdb", "bin/zorvik-keys", "share/man/man1/zorvik.1",
-                           "share/man/man1/zorvik-mkdb.1", "share/man/man1/zorvik-keys.1",
-                           "share/doc/zorvik/README.md", "share/doc/zorvik/LICENSE"})
+  for (const char *file : installed_files)
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 
   int status;
@@ -103,9 +120,50 @@ TEST_F(Install, PutsTheProgramBesideItsCatalogueAndLinksItFromBin) {
   EXPECT_NE(usage.find("Usage:"), std::string::npos) << usage;
 }
 
+// zorvik-find lives beside the program and finds the same catalogue through
+// its own link, started from any folder.
+TEST_F(Install, PutsTheFinderBesideTheProgramAndLinksItFromBin) {
+  fs::path finder = prefix / "lib/zorvik/zorvik-find";
+  fs::path link = prefix / "bin/zorvik-find";
+  ASSERT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::read_symlink(link).is_relative()) << fs::read_symlink(link);
+  EXPECT_EQ(fs::canonical(link), fs::canonical(finder));
+  int status;
+  std::string count =
+      run("cd / && env -u ZORVIK_CATALOGUE " + quoted(link) + " --count 2>&1", &status);
+  EXPECT_EQ(status, 0) << count;
+  EXPECT_GT(atol(count.c_str()), 0) << count;
+}
+
 std::string file_text(const fs::path &path) {
   int status;
   return run("cat " + quoted(path), &status);
+}
+
+// Every manual page names folders of this install, with every placeholder
+// filled; the tools' pages name the prefix too.
+void expect_pages_name(const fs::path &prefix) {
+  for (const char *page : {"zorvik.1", "zorvik-mkdb.1", "zorvik-keys.1", "zorvik-find.1"}) {
+    std::string text = file_text(prefix / "share/man/man1" / page);
+    EXPECT_EQ(text.find('@'), std::string::npos) << page << ": every placeholder filled";
+    EXPECT_NE(text.find(prefix.string() + "/"), std::string::npos) << page;
+    EXPECT_EQ(text.find("/usr/local"), std::string::npos) << page;
+  }
+  std::string mkdb = file_text(prefix / "share/man/man1/zorvik-mkdb.1");
+  EXPECT_NE(mkdb.find((prefix / "lib/zorvik").string()), std::string::npos);
+  EXPECT_NE(mkdb.find((prefix / "share/doc/zorvik/examples").string()), std::string::npos);
+}
+
+// The sample's CSV files installed as examples build a catalogue with the
+// installed builder, as zorvik-mkdb(1) shows.
+void expect_examples_build(const fs::path &prefix, const fs::path &out) {
+  int status;
+  std::string said =
+      run(quoted(prefix / "bin/zorvik-mkdb") + " --strict build " +
+              quoted(prefix / "share/doc/zorvik/examples") + " " + quoted(out) + " 2>&1",
+          &status);
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_TRUE(fs::is_regular_file(out / "manuf.dat"));
 }
 
 // The manual page names the folders of this install, whatever the prefix,
@@ -115,9 +173,11 @@ TEST_F(Install, TheManualPageNamesTheInstalledFolders) {
   EXPECT_NE(page.find(".IR " + (prefix / "lib/zorvik").string() + "/ ,"), std::string::npos)
       << page;
   EXPECT_NE(page.find(".I " + (prefix / "bin/zorvik").string() + "\n"), std::string::npos) << page;
-  EXPECT_EQ(page.find('@'), std::string::npos) << "every placeholder filled";
-  for (const char *named : {"NO_COLOR", "LC_CTYPE", "\\-\\-catalogue", "zorvik-keys (1)"})
+  for (const char *named :
+       {"NO_COLOR", "ZORVIK_CATALOGUE", "LC_CTYPE", "\\-\\-catalogue", "zorvik-keys (1)"})
     EXPECT_NE(page.find(named), std::string::npos) << named;
+  expect_pages_name(prefix);
+  expect_examples_build(prefix, root / "examples");
   EXPECT_NE(file_text(prefix / "share/doc/zorvik/LICENSE").find("the Zorvik authors"),
             std::string::npos);
 }
@@ -234,6 +294,41 @@ TEST_F(Link, AProgramStartedThroughALinkFindsItsRealDirectory) {
     EXPECT_EQ(status, 0) << c.command;
     EXPECT_EQ(output, expected) << c.command;
   }
+}
+
+// Configured as on a machine that has only what the program needs (no
+// GoogleTest, no Google Benchmark), the build says in one line each what it
+// leaves out, and the target `make run` builds is all that `cmake --install`
+// needs: the install is whole, its pages name its prefix, and its catalogue
+// checks.
+TEST_F(LeanBuild, InstallsWholeAfterItsProgramsAlone) {
+  fs::path build = root / "build", prefix = root / "prefix";
+  int status;
+  std::string configured = run(ZORVIK_CMAKE " -S " ZORVIK_SOURCE_DIR " -B " + quoted(build) +
+                                   " -DCMAKE_BUILD_TYPE=Debug -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"
+                                   " -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON 2>&1",
+                               &status);
+  ASSERT_EQ(status, 0) << configured;
+  for (const char *line :
+       {"-- GoogleTest not found: the unit, application and end-to-end tests left out\n",
+        "-- Google Benchmark not found: the benchmarks left out\n"})
+    EXPECT_NE(configured.find(line), std::string::npos) << line << configured;
+  std::string built =
+      run(ZORVIK_CMAKE " --build " + quoted(build) + " -j4 --target programs 2>&1", &status);
+  ASSERT_EQ(status, 0) << built;
+  EXPECT_FALSE(fs::exists(build / "bin/test_main")) << "no test was built";
+  std::string installed =
+      run(ZORVIK_CMAKE " --install " + quoted(build) + " --prefix " + quoted(prefix) + " 2>&1",
+          &status);
+  ASSERT_EQ(status, 0) << installed;
+  for (const char *file : installed_files)
+    EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+  EXPECT_TRUE(fs::is_symlink(prefix / "bin/zorvik"));
+  expect_pages_name(prefix);
+  std::string summary =
+      run(quoted(prefix / "bin/zorvik-mkdb") + " check " + quoted(prefix / "lib/zorvik") + " 2>&1",
+          &status);
+  EXPECT_EQ(status, 0) << summary;
 }
 
 } // namespace

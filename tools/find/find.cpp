@@ -280,10 +280,7 @@ void report_line(const char *report) {
 // The folder by zorvik's rule: --catalogue, else ZORVIK_CATALOGUE, else the
 // folder that holds the program once links are followed. 0, or -1.
 int catalogue_choose(const Find_options &options, const char *argv0) {
-  const char *folder = options.catalogue;
-  const char *environment = getenv("ZORVIK_CATALOGUE");
-  if (folder == nullptr && environment != nullptr && environment[0] != '\0')
-    folder = environment;
+  const char *folder = options.catalogue != nullptr ? options.catalogue : catalogue_from_environment();
   if (folder != nullptr)
     return catalogue_directory_set(folder);
   char directory[PATH_MAX];

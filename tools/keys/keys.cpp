@@ -127,11 +127,24 @@ void show_dropped(const uint8_t *bytes, size_t length) {
   shown.previous = 0;
 }
 
+const char usage_text[] = "usage: zorvik-keys [-h | --help | --version]\n";
+
 } // namespace
 
-int main(int argc, char **) {
+int main(int argc, char **argv) {
+  if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
+    printf("%s"
+           "Shows the PC key code and name of every key pressed, as Zorvik gets it\n"
+           "from this terminal; Esc twice in a row ends it.\n",
+           usage_text);
+    return 0;
+  }
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    printf("zorvik-keys 2.00\n");
+    return 0;
+  }
   if (argc > 1) {
-    fprintf(stderr, "usage: zorvik-keys\n");
+    fputs(usage_text, stderr);
     return 1;
   }
   pc_backend_install(term_backend());

@@ -1,5 +1,6 @@
-// zorvik-mkdb: makes the nine catalogue files from three CSV files, checks a
-// catalogue, dumps one back to CSV, and invents one of any size. Exit status
+// zorvik-mkdb: makes the nine catalogue files from three CSV files or from
+// the industry's public registries, checks a catalogue, dumps one back to
+// CSV, and invents one of any size. Exit status
 // 0 on success, 1 when the work found errors, 2 for a command line it cannot
 // understand.
 #include <cstdio>
@@ -9,13 +10,17 @@
 #include <vector>
 
 #include "tools/mkdb/catalogue.h"
+#include "tools/mkdb/import.h"
 #include "tools/mkdb/out_file.h"
 
-static const char usage_text[] = "usage: zorvik-mkdb [--strict] build SRC_DIR OUT_DIR\n"
-                                 "       zorvik-mkdb check DIR\n"
-                                 "       zorvik-mkdb dump DIR OUT_DIR\n"
-                                 "       zorvik-mkdb synthetic N OUT_DIR\n"
-                                 "       zorvik-mkdb --help | --version\n";
+static const char usage_text[] =
+    "usage: zorvik-mkdb [--strict] build SRC_DIR OUT_DIR\n"
+    "       zorvik-mkdb import [--oui FILE]... [--pci FILE] [--usb FILE]\n"
+    "                          [--pnp FILE] [--only] OUT_DIR\n"
+    "       zorvik-mkdb check DIR\n"
+    "       zorvik-mkdb dump DIR OUT_DIR\n"
+    "       zorvik-mkdb synthetic N OUT_DIR\n"
+    "       zorvik-mkdb --help | --version\n";
 
 static const char help_text[] =
     "\n"
@@ -24,6 +29,12 @@ static const char help_text[] =
     "       long for their field and company types other than SD, MA, SV, DI,\n"
     "       LA and CA are warnings (errors with --strict). On any error or\n"
     "       interrupt OUT_DIR is left as it was.\n"
+    "import makes a catalogue of the computer industry's public registries:\n"
+    "       the IEEE assignments (oui.txt, mam.txt, oui36.txt, iab.txt of\n"
+    "       /usr/share/ieee-data), the PCI and USB ID lists and the PnP ids\n"
+    "       (/usr/share/hwdata); --oui (text or CSV list, once per list),\n"
+    "       --pci, --usb and --pnp read other copies instead; with --only,\n"
+    "       just the lists named. A list not installed is left out with a note.\n"
     "check  verifies the nine files of DIR and prints a summary, or the\n"
     "       first problems.\n"
     "dump   writes the catalogue of DIR back as the three CSV files into\n"
@@ -65,6 +76,71 @@ static int build(const std::string &src, const std::string &out, bool strict) {
   else
     diagnostics.error("zorvik-mkdb: nothing written to " + out);
   return finish(result, diagnostics);
+}
+
+static int import(const Import_sources &sources, const std::string &out) {
+  Diagnostics diagnostics;
+  diagnostics.echo = stderr;
+  Registry_list list;
+  int result = import_read(sources, &list, &diagnostics);
+  if (result == 0 && list.companies.empty())
+    diagnostics.error("zorvik-mkdb: error: no registry to import (install ieee-data and hwdata,"
+                      " or name the lists)");
+  result = diagnostics.errors > 0 ? -1 : 0;
+  Catalogue_writer writer(out, &diagnostics);
+  Import_summary summary;
+  if (result == 0)
+    result = writer.begin();
+  if (result == 0)
+    result = import_list(list, &writer, &summary, &diagnostics);
+  list = Registry_list(); // the writer's sorting needs the room
+  if (result == 0)
+    result = writer.commit();
+  if (result == 0) {
+    for (const std::string &line : import_summary_lines(summary))
+      printf("%s\n", line.c_str());
+    printf("%s: %zu manufacturers, %zu products, %zu phones (%d warnings)\n", out.c_str(),
+           writer.manufs(), writer.products(), writer.phones(), diagnostics.warnings);
+  } else {
+    diagnostics.error("zorvik-mkdb: nothing written to " + out);
+  }
+  return finish(result, diagnostics);
+}
+
+// The import's options: 1 when argv[*i] is one (taking its FILE), 0 when
+// it is none, -1 when its FILE is missing.
+static int import_option(int argc, char **argv, int *i, Import_sources *named, bool *only) {
+  std::string_view arg = argv[*i];
+  if (arg == "--only") {
+    *only = true;
+    return 1;
+  }
+  std::string *one = arg == "--pci"   ? &named->pci
+                     : arg == "--usb" ? &named->usb
+                     : arg == "--pnp" ? &named->pnp
+                                      : nullptr;
+  if (one == nullptr && arg != "--oui")
+    return 0;
+  if (*i + 1 >= argc)
+    return -1;
+  std::string file = argv[++*i];
+  if (one != nullptr)
+    *one = file;
+  else
+    named->ieee.push_back(file);
+  return 1;
+}
+
+// The lists named, and with --only nothing else; otherwise the installed
+// lists of each registry not named (with a note for each one missing).
+static Import_sources import_sources(const Import_sources &named, bool only) {
+  if (only)
+    return named;
+  std::vector<std::string> notes;
+  Import_sources sources = import_installed_sources(named, &notes);
+  for (const std::string &note : notes)
+    fprintf(stderr, "zorvik-mkdb: note: %s\n", note.c_str());
+  return sources;
 }
 
 static int check(const std::string &dir) {
@@ -112,9 +188,16 @@ static int dump(const std::string &dir, const std::string &out) {
 
 int main(int argc, char **argv) {
   cleanup_on_signals();
-  bool strict = false;
+  bool strict = false, only = false, import_options = false;
+  Import_sources named;
   std::vector<std::string> words;
   for (int i = 1; i < argc; i++) {
+    int option = import_option(argc, argv, &i, &named, &only);
+    if (option < 0)
+      return usage_error((std::string(argv[i]) + " needs a FILE").c_str());
+    import_options = import_options || option > 0;
+    if (option > 0)
+      continue;
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       printf("%s%s", usage_text, help_text);
@@ -137,6 +220,10 @@ int main(int argc, char **argv) {
   size_t operands = words.size() - 1;
   if (strict && command != "build")
     return usage_error("--strict goes with build only");
+  if (import_options && command != "import")
+    return usage_error("--oui, --pci, --usb, --pnp and --only go with import only");
+  if (command == "import" && operands == 1)
+    return import(import_sources(named, only), words[1]);
   if (command == "build" && operands == 2)
     return build(words[1], words[2], strict);
   if (command == "check" && operands == 1)
@@ -145,7 +232,8 @@ int main(int argc, char **argv) {
     return dump(words[1], words[2]);
   if (command == "synthetic" && operands == 2)
     return synthetic(words[1], words[2]);
-  if (command == "build" || command == "check" || command == "dump" || command == "synthetic")
+  if (command == "build" || command == "import" || command == "check" || command == "dump" ||
+      command == "synthetic")
     return usage_error(("wrong number of arguments for " + command).c_str());
   return usage_error(("unknown command " + command).c_str());
 }

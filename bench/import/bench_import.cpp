@@ -1,0 +1,113 @@
+// zorvik-mkdb import of the registries installed here (ieee-data, hwdata):
+// wall time of the whole command (files synced to the disk included) and
+// its peak resident memory, against two yardsticks run in the same
+// iteration: `cat` of the registry files it reads (reading alone), and
+// `zorvik-mkdb build` of the same catalogue dumped as CSV (writing alone).
+//
+// Each command runs as a child; peak memory comes from wait4's rusage. The
+// catalogues go into scratch folders under bench-data/import.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+  double seconds = 0;
+  long peak_kb = 0;
+  bool ok = false;
+};
+
+Run run(const std::vector<std::string> &argv) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  if (child == 0) {
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+      args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  Run r;
+  r.ok = child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.peak_kb = usage.ru_maxrss;
+  return r;
+}
+
+// The lists the import reads by default, where they are installed.
+std::vector<std::string> registry_files() {
+  std::vector<std::string> found;
+  for (const char *path :
+       {"/usr/share/ieee-data/oui.txt", "/usr/share/ieee-data/mam.txt",
+        "/usr/share/ieee-data/oui36.txt", "/usr/share/ieee-data/iab.txt",
+        "/usr/share/hwdata/pci.ids", "/usr/share/hwdata/usb.ids", "/usr/share/hwdata/pnp.ids"}) {
+    struct stat status;
+    if (stat(path, &status) == 0)
+      found.push_back(path);
+  }
+  return found;
+}
+
+const std::string mkdb = ZORVIK_BIN_DIR "/zorvik-mkdb";
+
+void BM_ImportRegistries(benchmark::State &state) {
+  std::vector<std::string> files = registry_files();
+  if (files.size() < 7) {
+    state.SkipWithError("the registries are not installed (ieee-data, hwdata)");
+    return;
+  }
+  fs::path data = fs::path(ZORVIK_BENCH_DATA_DIR) / "import";
+  fs::create_directories(data);
+  std::string imported = (data / "registry").string(), csv = (data / "csv").string(),
+              rebuilt = (data / "rebuilt").string();
+  if (!run({mkdb, "import", imported}).ok || !run({mkdb, "dump", imported, csv}).ok) {
+    state.SkipWithError("zorvik-mkdb import or dump failed");
+    return;
+  }
+  std::vector<std::string> cat = {"sh", "-c", "cat \"$@\" >/dev/null", "cat"};
+  cat.insert(cat.end(), files.begin(), files.end());
+  double import_s = 0, cat_s = 0, build_s = 0;
+  long peak_kb = 0;
+  for (auto _ : state) {
+    Run ours = run({mkdb, "import", imported});
+    Run reading = run(cat);
+    Run writing = run({mkdb, "build", csv, rebuilt});
+    if (!ours.ok || !reading.ok || !writing.ok) {
+      state.SkipWithError("a command failed");
+      return;
+    }
+    state.SetIterationTime(ours.seconds);
+    import_s += ours.seconds;
+    cat_s += reading.seconds;
+    build_s += writing.seconds;
+    peak_kb = std::max(peak_kb, ours.peak_kb);
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["import_ms"] = import_s / n * 1e3;
+  state.counters["cat_ms"] = cat_s / n * 1e3;
+  state.counters["build_ms"] = build_s / n * 1e3;
+  state.counters["import_per_cat"] = import_s / cat_s;
+  state.counters["import_per_build"] = import_s / build_s;
+  state.counters["peak_MiB"] = static_cast<double>(peak_kb) / 1024;
+}
+
+BENCHMARK(BM_ImportRegistries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
