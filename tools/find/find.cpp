@@ -41,7 +41,7 @@ constexpr int16_t NO_GROUP = -1;
 struct Option {
   const char *name;
   Option_kinds kind;
-  const char *value; // what its value is, for messages; null: it takes none
+  const char *value;                // what its value is, for messages; null: it takes none
   int16_t manuf_group = NO_GROUP;   // the group it names for manufacturers
   int16_t product_group = NO_GROUP; // and for products
 };
@@ -112,8 +112,9 @@ int conditions_resolve(Find_options *options, std::string *message) {
       return -1;
     }
   }
-  std::stable_sort(options->conditions.begin(), options->conditions.end(),
-                   [](const Find_condition &a, const Find_condition &b) { return a.group < b.group; });
+  std::stable_sort(
+      options->conditions.begin(), options->conditions.end(),
+      [](const Find_condition &a, const Find_condition &b) { return a.group < b.group; });
   return 0;
 }
 
@@ -202,8 +203,7 @@ int find_options_read(int argc, char **argv, Find_options *options, std::string 
       *message = argument.starts_with("-")
                      ? "unknown option " + quoted(argument)
                      : "unexpected argument " + quoted(argument) +
-                           " (a text follows its condition, as in --name " + quoted(argument) +
-                           ")";
+                           " (a text follows its condition, as in --name " + quoted(argument) + ")";
       return -1;
     }
     const char *value = attached;
@@ -252,7 +252,7 @@ const char help_text[] =
     "                   the folder that holds zorvik-find\n"
     "  --products       search the products (each with its manufacturer's name)\n"
     "  --format FORMAT  tsv (the default: a header line, then a record a line,\n"
-    "                   tabs between fields, \\t \\n \\r \\\\ in them), csv (the\n"
+    "                   tabs between fields, \\t \\n \\\\ in them), csv (the\n"
     "                   columns of zorvik-mkdb dump, which build reads back) or\n"
     "                   json (JSON Lines: one object a record)\n"
     "  --count          print only the number of matching records\n"
@@ -280,7 +280,8 @@ void report_line(const char *report) {
 // The folder by zorvik's rule: --catalogue, else ZORVIK_CATALOGUE, else the
 // folder that holds the program once links are followed. 0, or -1.
 int catalogue_choose(const Find_options &options, const char *argv0) {
-  const char *folder = options.catalogue != nullptr ? options.catalogue : catalogue_from_environment();
+  const char *folder =
+      options.catalogue != nullptr ? options.catalogue : catalogue_from_environment();
   if (folder != nullptr)
     return catalogue_directory_set(folder);
   char directory[PATH_MAX];
@@ -315,8 +316,9 @@ void manufacturer_name(Database &database, const Product_record &product, Manuf_
 void unreadable_tell(Listing &listing) {
   Index &order = listing.search.order;
   Record_number number = order.count > 0 ? order.get(INDEX_CURRENT, 1) : -1;
-  fprintf(stderr, "zorvik-find: %s%s.dat: record %ld (entry %ld of the name index) cannot be "
-                  "read; skipped\n",
+  fprintf(stderr,
+          "zorvik-find: %s%s.dat: record %ld (entry %ld of the name index) cannot be "
+          "read; skipped\n",
           program_directory.c_str(), listing.options.products ? "products" : "manuf",
           static_cast<long>(number), static_cast<long>(order.position));
 }

@@ -15,7 +15,6 @@ void tsv_append(std::string_view text, std::string *out) {
     switch (c) {
     case '\t': *out += "\\t"; break;
     case '\n': *out += "\\n"; break;
-    case '\r': *out += "\\r"; break;
     case '\\': *out += "\\\\"; break;
     default: *out += c; break;
     }

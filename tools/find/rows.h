@@ -2,8 +2,9 @@
 // the order of the catalogue's CSV columns (db/columns.h), in UTF-8.
 //
 //   tsv   a header line of the column names, then the fields separated by
-//         tabs; a tab, line feed, carriage return or backslash in a field is
-//         written \t, \n, \r, \\ so that every record is one line
+//         tabs; a tab, line feed or backslash in a field is written \t, \n,
+//         \\ so that every record is one line (texts converted from code
+//         page 437 hold no tab or line feed: those bytes are glyphs there)
 //   csv   RFC 4180: the header and the rows exactly as zorvik-mkdb dump
 //         writes them (so the result can be built from again), CR LF ends
 //   json  JSON Lines: one object a record, no header; the keys are the CSV

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "db/dfile.h"
 #include "db/cp437.h"
+#include "db/dfile.h"
 #include "tools/mkdb/csv.h"
 
 namespace {
