@@ -46,8 +46,10 @@ extern const Column_table columns_phone;   // Phone_record, phones.csv (code in 
 // A price as the CSV files write it: a plain decimal (no exponent), or
 // "nan", "inf", "-inf" for a damaged record.
 std::string columns_price_text(float price);
-// The text of column's field of record (table's record_size bytes).
+// The text of column's field of record (table's record_size bytes), or
+// appended to out.
 std::string columns_field_text(const Column &column, const void *record);
+void columns_field_append(const Column &column, const void *record, std::string *out);
 
 // CSV
 // text as one field: in quotes, with quotes doubled, when it holds a comma,
@@ -57,3 +59,4 @@ std::string columns_csv_quote(std::string_view text);
 // its line end.
 std::string columns_csv_header(const Column_table &table);
 std::string columns_csv_row(const Column_table &table, const void *record);
+void columns_csv_append(const Column_table &table, const void *record, std::string *out);

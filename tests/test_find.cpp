@@ -72,9 +72,10 @@ std::string file_text(const std::string &path) {
 // The built tool with arguments, after the shell assignments in environment.
 Tool_run run_find(const std::vector<std::string> &arguments, const std::string &environment = "") {
   static int runs = 0;
-  std::string files = testing::TempDir() + "zorvik_find_" + std::to_string(getpid()) + "_" +
-                      std::to_string(++runs);
-  std::string command = "env -u ZORVIK_CATALOGUE " + environment + " " ZORVIK_BIN_DIR "/zorvik-find";
+  std::string files =
+      testing::TempDir() + "zorvik_find_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
+  std::string command =
+      "env -u ZORVIK_CATALOGUE " + environment + " " ZORVIK_BIN_DIR "/zorvik-find";
   for (const std::string &argument : arguments)
     command += " " + shell_quoted(argument);
   command += " >" + files + ".out 2>" + files + ".err";
@@ -218,10 +219,10 @@ TEST(Find_options, GoodListsGiveTheirConditionsInTheFormsOrder) {
 TEST(Find_options, FormatsLimitsCountAndTheCatalogue) {
   Find_options options;
   std::string message;
-  ASSERT_EQ(options_of({"--format", "json", "--limit", "0", "--count", "--catalogue", "/x",
-                        "--products"},
-                       &options, &message),
-            0);
+  ASSERT_EQ(
+      options_of({"--format", "json", "--limit", "0", "--count", "--catalogue", "/x", "--products"},
+                 &options, &message),
+      0);
   EXPECT_EQ(options.format, row_json);
   EXPECT_EQ(options.limit, 0);
   EXPECT_TRUE(options.count);
@@ -257,7 +258,7 @@ TEST_F(Find_tool, ExitStatusesAndMessagesAsGrepHasThem) {
   struct Case {
     std::vector<std::string> arguments;
     int status;
-    size_t lines;   // of standard output
+    size_t lines;     // of standard output
     std::string said; // on standard error, or "" for nothing
   } cases[] = {
       {{"--name", "twin"}, 0, 3, ""},
@@ -320,8 +321,8 @@ TEST_F(Find_tool, TheCatalogueComesFromTheOptionTheEnvironmentOrBesideTheTool) {
   // link's.
   std::string links = test_folder();
   ASSERT_EQ(symlink(ZORVIK_BIN_DIR "/zorvik-find", (links + "zorvik-find").c_str()), 0);
-  std::string command = "cd / && env -u ZORVIK_CATALOGUE " + links + "zorvik-find --count >" +
-                        links + "out 2>&1";
+  std::string command =
+      "cd / && env -u ZORVIK_CATALOGUE " + links + "zorvik-find --count >" + links + "out 2>&1";
   EXPECT_EQ(system(command.c_str()), 0) << file_text(links + "out");
   Tool_run beside = run_find({"--count", "--catalogue", ZORVIK_BIN_DIR});
   EXPECT_EQ(file_text(links + "out"), beside.output);
@@ -373,17 +374,20 @@ TEST_F(Find_tool, AnUnreadableRecordIsToldSkippedAndMakesTheStatusTwo) {
   std::vector<std::string> names;
   for (const std::string &line : lines_of(run.output))
     names.push_back(tsv_field(line, 1));
-  std::vector<std::string> listed = {"name", "Abelard Tools", "Achterberg Devices",
-                                     "Bramble Systems", "Quill Data", "Twin Oaks Software",
-                                     "Twin Oaks Software"};
+  std::vector<std::string> listed = {
+      "name",       "Abelard Tools",      "Achterberg Devices", "Bramble Systems",
+      "Quill Data", "Twin Oaks Software", "Twin Oaks Software"};
   EXPECT_EQ(names, listed) << run.output;
-  EXPECT_EQ(run.errors,
-            "zorvik-find: Warning: search_func: unable to the manufacturer\n"
-            "zorvik-find: " + folder + "manuf.dat: record 99 (entry 2 of the name index) cannot "
-            "be read; skipped\n"
-            "zorvik-find: Warning: search_func: unable to the manufacturer\n"
-            "zorvik-find: " + folder + "manuf.dat: record 9 (entry 8 of the name index) cannot "
-            "be read; skipped\n");
+  EXPECT_EQ(run.errors, "zorvik-find: Warning: search_func: unable to the manufacturer\n"
+                        "zorvik-find: " +
+                            folder +
+                            "manuf.dat: record 99 (entry 2 of the name index) cannot "
+                            "be read; skipped\n"
+                            "zorvik-find: Warning: search_func: unable to the manufacturer\n"
+                            "zorvik-find: " +
+                            folder +
+                            "manuf.dat: record 9 (entry 8 of the name index) cannot "
+                            "be read; skipped\n");
   Tool_run counted = run_find({"--catalogue", folder, "--count"});
   EXPECT_EQ(counted.output, "7\n");
   EXPECT_EQ(counted.status, 2);
@@ -397,15 +401,15 @@ const char awkward_manufacturers[] =
     "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,phone_bbs,"
     "phone_sup,company_type,comments\n"
     "1,\"Quote \"\"Co\"\", Ltd\",C:\\DOS\\BIN,,,,,,,,SD,\"Backslash \\ and, comma\"\n"
-    "2,Caf\xc3\xa9 \xc3\x89lectronique,\"Z\xc3\xbcrich, CH\",,,,,,,,MA,\xc3\x91" "and\xc3\xba ok\n";
+    "2,Caf\xc3\xa9 \xc3\x89lectronique,\"Z\xc3\xbcrich, CH\",,,,,,,,MA,\xc3\x91"
+    "and\xc3\xba ok\n";
 const char awkward_products[] = "manuf_code,name,platform,type,price,notes\n"
                                 "1,Slash\\Kit,DOS,Tools,0.10,\"say \"\"hi\"\"\"\n"
                                 "2,Cr\xc3\xa8me,WIN,Food,123456.78,\n";
 const char awkward_phones[] = "manuf_code,label,number\n";
 
 TEST(Find_formats, TsvEscapesBackslashesAndKeepsUtf8) {
-  std::string folder =
-      fixture_catalogue(awkward_manufacturers, awkward_products, awkward_phones);
+  std::string folder = fixture_catalogue(awkward_manufacturers, awkward_products, awkward_phones);
   Tool_run run = run_find({"--catalogue", folder});
   ASSERT_EQ(run.status, 0) << run.errors;
   std::vector<std::string> lines = lines_of(run.output);
@@ -413,7 +417,8 @@ TEST(Find_formats, TsvEscapesBackslashesAndKeepsUtf8) {
   EXPECT_EQ(lines[0], "code\tname\taddress1\taddress2\taddress3\tphone_800\tphone_reg\tphone_fax\t"
                       "phone_bbs\tphone_sup\tcompany_type\tcomments");
   EXPECT_EQ(lines[1], "2\tCaf\xc3\xa9 \xc3\x89lectronique\tZ\xc3\xbcrich, CH\t\t\t\t\t\t\t\tMA\t"
-                      "\xc3\x91" "and\xc3\xba ok");
+                      "\xc3\x91"
+                      "and\xc3\xba ok");
   EXPECT_EQ(lines[2], "1\tQuote \"Co\", Ltd\tC:\\\\DOS\\\\BIN\t\t\t\t\t\t\t\tSD\t"
                       "Backslash \\\\ and, comma");
   run = run_find({"--catalogue", folder, "--products"});
@@ -452,8 +457,7 @@ TEST(Find_formats, EmptyFieldsControlBytesAndADamagedPrice) {
 TEST(Find_formats, JsonLinesAParserReads) {
   if (system("python3 -c 'import json' 2>/dev/null") != 0)
     GTEST_SKIP() << "no python3 to parse the output with";
-  std::string folder =
-      fixture_catalogue(awkward_manufacturers, awkward_products, awkward_phones);
+  std::string folder = fixture_catalogue(awkward_manufacturers, awkward_products, awkward_phones);
   for (const char *kind : {"--name", "--products"}) {
     std::vector<std::string> arguments = {"--catalogue", folder, "--format", "json"};
     if (std::string(kind) == "--products")
@@ -475,9 +479,10 @@ TEST(Find_formats, JsonLinesAParserReads) {
     ASSERT_EQ(system(check.c_str()), 0) << run.output;
     std::string checked = file_text(out + ".checked");
     if (std::string(kind) == "--products")
-      EXPECT_EQ(checked, "manuf_code,name,platform,type,price,notes,manufacturer float Cr\xc3\xa8me\n"
-                         "manuf_code,name,platform,type,price,notes,manufacturer float "
-                         "Slash\\Kit\n");
+      EXPECT_EQ(checked,
+                "manuf_code,name,platform,type,price,notes,manufacturer float Cr\xc3\xa8me\n"
+                "manuf_code,name,platform,type,price,notes,manufacturer float "
+                "Slash\\Kit\n");
     else
       EXPECT_EQ(checked, "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,"
                          "phone_bbs,phone_sup,company_type,comments int Caf\xc3\xa9 "
@@ -509,8 +514,8 @@ TEST(Find_formats, CsvBuildsTheSameCatalogueAgain) {
   write_bytes(sources + "products.csv", products.output);
   write_bytes(sources + "phones.csv", fixture_phones);
   std::string rebuilt = folder + "rebuilt";
-  std::string command = ZORVIK_BIN_DIR "/zorvik-mkdb build '" + sources + "' '" +
-                        rebuilt + "' >/dev/null";
+  std::string command =
+      ZORVIK_BIN_DIR "/zorvik-mkdb build '" + sources + "' '" + rebuilt + "' >/dev/null";
   ASSERT_EQ(system(command.c_str()), 0);
   for (const char *kind : {"", "--products"}) {
     std::vector<std::string> arguments = {"--format", "json"};
@@ -530,20 +535,27 @@ TEST(Find_formats, CsvBuildsTheSameCatalogueAgain) {
 const char accented_manufacturers[] =
     "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,phone_bbs,"
     "phone_sup,company_type,comments\n"
-    "1,Caf\xc3\xa9 \xc3\x89lectronique,12 Rue M\xc3\xbcller,,\"Z\xc3\xbcrich, CH\",(800) 555-0101,,,"
-    "(206) 555-0199,,SD,\xc3\x91" "and\xc3\xba drivers\n"
+    "1,Caf\xc3\xa9 \xc3\x89lectronique,12 Rue M\xc3\xbcller,,\"Z\xc3\xbcrich, CH\",(800) "
+    "555-0101,,,"
+    "(206) 555-0199,,SD,\xc3\x91"
+    "and\xc3\xba drivers\n"
     "2,M\xc3\xbcller Systems,5 Ring Road,Unit 3,Bern,,(031) 555-0102,,,,MA,Boards and cables\n"
-    "3,\xc3\x9c" "BERDATA,1 Oak Lane,,,,,(617) 555-0103,,,SV,Data caf\xc3\xa9 services\n"
-    "4,Ni\xc3\xb1o Software,9 Calle Ma\xc3\xb1" "ana,,,,(800) 555-0104,,,(800) 555-0105,SD,Games\n"
+    "3,\xc3\x9c"
+    "BERDATA,1 Oak Lane,,,,,(617) 555-0103,,,SV,Data caf\xc3\xa9 services\n"
+    "4,Ni\xc3\xb1o Software,9 Calle Ma\xc3\xb1"
+    "ana,,,,(800) 555-0104,,,(800) 555-0105,SD,Games\n"
     "5,Acme Cables,2 Oak Avenue,,,,,,,(617) 555-0106,CA,Cables and more\n"
     "6,Acme Cables,3 Oak Avenue,,,,,,,,DI,The other Acme\n"
     "7,\xc3\x85ngstr\xc3\xb6m Labs,Box 7,Uppsala,,,,(018) 555-0107,,,LA,Optics\n"
     "8,Bramble Data,40 Hedge Way,,,(800) 555-0108,,,,,MSD,Software and data\n"
-    "9,Zephyr \xc3\x87" "ables,10 Wind Street,,,,,,,,MA,Last caf\xc3\xa9\n";
+    "9,Zephyr \xc3\x87"
+    "ables,10 Wind Street,,,,,,,,MA,Last caf\xc3\xa9\n";
 const char accented_products[] = "manuf_code,name,platform,type,price,notes\n"
-                                 "1,Caf\xc3\xa9 Driver,DOS,Driver,19.95,For \xc3\x91" "and\xc3\xba\n"
+                                 "1,Caf\xc3\xa9 Driver,DOS,Driver,19.95,For \xc3\x91"
+                                 "and\xc3\xba\n"
                                  "2,M\xc3\xbcller Board,PC,Board,99.00,Eight slots\n"
-                                 "3,\xc3\x9c" "ber Ledger,WIN,Accounting,149.00,Data entry\n"
+                                 "3,\xc3\x9c"
+                                 "ber Ledger,WIN,Accounting,149.00,Data entry\n"
                                  "4,Ni\xc3\xb1o Quest,DOS,Game,29.50,A caf\xc3\xa9 adventure\n"
                                  "5,Acme Cable Kit,DOS,Cables,12.00,Ten feet\n"
                                  "6,Acme Cable Kit,OS/2,Cables,14.00,Twelve feet\n"
@@ -647,8 +659,7 @@ void keys_push(const std::vector<Typed_group> &groups, int16_t group_count) {
 std::vector<std::string> arguments_of(const std::vector<Typed_group> &groups, bool products) {
   static const char *const manuf_options[] = {"--name", "--address", "--phone", "--category",
                                               "--description"};
-  static const char *const product_options[] = {"--name", "--platform", "--type",
-                                                "--description"};
+  static const char *const product_options[] = {"--name", "--platform", "--type", "--description"};
   std::vector<std::string> arguments;
   if (products)
     arguments.push_back("--products");
@@ -764,11 +775,11 @@ TEST_F(Find_screen, RandomConditionsListTheSameRecordsOnTheScreenAndFromTheTool)
   for (Damages kind : {undamaged, file_cut, entry_past_the_end}) {
     for (bool products : {false, true}) {
       // test_folder() is one folder per test: the damaged copy goes beside it.
-      std::string clean = fixture_catalogue(accented_manufacturers, accented_products,
-                                            awkward_phones);
+      std::string clean =
+          fixture_catalogue(accented_manufacturers, accented_products, awkward_phones);
       std::string folder = clean.substr(0, clean.size() - 1) + "_damaged/";
-      ASSERT_EQ(system(("rm -rf '" + folder + "' && cp -r '" + clean + "' '" + folder + "'").c_str()),
-                0);
+      ASSERT_EQ(
+          system(("rm -rf '" + folder + "' && cp -r '" + clean + "' '" + folder + "'").c_str()), 0);
       Record_number lost = damage(folder, kind, products);
       const Search_table &table = products ? product_search_table : manuf_search_table;
       std::vector<std::vector<char>> records = records_of(clean, products);

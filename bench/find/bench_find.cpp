@@ -71,8 +71,8 @@ Run run(const std::vector<std::string> &argv, const std::string &output_file = "
     fclose(kept);
   int status = 0;
   rusage usage{};
-  bool ended = wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
-               WEXITSTATUS(status) <= 1;
+  bool ended =
+      wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) <= 1;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.peak_kb = usage.ru_maxrss;
   if (!ended) {

@@ -18,7 +18,9 @@
 
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Whether text is an argument, or the value of a --option=value one,
 // converted and trimmed.
@@ -62,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   Find_options options;
   std::string message;
-  int result = find_options_read(static_cast<int>(argv_texts.size()), argv.data(), &options,
-                                 &message);
+  int result =
+      find_options_read(static_cast<int>(argv_texts.size()), argv.data(), &options, &message);
   FUZZ_CHECK(result == 0 || result == -1);
   if (result == -1) {
     FUZZ_CHECK(!message.empty() && message.find('\n') == std::string::npos);

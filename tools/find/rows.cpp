@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "db/cp437.h"
 
@@ -10,42 +11,64 @@ namespace {
 
 constexpr char manufacturer_column[] = "manufacturer";
 
-void tsv_append(std::string_view text, std::string *out) {
-  for (char c : text) {
-    switch (c) {
-    case '\t': *out += "\\t"; break;
-    case '\n': *out += "\\n"; break;
-    case '\\': *out += "\\\\"; break;
-    default: *out += c; break;
-    }
+// The bytes each format escapes. Texts converted from code page 437 hold
+// none of the control characters (those bytes are glyphs there), and
+// quotes and backslashes are rare: a text is appended first and escaped
+// only when it holds one.
+constexpr std::string_view tsv_special = "\t\n\\";
+constexpr char json_special_bytes[] = "\"\\\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d"
+                                      "\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b"
+                                      "\x1c\x1d\x1e\x1f";
+constexpr std::string_view json_special(json_special_bytes, sizeof json_special_bytes);
+
+void tsv_escape(char c, std::string *out) {
+  switch (c) {
+  case '\t': *out += "\\t"; break;
+  case '\n': *out += "\\n"; break;
+  case '\\': *out += "\\\\"; break;
+  default: *out += c; break;
   }
 }
 
-// A JSON string: quotes and backslashes escaped, control characters as
-// their short escapes or \u00XX; UTF-8 passes as it is.
+// Quotes and backslashes escaped, control characters as their short
+// escapes or \u00XX; UTF-8 passes as it is.
+void json_escape(char c, std::string *out) {
+  switch (c) {
+  case '"': *out += "\\\""; break;
+  case '\\': *out += "\\\\"; break;
+  case '\b': *out += "\\b"; break;
+  case '\f': *out += "\\f"; break;
+  case '\n': *out += "\\n"; break;
+  case '\r': *out += "\\r"; break;
+  case '\t': *out += "\\t"; break;
+  default:
+    if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned char>(c));
+      *out += escape;
+    } else {
+      *out += c;
+    }
+    break;
+  }
+}
+
+// Escapes the bytes of out from start on that are among special.
+void escape_from(std::string *out, size_t start, std::string_view special,
+                 void (*escape)(char c, std::string *out)) {
+  if (std::string_view(*out).substr(start).find_first_of(special) == std::string_view::npos)
+    return;
+  std::string text = out->substr(start);
+  out->resize(start);
+  for (char c : text)
+    escape(c, out);
+}
+
 void json_string_append(std::string_view text, std::string *out) {
   *out += '"';
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    switch (c) {
-    case '"': *out += "\\\""; break;
-    case '\\': *out += "\\\\"; break;
-    case '\b': *out += "\\b"; break;
-    case '\f': *out += "\\f"; break;
-    case '\n': *out += "\\n"; break;
-    case '\r': *out += "\\r"; break;
-    case '\t': *out += "\\t"; break;
-    default:
-      if (byte < 0x20) {
-        char escape[8];
-        snprintf(escape, sizeof escape, "\\u%04X", byte);
-        *out += escape;
-      } else {
-        *out += c;
-      }
-      break;
-    }
-  }
+  size_t start = out->size();
+  *out += text;
+  escape_from(out, start, json_special, json_escape);
   *out += '"';
 }
 
@@ -57,9 +80,13 @@ void json_value_append(const Column &column, const void *record, std::string *ou
     memcpy(&price, static_cast<const char *>(record) + column.offset, sizeof price);
     *out += std::isfinite(price) ? columns_price_text(price) : "null";
   } else if (column.kind == Column_kind::code || column.kind == Column_kind::manuf_link) {
-    *out += columns_field_text(column, record);
+    columns_field_append(column, record, out);
   } else {
-    json_string_append(columns_field_text(column, record), out);
+    *out += '"';
+    size_t start = out->size();
+    columns_field_append(column, record, out);
+    escape_from(out, start, json_special, json_escape);
+    *out += '"';
   }
 }
 
@@ -77,8 +104,11 @@ void json_record(const Row_layout &layout, const void *record, const char *manuf
   if (layout.manufacturer) {
     *out += ',';
     json_string_append(manufacturer_column, out);
-    *out += ':';
-    json_string_append(cp437_to_utf8(manufacturer), out);
+    *out += ":\"";
+    size_t start = out->size();
+    cp437_append_utf8(manufacturer, out);
+    escape_from(out, start, json_special, json_escape);
+    *out += '"';
   }
   *out += "}\n";
 }
@@ -89,11 +119,15 @@ void tsv_record(const Row_layout &layout, const void *record, const char *manufa
   for (size_t c = 0; c < table.column_count; c++) {
     if (c > 0)
       *out += '\t';
-    tsv_append(columns_field_text(table.columns[c], record), out);
+    size_t start = out->size();
+    columns_field_append(table.columns[c], record, out);
+    escape_from(out, start, tsv_special, tsv_escape);
   }
   if (layout.manufacturer) {
     *out += '\t';
-    tsv_append(cp437_to_utf8(manufacturer), out);
+    size_t start = out->size();
+    cp437_append_utf8(manufacturer, out);
+    escape_from(out, start, tsv_special, tsv_escape);
   }
   *out += '\n';
 }
@@ -134,7 +168,10 @@ void rows_header(const Row_layout &layout, std::string *out) {
 void rows_record(const Row_layout &layout, const void *record, const char *manufacturer,
                  std::string *out) {
   switch (layout.format) {
-  case row_csv: *out += columns_csv_row(*layout.table, record) + "\r\n"; break;
+  case row_csv:
+    columns_csv_append(*layout.table, record, out);
+    *out += "\r\n";
+    break;
   case row_tsv: tsv_record(layout, record, manufacturer, out); break;
   case row_json: json_record(layout, record, manufacturer, out); break;
   }
