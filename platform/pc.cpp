@@ -4,8 +4,8 @@ static const Pc_backend *installed;
 
 // The keyboard buffer of INT 16h AH = 05h: room for a click's moves over the
 // tallest list a 255-row screen can show.
-enum { KEY_BUFFER_SIZE = 256 };
-static uint16_t key_buffer[KEY_BUFFER_SIZE];
+enum { KEYBOARD_BUFFER_SIZE = 256 };
+static uint16_t key_buffer[KEYBOARD_BUFFER_SIZE];
 static unsigned key_buffer_head, key_buffer_length;
 
 const Pc_backend *pc_backend_install(const Pc_backend *backend) {
@@ -35,7 +35,7 @@ int pc_key_read(uint16_t *code) {
   if (key_buffer_length == 0)
     return installed->key_read(code);
   *code = key_buffer[key_buffer_head];
-  key_buffer_head = (key_buffer_head + 1) % KEY_BUFFER_SIZE;
+  key_buffer_head = (key_buffer_head + 1) % KEYBOARD_BUFFER_SIZE;
   --key_buffer_length;
   return 0;
 }
@@ -51,9 +51,9 @@ int pc_key_check(uint16_t *code) {
 }
 
 int pc_key_write(uint16_t code) {
-  if (!installed || key_buffer_length == KEY_BUFFER_SIZE)
+  if (!installed || key_buffer_length == KEYBOARD_BUFFER_SIZE)
     return -1;
-  key_buffer[(key_buffer_head + key_buffer_length) % KEY_BUFFER_SIZE] = code;
+  key_buffer[(key_buffer_head + key_buffer_length) % KEYBOARD_BUFFER_SIZE] = code;
   ++key_buffer_length;
   return 0;
 }

@@ -11,113 +11,136 @@ namespace {
 
 constexpr uint8_t ESC = 0x1B;
 
-// The keys that escape sequences and control bytes name.
-enum Key : uint8_t {
-  KEY_NONE,
-  KEY_ESC,
-  KEY_ENTER,
-  KEY_BACKSPACE,
-  KEY_TAB,
-  KEY_BACKTAB,
-  KEY_UP,
-  KEY_DOWN,
-  KEY_RIGHT,
-  KEY_LEFT,
-  KEY_HOME,
-  KEY_END,
-  KEY_PGUP,
-  KEY_PGDN,
-  KEY_INS,
-  KEY_DEL,
-  KEY_CENTER,
-  KEY_F1,
-  KEY_F2,
-  KEY_F3,
-  KEY_F4,
-  KEY_F5,
-  KEY_F6,
-  KEY_F7,
-  KEY_F8,
-  KEY_F9,
-  KEY_F10,
-  KEY_F11,
-  KEY_F12,
-  KEY_KP_PLUS,
-  KEY_KP_MINUS,
-  KEY_KP_STAR,
-  KEY_KP_SLASH,
-  KEY_KP_ENTER,
-  KEY_KP_DOT,
-  KEY_KP_0,
-  KEY_KP_1,
-  KEY_KP_2,
-  KEY_KP_3,
-  KEY_KP_4,
-  KEY_KP_5,
-  KEY_KP_6,
-  KEY_KP_7,
-  KEY_KP_8,
-  KEY_KP_9,
-  KEY_COUNT
+// The keys that escape sequences and control bytes name: the rows of
+// key_codes below, in this order.
+enum class Key : uint8_t {
+  none,
+  esc,
+  enter,
+  backspace,
+  tab,
+  backtab,
+  up,
+  down,
+  right,
+  left,
+  home,
+  end,
+  pgup,
+  pgdn,
+  insert,
+  del,
+  centre,
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12,
+  pad_plus,
+  pad_minus,
+  pad_star,
+  pad_slash,
+  pad_enter,
+  pad_dot,
+  pad_0,
+  pad_1,
+  pad_2,
+  pad_3,
+  pad_4,
+  pad_5,
+  pad_6,
+  pad_7,
+  pad_8,
+  pad_9,
+  count
 };
+
+constexpr size_t key_row_count = static_cast<size_t>(Key::count);
 
 enum : uint8_t { MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4 };
 
-// The BIOS code of each key alone and with one modifier (Alt wins over Ctrl,
-// Ctrl over Shift, as on the PC). The keypad digits are what the keypad sends
-// with Num Lock on; the BIOS has no Ctrl or Alt form of them.
+// The BIOS code of each key alone (by its name in pc_keyboard.h) and with
+// one modifier (Alt wins over Ctrl, Ctrl over Shift, as on the PC). The
+// keypad digits are what the keypad sends with Num Lock on; the BIOS has no
+// Ctrl or Alt form of them.
 struct Key_codes {
+  Key key; // the row's own key: the table cannot drift from the enumeration
   const char *name;
   uint16_t plain, shift, ctrl, alt;
 };
 
-constexpr Key_codes key_codes[KEY_COUNT] = {
-    {"", 0, 0, 0, 0},                                 // KEY_NONE
-    {"Esc", 0x011B, 0x011B, 0x011B, 0x0100},          // KEY_ESC
-    {"Enter", 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},        // KEY_ENTER
-    {"Backspace", 0x0E08, 0x0E08, 0x0E7F, 0x0E00},    // KEY_BACKSPACE
-    {"Tab", 0x0F09, 0x0F00, 0x9400, 0xA500},          // KEY_TAB
-    {"Shift+Tab", 0x0F00, 0x0F00, 0x9400, 0xA500},    // KEY_BACKTAB (Shift+Tab)
-    {"Up", 0x4800, 0x4800, 0x8D00, 0x9800},           // KEY_UP
-    {"Down", 0x5000, 0x5000, 0x9100, 0xA000},         // KEY_DOWN
-    {"Right", 0x4D00, 0x4D00, 0x7400, 0x9D00},        // KEY_RIGHT
-    {"Left", 0x4B00, 0x4B00, 0x7300, 0x9B00},         // KEY_LEFT
-    {"Home", 0x4700, 0x4700, 0x7700, 0x9700},         // KEY_HOME
-    {"End", 0x4F00, 0x4F00, 0x7500, 0x9F00},          // KEY_END
-    {"PgUp", 0x4900, 0x4900, 0x8400, 0x9900},         // KEY_PGUP
-    {"PgDn", 0x5100, 0x5100, 0x7600, 0xA100},         // KEY_PGDN
-    {"Ins", 0x5200, 0x5200, 0x9200, 0xA200},          // KEY_INS
-    {"Del", 0x5300, 0x5300, 0x9300, 0xA300},          // KEY_DEL
-    {"Keypad 5", 0x4C00, 0x4C00, 0x8F00, 0x4C00},     // KEY_CENTER (keypad 5)
-    {"F1", 0x3B00, 0x5400, 0x5E00, 0x6800},           // KEY_F1
-    {"F2", 0x3C00, 0x5500, 0x5F00, 0x6900},           // KEY_F2
-    {"F3", 0x3D00, 0x5600, 0x6000, 0x6A00},           // KEY_F3
-    {"F4", 0x3E00, 0x5700, 0x6100, 0x6B00},           // KEY_F4
-    {"F5", 0x3F00, 0x5800, 0x6200, 0x6C00},           // KEY_F5
-    {"F6", 0x4000, 0x5900, 0x6300, 0x6D00},           // KEY_F6
-    {"F7", 0x4100, 0x5A00, 0x6400, 0x6E00},           // KEY_F7
-    {"F8", 0x4200, 0x5B00, 0x6500, 0x6F00},           // KEY_F8
-    {"F9", 0x4300, 0x5C00, 0x6600, 0x7000},           // KEY_F9
-    {"F10", 0x4400, 0x5D00, 0x6700, 0x7100},          // KEY_F10
-    {"F11", 0x8500, 0x8700, 0x8900, 0x8B00},          // KEY_F11
-    {"F12", 0x8600, 0x8800, 0x8A00, 0x8C00},          // KEY_F12
-    {"Keypad +", 0x4E2B, 0x4E2B, 0x9000, 0x4E00},     // KEY_KP_PLUS
-    {"Keypad -", 0x4A2D, 0x4A2D, 0x8E00, 0x4A00},     // KEY_KP_MINUS
-    {"Keypad *", 0x372A, 0x372A, 0x9600, 0x3700},     // KEY_KP_STAR
-    {"Keypad /", 0x352F, 0x352F, 0x9500, 0xA400},     // KEY_KP_SLASH
-    {"Keypad Enter", 0x1C0D, 0x1C0D, 0x1C0A, 0xA600}, // KEY_KP_ENTER
-    {"Keypad .", 0x532E, 0x532E, 0x532E, 0x532E},     // KEY_KP_DOT
-    {"Keypad 0", 0x5230, 0x5230, 0x5230, 0x5230},     // KEY_KP_0
-    {"Keypad 1", 0x4F31, 0x4F31, 0x4F31, 0x4F31},     // KEY_KP_1
-    {"Keypad 2", 0x5032, 0x5032, 0x5032, 0x5032},     // KEY_KP_2
-    {"Keypad 3", 0x5133, 0x5133, 0x5133, 0x5133},     // KEY_KP_3
-    {"Keypad 4", 0x4B34, 0x4B34, 0x4B34, 0x4B34},     // KEY_KP_4
-    {"Keypad 5", 0x4C35, 0x4C35, 0x4C35, 0x4C35},     // KEY_KP_5
-    {"Keypad 6", 0x4D36, 0x4D36, 0x4D36, 0x4D36},     // KEY_KP_6
-    {"Keypad 7", 0x4737, 0x4737, 0x4737, 0x4737},     // KEY_KP_7
-    {"Keypad 8", 0x4838, 0x4838, 0x4838, 0x4838},     // KEY_KP_8
-    {"Keypad 9", 0x4939, 0x4939, 0x4939, 0x4939},     // KEY_KP_9
+constexpr Key_codes key_codes[key_row_count] = {
+    {Key::none, "", 0, 0, 0, 0},
+    {Key::esc, "Esc", KEY_ESC, 0x011B, 0x011B, 0x0100},
+    {Key::enter, "Enter", KEY_ENTER, 0x1C0D, 0x1C0A, 0x1C00},
+    {Key::backspace, "Backspace", KEY_BACKSPACE, 0x0E08, 0x0E7F, 0x0E00},
+    {Key::tab, "Tab", KEY_TAB, 0x0F00, 0x9400, 0xA500},
+    {Key::backtab, "Shift+Tab", KEY_SHIFT_TAB, 0x0F00, 0x9400, 0xA500},
+    {Key::up, "Up", KEY_UP, 0x4800, 0x8D00, 0x9800},
+    {Key::down, "Down", KEY_DOWN, 0x5000, 0x9100, 0xA000},
+    {Key::right, "Right", KEY_RIGHT, 0x4D00, 0x7400, 0x9D00},
+    {Key::left, "Left", KEY_LEFT, 0x4B00, 0x7300, 0x9B00},
+    {Key::home, "Home", KEY_HOME, 0x4700, 0x7700, 0x9700},
+    {Key::end, "End", KEY_END, 0x4F00, 0x7500, 0x9F00},
+    {Key::pgup, "PgUp", KEY_PGUP, 0x4900, 0x8400, 0x9900},
+    {Key::pgdn, "PgDn", KEY_PGDN, 0x5100, 0x7600, 0xA100},
+    {Key::insert, "Ins", KEY_INSERT, 0x5200, 0x9200, 0xA200},
+    {Key::del, "Del", KEY_DELETE, 0x5300, 0x9300, 0xA300},
+    {Key::centre, "Keypad 5", KEY_PAD_CENTRE, 0x4C00, 0x8F00, 0x4C00},
+    {Key::f1, "F1", KEY_F1, 0x5400, 0x5E00, 0x6800},
+    {Key::f2, "F2", KEY_F2, 0x5500, 0x5F00, 0x6900},
+    {Key::f3, "F3", KEY_F3, 0x5600, 0x6000, 0x6A00},
+    {Key::f4, "F4", KEY_F4, 0x5700, 0x6100, 0x6B00},
+    {Key::f5, "F5", KEY_F5, 0x5800, 0x6200, 0x6C00},
+    {Key::f6, "F6", KEY_F6, 0x5900, 0x6300, 0x6D00},
+    {Key::f7, "F7", KEY_F7, 0x5A00, 0x6400, 0x6E00},
+    {Key::f8, "F8", KEY_F8, 0x5B00, 0x6500, 0x6F00},
+    {Key::f9, "F9", KEY_F9, 0x5C00, 0x6600, 0x7000},
+    {Key::f10, "F10", KEY_F10, 0x5D00, 0x6700, 0x7100},
+    {Key::f11, "F11", KEY_F11, 0x8700, 0x8900, 0x8B00},
+    {Key::f12, "F12", KEY_F12, 0x8800, 0x8A00, 0x8C00},
+    {Key::pad_plus, "Keypad +", KEY_PAD_PLUS, 0x4E2B, 0x9000, 0x4E00},
+    {Key::pad_minus, "Keypad -", KEY_PAD_MINUS, 0x4A2D, 0x8E00, 0x4A00},
+    {Key::pad_star, "Keypad *", KEY_PAD_STAR, 0x372A, 0x9600, 0x3700},
+    {Key::pad_slash, "Keypad /", KEY_PAD_SLASH, 0x352F, 0x9500, 0xA400},
+    {Key::pad_enter, "Keypad Enter", KEY_PAD_ENTER, 0x1C0D, 0x1C0A, 0xA600},
+    {Key::pad_dot, "Keypad .", KEY_PAD_DOT, 0x532E, 0x532E, 0x532E},
+    {Key::pad_0, "Keypad 0", KEY_PAD_0, 0x5230, 0x5230, 0x5230},
+    {Key::pad_1, "Keypad 1", KEY_PAD_1, 0x4F31, 0x4F31, 0x4F31},
+    {Key::pad_2, "Keypad 2", KEY_PAD_2, 0x5032, 0x5032, 0x5032},
+    {Key::pad_3, "Keypad 3", KEY_PAD_3, 0x5133, 0x5133, 0x5133},
+    {Key::pad_4, "Keypad 4", KEY_PAD_4, 0x4B34, 0x4B34, 0x4B34},
+    {Key::pad_5, "Keypad 5", KEY_PAD_5, 0x4C35, 0x4C35, 0x4C35},
+    {Key::pad_6, "Keypad 6", KEY_PAD_6, 0x4D36, 0x4D36, 0x4D36},
+    {Key::pad_7, "Keypad 7", KEY_PAD_7, 0x4737, 0x4737, 0x4737},
+    {Key::pad_8, "Keypad 8", KEY_PAD_8, 0x4838, 0x4838, 0x4838},
+    {Key::pad_9, "Keypad 9", KEY_PAD_9, 0x4939, 0x4939, 0x4939},
 };
+
+constexpr bool rows_in_order() {
+  for (size_t i = 0; i < key_row_count; ++i)
+    if (static_cast<size_t>(key_codes[i].key) != i)
+      return false;
+  return true;
+}
+static_assert(rows_in_order(), "each key's row sits at its enumerator");
+
+// The function keys follow each other in the enumeration (the Linux
+// console's F1-F5 are found by counting from F1), whatever their codes.
+constexpr Key function_key(int number) {
+  return static_cast<Key>(static_cast<int>(Key::f1) + number - 1);
+}
+static_assert(key_codes[static_cast<size_t>(function_key(10))].plain == KEY_F10 &&
+              key_codes[static_cast<size_t>(function_key(12))].plain == KEY_F12);
+
+const Key_codes &codes_of(Key key) { return key_codes[static_cast<size_t>(key)]; }
 
 // Final bytes of CSI and SS3 sequences that name a key by themselves, with
 // the modifier the final byte implies (rxvt's lower-case arrows).
@@ -128,30 +151,30 @@ struct Final_key {
 };
 
 constexpr Final_key csi_finals[] = {
-    {'A', KEY_UP, 0},           {'B', KEY_DOWN, 0},
-    {'C', KEY_RIGHT, 0},        {'D', KEY_LEFT, 0},
-    {'H', KEY_HOME, 0},         {'F', KEY_END, 0},
-    {'E', KEY_CENTER, 0},       {'G', KEY_CENTER, 0},
-    {'P', KEY_F1, 0},           {'Q', KEY_F2, 0},
-    {'R', KEY_F3, 0},           {'S', KEY_F4, 0},
-    {'Z', KEY_BACKTAB, 0},      {'a', KEY_UP, MOD_SHIFT},
-    {'b', KEY_DOWN, MOD_SHIFT}, {'c', KEY_RIGHT, MOD_SHIFT},
-    {'d', KEY_LEFT, MOD_SHIFT},
+    {'A', Key::up, 0},           {'B', Key::down, 0},
+    {'C', Key::right, 0},        {'D', Key::left, 0},
+    {'H', Key::home, 0},         {'F', Key::end, 0},
+    {'E', Key::centre, 0},       {'G', Key::centre, 0},
+    {'P', Key::f1, 0},           {'Q', Key::f2, 0},
+    {'R', Key::f3, 0},           {'S', Key::f4, 0},
+    {'Z', Key::backtab, 0},      {'a', Key::up, MOD_SHIFT},
+    {'b', Key::down, MOD_SHIFT}, {'c', Key::right, MOD_SHIFT},
+    {'d', Key::left, MOD_SHIFT},
 };
 
 constexpr Final_key ss3_finals[] = {
-    {'A', KEY_UP, 0},          {'B', KEY_DOWN, 0},        {'C', KEY_RIGHT, 0},
-    {'D', KEY_LEFT, 0},        {'H', KEY_HOME, 0},        {'F', KEY_END, 0},
-    {'E', KEY_CENTER, 0},      {'P', KEY_F1, 0},          {'Q', KEY_F2, 0},
-    {'R', KEY_F3, 0},          {'S', KEY_F4, 0},          {'M', KEY_KP_ENTER, 0},
-    {'a', KEY_UP, MOD_CTRL},   {'b', KEY_DOWN, MOD_CTRL}, {'c', KEY_RIGHT, MOD_CTRL},
-    {'d', KEY_LEFT, MOD_CTRL}, {'j', KEY_KP_STAR, 0},     {'k', KEY_KP_PLUS, 0},
-    {'l', KEY_KP_PLUS, 0}, // l: Linux console
-    {'m', KEY_KP_MINUS, 0},    {'n', KEY_KP_DOT, 0},      {'o', KEY_KP_SLASH, 0},
-    {'p', KEY_KP_0, 0},        {'q', KEY_KP_1, 0},        {'r', KEY_KP_2, 0},
-    {'s', KEY_KP_3, 0},        {'t', KEY_KP_4, 0},        {'u', KEY_KP_5, 0},
-    {'v', KEY_KP_6, 0},        {'w', KEY_KP_7, 0},        {'x', KEY_KP_8, 0},
-    {'y', KEY_KP_9, 0},
+    {'A', Key::up, 0},          {'B', Key::down, 0},        {'C', Key::right, 0},
+    {'D', Key::left, 0},        {'H', Key::home, 0},        {'F', Key::end, 0},
+    {'E', Key::centre, 0},      {'P', Key::f1, 0},          {'Q', Key::f2, 0},
+    {'R', Key::f3, 0},          {'S', Key::f4, 0},          {'M', Key::pad_enter, 0},
+    {'a', Key::up, MOD_CTRL},   {'b', Key::down, MOD_CTRL}, {'c', Key::right, MOD_CTRL},
+    {'d', Key::left, MOD_CTRL}, {'j', Key::pad_star, 0},    {'k', Key::pad_plus, 0},
+    {'l', Key::pad_plus, 0}, // l: Linux console
+    {'m', Key::pad_minus, 0},   {'n', Key::pad_dot, 0},     {'o', Key::pad_slash, 0},
+    {'p', Key::pad_0, 0},       {'q', Key::pad_1, 0},       {'r', Key::pad_2, 0},
+    {'s', Key::pad_3, 0},       {'t', Key::pad_4, 0},       {'u', Key::pad_5, 0},
+    {'v', Key::pad_6, 0},       {'w', Key::pad_7, 0},       {'x', Key::pad_8, 0},
+    {'y', Key::pad_9, 0},
 };
 
 // CSI n ~ (and rxvt's n $ / n ^ / n @): the key numbered n. 25-34 are F13-F20,
@@ -163,16 +186,16 @@ struct Number_key {
 };
 
 constexpr Number_key tilde_keys[] = {
-    {1, KEY_HOME, 0},         {2, KEY_INS, 0},         {3, KEY_DEL, 0},
-    {4, KEY_END, 0},          {5, KEY_PGUP, 0},        {6, KEY_PGDN, 0},
-    {7, KEY_HOME, 0},         {8, KEY_END, 0},         {11, KEY_F1, 0},
-    {12, KEY_F2, 0},          {13, KEY_F3, 0},         {14, KEY_F4, 0},
-    {15, KEY_F5, 0},          {17, KEY_F6, 0},         {18, KEY_F7, 0},
-    {19, KEY_F8, 0},          {20, KEY_F9, 0},         {21, KEY_F10, 0},
-    {23, KEY_F11, 0},         {24, KEY_F12, 0},        {25, KEY_F3, MOD_SHIFT},
-    {26, KEY_F4, MOD_SHIFT},  {28, KEY_F5, MOD_SHIFT}, {29, KEY_F6, MOD_SHIFT},
-    {31, KEY_F7, MOD_SHIFT},  {32, KEY_F8, MOD_SHIFT}, {33, KEY_F9, MOD_SHIFT},
-    {34, KEY_F10, MOD_SHIFT},
+    {1, Key::home, 0},         {2, Key::insert, 0},      {3, Key::del, 0},
+    {4, Key::end, 0},          {5, Key::pgup, 0},        {6, Key::pgdn, 0},
+    {7, Key::home, 0},         {8, Key::end, 0},         {11, Key::f1, 0},
+    {12, Key::f2, 0},          {13, Key::f3, 0},         {14, Key::f4, 0},
+    {15, Key::f5, 0},          {17, Key::f6, 0},         {18, Key::f7, 0},
+    {19, Key::f8, 0},          {20, Key::f9, 0},         {21, Key::f10, 0},
+    {23, Key::f11, 0},         {24, Key::f12, 0},        {25, Key::f3, MOD_SHIFT},
+    {26, Key::f4, MOD_SHIFT},  {28, Key::f5, MOD_SHIFT}, {29, Key::f6, MOD_SHIFT},
+    {31, Key::f7, MOD_SHIFT},  {32, Key::f8, MOD_SHIFT}, {33, Key::f9, MOD_SHIFT},
+    {34, Key::f10, MOD_SHIFT},
 };
 
 // What one look at the pending bytes found.
@@ -197,7 +220,7 @@ constexpr Match drop(size_t length) { return {DROP, length, 0, {}}; }
 constexpr Match found(size_t length, uint16_t code) { return {FOUND, length, code, {}}; }
 
 uint16_t key_code(Key key, uint8_t mods) {
-  const Key_codes &codes = key_codes[key];
+  const Key_codes &codes = codes_of(key);
   if (mods & MOD_ALT)
     return codes.alt;
   if (mods & MOD_CTRL)
@@ -227,12 +250,12 @@ uint8_t xterm_mods(unsigned parameter) {
 Key control_key(uint8_t byte) {
   switch (byte) {
   case 0x08:
-  case 0x7F: return KEY_BACKSPACE;
-  case 0x09: return KEY_TAB;
+  case 0x7F: return Key::backspace;
+  case 0x09: return Key::tab;
   case 0x0A:
-  case 0x0D: return KEY_ENTER;
-  case ESC: return KEY_ESC;
-  default: return KEY_NONE;
+  case 0x0D: return Key::enter;
+  case ESC: return Key::esc;
+  default: return Key::none;
   }
 }
 
@@ -240,8 +263,8 @@ Key control_key(uint8_t byte) {
 // code: byte OR 40h is the key's shifted character (A for 01h, @ for 00h,
 // ^ for 1Eh, _ for 1Fh), which finds the scan code.
 uint16_t byte_code(uint8_t byte) {
-  if (Key key = control_key(byte))
-    return key_codes[key].plain;
+  if (Key key = control_key(byte); key != Key::none)
+    return codes_of(key).plain;
   if (byte < 0x20)
     return static_cast<uint16_t>(pc_scan_code(byte | 0x40) << 8 | byte);
   return static_cast<uint16_t>(pc_scan_code(byte) << 8 | byte);
@@ -251,8 +274,8 @@ uint16_t byte_code(uint8_t byte) {
 // code alone, and the digit row its own codes 78h-83h; Ctrl+Alt+letter has
 // no code, so Alt+letter stands in.
 uint16_t alt_byte_code(uint8_t byte) {
-  if (Key key = control_key(byte))
-    return key_codes[key].alt;
+  if (Key key = control_key(byte); key != Key::none)
+    return codes_of(key).alt;
   if (byte == ' ')
     return 0x3920;
   uint8_t scan = pc_scan_code(byte < 0x20 ? byte | 0x40 : byte);
@@ -303,9 +326,9 @@ Match read_parameters(const uint8_t *p, size_t n, Parameters *parameters, uint8_
 
 Sequence sequence_of(Match m, Key key, uint8_t mods) {
   if (m.status != FOUND)
-    return {m.status, m.length, KEY_NONE, 0};
-  if (key == KEY_NONE)
-    return {DROP, m.length, KEY_NONE, 0};
+    return {m.status, m.length, Key::none, 0};
+  if (key == Key::none)
+    return {DROP, m.length, Key::none, 0};
   return {FOUND, m.length, key, mods};
 }
 
@@ -313,29 +336,29 @@ Sequence final_key(const Final_key *table, size_t size, Match m, uint8_t final, 
   for (size_t i = 0; i < size; ++i)
     if (static_cast<uint8_t>(table[i].final) == final)
       return sequence_of(m, table[i].key, static_cast<uint8_t>(table[i].mods | mods));
-  return sequence_of(m, KEY_NONE, 0);
+  return sequence_of(m, Key::none, 0);
 }
 
 Sequence tilde_key(Match m, unsigned number, uint8_t mods) {
   for (const Number_key &entry : tilde_keys)
     if (entry.number == number)
       return sequence_of(m, entry.key, static_cast<uint8_t>(entry.mods | mods));
-  return sequence_of(m, KEY_NONE, 0);
+  return sequence_of(m, Key::none, 0);
 }
 
 // The Linux console's F1-F5: Esc [ [ A to Esc [ [ E. p is at the second '['.
 Sequence linux_function_key(const uint8_t *p, size_t n) {
   if (n < 2)
-    return {NEED_MORE, 0, KEY_NONE, 0};
+    return {NEED_MORE, 0, Key::none, 0};
   if (p[1] >= 'A' && p[1] <= 'E')
-    return {FOUND, 2, static_cast<Key>(KEY_F1 + (p[1] - 'A')), 0};
-  return {DROP, p[1] == ESC ? 1u : 2u, KEY_NONE, 0};
+    return {FOUND, 2, function_key(1 + (p[1] - 'A')), 0};
+  return {DROP, p[1] == ESC ? 1u : 2u, Key::none, 0};
 }
 
 // A CSI (p at '[') or SS3 (p at 'O') sequence; lengths count from p.
 Sequence escape_sequence(const uint8_t *p, size_t n) {
   if (n < 2)
-    return {NEED_MORE, 0, KEY_NONE, 0};
+    return {NEED_MORE, 0, Key::none, 0};
   if (p[0] == '[' && p[1] == '[') {
     Sequence s = linux_function_key(p + 1, n - 1);
     s.length += 1;
@@ -346,9 +369,9 @@ Sequence escape_sequence(const uint8_t *p, size_t n) {
   Match m = read_parameters(p + 1, n - 1, &parameters, &final);
   m.length += 1;
   if (m.status != FOUND)
-    return sequence_of(m, KEY_NONE, 0);
+    return sequence_of(m, Key::none, 0);
   if (parameters.odd)
-    return sequence_of(m, KEY_NONE, 0);
+    return sequence_of(m, Key::none, 0);
   if (p[0] == 'O') // SS3: a lone parameter is the modifier (old xterm)
     return final_key(ss3_finals, std::size(ss3_finals), m, final, xterm_mods(parameters.value[0]));
   switch (final) {
@@ -358,7 +381,7 @@ Sequence escape_sequence(const uint8_t *p, size_t n) {
   case '@': return tilde_key(m, parameters.value[0], MOD_CTRL | MOD_SHIFT);
   default:
     if (parameters.value[0] > 1)
-      return sequence_of(m, KEY_NONE, 0); // CSI n X with n > 1: not a key
+      return sequence_of(m, Key::none, 0); // CSI n X with n > 1: not a key
     return final_key(csi_finals, std::size(csi_finals), m, final, xterm_mods(parameters.value[1]));
   }
 }
@@ -469,7 +492,7 @@ Match x10_mouse(const uint8_t *p, size_t n) {
 // resolved, so a lone Esc is the Esc key. mouse: mouse reports are expected.
 Match escape(const uint8_t *p, size_t n, bool at_end, bool mouse) {
   if (n == 1)
-    return at_end ? found(1, key_codes[KEY_ESC].plain) : need_more();
+    return at_end ? found(1, KEY_ESC) : need_more();
   uint8_t next = p[1];
   if (next == '[' && n >= 3 && p[2] == '<' && mouse)
     return sgr_mouse(p, n);
@@ -485,7 +508,7 @@ Match escape(const uint8_t *p, size_t n, bool at_end, bool mouse) {
   }
   if (next == ESC) {
     if (n == 2)
-      return at_end ? found(1, key_codes[KEY_ESC].plain) : need_more();
+      return at_end ? found(1, KEY_ESC) : need_more();
     if (p[2] == '[' || p[2] == 'O') { // Alt with a whole sequence
       Sequence s = escape_sequence(p + 2, n - 2);
       if (s.status == NEED_MORE)
@@ -494,10 +517,10 @@ Match escape(const uint8_t *p, size_t n, bool at_end, bool mouse) {
         return drop(s.length + 2);
       return found(s.length + 2, key_code(s.key, static_cast<uint8_t>(s.mods | MOD_ALT)));
     }
-    return found(1, key_codes[KEY_ESC].plain);
+    return found(1, KEY_ESC);
   }
   if (next >= 0x80)
-    return found(1, key_codes[KEY_ESC].plain);
+    return found(1, KEY_ESC);
   return found(2, alt_byte_code(next));
 }
 
@@ -584,7 +607,7 @@ bool discarded(Term_keys *keys, uint8_t byte) {
 bool extended_name(uint16_t code, char *text, size_t size) {
   static constexpr const char *prefixes[] = {"", "Shift+", "Ctrl+", "Alt+"};
   for (int modifier = 0; modifier < 4; ++modifier) {
-    for (int key = KEY_ESC; key < KEY_COUNT; ++key) {
+    for (size_t key = static_cast<size_t>(Key::esc); key < key_row_count; ++key) {
       const Key_codes &codes = key_codes[key];
       const uint16_t by_modifier[] = {codes.plain, codes.shift, codes.ctrl, codes.alt};
       if (by_modifier[modifier] == code) {

@@ -24,6 +24,7 @@
 
 #include "app/shell/main.h"
 #include "db/dfile.h"
+#include "lib/keycode.h"
 #include "platform/simpc.h"
 #include "tests/helpers.h"
 
@@ -219,32 +220,11 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
   return run;
 }
 
-// Key codes the scripts use.
+// Key scripts, in the key names of lib/keycode.h.
 namespace keys {
-constexpr uint16_t Esc = 0x011B, Enter = 0x1C0D, Backspace = 0x0E08, Space = 0x3920;
-constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
-constexpr uint16_t PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700, End = 0x4F00;
-constexpr uint16_t Plus = 0x0D2B, KeypadPlus = 0x4E2B;
-// The plain key code of a letter, digit or space as the keyboard gives it.
-inline uint16_t of(char c) {
-  static const char rows[] = "QWERTYUIOP\0ASDFGHJKL\0ZXCVBNM";
-  static const uint8_t firsts[] = {0x10, 0x1E, 0x2C};
-  if (c == ' ')
-    return Space;
-  if (c >= '1' && c <= '9')
-    return static_cast<uint16_t>((c - '1' + 2) << 8 | c);
-  if (c == '0')
-    return 0x0B30;
-  char capital = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  const char *row = rows;
-  for (uint8_t first : firsts) {
-    const char *at = strchr(row, capital);
-    if (at != nullptr && capital != '\0')
-      return static_cast<uint16_t>((first + (at - row)) << 8 | static_cast<unsigned char>(c));
-    row += strlen(row) + 1;
-  }
-  return static_cast<uint16_t>(static_cast<unsigned char>(c));
-}
+// The code of a character key as the keyboard gives it (a letter, a digit,
+// the space bar, +); a byte no key makes arrives alone.
+inline uint16_t of(char c) { return key_character(c); }
 // A change of the screen's size at this point of the script (two codes
 // that run_app turns into one scripted resize; rows and columns 1 to 255).
 inline std::vector<uint16_t> resize(unsigned rows, unsigned columns) {
@@ -259,10 +239,37 @@ inline std::vector<uint16_t> typed(const std::string &text) {
 }
 } // namespace keys
 
-// Joins key scripts: script({keys::of('M')}, keys::typed("ac"), {keys::Enter}).
+// Joins key scripts: script({keys::of('M')}, keys::typed("ac"), {KEY_ENTER}).
 inline std::vector<uint16_t> script(std::initializer_list<std::vector<uint16_t>> parts) {
   std::vector<uint16_t> all;
   for (const std::vector<uint16_t> &part : parts)
     all.insert(all.end(), part.begin(), part.end());
   return all;
+}
+
+// A simulated PC whose screen has rows x columns (1 to 255 each).
+inline Simpc_config screen_sized(unsigned rows, unsigned columns) {
+  Simpc_config config;
+  config.rows = static_cast<uint8_t>(rows);
+  config.columns = static_cast<uint8_t>(columns);
+  return config;
+}
+
+// Criteria typed into the manufacturer search: NAME first (no And/Or
+// second), the other four prompts left empty.
+inline std::vector<uint16_t> name_criterion(const std::string &name) {
+  std::vector<uint16_t> all = script({keys::typed(name), {KEY_ENTER, KEY_ESC}});
+  for (int prompt = 1; prompt < 5; prompt++)
+    all.push_back(KEY_ENTER);
+  return all;
+}
+
+// Two screens cell for cell, with the cursor's row and whether it shows.
+inline void expect_same_screen(const Screen &got, const Screen &wanted, const std::string &what) {
+  EXPECT_EQ(got.rows, wanted.rows) << what << "\ngot:\n"
+                                   << got.dump() << "wanted:\n"
+                                   << wanted.dump();
+  EXPECT_EQ(got.attributes, wanted.attributes) << what;
+  EXPECT_EQ(got.cursor.row, wanted.cursor.row) << what;
+  EXPECT_EQ(got.cursor_shown(), wanted.cursor_shown()) << what;
 }

@@ -12,6 +12,7 @@
 
 #include "app/dialog/error.h"
 #include "db/records.h"
+#include "lib/keycode.h"
 #include "platform/pc.h"
 
 // Reports shown while one of these lives go into `reports` (message-window
@@ -46,11 +47,11 @@ inline const Pc_backend *enter_keyboard() {
       [] {},
       [](Pc_registers *) {},
       [](uint16_t *code) {
-        *code = 0x1C0D;
+        *code = KEY_ENTER;
         return 0;
       },
       [](uint16_t *code) {
-        *code = 0x1C0D;
+        *code = KEY_ENTER;
         return 1;
       },
       [](uint32_t, size_t) -> uint8_t * { return nullptr; },

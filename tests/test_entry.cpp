@@ -51,7 +51,7 @@ TEST_F(Entry_test, AnswersAreTrimmedAndBlankIsNull) {
        "bc"},
       {[] {
          auto keys = typed("xz");
-         keys.insert(keys.end(), {0x4B00 /* Left */, KEY_INSERT});
+         keys.insert(keys.end(), {KEY_LEFT, KEY_INSERT});
          auto more = typed("y");
          keys.insert(keys.end(), more.begin(), more.end());
          return keys;
@@ -146,7 +146,7 @@ TEST_F(Entry_test, WindowThatCannotBeMadeIsReported) {
   start();
   List *list = wind_list;
   wind_list = nullptr;
-  simpc_keys_push(0x3920);
+  simpc_keys_push(KEY_SPACE);
   testing::internal::CaptureStderr();
   Entry entry("", 2);
   std::string said = testing::internal::GetCapturedStderr();

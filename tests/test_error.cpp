@@ -11,6 +11,7 @@
 #include <string>
 
 #include "db/base.h"
+#include "lib/keycode.h"
 #include "tests/helpers.h"
 
 TEST(Window, PrefixesAndTheSystemErrorLine) {
@@ -76,7 +77,7 @@ static const Pc_backend *counting_keyboard() {
   static Pc_backend backend = *enter_keyboard();
   backend.key_read = [](uint16_t *code) {
     keys_read++;
-    *code = 0x1C0D;
+    *code = KEY_ENTER;
     return 0;
   };
   return &backend;

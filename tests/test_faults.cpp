@@ -30,9 +30,6 @@
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
-using keys::Down;
-using keys::Enter;
-using keys::Esc;
 using keys::of;
 
 // ---------------------------------------------------------------- open tracing
@@ -111,29 +108,31 @@ const char *const catalogue_files[] = {"manuf.dat",  "products.dat", "phones.dat
 // then Quit. The Escs
 // close whatever warning or window a damaged file brought up.
 std::vector<uint16_t> tour() {
-  std::vector<uint16_t> keys = {Enter, of('m')};
+  std::vector<uint16_t> keys = {KEY_ENTER, of('m')};
   for (int i = 0; i < 4; i++)
     keys.push_back(of('n'));
-  keys.insert(keys.end(), {keys::Plus, Down, Esc, Down, Enter, Esc});
+  keys.insert(keys.end(), {KEY_PLUS, KEY_DOWN, KEY_ESC, KEY_DOWN, KEY_ENTER, KEY_ESC});
   for (int i = 0; i < 6; i++)
     keys.push_back(of('n'));
-  keys.insert(keys.end(), {of('p'), of('l'), Down, Down, keys::End, Esc, of('f'), of('n')});
+  keys.insert(keys.end(),
+              {of('p'), of('l'), KEY_DOWN, KEY_DOWN, KEY_END, KEY_ESC, of('f'), of('n')});
   auto typed = keys::typed("twin");
   keys.insert(keys.end(), typed.begin(), typed.end());
-  keys.insert(keys.end(), {Enter, Esc, Esc, Esc, Esc, of('p')});
+  keys.insert(keys.end(), {KEY_ENTER, KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, of('p')});
   for (int i = 0; i < 8; i++)
     keys.push_back(of('n'));
-  keys.insert(keys.end(),
-              {of('p'), of('l'), Down, keys::PgDn, Esc, Enter, Esc, Esc, Esc, Esc, Esc, Esc});
+  keys.insert(keys.end(), {of('p'), of('l'), KEY_DOWN, KEY_PGDN, KEY_ESC, KEY_ENTER, KEY_ESC,
+                           KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC});
   // A manufacturer search for names holding "a" (four empty prompts
   // after it), a product search for descriptions holding "e"; the second
   // result of each shown.
-  keys.insert(keys.end(), {of('s'), of('m'), of('a'), Enter, Enter, Enter});
+  keys.insert(keys.end(), {of('s'), of('m'), of('a'), KEY_ENTER, KEY_ENTER, KEY_ENTER});
   for (int prompt = 0; prompt < 4; prompt++)
-    keys.push_back(Enter);
-  keys.insert(keys.end(), {of('y'), Down, Enter, of('x'), Esc, Esc, Esc});
-  keys.insert(keys.end(), {of('s'), of('p'), Enter, Enter, Enter, of('e'), Enter, Enter, Enter,
-                           of('y'), Down, Enter, of('x'), Esc, Esc, Esc, Esc, of('q')});
+    keys.push_back(KEY_ENTER);
+  keys.insert(keys.end(), {of('y'), KEY_DOWN, KEY_ENTER, of('x'), KEY_ESC, KEY_ESC, KEY_ESC});
+  keys.insert(keys.end(), {of('s'), of('p'), KEY_ENTER, KEY_ENTER, KEY_ENTER, of('e'), KEY_ENTER,
+                           KEY_ENTER, KEY_ENTER, of('y'), KEY_DOWN, KEY_ENTER, of('x'), KEY_ESC,
+                           KEY_ESC, KEY_ESC, KEY_ESC, of('q')});
   return keys;
 }
 
@@ -168,7 +167,7 @@ void expect_fatal(const App_run &run, const std::vector<std::string> &texts,
   EXPECT_TRUE(ever_shows(run, "Fatal: main: Unable to open database files")) << what;
 }
 
-const std::vector<uint16_t> enough_enters(12, Enter);
+const std::vector<uint16_t> enough_enters(12, KEY_ENTER);
 
 // An index file: its key size and entries (record number, key bytes).
 struct Index_image {
@@ -229,17 +228,20 @@ struct Unreadable_view {
 };
 
 const Unreadable_view unreadable_views[] = {
-    {"manuf.dat", "manuf1.idx", {Enter, of('m'), Esc, of('q')}, "Name: *** Deleted ***"},
-    {"manuf.dat", "manuf1.idx", {Enter, of('m'), of('l'), Esc, Esc, of('q')}, "\xBA Error "},
-    {"products.dat", "prod2.idx", {Enter, of('p'), Esc, of('q')}, "Name: *** Deleted ***"},
+    {"manuf.dat", "manuf1.idx", {KEY_ENTER, of('m'), KEY_ESC, of('q')}, "Name: *** Deleted ***"},
+    {"manuf.dat",
+     "manuf1.idx",
+     {KEY_ENTER, of('m'), of('l'), KEY_ESC, KEY_ESC, of('q')},
+     "\xBA Error "},
+    {"products.dat", "prod2.idx", {KEY_ENTER, of('p'), KEY_ESC, of('q')}, "Name: *** Deleted ***"},
     {"products.dat",
      "prod2.idx",
-     {Enter, of('p'), of('l'), Esc, Esc, of('q')},
+     {KEY_ENTER, of('p'), of('l'), KEY_ESC, KEY_ESC, of('q')},
      "\xBA  *** Error ***"},
-    {"products.dat", "prod1.idx", {Enter, of('m'), Esc, of('q')}, "*** Deleted ***"},
+    {"products.dat", "prod1.idx", {KEY_ENTER, of('m'), KEY_ESC, of('q')}, "*** Deleted ***"},
     {"phones.dat",
      "phone1.idx",
-     {Enter, of('m'), of('n'), of('n'), of('n'), of('n'), keys::Plus, Esc, Esc, of('q')},
+     {KEY_ENTER, of('m'), of('n'), of('n'), of('n'), of('n'), KEY_PLUS, KEY_ESC, KEY_ESC, of('q')},
      "*** Deleted ***"},
 };
 
@@ -361,7 +363,7 @@ TEST(Files, RandomDamageNeverFaults) {
     pristine.push_back(app_harness::read_all(folder + file));
   std::vector<uint16_t> keys = tour();
   for (int i = 0; i < 3; i++)
-    keys.insert(keys.end(), {Esc, Esc, Esc, Esc, Esc, Esc, of('q')});
+    keys.insert(keys.end(), {KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, of('q')});
   std::mt19937 random(8);
   for (int round = 0; round < 60; round++) {
     std::vector<std::string> damaged = pristine;
@@ -518,27 +520,15 @@ TEST(Entries, AProductsPrefixThatIsNoNumberEndsTheProductList) {
 // nothing from the sanitizers, whatever it was doing.
 TEST(Typing, RandomKeysThroughEveryScreenAndDialog) {
   std::string folder = fixture_catalogue();
-  const uint16_t known[] = {Enter,
-                            Esc,
-                            keys::Backspace,
-                            keys::Space,
-                            keys::Up,
-                            keys::Down,
-                            keys::Left,
-                            keys::Right,
-                            keys::PgUp,
-                            keys::PgDn,
-                            keys::Home,
-                            keys::End,
-                            keys::Plus,
-                            keys::KeypadPlus,
-                            0x0F09 /* Tab */,
-                            0x5300 /* Delete */,
+  const uint16_t known[] = {KEY_ENTER, KEY_ESC,      KEY_BACKSPACE,    KEY_SPACE,
+                            KEY_UP,    KEY_DOWN,     KEY_LEFT,         KEY_RIGHT,
+                            KEY_PGUP,  KEY_PGDN,     KEY_HOME,         KEY_END,
+                            KEY_PLUS,  KEY_PAD_PLUS, 0x0F09 /* Tab */, 0x5300 /* Delete */,
                             0x5200 /* Insert */};
   const char letters[] = "mpsanlfyxtbqo1 0e";
   std::mt19937 random(80);
   for (int round = 0; round < 40; round++) {
-    std::vector<uint16_t> keys = {Enter};
+    std::vector<uint16_t> keys = {KEY_ENTER};
     for (int i = 0; i < 200; i++) {
       switch (random() % 8) {
       case 0: keys.push_back(static_cast<uint16_t>(random())); break;

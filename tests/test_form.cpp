@@ -10,6 +10,7 @@
 
 #include "app/browse/screens.h"
 #include "app/dialog/form.h"
+#include "lib/keycode.h"
 #include "lib/line.h"
 #include "tests/dialog_screen.h"
 
@@ -157,7 +158,7 @@ TEST_F(Form_test, UnknownFrameWarnsAndShowsNothing) {
   form.display(2, 1, 0x22, double_frame);
   form.hide();
   std::string report;
-  simpc_keys_push(0x3920);
+  simpc_keys_push(KEY_SPACE);
   {
     Key_spy spy([&] { report = pane_text(top_pane(), 0, 0, top_pane()->width); });
     EXPECT_EQ(form.display(2, 1, 0x22, 2), -1);
@@ -197,7 +198,7 @@ TEST_F(Form_test, WindowThatCannotBeMadeWarns) {
   List *list = wind_list;
   wind_list = nullptr;
   std::vector<std::string> lines;
-  simpc_keys_push(0x3920);
+  simpc_keys_push(KEY_SPACE);
   testing::internal::CaptureStderr();
   EXPECT_EQ(form.create(9, 52, MANUF_FORM_TITLE, manuf_form_labels, manuf_form_fields), -1);
   std::string said = testing::internal::GetCapturedStderr();

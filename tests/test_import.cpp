@@ -27,8 +27,6 @@
 #include "tools/mkdb/registry.h"
 
 namespace fs = std::filesystem;
-using keys::Enter;
-using keys::Esc;
 using keys::of;
 using keys::typed;
 
@@ -495,10 +493,10 @@ TEST(Registry, EveryScreenWorksWithAnEmptyPhonesFile) {
   std::string folder = test_folder();
   ASSERT_EQ(run(mkdb(fixture_options() + " " + folder)), 0);
   ASSERT_EQ(fs::file_size(folder + "phones.dat"), 0u);
-  std::vector<uint16_t> manufacturers = {Enter,   of('m'), of('n'), keys::Plus,
-                                         of('l'), Esc,     of('f'), of('n')};
-  manufacturers = script({manufacturers, typed("quorvane s"), {Enter}});
-  App_run browse = run_app(folder, {}, script({manufacturers, {keys::Plus, Esc, of('q')}}));
+  std::vector<uint16_t> manufacturers = {KEY_ENTER, of('m'), of('n'), KEY_PLUS,
+                                         of('l'),   KEY_ESC, of('f'), of('n')};
+  manufacturers = script({manufacturers, typed("quorvane s"), {KEY_ENTER}});
+  App_run browse = run_app(folder, {}, script({manufacturers, {KEY_PLUS, KEY_ESC, of('q')}}));
   EXPECT_EQ(browse.status, 0) << browse.errors;
   const Screen &found = browse.before(manufacturers.size());
   EXPECT_TRUE(found.shows("Quorvane Systems Corporation")) << found.dump();
@@ -507,17 +505,20 @@ TEST(Registry, EveryScreenWorksWithAnEmptyPhonesFile) {
   EXPECT_EQ(browse.before(manufacturers.size() + 1).rows, found.rows) << "+ shows nothing";
 
   // DESCRIPTION is the last of five manufacturer prompts, of four product ones
-  std::vector<uint16_t> maker_search = {Enter, of('s'), of('m'), Enter, Enter, Enter, Enter};
-  maker_search = script({maker_search, typed("pci 10de"), {Enter, Enter, Enter}});
-  App_run makers = run_app(folder, {}, script({maker_search, {of('y'), Esc, Esc, of('q')}}));
+  std::vector<uint16_t> maker_search = {KEY_ENTER, of('s'),   of('m'),  KEY_ENTER,
+                                        KEY_ENTER, KEY_ENTER, KEY_ENTER};
+  maker_search = script({maker_search, typed("pci 10de"), {KEY_ENTER, KEY_ENTER, KEY_ENTER}});
+  App_run makers =
+      run_app(folder, {}, script({maker_search, {of('y'), KEY_ESC, KEY_ESC, of('q')}}));
   const Screen &maker_results = makers.before(maker_search.size() + 1);
   EXPECT_TRUE(maker_results.shows("Marrowfield Graphics Corporat")) << maker_results.dump();
   EXPECT_TRUE(maker_results.shows(" 1 record matches ")) << maker_results.dump();
 
-  std::vector<uint16_t> product_search = {Enter, of('s'), of('p'), Enter, Enter, Enter};
-  product_search = script({product_search, typed("1a2b:1533"), {Enter, Enter, Enter}});
-  App_run products =
-      run_app(folder, {}, script({product_search, {of('y'), Enter, Esc, Esc, of('q')}}));
+  std::vector<uint16_t> product_search = {KEY_ENTER, of('s'),   of('p'),
+                                          KEY_ENTER, KEY_ENTER, KEY_ENTER};
+  product_search = script({product_search, typed("1a2b:1533"), {KEY_ENTER, KEY_ENTER, KEY_ENTER}});
+  App_run products = run_app(
+      folder, {}, script({product_search, {of('y'), KEY_ENTER, KEY_ESC, KEY_ESC, of('q')}}));
   const Screen &product_results = products.before(product_search.size() + 1);
   EXPECT_TRUE(product_results.shows("Q210 Gigabit Network Connectio")) << product_results.dump();
   EXPECT_TRUE(product_results.shows(" 1 record matches ")) << product_results.dump();

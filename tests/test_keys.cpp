@@ -96,7 +96,7 @@ TEST_F(KeysTest, EntryTableTypesCharactersAndIgnoresKeysWithout) {
   ASSERT_EQ(edit_open(field, 0, 0, ""), 0);
 
   EXPECT_EQ(keys_event(keys, 0x1E61), 0);  // the letter a
-  EXPECT_EQ(keys_event(keys, 0x3B00), -1); // F1 has no character and no binding
+  EXPECT_EQ(keys_event(keys, KEY_F1), -1); // F1 has no character and no binding
   EXPECT_EQ(keys_event(keys, 0x3062), 0);  // b
   EXPECT_EQ(keys_event(keys, KEY_HOME), 0);
   EXPECT_EQ(keys_event(keys, KEY_DELETE), 0);
@@ -114,7 +114,7 @@ TEST_F(KeysTest, AnyCharacterPassesTheCharacterToTheHandler) {
   ASSERT_EQ(keys_object(keys, 9, this), 0);
   ASSERT_EQ(keys_code(keys, 9, 0, KEYS_ANY_CHARACTER, 0, 0, 0, 0), 0);
   EXPECT_EQ(keys_event(keys, 0x1E61), 40);
-  EXPECT_EQ(keys_event(keys, 0x3B00), -1);
+  EXPECT_EQ(keys_event(keys, KEY_F1), -1);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].object, this);
   EXPECT_EQ(calls[0].command, 0);
@@ -200,7 +200,7 @@ TEST_F(KeysTest, EmptyBindingMatchesEveryKey) {
   ASSERT_EQ(keys_group(keys, 9, recorder), 0);
   ASSERT_EQ(keys_object(keys, 9, this), 0);
   ASSERT_EQ(keys_code(keys, 9, 3, 0, 0, 0, 0, 0), 0);
-  EXPECT_EQ(keys_event(keys, 0x3B00), 43);
+  EXPECT_EQ(keys_event(keys, KEY_F1), 43);
   EXPECT_EQ(calls.at(0).character, 0);
 }
 

@@ -252,7 +252,7 @@ TEST(Usage, TheBadArgumentIsNamedOnStderr) {
 }
 
 // Close the about box, show the first manufacturer, back, Quit.
-static const std::vector<uint16_t> first_manufacturer = {keys::Enter, keys::of('m'), keys::Esc,
+static const std::vector<uint16_t> first_manufacturer = {KEY_ENTER, keys::of('m'), KEY_ESC,
                                                          keys::of('q')};
 
 // The catalogue of --catalogue, not the program's: named relative to the
@@ -338,8 +338,8 @@ TEST(Catalogue, TheFileThatFailedIsNamedOnStderr) {
        "zorvik: cannot open " + damaged + "manuf1.idx: Index::open: illegal key size\n"},
   };
   for (const Case &c : cases) {
-    App_run run = run_app(folder, {"--catalogue", c.folder},
-                          {keys::Enter, keys::Enter, keys::Enter, keys::Enter});
+    App_run run =
+        run_app(folder, {"--catalogue", c.folder}, {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     EXPECT_EQ(run.status, 1);
     bool warned = false, fatal_shown = false;
     for (const Screen &screen : run.screens) {
@@ -371,7 +371,7 @@ TEST(NoColor, MonochromeUnlessColourIsAskedFor) {
       setenv("NO_COLOR", c.no_color, 1);
     else
       unsetenv("NO_COLOR");
-    App_run run = run_app(folder, c.options, {keys::Enter, keys::of('q')});
+    App_run run = run_app(folder, c.options, {KEY_ENTER, keys::of('q')});
     unsetenv("NO_COLOR");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.before(1).attribute(0, 1), c.title)
@@ -396,7 +396,7 @@ TEST(Directory, AppMainBuildsNamesBesideTheProgram) {
   char program[] = "zorvik", option[] = "/M";
   char *argv[] = {program, option, nullptr};
   simpc_install();
-  simpc_keys_push({0x1C0D, 0x1071}); // close the about box, Q: Quit
+  simpc_keys_push({KEY_ENTER, key_character('q')}); // close the about box, Quit
   EXPECT_EQ(app_main(2, argv), 0);
   EXPECT_EQ(program_options.color_mode, color_monochrome);
   ASSERT_EQ(chdir(saved), 0);
@@ -451,7 +451,7 @@ TEST(Directory, FallbackSearch) {
 
 TEST(GetKey, ReturnsTheBackendsCode) {
   const Pc_backend *previous = pc_backend_install(enter_keyboard());
-  EXPECT_EQ(get_key(), 0x1C0D);
+  EXPECT_EQ(get_key(), KEY_ENTER);
   pc_backend_install(previous);
 }
 

@@ -16,15 +16,13 @@
 #include "tests/catalogue_fixture.h"
 #include "tools/mkdb/catalogue.h"
 
-using keys::Enter;
-using keys::Esc;
 using keys::of;
 using keys::typed;
 
 namespace {
 
 // Close the about box, choose Manufacturers.
-const std::vector<uint16_t> to_manufacturers = {Enter, of('m')};
+const std::vector<uint16_t> to_manufacturers = {KEY_ENTER, of('m')};
 
 // The name on the manufacturer form ("Name: " then the name).
 std::string form_name(const Screen &screen) {
@@ -60,7 +58,7 @@ TEST(Browse, NextAndPreviousStopAtTheEnds) {
   std::string folder = fixture_catalogue();
   std::vector<uint16_t> next(8, of('n'));
   App_run run =
-      run_app(folder, {}, script({to_manufacturers, {of('p')}, next, {of('N'), Esc, of('q')}}));
+      run_app(folder, {}, script({to_manufacturers, {of('p')}, next, {of('N'), KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(form_name(run.before(2)), "Abelard Tools");
   EXPECT_EQ(run.before(3).rows, run.before(2).rows) << "P on the first";
@@ -72,10 +70,10 @@ TEST(Browse, NextAndPreviousStopAtTheEnds) {
 TEST(Browse, ProductListAndEnterOnAProduct) {
   std::string folder = fixture_catalogue();
   // Bramble Systems (the fifth) has two products; Enter shows the second.
-  App_run run = run_app(
-      folder, {},
-      script({to_manufacturers,
-              {of('n'), of('n'), of('n'), of('n'), keys::Down, Enter, of('x'), Esc, of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({to_manufacturers,
+                                {of('n'), of('n'), of('n'), of('n'), KEY_DOWN, KEY_ENTER, of('x'),
+                                 KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &bramble = run.before(6);
   EXPECT_EQ(form_name(bramble), "Bramble Systems");
@@ -100,11 +98,12 @@ TEST(Browse, ProductListAndEnterOnAProduct) {
   App_run quill =
       run_app(folder, {},
               script({to_manufacturers,
-                      {of('n'), of('n'), of('n'), of('n'), of('n'), Enter, Esc, of('q')}}));
+                      {of('n'), of('n'), of('n'), of('n'), of('n'), KEY_ENTER, KEY_ESC, of('q')}}));
   EXPECT_EQ(form_name(quill.before(7)), "Quill Data");
   EXPECT_TRUE(quill.before(7).shows("Quill Ledger"));
-  App_run acton = run_app(
-      folder, {}, script({to_manufacturers, {of('n'), of('n'), of('n'), Enter, Esc, of('q')}}));
+  App_run acton =
+      run_app(folder, {},
+              script({to_manufacturers, {of('n'), of('n'), of('n'), KEY_ENTER, KEY_ESC, of('q')}}));
   EXPECT_TRUE(acton.before(5).shows("No products for this manufacturer")) << acton.before(5).dump();
   EXPECT_EQ(acton.before(6).rows, acton.before(5).rows);
 }
@@ -117,10 +116,10 @@ TEST(Browse, ALongProductRunIsReadRowByRowAndEndReachesItsLast) {
     products += line;
   }
   std::string folder = fixture_catalogue(fixture_manufacturers, products);
-  App_run run = run_app(
-      folder, {},
-      script({to_manufacturers,
-              {of('n'), of('n'), of('n'), keys::End, Enter, of('x'), keys::Home, Esc, of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({to_manufacturers,
+                                {of('n'), of('n'), of('n'), KEY_END, KEY_ENTER, of('x'), KEY_HOME,
+                                 KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &acton = run.before(5);
   EXPECT_EQ(form_name(acton), "Acton Widgetry");
@@ -186,9 +185,9 @@ TEST(Browse, ScrollBarsOnlyForListsLongerThanTheirWindows) {
     std::vector<uint16_t> keys = to_manufacturers;
     keys.insert(keys.end(), c.nexts, of('n'));
     if (c.phones)
-      keys.push_back(keys::Plus);
+      keys.push_back(KEY_PLUS);
     size_t shown = keys.size();
-    keys.insert(keys.end(), {Esc, Esc, of('q')});
+    keys.insert(keys.end(), {KEY_ESC, KEY_ESC, of('q')});
     App_run run = run_app(folder, {}, keys);
     EXPECT_EQ(run.status, 0);
     const Screen &screen = run.before(shown);
@@ -204,10 +203,10 @@ TEST(List, TypeAheadBackspaceArrowsEscAndEnter) {
   App_run run = run_app(
       folder, {},
       script({to_manufacturers,
-              {of('n'), of('l'), of('a'), of('c'), of('q'), of('x'), keys::Backspace, keys::Down,
-               of('t'), keys::Backspace, keys::Backspace, Esc, // back to Achterberg
-               of('l'), of('t'), of('w'), Enter,               // Twin Oaks (the first)
-               Esc, of('q')}}));
+              {of('n'), of('l'), of('a'), of('c'), of('q'), of('x'), KEY_BACKSPACE, KEY_DOWN,
+               of('t'), KEY_BACKSPACE, KEY_BACKSPACE, KEY_ESC, // back to Achterberg
+               of('l'), of('t'), of('w'), KEY_ENTER,           // Twin Oaks (the first)
+               KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   struct Step {
     size_t key;
@@ -261,8 +260,8 @@ TEST(List, EndReachesTheLastOfMoreThan32767Manufacturers) {
   Manuf_record last;
   ASSERT_EQ(records_read(manufs, manuf1.get(INDEX_LAST, 1), last), 0);
 
-  App_run run =
-      run_app(folder, {}, script({to_manufacturers, {of('l'), keys::End, Enter, Esc, of('q')}}));
+  App_run run = run_app(
+      folder, {}, script({to_manufacturers, {of('l'), KEY_END, KEY_ENTER, KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(trimmed(highlighted(run.before(4))), std::string(last.name).substr(0, 29))
       << run.before(4).dump();
@@ -274,8 +273,8 @@ TEST(Phones, PlusListsFurtherPhones) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {},
                         script({to_manufacturers,
-                                {keys::Plus, of('n'), of('n'), of('n'), of('n'), keys::KeypadPlus,
-                                 keys::Down, Esc, Esc, of('q')}}));
+                                {KEY_PLUS, of('n'), of('n'), of('n'), of('n'), KEY_PAD_PLUS,
+                                 KEY_DOWN, KEY_ESC, KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.before(3).rows, run.before(2).rows) << "no further phones: nothing happens";
   const Screen &phones = run.before(8);
@@ -304,7 +303,8 @@ TEST(Find, ByNameLandsOnTheNextNameWhenAbsent) {
   for (const Case &c : cases) {
     App_run run = run_app(
         folder, {},
-        script({to_manufacturers, {of('f'), of('n')}, typed(c.text), {Enter, Esc, of('q')}}));
+        script(
+            {to_manufacturers, {of('f'), of('n')}, typed(c.text), {KEY_ENTER, KEY_ESC, of('q')}}));
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.before(3).shows("Find by Company: ")) << run.before(3).dump();
     EXPECT_TRUE(run.before(4).shows(" Enter Company Name: "));
@@ -319,10 +319,10 @@ TEST(Find, ByNameLandsOnTheNextNameWhenAbsent) {
 TEST(Find, ByTypeListsTypesContainingItAndFindsEqualNames) {
   std::string folder = fixture_catalogue();
   // SD is the first type; the third result is the Twin Oaks of type SD.
-  App_run run =
-      run_app(folder, {},
-              script({to_manufacturers,
-                      {of('f'), of('t'), Enter, keys::Down, keys::Down, Enter, Esc, of('q')}}));
+  App_run run = run_app(
+      folder, {},
+      script({to_manufacturers,
+              {of('f'), of('t'), KEY_ENTER, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.before(4).shows("Find by Type: "));
   const Screen &list = run.before(5);
@@ -339,8 +339,9 @@ TEST(Find, ByTypeListsTypesContainingItAndFindsEqualNames) {
   EXPECT_FALSE(run.at_end().shows("Unable to find"));
   // The S hotkey chooses SV, the last type with it: the younger twin, which
   // shares its name with the elder one and comes after it in manuf1.
-  App_run sv = run_app(
-      folder, {}, script({to_manufacturers, {of('f'), of('t'), of('s'), Enter, Esc, of('q')}}));
+  App_run sv =
+      run_app(folder, {},
+              script({to_manufacturers, {of('f'), of('t'), of('s'), KEY_ENTER, KEY_ESC, of('q')}}));
   EXPECT_EQ(sv.status, 0);
   const Screen &younger = sv.before(6);
   EXPECT_EQ(form_name(younger), "Twin Oaks Software") << younger.dump();
@@ -363,10 +364,10 @@ static std::vector<uint16_t> criteria_keys(std::vector<Criterion> prompts) {
   prompts.resize(5, Criterion{""});
   std::vector<uint16_t> all;
   for (const Criterion &c : prompts) {
-    all = script({all, typed(c.first), {Enter}});
+    all = script({all, typed(c.first), {KEY_ENTER}});
     if (c.first.empty())
       continue;
-    all = script({all, typed(c.and_or), {Enter}, typed(c.second), {Enter}});
+    all = script({all, typed(c.and_or), {KEY_ENTER}, typed(c.second), {KEY_ENTER}});
   }
   return all;
 }
@@ -387,8 +388,8 @@ TEST(Search, CriteriaAndTheirMatches) {
   };
   for (const Case &c : cases) {
     std::vector<uint16_t> asked = criteria_keys(c.prompts);
-    App_run run =
-        run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('y'), Esc, of('q')}}));
+    App_run run = run_app(
+        folder, {}, script({{KEY_ENTER, of('s'), of('m')}, asked, {of('y'), KEY_ESC, of('q')}}));
     EXPECT_EQ(run.status, 0);
     const Screen &criteria = run.before(3);
     EXPECT_TRUE(criteria.shows(" Manufacturers Search Screen ")) << criteria.dump();
@@ -420,10 +421,10 @@ TEST(Search, CriteriaAndTheirMatches) {
 TEST(Search, ChosenRecordShownThenTheListComesBack) {
   std::string folder = fixture_catalogue();
   std::vector<uint16_t> asked = criteria_keys({{"twin", "a", ""}, {""}, {""}, {""}, {""}});
-  App_run run = run_app(
-      folder, {},
-      script(
-          {{Enter, of('s'), of('m')}, asked, {of('y'), keys::Down, Enter, of('x'), Esc, of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({{KEY_ENTER, of('s'), of('m')},
+                                asked,
+                                {of('y'), KEY_DOWN, KEY_ENTER, of('x'), KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   size_t at = 4 + asked.size(); // the result list, before Down
   const Screen &shown = run.before(at + 2);
@@ -439,16 +440,17 @@ TEST(Search, ChosenRecordShownThenTheListComesBack) {
 TEST(Search, NothingAskedOrDeclined) {
   std::string folder = fixture_catalogue();
   std::vector<uint16_t> nothing = criteria_keys({{""}, {""}, {""}, {""}, {""}});
-  App_run empty = run_app(folder, {}, script({{Enter, of('s'), of('m')}, nothing, {of('q')}}));
+  App_run empty = run_app(folder, {}, script({{KEY_ENTER, of('s'), of('m')}, nothing, {of('q')}}));
   EXPECT_EQ(empty.status, 0);
   const Screen &after = empty.before(3 + nothing.size());
   EXPECT_FALSE(after.shows(" Manufacturers Search Screen ")) << after.dump();
   EXPECT_FALSE(after.shows("Do you want to proceed"));
   EXPECT_TRUE(after.shows("Quit Program"));
   std::vector<uint16_t> asked = criteria_keys({{"twin", "a", ""}, {""}, {""}, {""}, {""}});
-  for (uint16_t answer : {of('n'), of('N'), Esc}) {
+  for (uint16_t answer : {of('n'), of('N'), KEY_ESC}) {
     App_run run = run_app(
-        folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('x'), Enter, answer, of('q')}}));
+        folder, {},
+        script({{KEY_ENTER, of('s'), of('m')}, asked, {of('x'), KEY_ENTER, answer, of('q')}}));
     EXPECT_EQ(run.status, 0);
     size_t question = 3 + asked.size();
     EXPECT_EQ(run.before(question + 2).rows, run.before(question).rows)
@@ -484,8 +486,8 @@ TEST(Search, EscStopsASearchOverAHostileIndex) {
   fclose(index);
   std::vector<uint16_t> asked = criteria_keys({{"zzz", "a", ""}, {""}, {""}, {""}, {""}});
   progress_clock_set(fake_clock); // the program's child inherits it
-  App_run run =
-      run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('y'), Esc, of('q')}}));
+  App_run run = run_app(
+      folder, {}, script({{KEY_ENTER, of('s'), of('m')}, asked, {of('y'), KEY_ESC, of('q')}}));
   progress_clock_set(nullptr);
   EXPECT_EQ(run.status, 0);
   // The progress poll takes the Esc with a key read: the screen then.
@@ -506,7 +508,8 @@ TEST(Search, EscStopsASearchOverAHostileIndex) {
 // narrower, and the line as long as before.
 TEST(List, PhoneColumnShowsWholeNumbers) {
   std::string folder = fixture_catalogue();
-  App_run run = run_app(folder, {}, script({to_manufacturers, {of('l'), Esc, Esc, of('q')}}));
+  App_run run =
+      run_app(folder, {}, script({to_manufacturers, {of('l'), KEY_ESC, KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &list = run.before(3);
   int row = list.row_of("Abelard Tools");
@@ -537,8 +540,8 @@ TEST(Search, AccentedLettersMatchInAnyCase) {
   };
   for (const Case &c : cases) {
     std::vector<uint16_t> asked = criteria_keys({{c.typed, "a", ""}, {""}, {""}, {""}, {""}});
-    App_run run =
-        run_app(folder, {}, script({{Enter, of('s'), of('m')}, asked, {of('y'), Esc, of('q')}}));
+    App_run run = run_app(
+        folder, {}, script({{KEY_ENTER, of('s'), of('m')}, asked, {of('y'), KEY_ESC, of('q')}}));
     EXPECT_EQ(run.status, 0);
     const Screen &results = run.before(4 + asked.size());
     if (c.listed.empty()) {
@@ -550,4 +553,19 @@ TEST(Search, AccentedLettersMatchInAnyCase) {
     EXPECT_EQ(results.row(first + 1).find("\xB3"), std::string::npos) << "only the one\n"
                                                                       << results.dump();
   }
+}
+
+// The longest address the list's column takes stops one cell before the
+// scroll bar, which stands on the frame with a blank cell before it.
+TEST(List, AddressKeepsABlankBeforeTheScrollBar) {
+  std::string folder = fixture_many_catalogue();
+  App_run run =
+      run_app(folder, {}, script({to_manufacturers, {of('l'), KEY_ESC, KEY_ESC, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &list = run.before(3);
+  int row = list.row_of("Maker 01");
+  ASSERT_GT(row, 0) << list.dump();
+  EXPECT_EQ(list.text(row, 50, 27), "2338 Fictional Boulevard   ") << list.dump();
+  EXPECT_EQ(list.text(row + 1, 77, 1), "\xDB") << "the bar's column";
+  std::filesystem::remove_all(folder);
 }

@@ -184,7 +184,7 @@ TEST_F(Menu_test, WindowThatCannotBeMadeIsReported) {
   start();
   List *list = wind_list;
   wind_list = nullptr;
-  simpc_keys_push(0x3920);
+  simpc_keys_push(KEY_SPACE);
   testing::internal::CaptureStderr();
   Menu menu(main_labels, vertical_menu, " Main Menu ");
   std::string said = testing::internal::GetCapturedStderr();

@@ -12,8 +12,6 @@
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
-using keys::Enter;
-using keys::Esc;
 using keys::of;
 
 namespace {
@@ -67,18 +65,18 @@ std::string highlighted(const Screen &screen, int column) {
 TEST(Mouse, Menu) {
   std::string folder = fixture_catalogue();
   // Where the main menu's items stand.
-  App_run look = run_app(folder, {}, {Enter});
+  App_run look = run_app(folder, {}, {KEY_ENTER});
   const Screen &menu = look.at_end();
   auto [products_row, products_column] = place(menu, "Products");
   auto [quit_row, quit_column] = place(menu, "Quit Program");
   ASSERT_GE(products_row, 0) << menu.dump();
 
   Script script;
-  script.key(Enter)
+  script.key(KEY_ENTER)
       .click(12, 5)                             // the backdrop: nothing
       .click(0, 10)                             // the title bar (no list): nothing
       .click(products_row, products_column + 3) // Products
-      .key(Esc)
+      .key(KEY_ESC)
       .click(quit_row, quit_column - 1); // the gap before the label counts too
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0) << "Quit chosen by a click";
@@ -90,7 +88,7 @@ TEST(Mouse, Menu) {
 
 TEST(Mouse, List) {
   std::string folder = fixture_catalogue();
-  App_run look = run_app(folder, {}, {Enter, of('m'), of('l')});
+  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
   const Screen &list = look.at_end();
   auto [first, name_column] = place(list, "Abelard Tools");
   ASSERT_EQ(highlighted(list, name_column), "Abelard Tools     ") << list.dump();
@@ -98,7 +96,7 @@ TEST(Mouse, List) {
   ASSERT_GT(first, frame);
 
   Script script;
-  script.key(Enter)
+  script.key(KEY_ENTER)
       .key(of('m'))
       .key(of('l'))
       .click(first + 2, 10)        // key 3: two rows down
@@ -107,7 +105,7 @@ TEST(Mouse, List) {
       .wheel(first + 4, 30, false) // key 8: and back up
       .click(first + 1, 40)        // key 9: one row up from the third
       .click(first + 1, 60);       // key 11: again on the highlighted row: Enter
-  script.key(Esc).key(Esc).key(of('q'));
+  script.key(KEY_ESC).key(KEY_ESC).key(of('q'));
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0);
   std::string names[6];
@@ -127,19 +125,19 @@ TEST(Mouse, List) {
 
 TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
   std::string folder = fixture_catalogue();
-  App_run look = run_app(folder, {}, {Enter, of('m'), of('l')});
+  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
   auto [first, name_column] = place(look.at_end(), "Abelard Tools");
   Script script;
-  script.key(Enter)
+  script.key(KEY_ENTER)
       .key(of('m'))
       .key(of('l'))
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_RIGHT, PC_MOUSE_PRESS)
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_MIDDLE, PC_MOUSE_PRESS)
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_LEFT, PC_MOUSE_RELEASE)
       .report(900, 900, PC_MOUSE_LEFT, PC_MOUSE_PRESS) // past the screen
-      .key(keys::Down)
-      .key(Esc)
-      .key(Esc)
+      .key(KEY_DOWN)
+      .key(KEY_ESC)
+      .key(KEY_ESC)
       .key(of('q'));
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0);
@@ -153,7 +151,7 @@ TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
 // of SD and SV).
 TEST(Mouse, HorizontalMenus) {
   std::string folder = fixture_catalogue();
-  App_run look = run_app(folder, {}, {Enter, of('m'), of('f'), of('t')});
+  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('f'), of('t')});
   // Both menus stand on the bottom row (the form above shows "Type:" too).
   int find_row = look.before(3).row_of("Find by Company:");
   int type_column = static_cast<int>(look.before(3).row(find_row).find("Type"));
@@ -162,7 +160,7 @@ TEST(Mouse, HorizontalMenus) {
   ASSERT_GE(find_row, 0) << look.before(3).dump();
   ASSERT_GE(type_row, 0) << look.at_end().dump();
   Script script;
-  script.key(Enter)
+  script.key(KEY_ENTER)
       .key(of('m'))
       .key(of('f'))
       .click(find_row, type_column + 1) // key 3: Type
@@ -174,4 +172,102 @@ TEST(Mouse, HorizontalMenus) {
   EXPECT_TRUE(found.shows("Abelard Tools")) << found.dump();
   EXPECT_TRUE(found.shows("Twin Oaks Software"));
   EXPECT_FALSE(found.shows("Acquila Labs")) << "LA is no SD";
+}
+
+// A window that any key closes takes a click or a wheel notch as that key,
+// and nothing behind it moves: the about box over the main menu (a click on
+// the menu's Quit Program closes the box and leaves About highlighted, so
+// Enter shows the box again), a product shown over the product list.
+TEST(Mouse, WindowsThatAnyKeyClosesTakeTheClick) {
+  std::string folder = fixture_catalogue();
+  App_run look = run_app(folder, {}, {KEY_ENTER});
+  auto [quit_row, quit_column] = place(look.at_end(), "Quit Program");
+  ASSERT_GE(quit_row, 0);
+  Script about;
+  about.key(KEY_ENTER)
+      .key(of('a'))
+      .click(quit_row, quit_column + 3)   // keys 2, 3: the press closes the box
+      .key(KEY_ENTER)                     // key 4: About again
+      .wheel(quit_row, quit_column, true) // key 5: closes it
+      .key(KEY_ENTER)                     // key 6: About again
+      .key(KEY_ENTER)
+      .key(of('q'));
+  App_run run = about.run(folder);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.before(2).shows("Version 2.00")) << run.before(2).dump();
+  EXPECT_FALSE(run.before(3).shows("Version 2.00")) << "closed by the click";
+  EXPECT_EQ(run.before(4).attributes[quit_row], look.at_end().attributes[quit_row])
+      << "Quit Program not highlighted\n"
+      << run.before(4).dump();
+  EXPECT_TRUE(run.before(5).shows("Version 2.00")) << "Enter chose About\n" << run.before(5).dump();
+  EXPECT_FALSE(run.before(6).shows("Version 2.00")) << "closed by the wheel";
+  EXPECT_TRUE(run.before(7).shows("Version 2.00")) << "About still highlighted";
+
+  App_run products =
+      run_app(folder, {}, {KEY_ENTER, of('m'), of('n'), of('n'), of('n'), of('n'), KEY_DOWN});
+  const Screen &list = products.at_end();
+  int second = list.row_of("Bramble Paint");
+  ASSERT_GT(second, 0) << list.dump();
+  Script shown;
+  shown.key(KEY_ENTER).key(of('m'));
+  for (int i = 0; i < 4; i++)
+    shown.key(of('n')); // Bramble Systems, with two products
+  shown.key(KEY_DOWN).key(KEY_ENTER).click(second - 1, 10).key(KEY_ESC).key(of('q'));
+  App_run behind = shown.run(folder);
+  EXPECT_TRUE(behind.before(8).shows("Press any key to continue")) << behind.before(8).dump();
+  const Screen &after = behind.before(10);
+  EXPECT_FALSE(after.shows("Press any key to continue")) << after.dump();
+  EXPECT_EQ(after.attribute(second, 5), 0x70) << "the second product still highlighted\n"
+                                              << after.dump();
+}
+
+// A list that has just opened takes a first click on its top row as on any
+// other row: it highlights; the second click there chooses. A row the keys
+// have highlighted takes the first click as Enter.
+TEST(Mouse, FirstClickOnTheOpeningRowOnlyHighlights) {
+  std::string folder = fixture_catalogue();
+  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
+  auto [first, name_column] = place(look.at_end(), "Abelard Tools");
+  Script script;
+  script.key(KEY_ENTER)
+      .key(of('m'))
+      .key(of('l'))
+      .click(first, 10)
+      .click(first, 10)
+      .key(KEY_ESC)
+      .key(of('q'));
+  App_run run = script.run(folder);
+  EXPECT_TRUE(run.before(5).shows(" Manufacturers List ")) << "one click only highlights";
+  EXPECT_EQ(highlighted(run.before(5), name_column), "Abelard Tools     ");
+  EXPECT_FALSE(run.before(7).shows(" Manufacturers List ")) << "the second chose";
+
+  // Highlighted by keys (down and back up), the row takes one click as Enter.
+  Script keyed;
+  keyed.key(KEY_ENTER).key(of('m')).key(of('l')).key(KEY_DOWN).key(KEY_UP).click(first, 10);
+  keyed.key(KEY_ESC).key(of('q'));
+  App_run by_key = keyed.run(folder);
+  EXPECT_TRUE(by_key.before(5).shows(" Manufacturers List "));
+  EXPECT_FALSE(by_key.before(7).shows(" Manufacturers List ")) << by_key.before(7).dump();
+  EXPECT_TRUE(by_key.before(7).shows("Name: Abelard Tools"));
+}
+
+// The list's scroll bar: a click on its down arrow moves one line, in the
+// track below the thumb a page, on the up arrow one line back, in the track
+// above the thumb a page back.
+TEST(Mouse, ScrollBarArrowsAndTrack) {
+  std::string folder = fixture_many_catalogue();
+  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
+  const Screen &list = look.at_end();
+  ASSERT_EQ(list.text(3, 4, 8), "Maker 01") << list.dump();
+  ASSERT_EQ(list.text(21, 77, 1), "\x19") << "the down arrow";
+  Script script;
+  script.key(KEY_ENTER).key(of('m')).key(of('l'));
+  script.click(21, 77).click(15, 77).click(3, 77).click(4, 77); // keys 3, 5, 7, 9
+  script.key(KEY_ESC).key(KEY_ESC).key(of('q'));
+  App_run run = script.run(folder);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(highlighted(run.before(5), 4).substr(0, 8), "Maker 02") << run.before(5).dump();
+  EXPECT_EQ(highlighted(run.before(7), 4).substr(0, 8), "Maker 21") << run.before(7).dump();
+  EXPECT_EQ(highlighted(run.before(9), 4).substr(0, 8), "Maker 20") << run.before(9).dump();
+  EXPECT_EQ(highlighted(run.before(11), 4).substr(0, 8), "Maker 01") << run.before(11).dump();
 }

@@ -6,28 +6,29 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc.h"
+#include "platform/pc_keyboard.h"
 #include "platform/simpc.h"
 
 TEST(PcKeys, Buffer) {
   simpc_install();
   simpc_keys_push({0x1E61, 0x3062});
-  ASSERT_EQ(pc_key_write(0x5000), 0);
-  ASSERT_EQ(pc_key_write(0x4800), 0);
+  ASSERT_EQ(pc_key_write(KEY_DOWN), 0);
+  ASSERT_EQ(pc_key_write(KEY_UP), 0);
   uint16_t code = 0;
-  const uint16_t expected[] = {0x5000, 0x4800, 0x1E61, 0x3062};
+  const uint16_t expected[] = {KEY_DOWN, KEY_UP, key_character('a'), key_character('b')};
   for (uint16_t want : expected) {
     ASSERT_EQ(pc_key_read(&code), 0);
     EXPECT_EQ(code, want);
   }
   EXPECT_EQ(pc_key_read(&code), -1) << "the script is used up";
   int written = 0;
-  while (pc_key_write(0x5000) == 0 && written < 1000)
+  while (pc_key_write(KEY_DOWN) == 0 && written < 1000)
     written++;
   EXPECT_EQ(written, 256) << "room for a click's moves over the tallest list";
   simpc_install();
   EXPECT_EQ(pc_key_read(&code), -1) << "a new machine's buffer is empty";
   simpc_reset();
-  EXPECT_EQ(pc_key_write(0x5000), -1) << "no backend, no buffer";
+  EXPECT_EQ(pc_key_write(KEY_DOWN), -1) << "no backend, no buffer";
 }
 
 TEST(PcKeys, MouseLast) {

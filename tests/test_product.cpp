@@ -10,15 +10,13 @@
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
-using keys::Enter;
-using keys::Esc;
 using keys::of;
 using keys::typed;
 
 namespace {
 
 // Close the about box, choose Products.
-const std::vector<uint16_t> to_products = {Enter, of('p')};
+const std::vector<uint16_t> to_products = {KEY_ENTER, of('p')};
 
 // The text of a form field line: what follows label up to a double blank.
 std::string after(const Screen &screen, const std::string &label) {
@@ -46,7 +44,7 @@ std::string product_name(const Screen &screen) {
 
 TEST(Browse, FirstProductWithItsManufacturerAbove) {
   std::string folder = fixture_catalogue();
-  App_run run = run_app(folder, {}, script({to_products, {of('p'), of('n'), Esc, of('q')}}));
+  App_run run = run_app(folder, {}, script({to_products, {of('p'), of('n'), KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &first = run.before(2);
   EXPECT_EQ(product_name(first), "3D Planner") << first.dump();
@@ -75,7 +73,7 @@ TEST(Browse, ProductWithoutManufacturerShowsAnEmptyForm) {
   // must not be shown.
   patch_bytes(folder + "products.dat", 0, le32(99));
   std::vector<uint16_t> next(6, of('n'));
-  App_run run = run_app(folder, {}, script({to_products, next, {keys::Plus, Esc, of('q')}}));
+  App_run run = run_app(folder, {}, script({to_products, next, {KEY_PLUS, KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &orphan = run.before(8);
   EXPECT_EQ(product_name(orphan), "Zephyr Cable Kit") << orphan.dump();
@@ -90,7 +88,7 @@ TEST(Browse, PlusShowsTheManufacturersPhones) {
   std::string folder = fixture_catalogue();
   App_run run =
       run_app(folder, {},
-              script({to_products, {keys::Plus, of('n'), keys::KeypadPlus, Esc, Esc, of('q')}}));
+              script({to_products, {KEY_PLUS, of('n'), KEY_PAD_PLUS, KEY_ESC, KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.before(3).rows, run.before(2).rows) << "Abelard Tools has no further phones";
   const Screen &phones = run.before(5);
@@ -101,10 +99,10 @@ TEST(Browse, PlusShowsTheManufacturersPhones) {
 
 TEST(List, TypeAheadTakesDigits) {
   std::string folder = fixture_catalogue();
-  App_run run = run_app(
-      folder, {},
-      script({to_products,
-              {of('n'), of('l'), of('3'), of('d'), Enter, of('l'), of('t'), Esc, Esc, of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({to_products,
+                                {of('n'), of('l'), of('3'), of('d'), KEY_ENTER, of('l'), of('t'),
+                                 KEY_ESC, KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &list = run.before(4);
   EXPECT_TRUE(list.shows(" Products List ")) << list.dump();
@@ -130,7 +128,8 @@ TEST(List, TypeAheadTakesDigits) {
 TEST(Find, ByNameAndByPlatformWithEqualNames) {
   std::string folder = fixture_catalogue();
   App_run name = run_app(
-      folder, {}, script({to_products, {of('f'), of('n')}, typed("quill"), {Enter, Esc, of('q')}}));
+      folder, {},
+      script({to_products, {of('f'), of('n')}, typed("quill"), {KEY_ENTER, KEY_ESC, of('q')}}));
   EXPECT_EQ(name.status, 0);
   EXPECT_TRUE(name.before(3).shows("Find by Product: "));
   EXPECT_TRUE(name.before(4).shows(" Enter Product Name: "));
@@ -142,7 +141,7 @@ TEST(Find, ByNameAndByPlatformWithEqualNames) {
                              script({to_products,
                                      {of('f'), of('p')},
                                      typed("win"),
-                                     {Enter, keys::Down, Enter, Esc, of('q')}}));
+                                     {KEY_ENTER, KEY_DOWN, KEY_ENTER, KEY_ESC, of('q')}}));
   EXPECT_EQ(platform.status, 0);
   EXPECT_TRUE(platform.before(4).shows(" Enter Plataform: "));
   const Screen &list = platform.before(8);
@@ -163,7 +162,7 @@ TEST(Find, ByNameAndByPlatformWithEqualNames) {
                          script({to_products,
                                  {of('n'), of('f'), of('t')},
                                  typed("graphics"),
-                                 {Enter, Esc, Esc, of('q')}}));
+                                 {KEY_ENTER, KEY_ESC, KEY_ESC, of('q')}}));
   EXPECT_EQ(type.status, 0);
   EXPECT_TRUE(type.before(5).shows(" Enter Type: "));
   EXPECT_TRUE(type.before(14).shows(" Product Search List ")) << type.before(14).dump();
@@ -174,10 +173,11 @@ TEST(Search, DescriptionOnly) {
   std::string folder = fixture_catalogue();
   // NAME, PLATFORM, TYPE empty; DESCRIPTION "ledger" (notes only: the
   // names hold LEDGER too).
-  App_run run = run_app(folder, {},
-                        script({{Enter, of('s'), of('p'), Enter, Enter, Enter},
-                                typed("ledger"),
-                                {Enter, Enter, Enter, of('y'), Enter, of('x'), Esc, of('q')}}));
+  App_run run = run_app(
+      folder, {},
+      script({{KEY_ENTER, of('s'), of('p'), KEY_ENTER, KEY_ENTER, KEY_ENTER},
+              typed("ledger"),
+              {KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y'), KEY_ENTER, of('x'), KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.before(3).shows(" Product Search Screen "));
   EXPECT_TRUE(run.before(3).shows("Search Products so NAME will match:"));

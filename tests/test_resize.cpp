@@ -10,31 +10,16 @@
 // Resize.ExtremeSizesOnTheWay (1 x 1 to 255 x 255 and back).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "app/dialog/progress.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
-using keys::Enter;
-using keys::Esc;
 using keys::of;
 using keys::typed;
 
 namespace {
-
-Simpc_config sized(unsigned rows, unsigned columns) {
-  Simpc_config config;
-  config.rows = static_cast<uint8_t>(rows);
-  config.columns = static_cast<uint8_t>(columns);
-  return config;
-}
-
-// Criteria typed into the manufacturer search: NAME first (no And/Or
-// second), the other four prompts left empty.
-std::vector<uint16_t> name_criterion(const std::string &name) {
-  std::vector<uint16_t> all = script({typed(name), {Enter, Esc}});
-  for (int prompt = 1; prompt < 5; prompt++)
-    all.push_back(Enter);
-  return all;
-}
 
 // Where each case stands when the screen changes size (the keys that lead
 // there), and what the user does afterwards.
@@ -45,36 +30,27 @@ struct Case {
 
 std::vector<Case> cases() {
   std::vector<uint16_t> search =
-      script({{Enter, of('s'), of('m')}, name_criterion("o"), {of('y')}});
+      script({{KEY_ENTER, of('s'), of('m')}, name_criterion("o"), {of('y')}});
   std::vector<uint16_t> nothing =
-      script({{Enter, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
+      script({{KEY_ENTER, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
   return {
       {"about box", {}, {}},
-      {"main menu", {Enter}, {}},
-      {"search menu", {Enter, of('s')}, {}},
-      {"manufacturer screen", {Enter, of('m')}, {of('n')}},
-      {"manufacturer list", {Enter, of('m'), of('l')}, {keys::Down}},
-      {"type-ahead in the list", {Enter, of('m'), of('l'), of('t')}, {of('w')}},
-      {"product of the list", {Enter, of('m'), keys::Down, Enter}, {}},
-      {"phones", {Enter, of('m'), of('+')}, {keys::Down}},
-      {"find menu", {Enter, of('m'), of('f')}, {keys::Right}},
-      {"find entry", {Enter, of('m'), of('f'), Enter}, {of('q')}},
-      {"product screen", {Enter, of('p')}, {of('n')}},
-      {"product list", {Enter, of('p'), of('l')}, {keys::PgDn}},
-      {"search criteria", {Enter, of('s'), of('m')}, {of('t')}},
-      {"search results", search, {keys::Down}},
+      {"main menu", {KEY_ENTER}, {}},
+      {"search menu", {KEY_ENTER, of('s')}, {}},
+      {"manufacturer screen", {KEY_ENTER, of('m')}, {of('n')}},
+      {"manufacturer list", {KEY_ENTER, of('m'), of('l')}, {KEY_DOWN}},
+      {"type-ahead in the list", {KEY_ENTER, of('m'), of('l'), of('a')}, {of('c')}},
+      {"product of the list", {KEY_ENTER, of('m'), KEY_DOWN, KEY_ENTER}, {}},
+      {"phones", {KEY_ENTER, of('m'), of('+')}, {KEY_DOWN}},
+      {"find menu", {KEY_ENTER, of('m'), of('f')}, {KEY_RIGHT}},
+      {"find entry", {KEY_ENTER, of('m'), of('f'), KEY_ENTER}, {of('q')}},
+      {"product screen", {KEY_ENTER, of('p')}, {of('n')}},
+      {"product list", {KEY_ENTER, of('p'), of('l')}, {KEY_PGDN}},
+      {"search criteria", {KEY_ENTER, of('s'), of('m')}, {of('t')}},
+      {"search results", search, {KEY_DOWN}},
       {"nothing found", nothing, {}},
-      {"proceed question", script({{Enter, of('s'), of('m')}, name_criterion("o")}), {}},
+      {"proceed question", script({{KEY_ENTER, of('s'), of('m')}, name_criterion("o")}), {}},
   };
-}
-
-void expect_same(const Screen &got, const Screen &wanted, const std::string &what) {
-  EXPECT_EQ(got.rows, wanted.rows) << what << "\ngot:\n"
-                                   << got.dump() << "wanted:\n"
-                                   << wanted.dump();
-  EXPECT_EQ(got.attributes, wanted.attributes) << what;
-  EXPECT_EQ(got.cursor.row, wanted.cursor.row) << what;
-  EXPECT_EQ(got.cursor_shown(), wanted.cursor_shown()) << what;
 }
 
 } // namespace
@@ -83,8 +59,8 @@ TEST(Resize, GrownAgreesWithAFreshStart) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
     App_run resized = run_app(folder, {}, script({c.before, keys::resize(40, 100), c.after}));
-    App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(40, 100));
-    expect_same(resized.at_end(), fresh.at_end(), c.name);
+    App_run fresh = run_app(folder, {}, script({c.before, c.after}), screen_sized(40, 100));
+    expect_same_screen(resized.at_end(), fresh.at_end(), c.name);
     EXPECT_EQ(resized.status, fresh.status) << c.name;
   }
 }
@@ -95,7 +71,7 @@ TEST(Resize, ShrunkAndGrownBack) {
     App_run back = run_app(folder, {},
                            script({c.before, keys::resize(20, 60), keys::resize(25, 80), c.after}));
     App_run plain = run_app(folder, {}, script({c.before, c.after}));
-    expect_same(back.at_end(), plain.at_end(), c.name);
+    expect_same_screen(back.at_end(), plain.at_end(), c.name);
     App_run small = run_app(folder, {}, script({c.before, keys::resize(20, 60)}));
     const Screen &shrunk = small.at_end();
     ASSERT_EQ(shrunk.rows.size(), 20u) << c.name;
@@ -103,11 +79,11 @@ TEST(Resize, ShrunkAndGrownBack) {
   }
   // Where nothing is too tall to leave it, the help bar is on the new
   // bottom row, centred on the new width.
-  App_run browse = run_app(folder, {}, script({{Enter, of('m')}, keys::resize(20, 60)}));
+  App_run browse = run_app(folder, {}, script({{KEY_ENTER, of('m')}, keys::resize(20, 60)}));
   const Screen &small = browse.at_end();
   EXPECT_EQ(small.row_of("ESC Quit"), 19) << small.dump();
   EXPECT_NE(small.row(19).find("Next"), std::string::npos) << small.dump();
-  App_run menu = run_app(folder, {}, script({{Enter}, keys::resize(20, 60)}));
+  App_run menu = run_app(folder, {}, script({{KEY_ENTER}, keys::resize(20, 60)}));
   const Screen &narrow = menu.at_end();
   EXPECT_EQ(narrow.row_of("Quit Program"), 7) << narrow.dump();
   EXPECT_EQ(narrow.row(7).rfind("Quit Program \xB3 "), 42u)
@@ -123,22 +99,22 @@ TEST(Resize, Bursts) {
           run_app(folder, {},
                   script({c.before, keys::resize(30, 90), keys::resize(small, small * 3),
                           keys::resize(60, 200), keys::resize(33, 85), c.after}));
-      App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(33, 85));
-      expect_same(burst.at_end(), fresh.at_end(),
-                  std::string(c.name) + " through " + std::to_string(small) + " rows");
+      App_run fresh = run_app(folder, {}, script({c.before, c.after}), screen_sized(33, 85));
+      expect_same_screen(burst.at_end(), fresh.at_end(),
+                         std::string(c.name) + " through " + std::to_string(small) + " rows");
     }
   }
 }
 
 TEST(Resize, TallerLists) {
   std::string folder = fixture_catalogue();
-  App_run list = run_app(folder, {}, {Enter, of('m'), of('l')}, sized(40, 80));
+  App_run list = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')}, screen_sized(40, 80));
   const Screen &shown = list.at_end();
   EXPECT_EQ(shown.row_of(" Manufacturers List "), 2) << shown.dump();
   EXPECT_NE(shown.row(37).find("\xC8"), std::string::npos)
       << "the frame's last row above the shadow\n"
       << shown.dump();
-  App_run browse = run_app(folder, {}, {Enter, of('m')}, sized(40, 80));
+  App_run browse = run_app(folder, {}, {KEY_ENTER, of('m')}, screen_sized(40, 80));
   const Screen &screen = browse.at_end();
   EXPECT_EQ(screen.row_of(" Products List "), 14) << "below the form\n" << screen.dump();
   EXPECT_NE(screen.row(37).find("\xC0"), std::string::npos) << "down to above the shadow row\n"
@@ -155,8 +131,149 @@ TEST(Resize, ExtremeSizesOnTheWay) {
         run_app(folder, {},
                 script({c.before, keys::resize(1, 1), keys::resize(255, 255), keys::resize(1, 255),
                         keys::resize(255, 1), keys::resize(2, 3), keys::resize(30, 100), c.after}));
-    App_run fresh = run_app(folder, {}, script({c.before, c.after}), sized(30, 100));
-    expect_same(extremes.at_end(), fresh.at_end(), c.name);
+    App_run fresh = run_app(folder, {}, script({c.before, c.after}), screen_sized(30, 100));
+    expect_same_screen(extremes.at_end(), fresh.at_end(), c.name);
     EXPECT_EQ(extremes.status, fresh.status) << c.name;
   }
+}
+
+namespace {
+
+// The product search for NAME hub (21 results), the other prompts empty.
+std::vector<uint16_t> hub_search() {
+  return script({{KEY_ENTER, of('s'), of('p')},
+                 typed("hub"),
+                 {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')}});
+}
+
+} // namespace
+
+// A list that grows shows as many items as its rows hold, filled from above,
+// the highlight where it was as far as that allows; and comes back to the
+// screen it had once the screen is its old size again.
+TEST(Resize, GrownListsFillTheirRows) {
+  std::string folder = fixture_many_catalogue();
+  std::vector<uint16_t> at_end = {KEY_ENTER, of('m'), of('l'), KEY_END};
+  App_run plain = run_app(folder, {}, at_end);
+  App_run back = run_app(folder, {}, script({at_end, keys::resize(15, 80), keys::resize(25, 80)}));
+  expect_same_screen(back.at_end(), plain.at_end(), "End, 80x15, 80x25");
+  App_run wide = run_app(folder, {}, script({at_end, keys::resize(60, 200)}));
+  App_run fresh = run_app(folder, {}, at_end, screen_sized(60, 200));
+  expect_same_screen(wide.at_end(), fresh.at_end(), "End, 200x60");
+  EXPECT_TRUE(wide.at_end().row(3).find("Maker 07") != std::string::npos) << wide.at_end().dump();
+  EXPECT_TRUE(wide.at_end().row(56).find("Maker 60") != std::string::npos);
+
+  std::vector<uint16_t> paged = script({hub_search(), {KEY_PGDN, KEY_PGDN, KEY_PGDN}});
+  App_run results = run_app(folder, {}, paged);
+  App_run cycled = run_app(folder, {}, script({paged, keys::resize(6, 20), keys::resize(25, 80)}));
+  expect_same_screen(cycled.at_end(), results.at_end(),
+                     "hub results, PgDn three times, 20x6, 80x25");
+  EXPECT_TRUE(results.at_end().row(3).find("Hub 03") != std::string::npos)
+      << results.at_end().dump();
+
+  // Type-ahead that leaves rows empty below (as it must at the size the list
+  // opened with): a resize fills them from above.
+  App_run typed_ahead = run_app(fixture_catalogue(), {},
+                                {KEY_ENTER, of('m'), of('l'), of('t'), PC_EVENT_RESIZE,
+                                 20 << 8 | 60, PC_EVENT_RESIZE, 25 << 8 | 80});
+  const Screen &filled = typed_ahead.at_end();
+  EXPECT_NE(filled.row(3).find("Abelard Tools"), std::string::npos) << filled.dump();
+  EXPECT_NE(filled.row(9).find("Twin Oaks Software"), std::string::npos);
+  EXPECT_EQ(filled.attribute(9, 5), 0x70) << "still highlighted";
+}
+
+// A result list shows its scroll bar whenever results are hidden: after
+// shrinking from a size at which all of them fitted too.
+TEST(Resize, ShrunkResultsShowTheirScrollBar) {
+  std::string folder = fixture_many_catalogue();
+  App_run tall = run_app(folder, {}, script({hub_search(), keys::resize(40, 120)}));
+  EXPECT_TRUE(tall.at_end().shows("21 records match")) << "all fetched at 120x40\n"
+                                                       << tall.at_end().dump();
+  App_run back =
+      run_app(folder, {}, script({hub_search(), keys::resize(40, 120), keys::resize(25, 80)}));
+  const Screen &shrunk = back.at_end();
+  EXPECT_TRUE(shrunk.shows("Hub 19")) << shrunk.dump();
+  EXPECT_FALSE(shrunk.shows("Hub 20"));
+  EXPECT_EQ(shrunk.text(21, 77, 1), "\x19") << "the bar's down arrow\n" << shrunk.dump();
+  EXPECT_EQ(shrunk.text(4, 77, 1), "\xDB") << "its thumb";
+}
+
+// Windows behind the one in use keep their lines through any sizes: the
+// product list behind a product shown from it, its highlight five rows down.
+TEST(Resize, ListsBehindKeepTheirLines) {
+  std::string folder = fixture_many_catalogue();
+  std::vector<uint16_t> shown =
+      script({{KEY_ENTER, of('m')}, std::vector<uint16_t>(5, KEY_DOWN), {KEY_ENTER}});
+  App_run plain = run_app(folder, {}, shown);
+  App_run cycled = run_app(folder, {},
+                           script({shown, keys::resize(40, 120), keys::resize(12, 40),
+                                   keys::resize(6, 20), keys::resize(1, 1), keys::resize(25, 80)}));
+  expect_same_screen(cycled.at_end(), plain.at_end(), "product shown from the list, through 1x1");
+}
+
+// An open entry goes with the window it stands on: the criteria window moves
+// to the top of a 60x20 screen, and the NAME entry, its text and cursor and
+// the And/Or field that follows stand on its NAME row, as they do on a
+// screen that had that size from the start.
+TEST(Resize, OpenEntriesMoveWithTheirWindow) {
+  std::string folder = fixture_catalogue();
+  std::vector<uint16_t> criteria = {KEY_ENTER, of('s'), of('m')};
+  App_run fresh = run_app(folder, {}, script({criteria, typed("hp")}), screen_sized(20, 60));
+  int name_row = fresh.at_end().row_of("hp");
+  ASSERT_EQ(name_row, 3) << fresh.at_end().dump();
+  App_run typing = run_app(folder, {}, script({criteria, typed("hp"), keys::resize(20, 60)}));
+  const Screen &moved = typing.at_end();
+  EXPECT_EQ(moved.row_of("hp"), name_row) << "moved while typing\n" << moved.dump();
+  EXPECT_EQ(moved.cursor.row, name_row);
+  EXPECT_EQ(moved.cursor.column, fresh.at_end().cursor.column);
+  EXPECT_TRUE(moved.cursor_shown());
+  App_run answered =
+      run_app(folder, {}, script({criteria, keys::resize(20, 60), typed("hp"), {KEY_ENTER}}));
+  const Screen &and_or = answered.at_end();
+  EXPECT_EQ(and_or.row_of("hp"), name_row) << "typed after the move\n" << and_or.dump();
+  EXPECT_EQ(and_or.row_of("And/Or:"), name_row);
+  EXPECT_EQ(and_or.cursor.row, name_row) << "the And/Or field on the same row";
+}
+
+namespace {
+
+uint64_t fake_now = 0;
+uint64_t fake_clock() { return fake_now += 100; }
+
+} // namespace
+
+// A resize while a long search runs is drawn at once: a manuf1 of 20,000,000
+// entries that the NAME criterion walks whole; the screen shrinks to 60x20
+// while "Searching" shows. Before Esc stops the search the progress window
+// stands centred on the new screen with the help bar on its bottom row, and
+// the menu then comes back at the new size.
+TEST(Resize, LongSearchFollowsTheScreen) {
+  std::string folder = fixture_catalogue();
+  FILE *index = fopen((folder + "manuf1.idx").c_str(), "wb");
+  ASSERT_NE(index, nullptr);
+  std::string block;
+  for (int i = 0; i < 1 << 16; i++)
+    block += le32(1) + "A";
+  fwrite(le32(1).data(), 1, 4, index);
+  for (int i = 0; i < 20000000 / (1 << 16) + 1; i++)
+    fwrite(block.data(), 1, block.size(), index);
+  fclose(index);
+  std::vector<uint16_t> asked =
+      script({{KEY_ENTER, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
+  progress_clock_set(fake_clock); // the program's child inherits it
+  App_run run = run_app(folder, {}, script({asked, keys::resize(20, 60), {KEY_ESC, of('q')}}));
+  progress_clock_set(nullptr);
+  EXPECT_EQ(run.status, 0);
+  const Screen &working = run.before(asked.size() + 1);
+  ASSERT_EQ(working.rows.size(), 20u) << working.dump();
+  int gage = working.row_of(" Searching ");
+  EXPECT_GE(gage, 7) << working.dump();
+  EXPECT_LE(gage, 9);
+  EXPECT_TRUE(working.shows("Esc stops the search"));
+  EXPECT_NE(working.row(19).find("Working"), std::string::npos)
+      << "the help bar on the new bottom row";
+  const Screen &menu = run.before(asked.size() + 2);
+  EXPECT_FALSE(menu.shows(" Searching ")) << menu.dump();
+  EXPECT_EQ(menu.row_of("Quit Program"), 7) << menu.dump();
+  std::filesystem::remove_all(folder);
 }

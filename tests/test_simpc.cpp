@@ -4,6 +4,7 @@
 // tones, open and close, the start-up screen).
 #include <gtest/gtest.h>
 
+#include "platform/pc_keyboard.h"
 #include "platform/simpc.h"
 
 namespace {
@@ -141,12 +142,12 @@ TEST_F(SimpcTest, SimpcPortsPerAdapter) {
 
 TEST_F(SimpcTest, SimpcMachineKeysToneOpen) {
   simpc_install();
-  simpc_keys_push({0x314E, 0x011B});
+  simpc_keys_push({KEY_N, KEY_ESC});
   uint16_t code = 0;
   ASSERT_EQ(pc_key_read(&code), 0);
-  EXPECT_EQ(code, 0x314E);
+  EXPECT_EQ(code, KEY_N);
   ASSERT_EQ(pc_key_read(&code), 0);
-  EXPECT_EQ(code, 0x011B);
+  EXPECT_EQ(code, KEY_ESC);
   EXPECT_EQ(pc_key_read(&code), -1);
   pc_tone(1000, 50);
   ASSERT_EQ(simpc_tones().size(), 1u);
@@ -190,7 +191,7 @@ TEST_F(SimpcTest, SimpcMachineScriptedResize) {
   simpc_cell_set(24, 79, 'z', 0x1E);
   simpc_cell_set(3, 10, 'k', 0x2F);
   simpc_keys_push_resize(30, 100);
-  simpc_keys_push(0x011B);
+  simpc_keys_push(KEY_ESC);
   uint16_t code = 0;
   ASSERT_EQ(pc_key_read(&code), 0);
   EXPECT_EQ(code, PC_EVENT_RESIZE);
@@ -204,7 +205,7 @@ TEST_F(SimpcTest, SimpcMachineScriptedResize) {
   EXPECT_EQ(simpc_cell(24, 79).character, 'z');
   EXPECT_EQ(simpc_cell(29, 99).character, ' ') << "new cells blank";
   ASSERT_EQ(pc_key_read(&code), 0);
-  EXPECT_EQ(code, 0x011B);
+  EXPECT_EQ(code, KEY_ESC);
   simpc_resize(10, 20);
   EXPECT_EQ(simpc_columns(), 20u);
   EXPECT_EQ(simpc_cell(3, 10).character, 'k');

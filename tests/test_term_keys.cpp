@@ -1,16 +1,18 @@
 // The terminal key decoder: byte strings to BIOS key codes.
 // Groups: TermKeys.Family (one table per terminal family: xterm, tmux/screen,
-// Linux console, rxvt, PuTTY), TermKeys.Characters (printable, control,
+// Linux console, rxvt, PuTTY, and F1-F12 in all their forms), TermKeys.Characters (printable, control,
 // UTF-8 and Latin-1 bytes), TermKeys.Escape (lone Esc, Esc Esc, Alt), TermKeys.Split
 // (sequences arriving in pieces and the escape delay), TermKeys.Garbage
 // (unknown and broken sequences dropped whole), TermKeys.Queue, TermKeys.Names,
 // TermKeys.RandomBytes (seeded noise: every code handed out is a named key).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/pc_keyboard.h"
 #include "platform/term_keys.h"
 
 namespace {
@@ -43,99 +45,123 @@ void expect_table(const char *family, const std::vector<Case> &cases) {
 TEST(TermKeys, FamilyXterm) {
   expect_table("xterm",
                {
-                   {"\x1b[A", {0x4800}},     {"\x1b[B", {0x5000}},
-                   {"\x1b[C", {0x4D00}},     {"\x1b[D", {0x4B00}},
-                   {"\x1bOA", {0x4800}},     {"\x1bOD", {0x4B00}}, // application cursor keys
-                   {"\x1b[H", {0x4700}},     {"\x1b[F", {0x4F00}},
-                   {"\x1bOH", {0x4700}},     {"\x1bOF", {0x4F00}},
-                   {"\x1b[2~", {0x5200}},    {"\x1b[3~", {0x5300}},
-                   {"\x1b[5~", {0x4900}},    {"\x1b[6~", {0x5100}},
-                   {"\x1bOP", {0x3B00}},     {"\x1bOQ", {0x3C00}},
-                   {"\x1bOR", {0x3D00}},     {"\x1bOS", {0x3E00}},
-                   {"\x1b[15~", {0x3F00}},   {"\x1b[17~", {0x4000}},
-                   {"\x1b[18~", {0x4100}},   {"\x1b[19~", {0x4200}},
-                   {"\x1b[20~", {0x4300}},   {"\x1b[21~", {0x4400}},
-                   {"\x1b[23~", {0x8500}},   {"\x1b[24~", {0x8600}},
-                   {"\x1b[1;2P", {0x5400}},  {"\x1b[1;5P", {0x5E00}},
+                   {"\x1b[A", {KEY_UP}},         {"\x1b[B", {KEY_DOWN}},
+                   {"\x1b[C", {KEY_RIGHT}},      {"\x1b[D", {KEY_LEFT}},
+                   {"\x1bOA", {KEY_UP}},         {"\x1bOD", {KEY_LEFT}}, // application cursor keys
+                   {"\x1b[H", {KEY_HOME}},       {"\x1b[F", {KEY_END}},
+                   {"\x1bOH", {KEY_HOME}},       {"\x1bOF", {KEY_END}},
+                   {"\x1b[2~", {KEY_INSERT}},    {"\x1b[3~", {KEY_DELETE}},
+                   {"\x1b[5~", {KEY_PGUP}},      {"\x1b[6~", {KEY_PGDN}},
+                   {"\x1bOP", {KEY_F1}},         {"\x1bOQ", {KEY_F2}},
+                   {"\x1bOR", {KEY_F3}},         {"\x1bOS", {KEY_F4}},
+                   {"\x1b[15~", {KEY_F5}},       {"\x1b[17~", {KEY_F6}},
+                   {"\x1b[18~", {KEY_F7}},       {"\x1b[19~", {KEY_F8}},
+                   {"\x1b[20~", {KEY_F9}},       {"\x1b[21~", {KEY_F10}},
+                   {"\x1b[23~", {KEY_F11}},      {"\x1b[24~", {KEY_F12}},
+                   {"\x1b[1;2P", {0x5400}},      {"\x1b[1;5P", {0x5E00}},
                    {"\x1b[1;3P", {0x6800}}, // Shift/Ctrl/Alt+F1
-                   {"\x1b[15;2~", {0x5800}}, {"\x1b[24;5~", {0x8A00}},
-                   {"\x1b[23;3~", {0x8B00}}, {"\x1b[1;5A", {0x8D00}},
-                   {"\x1b[1;5B", {0x9100}},  {"\x1b[1;5C", {0x7400}},
-                   {"\x1b[1;5D", {0x7300}},  {"\x1b[1;3A", {0x9800}},
-                   {"\x1b[1;9D", {0x9B00}},                           // Alt, Meta as Alt
-                   {"\x1b[1;2A", {0x4800}},  {"\x1b[1;2H", {0x4700}}, // Shift: the plain code
-                   {"\x1b[1;5H", {0x7700}},  {"\x1b[1;5F", {0x7500}},
-                   {"\x1b[5;5~", {0x8400}},  {"\x1b[6;5~", {0x7600}},
-                   {"\x1b[3;5~", {0x9300}},  {"\x1b[2;3~", {0xA200}},
+                   {"\x1b[15;2~", {0x5800}},     {"\x1b[24;5~", {0x8A00}},
+                   {"\x1b[23;3~", {0x8B00}},     {"\x1b[1;5A", {0x8D00}},
+                   {"\x1b[1;5B", {0x9100}},      {"\x1b[1;5C", {0x7400}},
+                   {"\x1b[1;5D", {0x7300}},      {"\x1b[1;3A", {0x9800}},
+                   {"\x1b[1;9D", {0x9B00}},                                 // Alt, Meta as Alt
+                   {"\x1b[1;2A", {KEY_UP}},      {"\x1b[1;2H", {KEY_HOME}}, // Shift: the plain code
+                   {"\x1b[1;5H", {0x7700}},      {"\x1b[1;5F", {0x7500}},
+                   {"\x1b[5;5~", {0x8400}},      {"\x1b[6;5~", {0x7600}},
+                   {"\x1b[3;5~", {0x9300}},      {"\x1b[2;3~", {0xA200}},
                    {"\x1b[1;7A", {0x9800}}, // Ctrl+Alt: Alt
-                   {"\x1b[Z", {0x0F00}},     {"\x1bOk", {0x4E2B}},
-                   {"\x1bOm", {0x4A2D}},     {"\x1bOj", {0x372A}},
-                   {"\x1bOo", {0x352F}},     {"\x1bOM", {0x1C0D}},
-                   {"\x1bOp", {0x5230}},     {"\x1bOy", {0x4939}},
+                   {"\x1b[Z", {KEY_SHIFT_TAB}},  {"\x1bOk", {KEY_PAD_PLUS}},
+                   {"\x1bOm", {KEY_PAD_MINUS}},  {"\x1bOj", {KEY_PAD_STAR}},
+                   {"\x1bOo", {KEY_PAD_SLASH}},  {"\x1bOM", {KEY_ENTER}},
+                   {"\x1bOp", {KEY_PAD_0}},      {"\x1bOy", {KEY_PAD_9}},
                    {"\x1bO5P", {0x5E00}}, // old SS3 modifier form
-                   {"\x1b[E", {0x4C00}},
+                   {"\x1b[E", {KEY_PAD_CENTRE}},
                });
 }
 
 TEST(TermKeys, FamilyTmuxScreen) {
   expect_table("tmux/screen", {
-                                  {"\x1b[1~", {0x4700}},
-                                  {"\x1b[4~", {0x4F00}},
-                                  {"\x1bOA", {0x4800}},
-                                  {"\x1bOP", {0x3B00}},
+                                  {"\x1b[1~", {KEY_HOME}},
+                                  {"\x1b[4~", {KEY_END}},
+                                  {"\x1bOA", {KEY_UP}},
+                                  {"\x1bOP", {KEY_F1}},
                                   {"\x1b[1;5C", {0x7400}},
-                                  {"\x1b[3;2~", {0x5300}},
-                                  {"\x1b[Z", {0x0F00}},
-                                  {"\x1b[11~", {0x3B00}},
-                                  {"\x1b[14~", {0x3E00}},
+                                  {"\x1b[3;2~", {KEY_DELETE}},
+                                  {"\x1b[Z", {KEY_SHIFT_TAB}},
+                                  {"\x1b[11~", {KEY_F1}},
+                                  {"\x1b[14~", {KEY_F4}},
                               });
 }
 
 TEST(TermKeys, FamilyLinuxConsole) {
   expect_table("linux", {
-                            {"\x1b[[A", {0x3B00}},
-                            {"\x1b[[B", {0x3C00}},
-                            {"\x1b[[C", {0x3D00}},
-                            {"\x1b[[D", {0x3E00}},
-                            {"\x1b[[E", {0x3F00}},
-                            {"\x1b[17~", {0x4000}},
-                            {"\x1b[24~", {0x8600}},
-                            {"\x1b[1~", {0x4700}},
-                            {"\x1b[4~", {0x4F00}},
-                            {"\x1b[2~", {0x5200}},
-                            {"\x1b[3~", {0x5300}},
-                            {"\x1b[G", {0x4C00}},
-                            {"\x1bOl", {0x4E2B}}, // keypad 5, keypad +
+                            {"\x1b[[A", {KEY_F1}},
+                            {"\x1b[[B", {KEY_F2}},
+                            {"\x1b[[C", {KEY_F3}},
+                            {"\x1b[[D", {KEY_F4}},
+                            {"\x1b[[E", {KEY_F5}},
+                            {"\x1b[17~", {KEY_F6}},
+                            {"\x1b[24~", {KEY_F12}},
+                            {"\x1b[1~", {KEY_HOME}},
+                            {"\x1b[4~", {KEY_END}},
+                            {"\x1b[2~", {KEY_INSERT}},
+                            {"\x1b[3~", {KEY_DELETE}},
+                            {"\x1b[G", {KEY_PAD_CENTRE}},
+                            {"\x1bOl", {KEY_PAD_PLUS}}, // keypad 5, keypad +
                             {"\x1b[25~", {0x5600}},
                             {"\x1b[34~", {0x5D00}}, // Shift+F3, Shift+F10
                         });
 }
 
 TEST(TermKeys, FamilyRxvt) {
-  expect_table("rxvt", {
-                           {"\x1b[7~", {0x4700}},    {"\x1b[8~", {0x4F00}},  {"\x1b[11~", {0x3B00}},
-                           {"\x1b[12~", {0x3C00}},   {"\x1b[13~", {0x3D00}}, {"\x1b[14~", {0x3E00}},
-                           {"\x1b[a", {0x4800}},     {"\x1b[d", {0x4B00}}, // Shift+arrows
-                           {"\x1bOa", {0x8D00}},     {"\x1bOb", {0x9100}},   {"\x1bOc", {0x7400}},
-                           {"\x1bOd", {0x7300}},     {"\x1b[7^", {0x7700}},  {"\x1b[8^", {0x7500}},
-                           {"\x1b[5^", {0x8400}},    {"\x1b[3$", {0x5300}},  {"\x1b[11^", {0x5E00}},
-                           {"\x1b[23$", {0x8700}},   {"\x1b[2@", {0x9200}},  {"\x1bOk", {0x4E2B}},
-                           {"\x1b\x1b[A", {0x9800}}, // Alt as Esc prefix
-                       });
+  expect_table("rxvt",
+               {
+                   {"\x1b[7~", {KEY_HOME}},  {"\x1b[8~", {KEY_END}},    {"\x1b[11~", {KEY_F1}},
+                   {"\x1b[12~", {KEY_F2}},   {"\x1b[13~", {KEY_F3}},    {"\x1b[14~", {KEY_F4}},
+                   {"\x1b[a", {KEY_UP}},     {"\x1b[d", {KEY_LEFT}}, // Shift+arrows
+                   {"\x1bOa", {0x8D00}},     {"\x1bOb", {0x9100}},      {"\x1bOc", {0x7400}},
+                   {"\x1bOd", {0x7300}},     {"\x1b[7^", {0x7700}},     {"\x1b[8^", {0x7500}},
+                   {"\x1b[5^", {0x8400}},    {"\x1b[3$", {KEY_DELETE}}, {"\x1b[11^", {0x5E00}},
+                   {"\x1b[23$", {0x8700}},   {"\x1b[2@", {0x9200}},     {"\x1bOk", {KEY_PAD_PLUS}},
+                   {"\x1b\x1b[A", {0x9800}}, // Alt as Esc prefix
+               });
 }
 
 TEST(TermKeys, FamilyPutty) {
   expect_table("putty", {
-                            {"\x1b[11~", {0x3B00}},
-                            {"\x1b[15~", {0x3F00}},
-                            {"\x1b[1~", {0x4700}},
-                            {"\x1b[4~", {0x4F00}},
+                            {"\x1b[11~", {KEY_F1}},
+                            {"\x1b[15~", {KEY_F5}},
+                            {"\x1b[1~", {KEY_HOME}},
+                            {"\x1b[4~", {KEY_END}},
                             {"\x1b\x1b[A", {0x9800}},
                             {"\x1b\x1b[6~", {0xA100}},
                             {"\x1b\x1bOD", {0x9B00}}, // Alt+keys
-                            {"\x1b[D", {0x4B00}},
-                            {"\x1bOD", {0x4B00}},
+                            {"\x1b[D", {KEY_LEFT}},
+                            {"\x1bOD", {KEY_LEFT}},
                         });
+}
+
+// F1 to F12 in every form the families send them: xterm's SS3 and CSI n ~,
+// the VT220 numbers of rxvt and PuTTY, and the Linux console's Esc [ [ A-E.
+TEST(TermKeys, FamilyFunctionKeys) {
+  const uint16_t f[] = {KEY_F1, KEY_F2, KEY_F3, KEY_F4,  KEY_F5,  KEY_F6,
+                        KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11, KEY_F12};
+  // Each family's sequences, from F1 on.
+  const std::vector<std::vector<const char *>> families = {
+      {"\x1bOP", "\x1bOQ", "\x1bOR", "\x1bOS", "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~",
+       "\x1b[20~", "\x1b[21~", "\x1b[23~", "\x1b[24~"},        // xterm
+      {"\x1b[11~", "\x1b[12~", "\x1b[13~", "\x1b[14~"},        // VT220: rxvt, PuTTY
+      {"\x1b[[A", "\x1b[[B", "\x1b[[C", "\x1b[[D", "\x1b[[E"}, // Linux console
+  };
+  std::vector<Case> cases;
+  for (const std::vector<const char *> &family : families)
+    for (size_t i = 0; i < family.size(); i++)
+      cases.push_back({family[i], {f[i]}});
+  expect_table("function keys", cases);
+  EXPECT_EQ(KEY_F1, 0x3B00);
+  EXPECT_EQ(KEY_F10, 0x4400);
+  EXPECT_EQ(KEY_F11, 0x8500);
+  EXPECT_EQ(KEY_F12, 0x8600);
 }
 
 TEST(TermKeys, Characters) {

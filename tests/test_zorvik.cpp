@@ -13,8 +13,6 @@
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
-using keys::Enter;
-using keys::Esc;
 using keys::of;
 
 static const char usage_text[] = "Usage:  ZORVIK /M /C /S /B\n"
@@ -24,7 +22,7 @@ static const char usage_text[] = "Usage:  ZORVIK /M /C /S /B\n"
                                  "        /B   use BIOS screen I/O\n";
 
 // The keys that close the about box shown at start-up.
-static const std::vector<uint16_t> past_about = {Enter};
+static const std::vector<uint16_t> past_about = {KEY_ENTER};
 
 TEST(Startup, BadOptionsPrintTheUsage) {
   std::string folder = fixture_catalogue();
@@ -91,7 +89,7 @@ TEST(Startup, MissingIndexStopsWithItsWarnings) {
   for (const Case &c : cases) {
     std::string missing = folder + c.file;
     ASSERT_EQ(rename(missing.c_str(), (missing + ".away").c_str()), 0);
-    App_run run = run_app(folder, {}, {Enter, Enter, Enter, Enter, Enter});
+    App_run run = run_app(folder, {}, {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
     ASSERT_EQ(rename((missing + ".away").c_str(), missing.c_str()), 0);
     EXPECT_EQ(run.status, 1) << c.file;
     // Each report waits for a key in its own window, in this order.
@@ -109,7 +107,7 @@ TEST(Startup, MissingIndexStopsWithItsWarnings) {
 
 TEST(Startup, RunningOutOfKeysEndsWithStatusOne) {
   std::string folder = fixture_catalogue();
-  App_run run = run_app(folder, {}, {Enter, of('m')});
+  App_run run = run_app(folder, {}, {KEY_ENTER, of('m')});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.at_end().shows("Abelard Tools"));
   EXPECT_EQ(run.after_exit().row(0), std::string(80, ' '));
@@ -120,18 +118,19 @@ TEST(MainMenu, EscDoesNothingHotkeysAndEnterChoose) {
   // Esc twice on the main menu, then Down x4 and Enter on Quit Program.
   App_run run = run_app(
       folder, {},
-      script({past_about, {Esc, Esc, keys::Down, keys::Down, keys::Down, keys::Down, Enter}}));
+      script({past_about, {KEY_ESC, KEY_ESC, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.before(1).rows, run.before(3).rows) << "Esc left the menu as it was";
   for (uint16_t quit : {of('Q'), of('q')}) {
-    App_run quick = run_app(folder, {}, {Enter, quit});
+    App_run quick = run_app(folder, {}, {KEY_ENTER, quit});
     EXPECT_EQ(quick.status, 0);
   }
 }
 
 TEST(MainMenu, ScreensComeBackToTheMenu) {
   std::string folder = fixture_catalogue();
-  App_run run = run_app(folder, {}, script({past_about, {of('m'), Esc, of('p'), Esc, of('q')}}));
+  App_run run =
+      run_app(folder, {}, script({past_about, {of('m'), KEY_ESC, of('p'), KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.before(2).shows("Manufacturer Information"));
   EXPECT_FALSE(run.before(2).shows("Quit Program")) << "the menu is hidden while a screen runs";
@@ -145,7 +144,7 @@ TEST(MainMenu, ScreensComeBackToTheMenu) {
 TEST(SearchMenu, ReturnAndEscBringTheMainMenuBack) {
   std::string folder = fixture_catalogue();
   App_run run =
-      run_app(folder, {}, script({past_about, {of('s'), of('r'), of('s'), Esc, of('q')}}));
+      run_app(folder, {}, script({past_about, {of('s'), of('r'), of('s'), KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &main_menu = run.before(1), &search_menu = run.before(2);
   EXPECT_TRUE(search_menu.shows("Manufacturers File") &&
@@ -165,11 +164,11 @@ TEST(About, PagesAndClosingKeys) {
   // From the main menu: A, then the keys; each page is checked before the
   // key that follows it.
   const Case cases[] = {
-      {{keys::PgDn, keys::PgDn, of('x')}, {"PgDn for more", "Sales:", "Written by"}},
-      {{keys::PgDn, keys::PgDn, keys::PgDn}, {"PgDn for more", "Sales:", "Written by"}},
-      {{keys::PgDn, keys::PgUp}, {"PgDn for more", "Sales:"}},
-      {{keys::Esc}, {"PgDn for more"}},
-      {{keys::PgDn, Enter}, {"PgDn for more", "Sales:"}},
+      {{KEY_PGDN, KEY_PGDN, of('x')}, {"PgDn for more", "Sales:", "Written by"}},
+      {{KEY_PGDN, KEY_PGDN, KEY_PGDN}, {"PgDn for more", "Sales:", "Written by"}},
+      {{KEY_PGDN, KEY_PGUP}, {"PgDn for more", "Sales:"}},
+      {{KEY_ESC}, {"PgDn for more"}},
+      {{KEY_PGDN, KEY_ENTER}, {"PgDn for more", "Sales:"}},
   };
   for (const Case &c : cases) {
     App_run run = run_app(folder, {}, script({past_about, {of('a')}, c.keys, {of('q')}}));
@@ -233,20 +232,20 @@ static std::string foreign_catalogue() {
 TEST(AnyCatalogue, ShortKeysTiesAndForeignBytes) {
   std::string folder = foreign_catalogue();
   std::vector<uint16_t> to_bramble(4, of('n'));
-  App_run run = run_app(
-      folder, {},
-      script({past_about,
-              {of('m')},
-              to_bramble,
-              {keys::Plus, Esc, // phones in phone1 order
-               of('l')},
-              keys::typed("achterberg"),
-              {of('d'), Esc, // the 11th letter: past the key
-               of('f'), of('n')},
-              keys::typed("twin oaks software"),
-              {Enter,                                                  // the first TWIN OAKS entry
-               of('f'), of('t'), Enter, keys::Down, keys::Down, Enter, // SD: the elder twin, found
-               Esc, of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({past_about,
+                                {of('m')},
+                                to_bramble,
+                                {KEY_PLUS, KEY_ESC, // phones in phone1 order
+                                 of('l')},
+                                keys::typed("achterberg"),
+                                {of('d'), KEY_ESC, // the 11th letter: past the key
+                                 of('f'), of('n')},
+                                keys::typed("twin oaks software"),
+                                {KEY_ENTER, // the first TWIN OAKS entry
+                                 of('f'), of('t'), KEY_ENTER, KEY_DOWN, KEY_DOWN,
+                                 KEY_ENTER, // SD: the elder twin, found
+                                 KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &bramble = run.before(6);
   int paint = bramble.row_of("Bramble Paint");
@@ -283,8 +282,8 @@ TEST(Damaged, UnreadableRecordsShowTheirTexts) {
   patch_bytes(folder + "prod1.idx", 4 + (prod1.key_size + 4), le32(99));
   App_run run = run_app(folder, {},
                         script({past_about,
-                                {of('m'), of('l'), Esc, of('n'), of('n'), of('n'), of('n'), Esc,
-                                 of('p'), of('l'), Esc, Esc, of('q')}}));
+                                {of('m'), of('l'), KEY_ESC, of('n'), of('n'), of('n'), of('n'),
+                                 KEY_ESC, of('p'), of('l'), KEY_ESC, KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.before(2).shows("Name: *** Deleted ***")) << run.before(2).dump();
   EXPECT_TRUE(run.before(3).shows("Error ")) << "the manufacturer list\n" << run.before(3).dump();
@@ -314,19 +313,19 @@ TEST(Damaged, RandomCatalogueNeverCrashes) {
                         {"phones.dat", 0, 0, 46 * 12}};
   std::vector<uint16_t> walk =
       script({past_about,
-              {of('m'), of('n'), of('n'), of('p'), keys::Plus, Esc, keys::Enter, of('x'), of('l')},
+              {of('m'), of('n'), of('n'), of('p'), KEY_PLUS, KEY_ESC, KEY_ENTER, of('x'), of('l')},
               keys::typed("ab"),
-              {keys::Backspace, keys::End, Enter, of('f'), of('n')},
+              {KEY_BACKSPACE, KEY_END, KEY_ENTER, of('f'), of('n')},
               keys::typed("q"),
-              {Enter, of('f'), of('t'), Enter, Enter, Esc, Esc, of('p'), of('n'), of('l'), of('3'),
-               Enter, keys::Plus, Esc, of('f'), of('p')},
+              {KEY_ENTER, of('f'), of('t'), KEY_ENTER, KEY_ENTER, KEY_ESC, KEY_ESC, of('p'),
+               of('n'), of('l'), of('3'), KEY_ENTER, KEY_PLUS, KEY_ESC, of('f'), of('p')},
               keys::typed("d"),
-              {Enter, Enter, Esc, Esc, of('s'), of('m')},
+              {KEY_ENTER, KEY_ENTER, KEY_ESC, KEY_ESC, of('s'), of('m')},
               keys::typed("a"),
-              {Enter, of('o'), Enter},
+              {KEY_ENTER, of('o'), KEY_ENTER},
               keys::typed("e"),
-              {Enter, Enter, Enter, Enter, Enter, of('y'), keys::End, keys::PgDn, Enter, of('x'),
-               Esc, of('q')}});
+              {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y'), KEY_END, KEY_PGDN,
+               KEY_ENTER, of('x'), KEY_ESC, of('q')}});
   for (unsigned seed = 1; seed <= 20; seed++) {
     srand(seed);
     for (const File &file : files) {
@@ -354,7 +353,7 @@ TEST(Startup, NoScreenManagerStopsOnTheErrorStream) {
   // chooses it.
   Simpc_config unknown_monitor;
   unknown_monitor.combination = 0;
-  App_run automatic = run_app(folder, {}, {keys::Space, keys::Space}, unknown_monitor);
+  App_run automatic = run_app(folder, {}, {KEY_SPACE, KEY_SPACE}, unknown_monitor);
   EXPECT_EQ(automatic.status, 1);
   EXPECT_NE(automatic.errors.find("Warning: Twin::Twin: Problem figuring out monitor type"),
             std::string::npos)
@@ -362,7 +361,7 @@ TEST(Startup, NoScreenManagerStopsOnTheErrorStream) {
   EXPECT_NE(automatic.errors.find("Fatal: Unable to create window manager"), std::string::npos)
       << automatic.errors;
   for (const char *option : {"/M", "/C"}) {
-    App_run forced = run_app(folder, {option}, {Enter, of('q')}, unknown_monitor);
+    App_run forced = run_app(folder, {option}, {KEY_ENTER, of('q')}, unknown_monitor);
     EXPECT_EQ(forced.status, 0) << option << forced.errors;
   }
 }
@@ -380,7 +379,7 @@ TEST(Damaged, EmptyBrowseIndexesWarnAndReturnToTheMenu) {
   for (const Case &c : cases) {
     std::string folder = fixture_catalogue();
     write_bytes(folder + c.index, le32(20)); // a header and no entries
-    App_run run = run_app(folder, {}, script({past_about, {c.choice, Enter, of('q')}}));
+    App_run run = run_app(folder, {}, script({past_about, {c.choice, KEY_ENTER, of('q')}}));
     EXPECT_EQ(run.status, 0) << c.index;
     EXPECT_TRUE(run.before(2).shows_wrapped(c.warning)) << run.before(2).dump();
     EXPECT_TRUE(run.before(3).shows("Quit Program"));

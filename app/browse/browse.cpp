@@ -13,6 +13,7 @@
 #include "app/dialog/menu.h"
 #include "app/dialog/olist.h"
 #include "app/dialog/progress.h"
+#include "app/dialog/screen_keys.h"
 #include "app/dialog/search.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -99,11 +100,59 @@ void browse_list_remove(Browse_list &list) {
   layout_unwatch(browse_list_fit, &list);
   if (list.window != nullptr)
     wind_remove(list.window); // the pane takes its pick list with it
-  static_cast<Layout_list &>(list) = {nullptr, nullptr, nullptr};
+  static_cast<Layout_list &>(list) = {nullptr, nullptr, nullptr, {}};
 }
 
-void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits,
-                     const char *help) {
+namespace {
+
+enum List_keys : int16_t { list_choose, list_cancel, list_back };
+
+const Screen_keys_row list_rows[] = {
+    {SCREEN_KEYS_OTHER,
+     {},
+     screen_keys_list_moves,
+     "Up Down PgUp PgDn Home End",
+     "move the highlight",
+     0},
+    {list_choose,
+     {KEY_ENTER},
+     "/H\x11\xC4\xD9/N to select",
+     "Enter",
+     "show the highlighted name on its screen",
+     0},
+    {list_cancel,
+     {KEY_ESC},
+     "/HESC/N Quit",
+     "Esc",
+     "close the list: the screen shows what it showed before",
+     0},
+    {list_back, {KEY_BACKSPACE}, nullptr, "Backspace", "take back the last character typed", 0},
+    {SCREEN_KEYS_OTHER,
+     {},
+     nullptr,
+     "A-Z Space",
+     "type the beginning of a name",
+     BROWSE_LIST_LETTERS},
+    {SCREEN_KEYS_OTHER,
+     {},
+     nullptr,
+     "A-Z 0-9 Space",
+     "type the beginning of a name",
+     BROWSE_LIST_DIGITS},
+};
+
+} // namespace
+
+const Screen_keys browse_list_keys = {
+    list_rows, std::size(list_rows), "   ",
+    "Type-ahead: each character typed moves the highlight to the first name that "
+    "begins with everything typed so far, shown by the cursor after it. A character "
+    "that no name continues with is refused and the highlight stays. Any other key "
+    "starts the typing afresh.\n"
+    "Esc goes back to the browse screen, and Esc there to the main menu, where Quit "
+    "Program ends Zorvik."};
+
+void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits) {
   if (list.pick == nullptr)
     return;
   Index_position before = index.position;
@@ -112,17 +161,19 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
   wind_show(list.window, nullptr, 2, 1, 0,
             WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
   wind_select(list.window);
-  help_bar(help, 0);
+  unsigned shown = digits ? BROWSE_LIST_DIGITS : BROWSE_LIST_LETTERS;
+  screen_keys_help_bar(browse_list_keys, 0, shown);
   listing_type_ahead_clear(prefix);
   pane_cursor_view(list.pane, 0);
   bool chosen = false;
   for (;;) {
-    uint16_t key = get_key();
-    if (key == KEY_ENTER) {
+    uint16_t key = screen_keys_read(browse_list_keys, shown);
+    int16_t action = screen_keys_action(browse_list_keys, key, shown);
+    if (action == list_choose) {
       chosen = true;
       break;
     }
-    if (key == KEY_ESC)
+    if (action == list_cancel)
       break;
     char typed = listing_type_ahead_character(key, digits);
     if (typed != 0) {
@@ -131,7 +182,7 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
         pick_goto(list.pick, position, -1);
         pane_cursor_view(list.pane, 1);
       }
-    } else if (key == KEY_BACKSPACE) {
+    } else if (action == list_back) {
       Index_position position = listing_type_ahead_back(prefix, index);
       if (position != -1)
         pick_goto(list.pick, position, -1);
@@ -163,13 +214,15 @@ int16_t browse_choose(const char *const *labels, const char *title, int16_t colu
   return choice;
 }
 
-bool browse_ask(const char *prompt, int16_t width, const char *warning, char *answer, size_t size) {
+bool browse_ask(const char *prompt, int16_t width, const char *purpose, const char *warning,
+                char *answer, size_t size) {
   Entry entry(prompt, width);
   if (error.status == -1) {
     error.warn(warning);
     error.status = 0;
     return false;
   }
+  entry.purpose = purpose;
   entry.display(0, 0, WIND_ROW_BOTTOM | WIND_COLUMN_CENTRE);
   const char *text = entry.wait(0);
   if (text == nullptr)
@@ -216,45 +269,12 @@ bool browse_proceed() {
   return Twin::yes_or_no();
 }
 
-namespace {
-
-enum Browse_keys : int16_t {
-  browse_quit,     // Esc
-  browse_next,     // N, n
-  browse_previous, // P, p
-  browse_list,     // L, l
-  browse_find,     // F, f
-  browse_phones,   // + on the main keyboard or the keypad
-  browse_enter,    // Enter
-  browse_other,    // anything else: the key set's
-};
-
-Browse_keys browse_key(uint16_t key) {
-  switch (key) {
-  case KEY_ESC: return browse_quit;
-  case KEY_N:
-  case KEY_LOWER_N: return browse_next;
-  case KEY_P:
-  case KEY_LOWER_P: return browse_previous;
-  case KEY_L:
-  case KEY_LOWER_L: return browse_list;
-  case KEY_F:
-  case KEY_LOWER_F: return browse_find;
-  case KEY_PLUS:
-  case KEY_PAD_PLUS: return browse_phones;
-  case KEY_ENTER: return browse_enter;
-  default: return browse_other;
-  }
-}
-
-} // namespace
-
-void browse_run(Index &index, Keys *keys, const Browse_actions &actions) {
+void browse_run(Index &index, Keys *keys, const Screen_keys &table, const Browse_actions &actions) {
   for (;;) {
     if (actions.before_key)
       actions.before_key();
-    uint16_t key = get_key();
-    Browse_keys action = browse_key(key);
+    uint16_t key = screen_keys_read(table);
+    int16_t action = screen_keys_action(table, key);
     if (action == browse_quit)
       break;
     switch (action) {
@@ -379,6 +399,6 @@ void browse_locate(Index &index, const char *name, Record_number record, Index_p
 void browse_wait_key(const char *help) {
   help_bar_push();
   help_bar(help, 0);
-  get_key();
+  get_any_key();
   help_bar_pop();
 }

@@ -16,6 +16,7 @@
 #include "app/browse/listing.h"
 #include "app/dialog/help.h"
 #include "app/dialog/layout.h"
+#include "app/dialog/screen_keys.h"
 #include "app/dialog/search.h"
 #include "db/dfile.h"
 #include "db/index.h"
@@ -54,15 +55,20 @@ struct Browse_list : Layout_list {
 // row 2, column 1, both absolute.
 inline constexpr int16_t FORM_AT_TOP = WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE;
 
-// Key set
+// Key sets and tables
 // A key set with the eight list movements (arrows, PgUp, PgDn, Home, End) for
 // the current pane's pick list, or null.
 Keys *browse_keys_create();
 
+// The rows of the lists' key table (browse_list_keys) that hold only for the
+// list of one screen: what the typed characters are.
+enum : unsigned {
+  BROWSE_LIST_LETTERS = 1, // letters and the space bar
+  BROWSE_LIST_DIGITS = 2,  // the main keyboard's digits too
+};
+extern const Screen_keys browse_list_keys;
+
 // The list of all records
-// The help text of the lists.
-inline constexpr char browse_list_help[] =
-    "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select   /HESC/N Quit";
 // Builds into list the list window titled title, 74 columns wide and as tall
 // as the screen leaves (LAYOUT_LIST_TAKEN), with a scroll bar and a pick list
 // of count items of context drawn by its item_text, with the type-ahead
@@ -74,10 +80,20 @@ void browse_list_remove(Browse_list &list);
 // Shows the list on index's current entry and runs it until Enter or Esc
 // with type-ahead (digits too when digits is set); leaves index on the
 // chosen entry, or where it was after Esc, and hides the list.
-void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits,
-                     const char *help);
+void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits);
 
 // Browsing keys
+// The actions of a browse screen's key table (each screen has its own:
+// the product screen has no Enter).
+enum Browse_keys : int16_t {
+  browse_quit,     // Esc
+  browse_next,     // N, n
+  browse_previous, // P, p
+  browse_list,     // L, l
+  browse_find,     // F, f
+  browse_phones,   // + on the main keyboard or the keypad
+  browse_enter,    // Enter
+};
 // What a screen does on its browsing keys: show puts a record on the screen
 // as browsed; list (L) and find (F) run with the help text kept around them;
 // phones (+) and enter run as they are (a screen with no phones to show
@@ -91,10 +107,10 @@ struct Browse_actions {
   std::function<void()> enter;      // may be empty
   std::function<void()> before_key; // may be empty
 };
-// Browses index from its current entry until Esc: N and P step one entry
-// (nothing happens at either end) and show the record stepped to; L, F, +
-// and Enter as actions says; every other key goes to keys.
-void browse_run(Index &index, Keys *keys, const Browse_actions &actions);
+// Browses index from its current entry until Esc, by the keys of table: N and P step one entry (nothing happens at either end) and show
+// the record stepped to; L, F, + and Enter as actions says; every key the
+// table does not name goes to keys.
+void browse_run(Index &index, Keys *keys, const Screen_keys &table, const Browse_actions &actions);
 // Runs action with the help text saved before it and given back after it.
 template <typename Action> void browse_keeping_help(Action action) {
   help_bar_push();
@@ -108,10 +124,12 @@ template <typename Action> void browse_keeping_help(Action action) {
 // when the menu cannot be made).
 int16_t browse_choose(const char *const *labels, const char *title, int16_t column,
                       const char *warning);
-// An entry of width characters after prompt, centred on the bottom row:
-// whether a text was typed, copied into answer (size bytes); false after
-// Esc, a blank answer, or warning when the entry cannot be made.
-bool browse_ask(const char *prompt, int16_t width, const char *warning, char *answer, size_t size);
+// An entry of width characters after prompt, centred on the bottom row
+// (purpose says what to type in its F1 help): whether a text was typed,
+// copied into answer (size bytes); false after Esc, a blank answer, or
+// warning when the entry cannot be made.
+bool browse_ask(const char *prompt, int16_t width, const char *purpose, const char *warning,
+                char *answer, size_t size);
 
 // Searching
 // Asks "Do you want to proceed ...": whether Y was answered (N and Esc say

@@ -12,6 +12,7 @@
 #include "app/dialog/help.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/layout.h"
+#include "app/dialog/screen_keys.h"
 #include "app/dialog/search.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -25,9 +26,59 @@
 
 namespace {
 
-const char browse_help[] = "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  "
-                           "/H\x11\xC4\xD9/N Product  /HESC/N Quit";
-const char phone_help[] = "Use /H\x18\x20\x19 Home End PgUp PgDn/N to move  /HESC/N to continue";
+// The manufacturer screen's keys: its dispatch, its help bar and its F1 help.
+const Screen_keys_row browse_rows[] = {
+    {browse_next, {KEY_N, KEY_LOWER_N}, "/HN/Next", "N", "the next manufacturer, in name order", 0},
+    {browse_previous, {KEY_P, KEY_LOWER_P}, "/HP/Nrevious", "P", "the previous manufacturer", 0},
+    {browse_list,
+     {KEY_L, KEY_LOWER_L},
+     "/HL/Nist",
+     "L",
+     "the list of all manufacturers, with type-ahead",
+     0},
+    {browse_find,
+     {KEY_F, KEY_LOWER_F},
+     "/HF/Nind",
+     "F",
+     "find a manufacturer by company name, or list those of one company type",
+     0},
+    {browse_phones,
+     {KEY_PLUS, KEY_PAD_PLUS},
+     "/H+/NPhones",
+     "+",
+     "the further phone numbers of this manufacturer",
+     0},
+    {browse_enter,
+     {KEY_ENTER},
+     "/H\x11\xC4\xD9/N Product",
+     "Enter",
+     "the highlighted product of the list below, on its own form",
+     0},
+    {browse_quit, {KEY_ESC}, "/HESC/N Quit", "Esc", "back to the main menu", 0},
+    {SCREEN_KEYS_OTHER,
+     {},
+     nullptr,
+     "Up Down PgUp PgDn Home End",
+     "move through the product list",
+     0},
+};
+const Screen_keys browse_keys = {browse_rows, std::size(browse_rows), "  ",
+                                 "Esc goes back to the main menu, where Quit Program ends Zorvik."};
+
+enum Phone_keys : int16_t { phone_close };
+const Screen_keys_row phone_rows[] = {
+    {SCREEN_KEYS_OTHER,
+     {},
+     screen_keys_list_moves,
+     "Up Down PgUp PgDn Home End",
+     "move through the phone numbers",
+     0},
+    {phone_close, {KEY_ESC}, "/HESC/N to continue", "Esc", "close the phone list", 0},
+};
+const Screen_keys phone_keys = {
+    phone_rows, std::size(phone_rows), "  ",
+    "Esc goes back to the browse screen, and Esc there to the main menu, where Quit Program "
+    "ends Zorvik."};
 
 const char NO_PRODUCTS[] = "No products for this manufacturer";
 
@@ -56,7 +107,8 @@ Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products,
                            Dfile &phones, Index &phone1, Product_view &product_view)
     : product_view(product_view), keys(nullptr), manufacturers(manufacturers), manuf1(manuf1),
       products(products), prod1(prod1), phones(phones), phone1(phone1), product_window(nullptr),
-      product_pane(nullptr), product_pick(nullptr), product_run{0, 0}, phone_run{0, 0}, list{},
+      product_pane(nullptr),
+      product_pick(nullptr), product_kept{}, product_run{0, 0}, phone_run{0, 0}, list{},
       lists(manuf_search_table, manuf1, manufacturers, item_text) {
   form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels,
               manuf_form_fields);
@@ -91,10 +143,10 @@ int16_t Manuf_screen::loop() {
     return -1;
   }
   browse_list_build(list, " Manufacturers List ", manuf1.count, lists);
-  help_bar(browse_help, 0);
+  screen_keys_help_bar(browse_keys);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
   browse_run(
-      manuf1, keys,
+      manuf1, keys, browse_keys,
       {.show = [this](Record_number record) { form_update(record, 1); },
        .list = [this] { show_list(); },
        .find = [this] { find(); },
@@ -225,8 +277,7 @@ void Manuf_screen::product_window_fit(void *context) {
   if (old != nullptr && screen->product_run.count > 0) {
     pick = screen->product_pick_make(pane, old->count);
     if (pick != nullptr) {
-      pick_goto(pick, std::max<int32_t>(old->current, 0),
-                std::min<int>(old->line, pane->height - 1));
+      layout_line_follow(screen->product_kept, old, pick);
       pick_show(pick);
     }
   } else if (shown && screen->product_run.count == 0) {
@@ -270,7 +321,7 @@ int Manuf_screen::prod_list_hide() {
 
 void Manuf_screen::show_list() {
   lists.listing.mode = list_index_order;
-  browse_list_run(list, manuf1, lists.prefix, keys, false, browse_list_help);
+  browse_list_run(list, manuf1, lists.prefix, keys, false);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
 }
 
@@ -288,8 +339,10 @@ void Manuf_screen::find() {
 
 void Manuf_screen::find_by_name() {
   char name[31];
-  if (!browse_ask(" Enter Company Name: ", 30, "Manuf_screen::find: Unable to create entry", name,
-                  sizeof name))
+  if (!browse_ask(" Enter Company Name: ", 30,
+                  "A company name, or its beginning: the screen shows the first manufacturer "
+                  "from there on in name order.",
+                  "Manuf_screen::find: Unable to create entry", name, sizeof name))
     return;
   index_find_first(manuf1, name);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
@@ -354,9 +407,10 @@ void Manuf_screen::show_phones(Record_number record) {
     pick_show(phones_list.pick);
   }
   wind_show(window, nullptr, 3, -1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT | WIND_LEVEL_TOP);
-  help_bar(phone_help, 0);
+  screen_keys_help_bar(phone_keys);
   wind_select(window);
-  for (uint16_t key; (key = get_key()) != KEY_ESC;)
+  for (uint16_t key;
+       screen_keys_action(phone_keys, key = screen_keys_read(phone_keys)) != phone_close;)
     keys_event(keys, key);
   wind_remove(window);
 }

@@ -9,6 +9,7 @@
 #include "app/dialog/error.h"
 #include "app/dialog/help.h"
 #include "app/dialog/keyboard.h"
+#include "app/dialog/screen_keys.h"
 #include "app/dialog/search.h"
 #include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
@@ -20,9 +21,40 @@
 
 namespace {
 
-const char browse_help[] = "/HN/Next  /HP/Nrevious  /HL/Nist  /HF/Nind  /H+/NPhones  /HESC/N Quit";
+// The product screen's keys: its dispatch, its help bar and its F1 help.
+const Screen_keys_row browse_rows[] = {
+    {browse_next, {KEY_N, KEY_LOWER_N}, "/HN/Next", "N", "the next product, in name order", 0},
+    {browse_previous, {KEY_P, KEY_LOWER_P}, "/HP/Nrevious", "P", "the previous product", 0},
+    {browse_list,
+     {KEY_L, KEY_LOWER_L},
+     "/HL/Nist",
+     "L",
+     "the list of all products, with type-ahead",
+     0},
+    {browse_find,
+     {KEY_F, KEY_LOWER_F},
+     "/HF/Nind",
+     "F",
+     "find a product by name, or list those of one type or platform",
+     0},
+    {browse_phones,
+     {KEY_PLUS, KEY_PAD_PLUS},
+     "/H+/NPhones",
+     "+",
+     "the further phone numbers of the product's manufacturer",
+     0},
+    {browse_quit, {KEY_ESC}, "/HESC/N Quit", "Esc", "back to the main menu", 0},
+};
+const Screen_keys browse_keys = {browse_rows, std::size(browse_rows), "  ",
+                                 "Esc goes back to the main menu, where Quit Program ends Zorvik."};
 
 const char *find_labels[] = {" Name ", " Type ", "Plform", nullptr};
+const char name_purpose[] = "A product name, or its beginning: the screen shows the first product "
+                            "from there on in name order.";
+const char type_purpose[] = "A product type, or part of one: the products whose type contains it "
+                            "are listed, in any letter case.";
+const char platform_purpose[] = "A platform, or part of one: the products whose platform "
+                                "contains it are listed, in any letter case.";
 
 const char *item_text(void *context, int item) {
   return listing_product_item(static_cast<Browse_context *>(context)->listing, item);
@@ -58,9 +90,9 @@ int16_t Product_screen::loop() {
     return -1;
   }
   browse_list_build(list, " Products List ", prod2.count, lists);
-  help_bar(browse_help, 0);
+  screen_keys_help_bar(browse_keys);
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
-  browse_run(prod2, keys,
+  browse_run(prod2, keys, browse_keys,
              {.show = [this](Record_number record) { form_update(record, 1); },
               .list = [this] { show_list(); },
               .find = [this] { find(); },
@@ -109,7 +141,7 @@ void Product_screen::form_update(Record_number record, int16_t flag) {
 void Product_screen::show_list() {
   lists.listing.mode = list_index_order;
   help_bar("Working, please wait...", 0);
-  browse_list_run(list, prod2, lists.prefix, keys, true, browse_list_help);
+  browse_list_run(list, prod2, lists.prefix, keys, true);
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
 }
 
@@ -121,13 +153,15 @@ void Product_screen::find() {
                                  "Product_screen::find: Unalbe to create menu");
   char text[31];
   const char *entry_warning = "Product_screen::find: Unalbe to create entry";
-  if (choice == 0 && browse_ask(" Enter Product Name: ", 30, entry_warning, text, sizeof text)) {
+  if (choice == 0 &&
+      browse_ask(" Enter Product Name: ", 30, name_purpose, entry_warning, text, sizeof text)) {
     index_find_first(prod2, text);
     form_update(prod2.get(INDEX_CURRENT, 1), 1);
-  } else if (choice == 1 && browse_ask(" Enter Type: ", 15, entry_warning, text, sizeof text)) {
+  } else if (choice == 1 &&
+             browse_ask(" Enter Type: ", 15, type_purpose, entry_warning, text, sizeof text)) {
     specific_search(text, by_type);
-  } else if (choice == 2 &&
-             browse_ask(" Enter Plataform: ", 15, entry_warning, text, sizeof text)) {
+  } else if (choice == 2 && browse_ask(" Enter Plataform: ", 15, platform_purpose, entry_warning,
+                                       text, sizeof text)) {
     specific_search(text, by_platform);
   }
 }

@@ -1,9 +1,12 @@
 #include "app/dialog/entry.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "app/dialog/error.h"
 #include "app/dialog/keyboard.h"
+#include "app/dialog/layout.h"
+#include "app/dialog/screen_keys.h"
 #include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -14,9 +17,30 @@
 #include "lib/pane_output.h"
 #include "lib/wind.h"
 
+namespace {
+
+enum Entry_keys : int16_t { entry_take, entry_leave };
+
+// The edit field's own keys (its key set's) are told of only.
+const Screen_keys_row entry_rows[] = {
+    {SCREEN_KEYS_OTHER, {}, nullptr, "Left Right", "move the cursor along the text", 0},
+    {SCREEN_KEYS_OTHER, {}, nullptr, "Home End", "go to the start or the end of the text", 0},
+    {SCREEN_KEYS_OTHER, {}, nullptr, "Backspace", "delete the character before the cursor", 0},
+    {SCREEN_KEYS_OTHER, {}, nullptr, "Del", "delete the character at the cursor", 0},
+    {SCREEN_KEYS_OTHER, {}, nullptr, "Ins", "type over the text (at first), or insert", 0},
+    {entry_take, {KEY_ENTER}, nullptr, "Enter", "take what is typed", 0},
+    {entry_leave, {KEY_ESC}, nullptr, "Esc", "leave without an answer", 0},
+};
+const Screen_keys entry_keys = {
+    entry_rows, std::size(entry_rows), "",
+    "Blanks at either end do not count. To end Zorvik, go back to the main menu with Esc "
+    "and choose Quit Program."};
+
+} // namespace
+
 Entry::Entry(const char *prompt, int16_t field_width)
     : window(nullptr), pane(nullptr), edit(nullptr), prompt_length(0), width(field_width),
-      answer(nullptr) {
+      answer(nullptr), purpose(nullptr), over(nullptr), over_row(0), over_column(0) {
   if (error.status == -1)
     return;
   if (width < 1)
@@ -46,6 +70,7 @@ Entry::Entry(const char *prompt, int16_t field_width)
 }
 
 Entry::~Entry() {
+  layout_unwatch(follow, this);
   delete[] answer;
   if (edit != nullptr)
     edit_kill(edit);
@@ -55,6 +80,28 @@ Entry::~Entry() {
 
 int16_t Entry::display(int16_t row, int16_t col, int16_t placement) {
   return dialog_window_show(window, row, col, placement);
+}
+
+int16_t Entry::display_over(Pane *pane_under, int16_t row, int16_t col) {
+  over = pane_under;
+  over_row = row;
+  over_column = col;
+  layout_watch(follow, this);
+  return place_over();
+}
+
+int16_t Entry::place_over() {
+  if (pane_validate(over) != 0)
+    return -1;
+  return display(static_cast<int16_t>(over->body->row + over->row + over_row),
+                 static_cast<int16_t>(over->body->column + over->column + over_column),
+                 WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE);
+}
+
+void Entry::follow(void *context) {
+  auto *entry = static_cast<Entry *>(context);
+  if (wind_validate(entry->window) == 0 && entry->window->body->owner != 0)
+    entry->place_over();
 }
 
 int16_t Entry::hide() { return static_cast<int16_t>(wind_hide(window)); }
@@ -70,13 +117,14 @@ char *Entry::wait(int16_t no_escape) {
   edit_open(edit, 0, 0, "");
   char *result = nullptr;
   for (bool done = false; !done;) {
-    uint16_t key = get_key();
-    if (key == KEY_ESC) {
+    uint16_t key = screen_keys_read(entry_keys, SCREEN_KEYS_ALL, purpose);
+    int16_t action = screen_keys_action(entry_keys, key);
+    if (action == entry_leave) {
       if (no_escape == 0) {
         edit_close(edit, nullptr, 0);
         done = true;
       }
-    } else if (key == KEY_ENTER) {
+    } else if (action == entry_take) {
       edit_close(edit, answer, static_cast<size_t>(width) + 1);
       result = answer;
       done = true;

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "app/dialog/error.h"
 #include "app/dialog/frame.h"
 #include "app/dialog/help.h"
 #include "app/dialog/keyboard.h"
+#include "app/dialog/screen_keys.h"
+#include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
 #include "lib/cell.h"
@@ -88,6 +91,48 @@ int cursor_painter(Pane *pane, int index, int line, int column, int width, int f
     pane_message(pane, line, column + 1, cells, shown, -1, -1, PANE_CELLS);
   return 0;
 }
+
+// The menu's keys; which rows hold depends on the menu's direction and on
+// whether Esc may close it.
+enum : unsigned { MENU_VERTICAL = 1, MENU_HORIZONTAL = 2, MENU_ESCAPE = 4, MENU_NO_ESCAPE = 8 };
+enum Menu_keys : int16_t { menu_choose, menu_leave, menu_stay };
+
+const Screen_keys_row menu_rows[] = {
+    {SCREEN_KEYS_OTHER,
+     {},
+     "Use /H\x18 \x19/N to move",
+     "Up Down PgUp PgDn Home End",
+     "move the highlight",
+     MENU_VERTICAL},
+    {SCREEN_KEYS_OTHER, {}, nullptr, "Left Right Home End", "move the highlight", MENU_HORIZONTAL},
+    {menu_choose,
+     {KEY_ENTER},
+     "/H\x11\xC4\xD9/N to select",
+     "Enter",
+     "choose the highlighted item",
+     0},
+    {SCREEN_KEYS_OTHER,
+     {},
+     nullptr,
+     "a letter",
+     "choose at once the item whose highlighted letter it is (either case)",
+     0},
+    {menu_leave,
+     {KEY_ESC},
+     "/HEsc/N to exit",
+     "Esc",
+     "close the menu without choosing",
+     MENU_ESCAPE},
+    {menu_stay,
+     {KEY_ESC},
+     nullptr,
+     "Esc",
+     "does nothing here: this menu stays until a choice",
+     MENU_NO_ESCAPE},
+};
+const Screen_keys menu_keys = {menu_rows, std::size(menu_rows), "  ",
+                               "To end Zorvik, go back to the main menu with Esc and choose "
+                               "Quit Program."};
 
 } // namespace
 
@@ -192,20 +237,22 @@ int16_t Menu::wait(int16_t no_escape) {
   Keys *keys = keys_create(wind_list);
   keys_table_load(keys, pick_keys, PICK_KEY_ROWS);
 
-  char help[120];
-  snprintf(help, sizeof help, "%s  /H\x11\xC4\xD9/N to select  %s",
-           direction == vertical_menu ? "Use /H\x18 \x19/N to move" : "",
-           no_escape == 0 ? "/HEsc/N to exit" : "");
+  unsigned shown = (direction == vertical_menu ? MENU_VERTICAL : MENU_HORIZONTAL) |
+                   (no_escape == 0 ? MENU_ESCAPE : MENU_NO_ESCAPE);
   help_bar_push();
-  help_bar(help, direction == horizontal_menu ? 1 : 0);
+  screen_keys_help_bar(menu_keys, direction == horizontal_menu ? 1 : 0, shown);
+  std::string choices = hotkeys_told();
 
   int16_t result = -1;
   for (bool done = false; !done;) {
-    uint16_t key = get_key();
+    uint16_t key = screen_keys_read(menu_keys, shown, choices.c_str());
+    int16_t action = screen_keys_action(menu_keys, key, shown);
     uint8_t character = static_cast<uint8_t>(key & 0xFF);
-    if (key == KEY_ESC) {
-      done = no_escape == 0;
-    } else if (key == KEY_ENTER) {
+    if (action == menu_leave) {
+      done = true;
+    } else if (action == menu_stay) {
+      continue;
+    } else if (action == menu_choose) {
       result = pick->current;
       done = true;
     } else {
@@ -228,6 +275,22 @@ int16_t Menu::wait(int16_t no_escape) {
   help_bar_pop();
   keys_kill(keys);
   return result;
+}
+
+std::string Menu::hotkeys_told() const {
+  std::string told = "The items and their letters:";
+  for (int16_t i = 0; i < pick->count && i < MENU_MAX_ITEMS; i++) {
+    const char *label = item_text(items, i);
+    if (hotkey[i] == 0 || label == nullptr)
+      continue;
+    char trimmed[UINT8_MAX + 1];
+    snprintf(trimmed, sizeof trimmed, "%s", label);
+    told += told.back() == ':' ? " " : ", ";
+    told += static_cast<char>(hotkey[i]);
+    told += " ";
+    told += strltrim(strrtrim(trimmed));
+  }
+  return told + ".";
 }
 
 bool menu_owns(const Pick *pick) {

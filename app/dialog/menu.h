@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct List;
 struct Pane;
@@ -53,6 +54,11 @@ public:
   // Esc (ignored when no_escape is set) and for a menu not built. The window
   // stays shown.
   int16_t wait(int16_t no_escape);
+
+private:
+  // The items with their hotkeys, for the F1 help: "The items and their
+  // letters: M Manufacturers, P Products."
+  std::string hotkeys_told() const;
 };
 
 // Whether pick is the pick list of a menu (a click there chooses at once).

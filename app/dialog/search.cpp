@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "app/dialog/entry.h"
 #include "app/dialog/error.h"
@@ -13,6 +14,7 @@
 #include "app/dialog/layout.h"
 #include "app/dialog/menu.h"
 #include "app/dialog/progress.h"
+#include "app/dialog/screen_keys.h"
 #include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -30,7 +32,6 @@ constexpr int16_t AND_OR_WIDTH = 2;
 constexpr int16_t PROMPT_COLUMN = 5, CRITERION_COLUMN = 9, AND_OR_COLUMN = 45;
 constexpr int16_t AND_OR_ENTRY_COLUMN = 53; // after "And/Or:" and a blank
 constexpr uint16_t CRITERIA_TEXT = 0x209;   // pane_message options of the criteria lines
-constexpr uint16_t ENTRY_ABSOLUTE = WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE;
 
 constexpr int16_t RESULT_COLUMNS = 74;
 constexpr uint16_t RESULT_OPTIONS = WIND_FRAME_1 | WIND_BORDER_2;
@@ -45,9 +46,42 @@ const char COUNT_STOPPED[] = " Stopped: %ld listed ";
 
 const char WORKING_FIRST[] = "Working, please wait ... ";
 const char WORKING_MORE[] = "Working, please wait ...";
-const char RESULT_HELP[] =
-    "Use /H\x18 \x19 Home End PgUp PgDn/N to move   /H\x11\xC4\xD9/N to select"
-    "   /HESC/N Quit";
+// The result list's keys: End is held back, as the number of results is
+// still open; Down and PgDn look for more before the key set moves.
+enum Result_keys : int16_t { result_choose, result_quit, result_more, result_held };
+const Screen_keys_row result_rows[] = {
+    {result_more,
+     {KEY_DOWN, KEY_PGDN},
+     screen_keys_list_moves,
+     "Up Down PgUp PgDn Home",
+     "move the highlight; moving down past the records found so far looks for more",
+     0},
+    {result_choose,
+     {KEY_ENTER},
+     "/H\x11\xC4\xD9/N to select",
+     "Enter",
+     "show the highlighted record; the list comes back after it",
+     0},
+    {result_quit, {KEY_ESC}, "/HESC/N Quit", "Esc", "close the list", 0},
+    {result_held,
+     {KEY_END},
+     nullptr,
+     "End",
+     "does nothing here: how many records match is open",
+     0},
+};
+const Screen_keys result_keys = {
+    result_rows, std::size(result_rows), "   ",
+    "A long search shows its progress; Esc then stops it and lists what it found so far. "
+    "Once the number of matches is known, the bottom of the frame says it.\n"
+    "To end Zorvik, go back to the main menu with Esc and choose Quit Program."};
+
+const char CRITERION_PURPOSE[] =
+    "A criterion: a text the field must contain, in any letter case. Enter with nothing "
+    "typed (or Esc) asks no more for this field and goes on to the next.";
+const char AND_OR_PURPOSE[] =
+    "And/Or: type A and Enter for records that meet both criteria of this field, O and "
+    "Enter for either; other answers are asked again. Esc keeps the first criterion alone.";
 
 // Shared by every search for the rest of the run; made again only for a new
 // window list (a new screen manager).
@@ -126,17 +160,15 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
                              char *field1, char *field2, char *field3, char *field4) {
   if (pane_validate(pane) != 0)
     return;
-  // Entries stand over the pane's own cells wherever its window is.
-  const int16_t screen_row = static_cast<int16_t>(pane->body->row + pane->row);
-  const int16_t screen_column = static_cast<int16_t>(pane->body->column + pane->column);
   pane_message(pane, row, PROMPT_COLUMN, prompt, 0, -1, -1, CRITERIA_TEXT);
   row++;
   Condition *last = nullptr;
   char *const fields[] = {field1, field2, field3, field4};
   for (int criterion = 0; criterion < 2; criterion++) {
     Entry entry("", CRITERION_WIDTH);
-    entry.display(static_cast<int16_t>(screen_row + row),
-                  static_cast<int16_t>(screen_column + CRITERION_COLUMN), ENTRY_ABSOLUTE);
+    entry.purpose = CRITERION_PURPOSE;
+    // Entries stand over the pane's own cells wherever its window is.
+    entry.display_over(pane, row, CRITERION_COLUMN);
     char *text = entry.wait(0);
     if (text == nullptr)
       break;
@@ -147,8 +179,8 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
     if (criterion == 0) {
       pane_message(pane, row, AND_OR_COLUMN, "And/Or:", 0, -1, -1, CRITERIA_TEXT);
       Entry and_or("", AND_OR_WIDTH);
-      and_or.display(static_cast<int16_t>(screen_row + row),
-                     static_cast<int16_t>(screen_column + AND_OR_ENTRY_COLUMN), ENTRY_ABSOLUTE);
+      and_or.purpose = AND_OR_PURPOSE;
+      and_or.display_over(pane, row, AND_OR_ENTRY_COLUMN);
       char answer = 0;
       while (answer != 'A' && answer != 'O') {
         char *typed = and_or.wait(0);
@@ -176,7 +208,7 @@ Search::Search(const char *title, Search_function search_function, Search_item i
                void *search_context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function), item_function(item),
       context(search_context), results(nullptr), capacity(0), found(0), finished(0), capped(0),
-      stopped(0), total(nullptr), count_title(nullptr) {
+      stopped(0), total(nullptr), count_title(nullptr), kept{} {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
     result_key_set = nullptr;
@@ -233,13 +265,16 @@ void Search::fit(void *context) {
   auto *search = static_cast<Search *>(context);
   search->plan.rows = layout_rows(LAYOUT_LIST_TAKEN);
   search->plan.count = search->pick->count;
-  search->plan.scroll_bar = search->pane->vertical_bar != nullptr;
-  Layout_list list = {search->window, search->pane, search->pick};
+  // The bar shows whenever results are hidden: some still to come, or more
+  // than the new rows hold.
+  search->plan.scroll_bar = search->finished == 0 || search->found > search->plan.rows;
+  Layout_list list = {search->window, search->pane, search->pick, search->kept};
   if (!layout_list_remake(list, search->plan))
     return;
   search->window = list.window;
   search->pane = list.pane;
   search->pick = list.pick;
+  search->kept = list.kept;
   // The count went with the old window's frame: the new frame says it again.
   bool counted = search->count_title != nullptr;
   search->count_title = nullptr;
@@ -370,16 +405,17 @@ Record_number Search::loop() {
   pick_show(pick);
   wind_show(window, nullptr, 2, 0, 0, RESULT_PLACE);
   wind_select(window);
-  help_bar(RESULT_HELP, 0);
+  screen_keys_help_bar(result_keys);
   bool chosen = false;
   for (bool done = false; !done;) {
-    uint16_t key = get_key();
-    if (key == KEY_ESC) {
+    uint16_t key = screen_keys_read(result_keys);
+    int16_t action = screen_keys_action(result_keys, key);
+    if (action == result_quit) {
       done = true;
-    } else if (key == KEY_ENTER) {
+    } else if (action == result_choose) {
       chosen = true;
       done = true;
-    } else if (key != KEY_END) {
+    } else if (action != result_held) {
       if (key == KEY_DOWN && pick->current + 1 >= found)
         look_ahead(1);
       else if (key == KEY_PGDN && pick->current + 2 * pane->height >= found)

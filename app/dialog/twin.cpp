@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "app/dialog/error.h"
 #include "app/dialog/frame.h"
 #include "app/dialog/help.h"
 #include "app/dialog/keyboard.h"
+#include "app/dialog/screen_keys.h"
 #include "app/dialog/syscolor.h"
 #include "lib/keycode.h"
 #include "lib/line.h"
@@ -58,6 +60,7 @@ Twin::Twin(Color_modes color_mode, Special_modes special_mode) {
     return;
   }
   help_bar_attach(wind_list);
+  screen_keys_attach(wind_list);
   Error::window = report_in_window;
   if (special_mode == special_snowless && view->adapter == VIEW_ADAPTER_CGA)
     view_driver_install(view, view_snowless_cga_driver);
@@ -102,6 +105,7 @@ Twin::~Twin() {
   if (wind_list != nullptr)
     wind_list_kill(wind_list);
   help_bar_attach(nullptr);
+  screen_keys_attach(nullptr);
   if (view != nullptr)
     view_exit(view);
   wind_list = nullptr;
@@ -167,7 +171,7 @@ int16_t Twin::message(const char *text, int16_t kind) {
   pc_tone(BEEP_HERTZ, BEEP_MILLISECONDS);
   help_bar_push();
   help_bar("Press any key to continue...", 0);
-  get_key();
+  get_any_key();
   help_bar_pop();
   return static_cast<int16_t>(wind_remove(window));
 }
@@ -191,15 +195,22 @@ int16_t Twin::dialog(const char *text) {
   return answer;
 }
 
+namespace {
+
+enum Answer_keys : int16_t { answer_yes, answer_no };
+const Screen_keys_row answer_rows[] = {
+    {answer_yes, {KEY_Y, KEY_LOWER_Y}, nullptr, "Y", "yes", 0},
+    {answer_no, {KEY_N, KEY_LOWER_N, KEY_ESC}, nullptr, "N Esc", "no", 0},
+};
+const Screen_keys answer_keys = {answer_rows, std::size(answer_rows), "",
+                                 "Every other key is ignored until the question is answered."};
+
+} // namespace
+
 bool Twin::yes_or_no() {
   for (;;) {
-    switch (get_key()) {
-    case KEY_Y:
-    case KEY_LOWER_Y: return true;
-    case KEY_N:
-    case KEY_LOWER_N:
-    case KEY_ESC: return false;
-    default: break;
-    }
+    int16_t answer = screen_keys_action(answer_keys, screen_keys_read(answer_keys));
+    if (answer != SCREEN_KEYS_OTHER)
+      return answer == answer_yes;
   }
 }

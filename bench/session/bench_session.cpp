@@ -21,22 +21,14 @@
 
 #include "bench/bench_data.h"
 #include "db/links.h"
+#include "lib/keycode.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Key codes: scan code high, character low.
-constexpr uint16_t ENTER = 0x1C0D, ESC = 0x011B, PGDN = 0x5100, BACKSPACE = 0x0E08, SPACE = 0x3920,
-                   DOWN = 0x5000;
-constexpr uint8_t letter_scan_codes[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
 // The key of a capital letter A-Z.
-uint16_t letter(char capital) {
-  return static_cast<uint16_t>(letter_scan_codes[capital - 'A'] << 8 | capital);
-}
+uint16_t letter(char capital) { return key_character(capital); }
 std::vector<uint16_t> typed(const std::string &capitals) {
   std::vector<uint16_t> keys;
   for (char c : capitals)
@@ -151,7 +143,7 @@ void report(benchmark::State &state, const Script &s, bool with_callgrind = true
   report_in(state, bench_catalogue_dir(state.range(0)), s, with_callgrind);
 }
 
-const std::vector<uint16_t> to_manufacturers = {ENTER, letter('M')}; // about box, menu
+const std::vector<uint16_t> to_manufacturers = {KEY_ENTER, letter('M')}; // about box, menu
 
 void sizes_of(benchmark::internal::Benchmark *b) {
   for (long n : bench_sizes)
@@ -209,7 +201,7 @@ BENCHMARK(BM_BrowseOntoRun)
 void BM_ListPageDown(benchmark::State &state) {
   std::vector<uint16_t> prefix = to_manufacturers;
   prefix.push_back(letter('L'));
-  report(state, {prefix, {PGDN}, 50});
+  report(state, {prefix, {KEY_PGDN}, 50});
 }
 BENCHMARK(BM_ListPageDown)->Apply(sizes_of);
 
@@ -219,7 +211,7 @@ void BM_ListTypeAheadLetter(benchmark::State &state) {
   prefix.push_back(letter('L'));
   Script s{prefix, {}, 0};
   for (char c : std::string("BCDGKMPSTWXZ"))
-    s.unit.insert(s.unit.end(), {letter(c), BACKSPACE});
+    s.unit.insert(s.unit.end(), {letter(c), KEY_BACKSPACE});
   s.units = 1;
   report(state, s);
   state.counters["us_per_unit"] = state.counters["us_per_unit"] / 12;
@@ -236,7 +228,7 @@ void BM_FindByName(benchmark::State &state) {
     s.unit.insert(s.unit.end(), {letter('F'), letter('N')});
     for (uint16_t key : typed(start))
       s.unit.push_back(key);
-    s.unit.push_back(ENTER);
+    s.unit.push_back(KEY_ENTER);
   }
   report(state, s);
   state.counters["us_per_unit"] = state.counters["us_per_unit"] / 12;
@@ -261,7 +253,7 @@ void BM_EnterOnProductLine(benchmark::State &state) {
       break;
     prefix.push_back(letter('N'));
   }
-  report(state, {prefix, {ENTER, SPACE, DOWN}, 6});
+  report(state, {prefix, {KEY_ENTER, KEY_SPACE, KEY_DOWN}, 6});
 }
 BENCHMARK(BM_EnterOnProductLine)->Apply(sizes_of);
 
@@ -285,10 +277,10 @@ long names_containing(const fs::path &dir, const std::string &text) {
 // The search menu, a NAME criterion, no second criterion, no other group,
 // then Y: the stretch measured starts at Y.
 std::vector<uint16_t> search_prefix(const std::string &text) {
-  std::vector<uint16_t> keys = {ENTER, letter('S'), letter('M')};
+  std::vector<uint16_t> keys = {KEY_ENTER, letter('S'), letter('M')};
   for (uint16_t key : typed(text))
     keys.push_back(key);
-  keys.insert(keys.end(), {ENTER, ESC, ENTER, ENTER, ENTER, ENTER});
+  keys.insert(keys.end(), {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
   return keys;
 }
 
@@ -303,7 +295,7 @@ void search_to_the_end(benchmark::State &state, const std::string &text, bool wi
   long matches = names_containing(bench_catalogue_dir(state.range(0)), text);
   Script s{search_prefix(text), {letter('Y')}, 1};
   for (long listed = 0; listed <= matches; listed += 17)
-    s.unit.push_back(PGDN);
+    s.unit.push_back(KEY_PGDN);
   report(state, s, with_callgrind);
   state.counters["matches"] = static_cast<double>(matches);
 }

@@ -35,6 +35,8 @@ void Diagnostics::warning(const std::string &message) {
   warnings++;
 }
 
+void Diagnostics::note(const std::string &message) { keep_or_echo(this, message); }
+
 int Catalogue::add(const Manuf_record &record) {
   manufs.push_back(record);
   return 0;
@@ -335,16 +337,44 @@ template <class Record> int read_source(Reader *in, Record_sink *sink) {
   return result;
 }
 
+const Manuf_record *next_record(Record_feed *feed, const Manuf_record *) {
+  return feed->next_manuf();
+}
+const Product_record *next_record(Record_feed *feed, const Product_record *) {
+  return feed->next_product();
+}
+const Phone_record *next_record(Record_feed *feed, const Phone_record *) {
+  return feed->next_phone();
+}
+
 template <class Record>
-int write_source(Out_file *file, const Column_table &table, const std::vector<Record> &records) {
+int write_source(Out_file *file, const Column_table &table, Record_feed *feed) {
   std::string line = columns_csv_header(table) + "\n";
   int result = file->write(line.data(), line.size());
-  for (const Record &record : records) {
-    line = columns_csv_row(table, &record) + "\n";
+  while (const Record *record = next_record(feed, static_cast<const Record *>(nullptr))) {
+    line.clear();
+    columns_csv_append(table, record, &line);
+    line += "\n";
     result |= file->write(line.data(), line.size());
   }
   return result;
 }
+
+// A catalogue in memory handed out record by record.
+class Catalogue_feed : public Record_feed {
+public:
+  explicit Catalogue_feed(const Catalogue &catalogue) : catalogue_(catalogue) {}
+  const Manuf_record *next_manuf() override { return next(catalogue_.manufs, &manufs_); }
+  const Product_record *next_product() override { return next(catalogue_.products, &products_); }
+  const Phone_record *next_phone() override { return next(catalogue_.phones, &phones_); }
+
+private:
+  template <class Record> static const Record *next(const std::vector<Record> &all, size_t *at) {
+    return *at < all.size() ? &all[(*at)++] : nullptr;
+  }
+  const Catalogue &catalogue_;
+  size_t manufs_ = 0, products_ = 0, phones_ = 0;
+};
 
 } // namespace
 
@@ -368,25 +398,28 @@ int source_read(const std::string &dir, bool strict, Record_sink *sink, Diagnost
 // Each file is written whole into a new file in dir and synced before any
 // of them replaces the file of its name; a rename replaces a link itself,
 // never the file it points to.
-static int write_sources(const Catalogue &catalogue, const std::string &dir,
+static int write_sources(Record_feed *feed, const std::string &dir, bool partial,
                          Diagnostics *diagnostics) {
   Out_file files[3];
   const Column_table *tables[] = {&columns_manuf, &columns_product, &columns_phone};
   for (int f = 0; f < 3; f++) {
-    if (files[f].create_beside(dir + "/" + tables[f]->file) < 0) {
+    std::string name = tables[f]->file;
+    if (partial)
+      name.insert(name.size() - strlen(".csv"), ".partial");
+    if (files[f].create_beside(dir + "/" + name) < 0) {
       diagnostics->error(files[f].failure("make a file beside it"));
       return -1;
     }
   }
-  int result = write_source(&files[0], columns_manuf, catalogue.manufs);
-  result |= write_source(&files[1], columns_product, catalogue.products);
-  result |= write_source(&files[2], columns_phone, catalogue.phones);
+  int result = write_source<Manuf_record>(&files[0], columns_manuf, feed);
+  result |= write_source<Product_record>(&files[1], columns_product, feed);
+  result |= write_source<Phone_record>(&files[2], columns_phone, feed);
   for (int f = 0; result == 0 && f < 3; f++)
     result = files[f].finish();
   for (int f = 0; result != 0 && f < 3; f++)
     if (files[f].failed())
       diagnostics->error(files[f].failure("write it"));
-  if (result != 0)
+  if (result != 0 || feed->failed())
     return -1;
   if (out_files_replace(files, 3) < 0) {
     diagnostics->error(dir + ": error: cannot put the files in place: " + strerror(errno));
@@ -395,11 +428,17 @@ static int write_sources(const Catalogue &catalogue, const std::string &dir,
   return 0;
 }
 
-int source_write(const Catalogue &catalogue, const std::string &dir, Diagnostics *diagnostics) {
+int source_write(Record_feed *feed, const std::string &dir, bool partial,
+                 Diagnostics *diagnostics) {
   std::error_code error;
   bool made = std::filesystem::create_directories(dir, error);
-  int result = write_sources(catalogue, dir, diagnostics);
+  int result = write_sources(feed, dir, partial, diagnostics);
   if (result < 0 && made)
     std::filesystem::remove(dir, error); // only when the failure left it empty
   return result;
+}
+
+int source_write(const Catalogue &catalogue, const std::string &dir, Diagnostics *diagnostics) {
+  Catalogue_feed feed(catalogue);
+  return source_write(&feed, dir, false, diagnostics);
 }
