@@ -18,7 +18,7 @@
 #include "db/columns.h"
 #include "db/cp437.h"
 #include "db/dfile.h"
-#include "db/links.h"
+#include "db/index.h"
 #include "db/records.h"
 
 namespace {
@@ -302,11 +302,15 @@ struct Listing {
   std::vector<char> record; // of the kind searched
   std::string line;
   int64_t found = 0;
+  Index_fence maker_fence; // of manuf3, for the products' manufacturers
 };
 
-// The name of product's manufacturer, as the product screen finds it ("" for none).
-void manufacturer_name(Database &database, const Product_record &product, Manuf_record *maker) {
-  Record_number number = link_product_manufacturer(database.manuf3, product.manuf_code);
+// The manufacturer of product, found by its code in manuf3 as the product
+// screen finds it, through a fence of manuf3 as its product list does (one
+// read a look-up); all zero (an empty name) for none.
+void manufacturer_read(Listing &listing, const Product_record &product, Manuf_record *maker) {
+  Database &database = listing.database;
+  Record_number number = index_fence_find(database.manuf3, listing.maker_fence, product.manuf_code);
   if (number == -1 || records_read(database.manufacturers, number, *maker) == -1)
     memset(maker, 0, sizeof *maker);
 }
@@ -333,8 +337,8 @@ int record_write(Listing &listing, Record_number number) {
   }
   Manuf_record maker{};
   if (listing.options.products)
-    manufacturer_name(listing.database,
-                      *reinterpret_cast<const Product_record *>(listing.record.data()), &maker);
+    manufacturer_read(listing, *reinterpret_cast<const Product_record *>(listing.record.data()),
+                      &maker);
   listing.line.clear();
   rows_record(listing.layout, listing.record.data(), maker.name, &listing.line);
   fwrite(listing.line.data(), 1, listing.line.size(), stdout);
@@ -369,7 +373,8 @@ int listing_run(const Find_options &options, Database &database) {
                               options.products),
                   std::vector<char>(table.record_size),
                   "",
-                  0};
+                  0,
+                  {}};
   if (!options.count) {
     rows_header(listing.layout, &listing.line);
     fwrite(listing.line.data(), 1, listing.line.size(), stdout);
