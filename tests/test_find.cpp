@@ -6,7 +6,8 @@
 //                  ones, the message of the first fault of the bad ones
 //   Find_tool    - the tool as a user runs it: exit statuses, messages on
 //                  standard error, --help, --version, --count, --limit,
-//                  where the catalogue is taken from, an unreadable record
+//                  where the catalogue is taken from, an unreadable record,
+//                  the manual page's examples on a registry catalogue
 //   Find_formats - tsv escaping, JSON Lines a parser accepts, and CSV that
 //                  zorvik-mkdb builds into the same catalogue again
 //   Find_screen  - the differential test: seeded random condition lists
@@ -391,6 +392,29 @@ TEST_F(Find_tool, AnUnreadableRecordIsToldSkippedAndMakesTheStatusTwo) {
   Tool_run counted = run_find({"--catalogue", folder, "--count"});
   EXPECT_EQ(counted.output, "7\n");
   EXPECT_EQ(counted.status, 2);
+}
+
+// zorvik-find(1)'s examples on the registry catalogue, imported from the
+// invented registries of the import tests: a USB device by its id, and the
+// count of a platform's products.
+TEST(Find_registry, TheManualPagesExamplesWork) {
+  std::string folder = test_folder();
+  std::string registries = ZORVIK_SOURCE_DIR "/tests/registry/";
+  std::string command = ZORVIK_BIN_DIR "/zorvik-mkdb import --only --usb " + registries +
+                        "usb.ids --pci " + registries + "pci.ids '" + folder +
+                        "registry' >/dev/null 2>&1";
+  ASSERT_EQ(system(command.c_str()), 0);
+  Tool_run device = run_find(
+      {"--catalogue", folder + "registry", "--products", "--description", "USB 1a2b:0002"});
+  EXPECT_EQ(device.status, 0) << device.errors;
+  std::vector<std::string> lines = lines_of(device.output);
+  ASSERT_EQ(lines.size(), 2u) << device.output;
+  EXPECT_EQ(tsv_field(lines[1], 1), "Q-Link Hub");
+  EXPECT_EQ(tsv_field(lines[1], 2), "USB");
+  EXPECT_EQ(tsv_field(lines[1], 6), "Quorvane Systems Corporation"); // as PCI spells it
+  Tool_run counted =
+      run_find({"--catalogue", folder + "registry", "--products", "--platform", "USB", "--count"});
+  EXPECT_EQ(counted.output, "6\n") << counted.errors;
 }
 
 // --------------------------------------------------------------- Find_formats
