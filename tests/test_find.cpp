@@ -35,6 +35,7 @@
 #include "db/index.h"
 #include "db/links.h"
 #include "db/records.h"
+#include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 #include "tests/dialog_screen.h"
 #include "tests/helpers.h"
@@ -57,18 +58,7 @@ std::string shell_quoted(const std::string &text) {
   return quoted + "'";
 }
 
-std::string file_text(const std::string &path) {
-  std::string bytes;
-  FILE *file = fopen(path.c_str(), "rb");
-  if (file == nullptr)
-    return bytes;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.append(buffer, got);
-  fclose(file);
-  return bytes;
-}
+std::string file_text(const std::string &path) { return app_harness::read_all(path); }
 
 // The built tool with arguments, after the shell assignments in environment.
 Tool_run run_find(const std::vector<std::string> &arguments, const std::string &environment = "") {

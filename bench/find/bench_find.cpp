@@ -115,11 +115,31 @@ std::vector<std::string> find_command(const fs::path &dir, std::vector<std::stri
   return argv;
 }
 
-void report(benchmark::State &state, double ours, double grep, long peak_kb, int runs) {
-  state.counters["ours_ms"] = ours / runs * 1e3;
-  state.counters["grep_ms"] = grep / runs * 1e3;
-  state.counters["ratio"] = ours / grep;
-  state.counters["peak_rss_MB"] = static_cast<double>(peak_kb) / 1024;
+// Runs ours and theirs in turn each iteration and reports both times, their
+// ratio and our peak memory; false when a run wrote other than bytes
+// (when bytes is not negative).
+bool side_by_side(benchmark::State &state, const std::vector<std::string> &ours,
+                  const std::vector<std::string> &theirs, long bytes = -1) {
+  double ours_seconds = 0, theirs_seconds = 0;
+  long peak = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    Run mine = run(ours), other = run(theirs);
+    if (bytes >= 0 && (mine.bytes != bytes || other.bytes != bytes)) {
+      state.SkipWithError("the two printed other lines");
+      return false;
+    }
+    ours_seconds += mine.seconds;
+    theirs_seconds += other.seconds;
+    peak = std::max(peak, mine.peak_kb);
+    runs++;
+    state.SetIterationTime(mine.seconds);
+  }
+  state.counters["ours_ms"] = ours_seconds / runs * 1e3;
+  state.counters["grep_ms"] = theirs_seconds / runs * 1e3;
+  state.counters["ratio"] = ours_seconds / theirs_seconds;
+  state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024;
+  return true;
 }
 
 // A search that finds nothing reads the whole data file, as grep -c does.
@@ -127,51 +147,25 @@ void BM_NothingFoundVsGrepCount(benchmark::State &state) {
   bool products = state.range(1) != 0;
   fs::path dir = catalogue(state.range(0));
   std::string data = (dir / (products ? "products.dat" : "manuf.dat")).string();
-  std::vector<std::string> ours_argv = find_command(dir, {"--name", NOWHERE});
+  std::vector<std::string> ours = find_command(dir, {"--name", NOWHERE});
   if (products)
-    ours_argv.push_back("--products");
-  double ours = 0, grep = 0;
-  long peak = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    Run mine = run(ours_argv);
-    ours += mine.seconds;
-    peak = std::max(peak, mine.peak_kb);
-    grep += run({"grep", "-c", NOWHERE, data}).seconds;
-    runs++;
-    state.SetIterationTime(mine.seconds);
-  }
-  report(state, ours, grep, peak, runs);
+    ours.push_back("--products");
+  side_by_side(state, ours, {"grep", "-c", NOWHERE, data});
 }
 
 // Every record, against grep printing the same lines: the listing saved
-// once is grep's input, and a tab, in every line, its pattern.
+// once is grep's input, and a tab, in every line (the header's too), its
+// pattern.
 void BM_FullListingVsGrep(benchmark::State &state) {
   bool products = state.range(1) != 0;
   fs::path dir = catalogue(state.range(0));
-  std::vector<std::string> ours_argv = find_command(dir, {});
+  std::vector<std::string> ours = find_command(dir, {});
   if (products)
-    ours_argv.push_back("--products");
+    ours.push_back("--products");
   fs::path lines = dir / (products ? "products.tsv" : "manufacturers.tsv");
-  long bytes = run(ours_argv, lines.string()).bytes;
-  double ours = 0, grep = 0;
-  long peak = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    Run mine = run(ours_argv);
-    ours += mine.seconds;
-    peak = std::max(peak, mine.peak_kb);
-    Run theirs = run({"grep", "\t", lines.string()});
-    grep += theirs.seconds;
-    if (theirs.bytes != bytes || mine.bytes != bytes) { // the header has tabs too
-      state.SkipWithError("grep printed other lines");
-      break;
-    }
-    runs++;
-    state.SetIterationTime(mine.seconds);
-  }
+  long bytes = run(ours, lines.string()).bytes;
+  side_by_side(state, ours, {"grep", "\t", lines.string()}, bytes);
   fs::remove(lines);
-  report(state, ours, grep, peak, runs);
   state.counters["output_MB"] = static_cast<double>(bytes) / 1e6;
 }
 

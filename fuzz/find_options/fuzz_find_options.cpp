@@ -44,17 +44,7 @@ void check_text(const std::string &text, const std::vector<std::string> &argumen
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  std::vector<std::string> arguments;
-  std::string current;
-  for (size_t i = 0; i < size; i++) {
-    if (data[i] == 0) {
-      arguments.push_back(current);
-      current.clear();
-    } else {
-      current += static_cast<char>(data[i]);
-    }
-  }
-  arguments.push_back(current);
+  std::vector<std::string> arguments = fuzz_strings(data, size);
   std::vector<std::string> argv_texts = arguments;
   argv_texts.insert(argv_texts.begin(), "zorvik-find");
   std::vector<char *> argv;

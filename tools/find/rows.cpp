@@ -5,11 +5,14 @@
 #include <cstring>
 #include <string_view>
 
-#include "db/cp437.h"
+#include "db/records.h"
 
 namespace {
 
-constexpr char manufacturer_column[] = "manufacturer";
+// The products' last column: the manufacturer's name, handed over as a
+// record of its own.
+constexpr Column manufacturer_column = {"manufacturer", Column_kind::text, 0,
+                                        sizeof(Manuf_record::name)};
 
 // The bytes each format escapes. Texts converted from code page 437 hold
 // none of the control characters (those bytes are glyphs there), and
@@ -72,9 +75,11 @@ void json_string_append(std::string_view text, std::string *out) {
   *out += '"';
 }
 
-// A field's JSON value: a number for codes and finite prices, null for a
-// price that is none, else a string.
-void json_value_append(const Column &column, const void *record, std::string *out) {
+// A field as a JSON member: its column's name, then a number for codes and
+// finite prices, null for a price that is none, else a string.
+void json_member(const Column &column, const void *record, std::string *out) {
+  json_string_append(column.name, out);
+  *out += ':';
   if (column.kind == Column_kind::price) {
     float price;
     memcpy(&price, static_cast<const char *>(record) + column.offset, sizeof price);
@@ -97,20 +102,19 @@ void json_record(const Row_layout &layout, const void *record, const char *manuf
   for (size_t c = 0; c < table.column_count; c++) {
     if (c > 0)
       *out += ',';
-    json_string_append(table.columns[c].name, out);
-    *out += ':';
-    json_value_append(table.columns[c], record, out);
+    json_member(table.columns[c], record, out);
   }
   if (layout.manufacturer) {
     *out += ',';
-    json_string_append(manufacturer_column, out);
-    *out += ":\"";
-    size_t start = out->size();
-    cp437_append_utf8(manufacturer, out);
-    escape_from(out, start, json_special, json_escape);
-    *out += '"';
+    json_member(manufacturer_column, manufacturer, out);
   }
   *out += "}\n";
+}
+
+void tsv_field(const Column &column, const void *record, std::string *out) {
+  size_t start = out->size();
+  columns_field_append(column, record, out);
+  escape_from(out, start, tsv_special, tsv_escape);
 }
 
 void tsv_record(const Row_layout &layout, const void *record, const char *manufacturer,
@@ -119,15 +123,11 @@ void tsv_record(const Row_layout &layout, const void *record, const char *manufa
   for (size_t c = 0; c < table.column_count; c++) {
     if (c > 0)
       *out += '\t';
-    size_t start = out->size();
-    columns_field_append(table.columns[c], record, out);
-    escape_from(out, start, tsv_special, tsv_escape);
+    tsv_field(table.columns[c], record, out);
   }
   if (layout.manufacturer) {
     *out += '\t';
-    size_t start = out->size();
-    cp437_append_utf8(manufacturer, out);
-    escape_from(out, start, tsv_special, tsv_escape);
+    tsv_field(manufacturer_column, manufacturer, out);
   }
   *out += '\n';
 }
@@ -158,7 +158,7 @@ void rows_header(const Row_layout &layout, std::string *out) {
     for (size_t c = 0; c < layout.table->column_count; c++)
       *out += std::string(c > 0 ? "\t" : "") + layout.table->columns[c].name;
     if (layout.manufacturer)
-      *out += std::string("\t") + manufacturer_column;
+      *out += std::string("\t") + manufacturer_column.name;
     *out += '\n';
     break;
   case row_json: break;
