@@ -601,6 +601,106 @@ TEST_F(Mkdb, UnknownCompanyTypesAreWarningsOrErrorsWhenStrict) {
       << all_messages(strict);
 }
 
+// Each message names its problem once, in the words a maintainer needs, and
+// adds nothing that only repeats it.
+TEST_F(Mkdb, MessagesNameTheProblemAndNothingMore) {
+  struct Case {
+    const char *what;
+    std::string Source::*file;
+    std::string content;
+    std::vector<std::string> messages; // all of them, in order
+    long records;                      // written from that file; -1: the build fails
+  };
+  const std::string m = manuf_header, p = product_header, ph = phone_header;
+  const std::string price_form = "\" (expected a number such as 129 or 1299.95: a point before "
+                                 "the decimals, no thousands separator)";
+  const Case cases[] = {
+      {"decimal comma",
+       &Source::products,
+       p + "7,A,DOS,Game,\"19,90\",\n",
+       {"products.csv:2: error: unparsable price \"19,90" + price_form},
+       -1},
+      {"thousands separator",
+       &Source::products,
+       p + "7,A,DOS,Game,\"1,299.95\",\n",
+       {"products.csv:2: error: unparsable price \"1,299.95" + price_form},
+       -1},
+      {"company type cut",
+       &Source::manufs,
+       m + "7,A,,,,,,,,,Manufacturer,\n17,B,,,,,,,,,MA,\n",
+       {"manufacturers.csv:2:13: warning: company_type has 12 characters, more than 10; cut",
+        "manufacturers.csv:2: warning: company type \"Manufacturer\" is none of SD, MA, SV, DI, "
+        "LA, CA"},
+       2},
+      {"semicolons",
+       &Source::phones,
+       "manuf_code;label;number\n7;Sales;1\n",
+       {"phones.csv:1: error: unknown column \"manuf_code;label;number\" (expected "
+        "comma-separated columns)"},
+       -1},
+      {"a tab after a comma",
+       &Source::phones,
+       "manuf_code,label\tnumber\n",
+       {"phones.csv:1: error: unknown column \"label\tnumber\" (expected comma-separated "
+        "columns)"},
+       -1},
+      {"row of empty fields",
+       &Source::products,
+       p + "7,Calc,WIN,Spreadsheet,5,\n, , ,,,\n17,Widget,PC,Hardware,1,\n",
+       {"products.csv:3: warning: empty row skipped"},
+       2},
+      {"row of blanks",
+       &Source::phones,
+       ph + "7,Sales,1\n   \n17,Europe,2\n",
+       {"phones.csv:3: warning: empty row skipped"},
+       2},
+      {"empty line",
+       &Source::phones,
+       ph + "7,Sales,1\n\n17,Europe,2\n",
+       {"phones.csv:3: warning: empty row skipped"},
+       2},
+      {"empty lines",
+       &Source::phones,
+       ph + "7,Sales,1\r\n\r\n\r\n17,Europe,2\r\n",
+       {"phones.csv:3: warning: 2 empty rows skipped (lines 3 to 4)"},
+       2},
+      {"empty line before the header",
+       &Source::phones,
+       "\n" + ph + "7,Sales,1\n",
+       {"phones.csv:1: warning: empty row skipped"},
+       1},
+      {"empty lines at the end", &Source::phones, ph + "7,Sales,1\n\n\n", {}, 1},
+  };
+  const std::pair<std::string Source::*, std::pair<const char *, size_t>> data_files[] = {
+      {&Source::manufs, {"manuf.dat", sizeof(Manuf_record)}},
+      {&Source::products, {"products.dat", sizeof(Product_record)}},
+      {&Source::phones, {"phones.dat", sizeof(Phone_record)}},
+  };
+  for (const Case &c : cases) {
+    Source s;
+    s.*c.file = c.content;
+    Diagnostics d;
+    int result = build(s, &d);
+    std::vector<std::string> messages;
+    for (std::string message : d.messages)
+      messages.push_back(message.substr(message.find("src/") + 4));
+    EXPECT_EQ(messages, c.messages) << c.what;
+    EXPECT_EQ(result, c.records < 0 ? -1 : 0) << c.what;
+    for (const auto &[file, data] : data_files) {
+      if (file == c.file && c.records >= 0) {
+        EXPECT_EQ(fs::file_size(out / data.first), c.records * data.second) << c.what;
+      }
+    }
+    fs::remove_all(out);
+  }
+  // Nothing is lost by skipping an empty row: --strict leaves it a warning.
+  Source s;
+  s.phones = ph + "7,Sales,1\n,,\n";
+  Diagnostics strict;
+  EXPECT_EQ(build(s, &strict, true), 0) << all_messages(strict);
+  EXPECT_EQ(strict.warnings, 1) << all_messages(strict);
+}
+
 // ---------------------------------------------------------------- BadInput
 
 TEST_F(Mkdb, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
