@@ -390,6 +390,8 @@ int listing_run(const Find_options &options, Database &database) {
       continue;
     }
     listing.found++;
+    if (ferror(stdout))
+      break; // the output is lost: no use searching on
   }
   if (options.count)
     printf("%lld\n", static_cast<long long>(listing.found));
