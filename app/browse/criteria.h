@@ -101,7 +101,11 @@ public:
   Record_number next(bool first);
   // How many records match, once the scan has counted them; -1 before.
   int32_t matched() const { return scan.matched(); }
+  // One slice of the count (Search_scan::pass_some): whether more remains.
+  bool count_some();
 
 private:
   std::unique_ptr<char[]> record; // table.record_size bytes
+
+  Scan_source source();
 };
