@@ -379,6 +379,12 @@ TEST_F(Find_tool, AnUnreadableRecordIsToldSkippedAndMakesTheStatusTwo) {
                             folder +
                             "manuf.dat: record 9 (entry 8 of the name index) cannot "
                             "be read; skipped\n");
+  // A limited list walks in name order first: the same records, the same
+  // warnings.
+  Tool_run walked = run_find({"--catalogue", folder, "--description", "e", "--limit", "100"});
+  EXPECT_EQ(walked.output, run.output);
+  EXPECT_EQ(walked.errors, run.errors);
+  EXPECT_EQ(walked.status, 2);
   Tool_run counted = run_find({"--catalogue", folder, "--count"});
   EXPECT_EQ(counted.output, "7\n");
   EXPECT_EQ(counted.status, 2);

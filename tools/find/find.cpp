@@ -361,10 +361,11 @@ int listing_run(const Find_options &options, Database &database) {
   const Search_table &table = options.products ? product_search_table : manuf_search_table;
   Search_context search(table, options.products ? database.prod2 : database.manuf1,
                         options.products ? database.products : database.manufacturers);
-  // A whole list is one pass over the file at once; a limited one walks
-  // first, as the screen's first page does.
+  // A whole list is one pass over the file at once (no free reads, and a
+  // debt no count of results pays off), then one read per result; a
+  // limited one walks first, as the screen's first page does.
   if (options.limit < 0)
-    search.scan.walk_reads_free = 0;
+    search.scan.walk_reads_free = -SCAN_READS_PER_RESULT * (int64_t{INT32_MAX} + 1);
   criteria_add(search, options.conditions);
   Listing listing{options,
                   database,
