@@ -14,15 +14,25 @@ namespace {
 constexpr Column manufacturer_column = {"manufacturer", Column_kind::text, 0,
                                         sizeof(Manuf_record::name)};
 
-// The bytes each format escapes. Texts converted from code page 437 hold
-// none of the control characters (those bytes are glyphs there), and
-// quotes and backslashes are rare: a text is appended first and escaped
-// only when it holds one.
-constexpr std::string_view tsv_special = "\t\n\\";
-constexpr char json_special_bytes[] = "\"\\\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d"
-                                      "\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b"
-                                      "\x1c\x1d\x1e\x1f";
-constexpr std::string_view json_special(json_special_bytes, sizeof json_special_bytes);
+// The bytes each format escapes, one flag a byte. Texts converted from
+// code page 437 hold none of the control characters (those bytes are
+// glyphs there), and quotes and backslashes are rare: a text is appended
+// first and escaped only when it holds one.
+struct Special_bytes {
+  bool is[256];
+};
+
+constexpr Special_bytes special_of(std::string_view bytes, bool controls) {
+  Special_bytes special{};
+  for (char c : bytes)
+    special.is[static_cast<unsigned char>(c)] = true;
+  for (int c = 0; controls && c < 0x20; c++)
+    special.is[c] = true;
+  return special;
+}
+
+constexpr Special_bytes tsv_special = special_of("\t\n\\", false);
+constexpr Special_bytes json_special = special_of("\"\\", true);
 
 void tsv_escape(char c, std::string *out) {
   switch (c) {
@@ -56,13 +66,16 @@ void json_escape(char c, std::string *out) {
   }
 }
 
-// Escapes the bytes of out from start on that are among special.
-void escape_from(std::string *out, size_t start, std::string_view special,
+// Escapes the bytes of out from start on that are special.
+void escape_from(std::string *out, size_t start, const Special_bytes &special,
                  void (*escape)(char c, std::string *out)) {
-  if (std::string_view(*out).substr(start).find_first_of(special) == std::string_view::npos)
+  size_t at = start;
+  while (at < out->size() && !special.is[static_cast<unsigned char>((*out)[at])])
+    at++;
+  if (at == out->size())
     return;
-  std::string text = out->substr(start);
-  out->resize(start);
+  std::string text = out->substr(at);
+  out->resize(at);
   for (char c : text)
     escape(c, out);
 }
