@@ -36,3 +36,17 @@ TEST(WalkthroughHelp, SearchMenuStillSendsBackWithEsc) {
   ASSERT_TRUE(help.shows(" Help ")) << help.dump();
   EXPECT_TRUE(help.shows("go back to the main menu with Esc")) << help.dump();
 }
+
+// The result list's help says nothing the frame below it contradicts: once
+// the bottom of the frame gives the number of matches, End still does
+// nothing, but not because that number is open.
+TEST(WalkthroughHelp, ResultListEndAgreesWithTheCount) {
+  std::string folder = fixture_catalogue();
+  std::vector<uint16_t> criteria = {KEY_ENTER, of('s'), of('m')};
+  App_run run = run_app(folder, {}, script({criteria, name_criterion("o"), {of('y'), KEY_F1}}));
+  const Screen &help = run.at_end();
+  ASSERT_TRUE(help.shows(" Help ")) << help.dump();
+  ASSERT_TRUE(help.shows(" records match ") || help.shows(" record matches ")) << help.dump();
+  EXPECT_TRUE(help.shows(" End ")) << help.dump();
+  EXPECT_FALSE(help.shows("how many records match is")) << help.dump();
+}

@@ -67,7 +67,7 @@ const Screen_keys_row result_rows[] = {
      {KEY_END},
      nullptr,
      "End",
-     "does nothing here: how many records match is open",
+     "does nothing here; Down and PgDn go on through the results",
      0},
 };
 const Screen_keys result_keys = {
