@@ -1,14 +1,16 @@
 // A new user's walk through the program: what each screen tells them, taken
 // at its word and held against what the program then does.
 //
-//   WalkthroughHelp - what the F1 window says of leaving and quitting is
-//                     what Esc and Quit Program do on that screen
+//   WalkthroughHelp    - what the F1 window says of leaving and quitting is
+//                        what Esc and Quit Program do on that screen
+//   WalkthroughResults - a long result list paged down and then grown
 #include <gtest/gtest.h>
 
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
 using keys::of;
+using keys::typed;
 
 // ----------------------------------------------------------- WalkthroughHelp
 
@@ -49,4 +51,72 @@ TEST(WalkthroughHelp, ResultListEndAgreesWithTheCount) {
   ASSERT_TRUE(help.shows(" records match ") || help.shows(" record matches ")) << help.dump();
   EXPECT_TRUE(help.shows(" End ")) << help.dump();
   EXPECT_FALSE(help.shows("how many records match is")) << help.dump();
+}
+
+// ------------------------------------------------------- WalkthroughResults
+
+namespace {
+
+// One maker with 120 products named Hub 001 to Hub 120: more results than a
+// few pages of the list hold.
+std::string hundred_twenty_hubs() {
+  std::string makers = "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,"
+                       "phone_bbs,phone_sup,company_type,comments\n"
+                       "1,Hubworks,1 Mill Road,,,,,,,,SD,\n";
+  std::string products = "manuf_code,name,platform,type,price,notes\n";
+  for (int i = 1; i <= 120; i++) {
+    char line[64];
+    snprintf(line, sizeof line, "1,Hub %03d,DOS,Network,10.00,\n", i);
+    products += line;
+  }
+  return fixture_catalogue(makers, products, "manuf_code,label,number\n");
+}
+
+// How many rows of the screen show a result line.
+int result_rows(const Screen &screen) {
+  int shown = 0;
+  for (const std::string &row : screen.rows)
+    if (row.find("Hub ") != std::string::npos)
+      shown++;
+  return shown;
+}
+
+} // namespace
+
+// Paged down past what the first pages fetched and then grown, the result
+// list fetches what its new rows show: no blank rows while results remain,
+// and near the end the rows fill from above; the highlight stays on its
+// result.
+TEST(WalkthroughResults, PagedDownThenGrownFillsItsRows) {
+  std::string folder = hundred_twenty_hubs();
+  struct Case {
+    int pages;               // PgDn pressed at 80x25
+    const char *highlighted; // the result then highlighted
+    const char *last;        // the last result shown at 120x50
+  };
+  for (const Case &c : {Case{2, "Hub 039", "Hub 082"}, Case{5, "Hub 096", "Hub 120"}}) {
+    std::vector<uint16_t> paged =
+        script({{KEY_ENTER, of('s'), of('p')},
+                typed("hub"),
+                {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')},
+                std::vector<uint16_t>(static_cast<size_t>(c.pages), KEY_PGDN)});
+    App_run grown = run_app(folder, {}, script({paged, keys::resize(50, 120)}));
+    const Screen &tall = grown.at_end();
+    std::string what = std::to_string(c.pages) + " pages down, 120x50\n" + tall.dump();
+    // The list's rows run from row 3 to the one above its bottom frame, the
+    // lowest on the screen (the criteria window's is higher up).
+    int frame = -1;
+    for (size_t r = 0; r < tall.rows.size(); r++)
+      if (tall.rows[r].find("\xC8\xCD") != std::string::npos)
+        frame = static_cast<int>(r);
+    ASSERT_GT(frame, 3) << what;
+    EXPECT_EQ(result_rows(tall), frame - 3) << what;
+    EXPECT_NE(tall.row(static_cast<size_t>(frame - 1)).find(c.last), std::string::npos) << what;
+    int at = tall.row_of(c.highlighted);
+    ASSERT_GT(at, 0) << what;
+    size_t column = tall.row(static_cast<size_t>(at)).find(c.highlighted);
+    EXPECT_NE(tall.attribute(static_cast<size_t>(at), column),
+              tall.attribute(static_cast<size_t>(at + 1), column))
+        << "the highlight stays: " << what;
+  }
 }

@@ -280,9 +280,18 @@ void Search::fit(void *context) {
   search->count_title = nullptr;
   if (counted)
     search->count_title_show();
-  if (search->window->body->owner != 0 && search->found > 0 &&
-      search->pane->height > search->found) {
-    search->look_ahead(static_cast<int16_t>(search->pane->height - search->found));
+  // The rows run from the list's top line, which paging may have taken far
+  // past the first page: fetch down to its last row.
+  int32_t last_shown = search->pick->row - search->pick->line + search->pane->height;
+  if (search->window->body->owner != 0 && search->found > 0 && last_shown > search->found) {
+    bool was_finished = search->finished != 0;
+    search->look_ahead(static_cast<int16_t>(last_shown - search->found));
+    // Reaching the end with rows to spare: laid out again at the known
+    // count, the rows fill from above.
+    if (!was_finished && search->finished != 0) {
+      fit(context);
+      return;
+    }
     pick_show(search->pick);
   }
 }
