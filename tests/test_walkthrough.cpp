@@ -4,8 +4,10 @@
 //   WalkthroughHelp    - what the F1 window says of leaving and quitting is
 //                        what Esc and Quit Program do on that screen
 //   WalkthroughResults - a long result list paged down and then grown
+//   WalkthroughStop    - Esc while Searching shows, with keys typed before it
 #include <gtest/gtest.h>
 
+#include "app/dialog/progress.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
@@ -119,4 +121,45 @@ TEST(WalkthroughResults, PagedDownThenGrownFillsItsRows) {
               tall.attribute(static_cast<size_t>(at + 1), column))
         << "the highlight stays: " << what;
   }
+}
+
+// ---------------------------------------------------------- WalkthroughStop
+
+namespace {
+
+uint64_t walk_now = 0;
+uint64_t walk_clock() { return walk_now += 100; } // the gage comes at the third tick
+
+// An invented catalogue of n manufacturers, made by the builder.
+std::string synthetic_folder(long n) {
+  std::string folder = test_folder();
+  std::string command = std::string(ZORVIK_BIN_DIR) + "/zorvik-mkdb synthetic " +
+                        std::to_string(n) + " '" + folder + "' >/dev/null 2>&1";
+  EXPECT_EQ(system(command.c_str()), 0) << command;
+  return folder;
+}
+
+bool some_screen_shows(const App_run &run, const std::string &text) {
+  for (const Screen &screen : run.screens)
+    if (screen.shows(text))
+      return true;
+  return false;
+}
+
+} // namespace
+
+// The user pages down while the search is still running, then presses Esc:
+// the Esc behind the PgDn stops the search, which lists what it found (it
+// used to run on to the end, and the Esc then closed the finished list).
+TEST(WalkthroughStop, EscBehindAnotherKeyStopsTheSearch) {
+  std::string folder = synthetic_folder(40000);
+  std::vector<uint16_t> search =
+      script({{KEY_ENTER, of('s'), of('m')},
+              typed("quinquin"),
+              {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')}});
+  progress_clock_set(walk_clock); // the program's child inherits it
+  App_run run = run_app(folder, {}, script({search, {KEY_PGDN, KEY_ESC, KEY_ESC, of('q')}}));
+  progress_clock_set(nullptr);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(some_screen_shows(run, " Stopped: ")) << run.at_end().dump();
 }
