@@ -163,3 +163,27 @@ TEST(WalkthroughStop, EscBehindAnotherKeyStopsTheSearch) {
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(some_screen_shows(run, " Stopped: ")) << run.at_end().dump();
 }
+
+// A result shown from a paged-down list, the terminal resized while it is
+// shown: any key brings the list back where it was (it came back at its
+// first result), and at a taller size with every row filled.
+TEST(WalkthroughResults, ListComesBackWhereItWasAfterAResize) {
+  std::string folder = hundred_twenty_hubs();
+  std::vector<uint16_t> paged = script({{KEY_ENTER, of('s'), of('p')},
+                                        typed("hub"),
+                                        {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER,
+                                         of('y'), KEY_PGDN, KEY_PGDN, KEY_DOWN}});
+  App_run plain = run_app(folder, {}, paged);
+  ASSERT_TRUE(plain.at_end().shows("Hub 040")) << plain.at_end().dump();
+
+  App_run cycled =
+      run_app(folder, {},
+              script({paged, {KEY_ENTER}, keys::resize(50, 120), keys::resize(25, 80), {of('x')}}));
+  expect_same_screen(cycled.at_end(), plain.at_end(), "shown, 120x50, 80x25, a key");
+
+  App_run tall =
+      run_app(folder, {}, script({paged, {KEY_ENTER}, keys::resize(50, 120), {of('x')}}));
+  const Screen &back = tall.at_end();
+  EXPECT_TRUE(back.shows("Hub 040")) << back.dump();
+  EXPECT_EQ(result_rows(back), 44) << "every row of the list at 120x50\n" << back.dump();
+}

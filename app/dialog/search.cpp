@@ -280,20 +280,23 @@ void Search::fit(void *context) {
   search->count_title = nullptr;
   if (counted)
     search->count_title_show();
-  // The rows run from the list's top line, which paging may have taken far
-  // past the first page: fetch down to its last row.
-  int32_t last_shown = search->pick->row - search->pick->line + search->pane->height;
-  if (search->window->body->owner != 0 && search->found > 0 && last_shown > search->found) {
-    bool was_finished = search->finished != 0;
-    search->look_ahead(static_cast<int16_t>(last_shown - search->found));
-    // Reaching the end with rows to spare: laid out again at the known
-    // count, the rows fill from above.
-    if (!was_finished && search->finished != 0) {
-      fit(context);
-      return;
-    }
+  // A list hidden behind the record shown from it fetches when it is shown
+  // again (Search::loop).
+  if (search->window->body->owner != 0 && search->rows_fetch())
     pick_show(search->pick);
-  }
+}
+
+// Fetches down to the list's last row (its top line may be far past the
+// first page); reaching the end with rows to spare, lays the list out again
+// at the known count, so that its rows fill from above. Whether it fetched.
+bool Search::rows_fetch() {
+  int32_t last_shown = pick->row - pick->line + pane->height;
+  if (found == 0 || finished != 0 || last_shown <= found)
+    return false;
+  look_ahead(static_cast<int16_t>(last_shown - found));
+  if (finished != 0)
+    fit(this);
+  return true;
 }
 
 // Room for one more result and the spare slot after it; false at the cap.
@@ -424,6 +427,7 @@ Record_number Search::loop() {
       return -1;
     }
   }
+  rows_fetch();
   pick_show(pick);
   wind_show(window, nullptr, 2, 0, 0, RESULT_PLACE);
   wind_select(window);
