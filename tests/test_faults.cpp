@@ -107,11 +107,8 @@ const char *const catalogue_files[] = {"manuf.dat",  "products.dat", "phones.dat
 // and its product list; the product screen the same; a search of each kind;
 // then Quit. The Escs
 // close whatever warning or window a damaged file brought up.
-std::vector<uint16_t> tour() {
-  std::vector<uint16_t> keys = {KEY_ENTER, of('m')};
-  for (int i = 0; i < 4; i++)
-    keys.push_back(of('n'));
-  keys.insert(keys.end(), {KEY_PLUS, KEY_DOWN, KEY_ESC, KEY_DOWN, KEY_ENTER, KEY_ESC});
+Key_script tour() {
+  std::vector<uint16_t> keys = {KEY_PLUS, KEY_DOWN, KEY_ESC, KEY_DOWN, KEY_ENTER, KEY_ESC};
   for (int i = 0; i < 6; i++)
     keys.push_back(of('n'));
   keys.insert(keys.end(),
@@ -133,7 +130,8 @@ std::vector<uint16_t> tour() {
   keys.insert(keys.end(), {of('s'), of('p'), KEY_ENTER, KEY_ENTER, KEY_ENTER, of('e'), KEY_ENTER,
                            KEY_ENTER, KEY_ENTER, of('y'), KEY_DOWN, KEY_ENTER, of('x'), KEY_ESC,
                            KEY_ESC, KEY_ESC, KEY_ESC, of('q')});
-  return keys;
+  return script(
+      {{KEY_ENTER, of('m'), of('n'), of('n'), of('n'), of('n')}, step("fifth manufacturer"), keys});
 }
 
 // Nothing from the sanitizers and the screen given back.
@@ -361,9 +359,10 @@ TEST(Files, RandomDamageNeverFaults) {
   std::vector<std::string> pristine;
   for (const char *file : catalogue_files)
     pristine.push_back(app_harness::read_all(folder + file));
-  std::vector<uint16_t> keys = tour();
+  Key_script keys = tour();
   for (int i = 0; i < 3; i++)
-    keys.insert(keys.end(), {KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, of('q')});
+    keys.codes.insert(keys.codes.end(),
+                      {KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, of('q')});
   std::mt19937 random(8);
   for (int round = 0; round < 60; round++) {
     std::vector<std::string> damaged = pristine;
@@ -507,7 +506,7 @@ TEST(Entries, AProductsPrefixThatIsNoNumberEndsTheProductList) {
   });
   App_run run = run_app(folder, {}, tour());
   expect_quit(run, "prod1 prefix");
-  const Screen &bramble = run.before(6); // the tour's fifth manufacturer
+  const Screen &bramble = run.at("fifth manufacturer");
   EXPECT_TRUE(bramble.shows("Bramble Systems")) << bramble.dump();
   EXPECT_TRUE(bramble.shows("No products for this manufacturer")) << bramble.dump();
   EXPECT_FALSE(bramble.shows("Bramble Draw"));

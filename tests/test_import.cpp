@@ -495,34 +495,48 @@ TEST(Registry, EveryScreenWorksWithAnEmptyPhonesFile) {
   ASSERT_EQ(fs::file_size(folder + "phones.dat"), 0u);
   std::vector<uint16_t> manufacturers = {KEY_ENTER, of('m'), of('n'), KEY_PLUS,
                                          of('l'),   KEY_ESC, of('f'), of('n')};
-  manufacturers = script({manufacturers, typed("quorvane s"), {KEY_ENTER}});
-  App_run browse = run_app(folder, {}, script({manufacturers, {KEY_PLUS, KEY_ESC, of('q')}}));
+  App_run browse = run_app(folder, {},
+                           script({manufacturers,
+                                   typed("quorvane s"),
+                                   {KEY_ENTER},
+                                   step("found"),
+                                   {KEY_PLUS},
+                                   step("after +"),
+                                   {KEY_ESC, of('q')}}));
   EXPECT_EQ(browse.status, 0) << browse.errors;
-  const Screen &found = browse.before(manufacturers.size());
+  const Screen &found = browse.at("found");
   EXPECT_TRUE(found.shows("Quorvane Systems Corporation")) << found.dump();
   EXPECT_TRUE(found.shows("Q-Link Hub")) << found.dump();
   EXPECT_FALSE(found.shows("more phones...")) << found.dump();
-  EXPECT_EQ(browse.before(manufacturers.size() + 1).rows, found.rows) << "+ shows nothing";
+  EXPECT_EQ(browse.at("after +").rows, found.rows) << "+ shows nothing";
 
   // DESCRIPTION is the last of five manufacturer prompts, of four product ones
   std::vector<uint16_t> maker_search = {KEY_ENTER, of('s'),   of('m'),  KEY_ENTER,
                                         KEY_ENTER, KEY_ENTER, KEY_ENTER};
-  maker_search = script({maker_search, typed("pci 10de"), {KEY_ENTER, KEY_ENTER, KEY_ENTER}});
-  App_run makers =
-      run_app(folder, {}, script({maker_search, {of('y'), KEY_ESC, KEY_ESC, of('q')}}));
-  const Screen &maker_results = makers.before(maker_search.size() + 1);
+  App_run makers = run_app(folder, {},
+                           script({maker_search,
+                                   typed("pci 10de"),
+                                   {KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')},
+                                   step("results"),
+                                   {KEY_ESC, KEY_ESC, of('q')}}));
+  const Screen &maker_results = makers.at("results");
   EXPECT_TRUE(maker_results.shows("Marrowfield Graphics Corporat")) << maker_results.dump();
   EXPECT_TRUE(maker_results.shows(" 1 record matches ")) << maker_results.dump();
 
   std::vector<uint16_t> product_search = {KEY_ENTER, of('s'),   of('p'),
                                           KEY_ENTER, KEY_ENTER, KEY_ENTER};
-  product_search = script({product_search, typed("1a2b:1533"), {KEY_ENTER, KEY_ENTER, KEY_ENTER}});
-  App_run products = run_app(
-      folder, {}, script({product_search, {of('y'), KEY_ENTER, KEY_ESC, KEY_ESC, of('q')}}));
-  const Screen &product_results = products.before(product_search.size() + 1);
+  App_run products = run_app(folder, {},
+                             script({product_search,
+                                     typed("1a2b:1533"),
+                                     {KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')},
+                                     step("results"),
+                                     {KEY_ENTER},
+                                     step("shown"),
+                                     {KEY_ESC, KEY_ESC, of('q')}}));
+  const Screen &product_results = products.at("results");
   EXPECT_TRUE(product_results.shows("Q210 Gigabit Network Connectio")) << product_results.dump();
   EXPECT_TRUE(product_results.shows(" 1 record matches ")) << product_results.dump();
-  const Screen &shown = products.before(product_search.size() + 2);
+  const Screen &shown = products.at("shown");
   EXPECT_TRUE(shown.shows("PCI 1a2b:1533")) << shown.dump();
   EXPECT_TRUE(shown.shows("Quorvane Systems Corporation")) << shown.dump();
 }

@@ -252,8 +252,8 @@ TEST(Usage, TheBadArgumentIsNamedOnStderr) {
 }
 
 // Close the about box, show the first manufacturer, back, Quit.
-static const std::vector<uint16_t> first_manufacturer = {KEY_ENTER, keys::of('m'), KEY_ESC,
-                                                         keys::of('q')};
+static const Key_script first_manufacturer =
+    script({{KEY_ENTER, keys::of('m')}, step("first manufacturer"), {KEY_ESC, keys::of('q')}});
 
 // The catalogue of --catalogue, not the program's: named relative to the
 // current folder, in both spellings, or whole.
@@ -271,7 +271,9 @@ TEST(Catalogue, ReadFromTheFolderNamed) {
   for (const std::vector<std::string> &options : cases) {
     App_run run = run_app(elsewhere, options, first_manufacturer);
     EXPECT_EQ(run.status, 0) << options[0] << run.errors;
-    EXPECT_TRUE(run.before(2).shows("Abelard Tools")) << options[0] << "\n" << run.before(2).dump();
+    EXPECT_TRUE(run.at("first manufacturer").shows("Abelard Tools"))
+        << options[0] << "\n"
+        << run.at("first manufacturer").dump();
     EXPECT_EQ(run.errors, "");
   }
   ASSERT_EQ(chdir(saved), 0);
@@ -300,7 +302,8 @@ TEST(Catalogue, ZorvikCatalogueNamesTheFolderUnlessTheOptionDoes) {
     unsetenv("ZORVIK_CATALOGUE");
     EXPECT_EQ(run.status, c.status) << c.variable << " " << c.options.size();
     if (c.status == 0)
-      EXPECT_TRUE(run.before(2).shows("Abelard Tools")) << run.before(2).dump();
+      EXPECT_TRUE(run.at("first manufacturer").shows("Abelard Tools"))
+          << run.at("first manufacturer").dump();
     else
       EXPECT_EQ(run.errors,
                 "zorvik: cannot open " + elsewhere + "manuf.dat: No such file or directory\n");
@@ -338,15 +341,15 @@ TEST(Catalogue, TheFileThatFailedIsNamedOnStderr) {
        "zorvik: cannot open " + damaged + "manuf1.idx: Index::open: illegal key size\n"},
   };
   for (const Case &c : cases) {
-    App_run run =
-        run_app(folder, {"--catalogue", c.folder}, {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    App_run run = run_app(folder, {"--catalogue", c.folder},
+                          script({step("start"), {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER}}));
     EXPECT_EQ(run.status, 1);
     bool warned = false, fatal_shown = false;
     for (const Screen &screen : run.screens) {
       warned = warned || screen.shows_wrapped("Warning: " + c.warning);
       fatal_shown = fatal_shown || screen.shows("Fatal: main: Unable to open database files");
     }
-    EXPECT_TRUE(warned) << c.warning << "\n" << run.before(0).dump();
+    EXPECT_TRUE(warned) << c.warning << "\n" << run.at("start").dump();
     EXPECT_TRUE(fatal_shown);
     EXPECT_EQ(run.errors, c.line);
   }
@@ -371,10 +374,10 @@ TEST(NoColor, MonochromeUnlessColourIsAskedFor) {
       setenv("NO_COLOR", c.no_color, 1);
     else
       unsetenv("NO_COLOR");
-    App_run run = run_app(folder, c.options, {KEY_ENTER, keys::of('q')});
+    App_run run = run_app(folder, c.options, script({{KEY_ENTER}, step("menu"), {keys::of('q')}}));
     unsetenv("NO_COLOR");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.before(1).attribute(0, 1), c.title)
+    EXPECT_EQ(run.at("menu").attribute(0, 1), c.title)
         << (c.no_color ? c.no_color : "(unset)") << " " << c.options.size();
   }
 }

@@ -16,17 +16,21 @@ using keys::of;
 
 namespace {
 
-// A script of keys and mouse reports for run_app.
+// A script of keys, mouse reports and named steps for run_app.
 struct Script {
-  std::vector<uint16_t> keys;
+  Key_script keys;
   std::vector<Pc_mouse> mouse;
 
   Script &key(uint16_t code) {
-    keys.push_back(code);
+    keys.codes.push_back(code);
+    return *this;
+  }
+  Script &step(const std::string &name) {
+    keys = script({keys, ::step(name)});
     return *this;
   }
   Script &report(uint16_t row, uint16_t column, uint8_t button, uint8_t action) {
-    keys.push_back(PC_EVENT_MOUSE);
+    keys.codes.push_back(PC_EVENT_MOUSE);
     mouse.push_back({row, column, button, action, 0});
     return *this;
   }
@@ -73,17 +77,20 @@ TEST(Mouse, Menu) {
 
   Script script;
   script.key(KEY_ENTER)
-      .click(12, 5)                             // the backdrop: nothing
-      .click(0, 10)                             // the title bar (no list): nothing
+      .click(12, 5) // the backdrop: nothing
+      .click(0, 10) // the title bar (no list): nothing
+      .step("two clicks")
       .click(products_row, products_column + 3) // Products
+      .step("products")
       .key(KEY_ESC)
       .click(quit_row, quit_column - 1); // the gap before the label counts too
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0) << "Quit chosen by a click";
-  EXPECT_TRUE(run.before(5).shows("Quit Program")) << "the menu still waits after two clicks";
-  EXPECT_FALSE(run.before(5).shows("Product Information"));
-  EXPECT_TRUE(run.before(7).shows("Product Information")) << run.before(7).dump();
-  EXPECT_FALSE(run.before(7).shows("Quit Program"));
+  EXPECT_TRUE(run.at("two clicks").shows("Quit Program"))
+      << "the menu still waits after two clicks";
+  EXPECT_FALSE(run.at("two clicks").shows("Product Information"));
+  EXPECT_TRUE(run.at("products").shows("Product Information")) << run.at("products").dump();
+  EXPECT_FALSE(run.at("products").shows("Quit Program"));
 }
 
 TEST(Mouse, List) {
@@ -99,28 +106,35 @@ TEST(Mouse, List) {
   script.key(KEY_ENTER)
       .key(of('m'))
       .key(of('l'))
-      .click(first + 2, 10)        // key 3: two rows down
-      .click(frame, 10)            // key 5: the frame line: nothing
-      .wheel(first + 4, 30, true)  // key 7: three rows down
-      .wheel(first + 4, 30, false) // key 8: and back up
-      .click(first + 1, 40)        // key 9: one row up from the third
-      .click(first + 1, 60);       // key 11: again on the highlighted row: Enter
+      .click(first + 2, 10) // two rows down
+      .step("third")
+      .click(frame, 10) // the frame line: nothing
+      .step("frame clicked")
+      .wheel(first + 4, 30, true) // three rows down
+      .step("wheel down")
+      .wheel(first + 4, 30, false) // and back up
+      .step("wheel up")
+      .click(first + 1, 40) // one row up from the third
+      .step("second")
+      .click(first + 1, 60) // again on the highlighted row: Enter
+      .step("chosen");
   script.key(KEY_ESC).key(KEY_ESC).key(of('q'));
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0);
   std::string names[6];
   for (int i = 0; i < 6; i++)
     names[i] = list.text(first + i, name_column, 18);
-  EXPECT_EQ(highlighted(run.before(5), name_column), names[2]) << run.before(5).dump();
-  EXPECT_EQ(highlighted(run.before(7), name_column), names[2])
+  EXPECT_EQ(highlighted(run.at("third"), name_column), names[2]) << run.at("third").dump();
+  EXPECT_EQ(highlighted(run.at("frame clicked"), name_column), names[2])
       << "a click on the frame moves nothing";
-  EXPECT_EQ(highlighted(run.before(8), name_column), names[5]) << "the wheel moves three rows";
-  EXPECT_EQ(highlighted(run.before(9), name_column), names[2]);
-  EXPECT_EQ(highlighted(run.before(11), name_column), names[1]);
-  EXPECT_TRUE(run.before(11).shows(" Manufacturers List "));
-  EXPECT_FALSE(run.before(13).shows(" Manufacturers List ")) << "the second click chose";
+  EXPECT_EQ(highlighted(run.at("wheel down"), name_column), names[5])
+      << "the wheel moves three rows";
+  EXPECT_EQ(highlighted(run.at("wheel up"), name_column), names[2]);
+  EXPECT_EQ(highlighted(run.at("second"), name_column), names[1]);
+  EXPECT_TRUE(run.at("second").shows(" Manufacturers List "));
+  EXPECT_FALSE(run.at("chosen").shows(" Manufacturers List ")) << "the second click chose";
   std::string name = names[1].substr(0, names[1].find("  "));
-  EXPECT_TRUE(run.before(13).shows("Name: " + name)) << run.before(13).dump();
+  EXPECT_TRUE(run.at("chosen").shows("Name: " + name)) << run.at("chosen").dump();
 }
 
 TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
@@ -135,14 +149,16 @@ TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_MIDDLE, PC_MOUSE_PRESS)
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_LEFT, PC_MOUSE_RELEASE)
       .report(900, 900, PC_MOUSE_LEFT, PC_MOUSE_PRESS) // past the screen
+      .step("reports")
       .key(KEY_DOWN)
+      .step("Down")
       .key(KEY_ESC)
       .key(KEY_ESC)
       .key(of('q'));
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(highlighted(run.before(7), name_column), "Abelard Tools     ") << "nothing moved";
-  EXPECT_EQ(highlighted(run.before(8), name_column),
+  EXPECT_EQ(highlighted(run.at("reports"), name_column), "Abelard Tools     ") << "nothing moved";
+  EXPECT_EQ(highlighted(run.at("Down"), name_column),
             look.at_end().text(first + 1, name_column, 18));
 }
 
@@ -151,23 +167,27 @@ TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
 // of SD and SV).
 TEST(Mouse, HorizontalMenus) {
   std::string folder = fixture_catalogue();
-  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('f'), of('t')});
+  App_run look =
+      run_app(folder, {}, script({{KEY_ENTER, of('m'), of('f')}, step("find menu"), {of('t')}}));
   // Both menus stand on the bottom row (the form above shows "Type:" too).
-  int find_row = look.before(3).row_of("Find by Company:");
-  int type_column = static_cast<int>(look.before(3).row(find_row).find("Type"));
+  const Screen &find_menu = look.at("find menu");
+  int find_row = find_menu.row_of("Find by Company:");
+  int type_column = static_cast<int>(find_menu.row(find_row).find("Type"));
   int type_row = look.at_end().row_of("Find by Type:");
   int sd_column = static_cast<int>(look.at_end().row(type_row).find(" SD "));
-  ASSERT_GE(find_row, 0) << look.before(3).dump();
+  ASSERT_GE(find_row, 0) << find_menu.dump();
   ASSERT_GE(type_row, 0) << look.at_end().dump();
   Script script;
   script.key(KEY_ENTER)
       .key(of('m'))
       .key(of('f'))
-      .click(find_row, type_column + 1) // key 3: Type
-      .click(type_row, sd_column + 2);  // key 5: SD
+      .click(find_row, type_column + 1) // Type
+      .step("type menu")
+      .click(type_row, sd_column + 2) // SD
+      .step("found");
   App_run run = script.run(folder);
-  EXPECT_TRUE(run.before(5).shows("Find by Type:")) << run.before(5).dump();
-  const Screen &found = run.before(7);
+  EXPECT_TRUE(run.at("type menu").shows("Find by Type:")) << run.at("type menu").dump();
+  const Screen &found = run.at("found");
   EXPECT_FALSE(found.shows("Find by Type:"));
   EXPECT_TRUE(found.shows("Abelard Tools")) << found.dump();
   EXPECT_TRUE(found.shows("Twin Oaks Software"));

@@ -22,14 +22,12 @@ namespace {
 // there), and what the user does afterwards.
 struct Case {
   const char *name;
-  std::vector<uint16_t> before, after;
+  Key_script before, after;
 };
 
 std::vector<Case> cases() {
-  std::vector<uint16_t> search =
-      script({{KEY_ENTER, of('s'), of('m')}, name_criterion("o"), {of('y')}});
-  std::vector<uint16_t> nothing =
-      script({{KEY_ENTER, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
+  Key_script search = script({{KEY_ENTER, of('s'), of('m')}, name_criterion("o"), {of('y')}});
+  Key_script nothing = script({{KEY_ENTER, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
   return {
       {"about box", {}, {}},
       {"main menu", {KEY_ENTER}, {}},
