@@ -248,14 +248,14 @@ TEST(List, TypeAheadBackspaceArrowsEscAndEnter) {
     bool cursor;
   };
   const Step steps[] = {
-      {"opened", "Achterberg Devices", false},      // the list opens on the one shown
-      {"a", "Abelard Tools", true},                 //
-      {"ac", "Achterberg Devices", true},           //
-      {"acq", "Acquila Labs", true},                //
-      {"acqx", "Acquila Labs", true},               // x refused
-      {"Backspace", "Achterberg Devices", true},    // ac
-      {"Down", "Acquila Labs", false},              // Down clears the prefix
-      {"t", "Twin Oaks Software", true},            //
+      {"opened", "Achterberg Devices", false}, // the list opens on the one shown
+      {"a", "Abelard Tools", true},            // the typed prefix is the step's name
+      {"ac", "Achterberg Devices", true},
+      {"acq", "Acquila Labs", true},
+      {"acqx", "Acquila Labs", true},            // x refused
+      {"Backspace", "Achterberg Devices", true}, // ac
+      {"Down", "Acquila Labs", false},           // Down clears the prefix
+      {"t", "Twin Oaks Software", true},
       {"empty", "Twin Oaks Software", false},       // Backspace: empty
       {"empty again", "Twin Oaks Software", false}, // and again
   };
