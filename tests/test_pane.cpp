@@ -33,7 +33,7 @@
 
 namespace {
 
-class Panes : public Window_fixture {
+class PaneOnScreen : public Window_fixture {
 protected:
   // A shown window at the top-left corner holding one pane.
   Pane *pane_in_window(int height, int width, uint16_t options = 0) {
@@ -64,7 +64,7 @@ const char fifty[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
 
 // ---- PaneMessage -----------------------------------------------------------------
 
-TEST_F(Panes, PaneMessageTable) {
+TEST_F(PaneOnScreen, PaneMessageTable) {
   struct Case {
     const char *text;
     int length, row, column;
@@ -113,7 +113,7 @@ TEST_F(Panes, PaneMessageTable) {
   }
 }
 
-TEST_F(Panes, PaneMessageCells) {
+TEST_F(PaneOnScreen, PaneMessageCells) {
   Pane *pane = pane_in_window(2, 40);
   const uint8_t cells[] = {'x', 0x1F, 'y', 0x2F, 'z', 0x3F};
   EXPECT_EQ(pane_message(pane, 0, 0, cells, 0, -1, -1, 0x400), cells);
@@ -126,7 +126,7 @@ TEST_F(Panes, PaneMessageCells) {
   EXPECT_EQ(attr(0, 21), 0x3F);
 }
 
-TEST_F(Panes, PaneMessageCursorPlacement) {
+TEST_F(PaneOnScreen, PaneMessageCursorPlacement) {
   struct Case {
     int row, column;
     uint16_t options;
@@ -149,7 +149,7 @@ TEST_F(Panes, PaneMessageCursorPlacement) {
 
 // ---- PaneTeletype ------------------------------------------------------------------
 
-TEST_F(Panes, PaneTeletypeControls) {
+TEST_F(PaneOnScreen, PaneTeletypeControls) {
   struct Case {
     int row, column, character, expected_row, expected_column;
   };
@@ -174,7 +174,7 @@ TEST_F(Panes, PaneTeletypeControls) {
   }
 }
 
-TEST_F(Panes, PaneTeletypeWritesAndScrolls) {
+TEST_F(PaneOnScreen, PaneTeletypeWritesAndScrolls) {
   Pane *pane = pane_in_window(3, 10);
   for (const char *p = "Hello\r\nWorld\r\n"; *p; ++p)
     pane_teletype(pane, *p, -1, -1);
@@ -192,7 +192,7 @@ TEST_F(Panes, PaneTeletypeWritesAndScrolls) {
   EXPECT_EQ(text(0, 0, 5), "     ");
 }
 
-TEST_F(Panes, PaneTeletypeTabInANarrowPane) {
+TEST_F(PaneOnScreen, PaneTeletypeTabInANarrowPane) {
   Pane *pane = pane_in_window(4, 3);
   ASSERT_EQ(pane_cursor_move(pane, 0, 2), 0);
   ASSERT_EQ(pane_teletype(pane, 9, -1, -1), 0); // column 8 of a 3-wide pane
@@ -202,7 +202,7 @@ TEST_F(Panes, PaneTeletypeTabInANarrowPane) {
 
 // ---- PaneScroll ---------------------------------------------------------------------
 
-class Scroll : public Panes, public ::testing::WithParamInterface<bool> {
+class PaneScroll : public PaneOnScreen, public ::testing::WithParamInterface<bool> {
 protected:
   Pane *labelled() {
     Pane *pane = pane_in_window(10, 6);
@@ -217,7 +217,7 @@ protected:
   }
 };
 
-TEST_P(Scroll, PaneScrollRegionUp) {
+TEST_P(PaneScroll, PaneScrollRegionUp) {
   Pane *pane = labelled();
   ASSERT_EQ(pane_scroll(pane, 2, 1, 0), 0);
   EXPECT_EQ(text(0, 0, 6), "row0aA");
@@ -231,7 +231,7 @@ TEST_P(Scroll, PaneScrollRegionUp) {
   }
 }
 
-TEST_P(Scroll, PaneScrollOtherDirections) {
+TEST_P(PaneScroll, PaneScrollOtherDirections) {
   Pane *pane = labelled();
   ASSERT_EQ(pane_scroll(pane, 0, 2, 1), 0); // down two
   EXPECT_EQ(text(0, 0, 6), "      ");
@@ -247,11 +247,11 @@ TEST_P(Scroll, PaneScrollOtherDirections) {
   EXPECT_EQ(pane_scroll(pane, 0, 1, 4), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(TopAndCovered, Scroll, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(TopAndCovered, PaneScroll, ::testing::Bool());
 
 // ---- PaneBlock ------------------------------------------------------------------------
 
-TEST_F(Panes, PaneBlockAttributeClipping) {
+TEST_F(PaneOnScreen, PaneBlockAttributeClipping) {
   struct Case {
     int row, column, height, width, mode, result;
     int first_row, last_row, first_column, last_column; // expected block
@@ -282,7 +282,7 @@ TEST_F(Panes, PaneBlockAttributeClipping) {
   }
 }
 
-TEST_F(Panes, PaneBlockModesAndFill) {
+TEST_F(PaneOnScreen, PaneBlockModesAndFill) {
   Pane *pane = pane_in_window(3, 10);
   ASSERT_EQ(pane_block_attribute(pane, 0, 0, 1, 10, 0x1C, -1, 0), 0); // foreground only
   EXPECT_EQ(attr(0, 0), 0x0C);
@@ -300,7 +300,7 @@ TEST_F(Panes, PaneBlockModesAndFill) {
 
 // ---- PaneCursor ----------------------------------------------------------------------
 
-TEST_F(Panes, PaneCursorOwnership) {
+TEST_F(PaneOnScreen, PaneCursorOwnership) {
   Pane *pane = pane_in_window(5, 20);
   EXPECT_EQ(pane_cursor_owns(pane), 0);
   EXPECT_EQ(pane_cursor_view(pane, 0), -1); // does not own it: nothing changes
@@ -325,7 +325,7 @@ TEST_F(Panes, PaneCursorOwnership) {
 
 // ---- PaneDelayed ----------------------------------------------------------------------
 
-TEST_F(Panes, PaneDelayedPendingAndUpdate) {
+TEST_F(PaneOnScreen, PaneDelayedPendingAndUpdate) {
   Pane *pane = pane_in_window(3, 10);
   ASSERT_EQ(pane_delayed(pane, 1), 0);
   pane_message(pane, 0, 0, "Soon", 0, -1, -1, 0);
@@ -361,7 +361,7 @@ int kill_registered(void *object) {
   return 0;
 }
 
-TEST_F(Panes, PaneLifeSelectHooks) {
+TEST_F(PaneOnScreen, PaneLifeSelectHooks) {
   Pane *first = pane_in_window(2, 20);
   Pane *second = pane_split(first, nullptr, 10, -1, -1, 4); // columns 10..19
   ASSERT_NE(second, nullptr);
@@ -386,7 +386,7 @@ TEST_F(Panes, PaneLifeSelectHooks) {
   EXPECT_FALSE(window->body->flags & WIND_CURSOR_SHOWN);
 }
 
-TEST_F(Panes, PaneLifeRemoveKillsRegisteredObject) {
+TEST_F(PaneOnScreen, PaneLifeRemoveKillsRegisteredObject) {
   Pane *pane = pane_in_window(2, 20);
   bool killed = false;
   Registered object = {{{'P', 'I', 'C', 'K'}, kill_registered}, &killed};
@@ -397,7 +397,7 @@ TEST_F(Panes, PaneLifeRemoveKillsRegisteredObject) {
   EXPECT_EQ(window->panes->count, 0);
 }
 
-TEST_F(Panes, PaneLifeAddOutsideTheWindowRefused) {
+TEST_F(PaneOnScreen, PaneLifeAddOutsideTheWindowRefused) {
   pane_in_window(4, 10);
   EXPECT_EQ(pane_add(window->panes, nullptr, 2, 0, 3, 10, -1, -1), nullptr);
   EXPECT_EQ(pane_add(window->panes, nullptr, 0, 5, 1, 6, -1, -1), nullptr);
@@ -408,7 +408,7 @@ TEST_F(Panes, PaneLifeAddOutsideTheWindowRefused) {
 
 // ---- PaneFrame ------------------------------------------------------------------------
 
-TEST_F(Panes, PaneFrameNeedsRoomOutside) {
+TEST_F(PaneOnScreen, PaneFrameNeedsRoomOutside) {
   Pane *pane = pane_in_window(4, 10); // no border
   EXPECT_EQ(pane_frame_add(pane, 1, 1, 1, 1), -1);
   EXPECT_FALSE(pane->flags & PANE_FRAMED);
@@ -422,7 +422,7 @@ TEST_F(Panes, PaneFrameNeedsRoomOutside) {
   EXPECT_EQ(ch(1, 1), ' ');
 }
 
-TEST_F(Panes, PaneFrameTitleAndScrollBars) {
+TEST_F(PaneOnScreen, PaneFrameTitleAndScrollBars) {
   Pane *pane = pane_in_window(18, 28, 0x12); // right line 20 cells, top line 30
   Rail *title = pane_title_add(pane, " Dialog ", -1, -1, 1, 1, 1);
   ASSERT_NE(title, nullptr);
@@ -463,7 +463,7 @@ TEST_F(Panes, PaneFrameTitleAndScrollBars) {
 
 // ---- PaneGeometry ------------------------------------------------------------------------
 
-TEST_F(Panes, PaneGeometrySplitFrameless) {
+TEST_F(PaneOnScreen, PaneGeometrySplitFrameless) {
   struct Case {
     int height, width, size, kind;
     int new_row, new_column, new_height, new_width;
@@ -496,7 +496,7 @@ TEST_F(Panes, PaneGeometrySplitFrameless) {
   EXPECT_EQ(pane_split(one, nullptr, 0, -1, -1, 5), nullptr);
 }
 
-TEST_F(Panes, PaneGeometryFramedSplitJoinShift) {
+TEST_F(PaneOnScreen, PaneGeometryFramedSplitJoinShift) {
   Pane *left = pane_in_window(5, 9, 0x11); // border 1, double frame: lines on the border
   Pane *right = pane_split(left, nullptr, 0, -1, -1, 4);
   ASSERT_NE(right, nullptr);
@@ -539,7 +539,7 @@ TEST_F(Panes, PaneGeometryFramedSplitJoinShift) {
   EXPECT_EQ(narrow->width, 2);
 }
 
-TEST_F(Panes, PaneGeometrySplitWithHiddenFrames) {
+TEST_F(PaneOnScreen, PaneGeometrySplitWithHiddenFrames) {
   Pane *left = pane_in_window(5, 9, 0x111); // the pane covers its frame cells
   EXPECT_EQ(left->width, 11);
   Pane *right = pane_split(left, nullptr, 0, -1, -1, 4);
@@ -563,7 +563,7 @@ TEST_F(Panes, PaneGeometrySplitWithHiddenFrames) {
   EXPECT_EQ(ch(6, 10), 0xBC);
 }
 
-TEST_F(Panes, PaneGeometryFramedVerticalSplit) {
+TEST_F(PaneOnScreen, PaneGeometryFramedVerticalSplit) {
   Pane *lower = pane_in_window(7, 6, 0x11);
   Pane *upper = pane_split(lower, nullptr, 0, -1, -1, 1);
   ASSERT_NE(upper, nullptr);
@@ -582,7 +582,7 @@ TEST_F(Panes, PaneGeometryFramedVerticalSplit) {
   EXPECT_EQ(ch(0, 0), 0xC9);
 }
 
-TEST_F(Panes, PaneGeometryFindAndExempt) {
+TEST_F(PaneOnScreen, PaneGeometryFindAndExempt) {
   Pane *bottom = pane_in_window(12, 20);
   Pane *top = pane_split(bottom, nullptr, 4, -1, -1, 1);    // rows 0..3
   Pane *middle = pane_split(bottom, nullptr, 4, -1, -1, 1); // rows 4..7
@@ -602,7 +602,7 @@ TEST_F(Panes, PaneGeometryFindAndExempt) {
   EXPECT_EQ(pane_adjacent(bottom, 1), nullptr); // top does not touch
 }
 
-TEST_F(Panes, PaneGeometryJoinNeedsTheSameExtent) {
+TEST_F(PaneOnScreen, PaneGeometryJoinNeedsTheSameExtent) {
   Pane *bottom = pane_in_window(6, 30);
   Pane *top = pane_split(bottom, nullptr, 3, -1, -1, 1);
   ASSERT_NE(top, nullptr);
@@ -617,7 +617,7 @@ TEST_F(Panes, PaneGeometryJoinNeedsTheSameExtent) {
   EXPECT_EQ(window->panes->count, 1);
 }
 
-TEST_F(Panes, PaneGeometryShiftFrameless) {
+TEST_F(PaneOnScreen, PaneGeometryShiftFrameless) {
   Pane *upper = pane_in_window(6, 10);
   Pane *lower = pane_split(upper, nullptr, 2, -1, -1, 2); // rows 4..5
   ASSERT_NE(lower, nullptr);
@@ -635,7 +635,7 @@ TEST_F(Panes, PaneGeometryShiftFrameless) {
   EXPECT_EQ(lower->origin, window->body->image + 2 * 10 * 2);
 }
 
-TEST_F(Panes, PaneGeometryCommands) {
+TEST_F(PaneOnScreen, PaneGeometryCommands) {
   Pane *first = pane_in_window(4, 40);
   EXPECT_EQ(pane_command(window->panes, 17, 0), 0); // split, new pane left, selected
   Pane *left = window->body->current_pane;
@@ -676,7 +676,7 @@ TEST_F(Panes, PaneGeometryCommands) {
 // Long runs of random group 2 commands on windows of every frame kind keep
 // the panes inside the window, apart from each other, addressing the image
 // right and, in framed windows, framed by four live lines.
-TEST_F(Panes, PaneGeometryRandomCommandsKeepInvariants) {
+TEST_F(PaneOnScreen, PaneGeometryRandomCommandsKeepInvariants) {
   const uint16_t options[] = {0x000, 0x011, 0x111, 0x412, 0x112};
   for (unsigned seed = 0; seed < 60; ++seed) {
     std::mt19937 random(seed);
@@ -717,7 +717,7 @@ TEST_F(Panes, PaneGeometryRandomCommandsKeepInvariants) {
 // The invariant check passes a split window and catches each kind of damage
 // to a pane's place, its image origin, its cursor and the current pane (each
 // case breaks one field, asks, and mends it again).
-TEST_F(Panes, PaneCheckCatchesEachBrokenField) {
+TEST_F(PaneOnScreen, PaneCheckCatchesEachBrokenField) {
   Pane *left = pane_in_window(6, 30);
   Pane *right = pane_split(left, nullptr, 10, -1, -1, 4);
   ASSERT_NE(right, nullptr);
@@ -740,7 +740,7 @@ TEST_F(Panes, PaneCheckCatchesEachBrokenField) {
   EXPECT_EQ(pane_list_check(nullptr), -1);
 }
 
-TEST_F(Panes, PaneBadInput) {
+TEST_F(PaneOnScreen, PaneBadInput) {
   Pane fake = {};
   std::memcpy(fake.signature, "PANX", 4);
   const char *text_in = "text";

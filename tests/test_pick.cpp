@@ -56,7 +56,7 @@ std::vector<std::string> list_texts(List *items) {
   return texts;
 }
 
-class PickTest : public Pane_screen {
+class PickList : public Pane_screen {
 protected:
   List *items = nullptr;
   Pick *pick = nullptr;
@@ -117,7 +117,7 @@ protected:
 // The invariant check passes a pick list after every move and catches each
 // kind of damage to the cursor and the grid shape (each case breaks one
 // field, asks, and mends it again).
-TEST_F(PickTest, PickCheckCatchesEachBrokenField) {
+TEST_F(PickList, PickCheckCatchesEachBrokenField) {
   open(20, 2, 0, 5, 30);                // 10 rows of 2; 5 pane lines
   ASSERT_EQ(pick_goto(pick, 15, 4), 0); // row 7 on the last pane line
   ASSERT_EQ(pick_check(pick), 0);
@@ -136,7 +136,7 @@ TEST_F(PickTest, PickCheckCatchesEachBrokenField) {
   EXPECT_EQ(pick_check(nullptr), -1);
 }
 
-TEST_F(PickTest, SevenItemsInThreeColumnsInBothOrders) {
+TEST_F(PickList, SevenItemsInThreeColumnsInBothOrders) {
   struct Case {
     uint16_t flags;
     int item, row, column;
@@ -178,7 +178,7 @@ TEST_F(PickTest, SevenItemsInThreeColumnsInBothOrders) {
   }
 }
 
-TEST_F(PickTest, CursorCoversTheCellOrOnlyTheText) {
+TEST_F(PickList, CursorCoversTheCellOrOnlyTheText) {
   open(3, 1, 0, 5, 20);
   EXPECT_EQ(attribute(0, 0), kCursor);
   EXPECT_EQ(attribute(0, 8), kCursor);
@@ -196,7 +196,7 @@ TEST_F(PickTest, CursorCoversTheCellOrOnlyTheText) {
   EXPECT_EQ(attribute(1, 8), kPaneAttribute); // the right gap
 }
 
-TEST_F(PickTest, WideGridScrollsSidewaysToTheCurrentColumn) {
+TEST_F(PickList, WideGridScrollsSidewaysToTheCurrentColumn) {
   open(6, 3, 0, 4, 20); // grid of 27 characters in 20 columns
   EXPECT_EQ(line_text(0), " Item 00  Item 01  I");
   command(PICK_NEXT_COLUMN);
@@ -211,7 +211,7 @@ TEST_F(PickTest, WideGridScrollsSidewaysToTheCurrentColumn) {
   EXPECT_EQ(line_text(1), " Item 03  Item 04  I");
 }
 
-TEST_F(PickTest, CalculateSizesAMenuWindow) {
+TEST_F(PickList, CalculateSizesAMenuWindow) {
   items_add({"Open", "Save as", "Quit"});
   int16_t height = 0, width = 0, item_width = 0, count = 0, columns = 0, left = 1, right = 1;
   ASSERT_EQ(pick_calculate(view, nullptr, items, &height, &width, &item_width, &count, &columns,
@@ -251,7 +251,7 @@ TEST_F(PickTest, CalculateSizesAMenuWindow) {
 
 // PickMoves
 
-TEST_F(PickTest, DownStopsAboveAShortColumnsMissingItem) {
+TEST_F(PickList, DownStopsAboveAShortColumnsMissingItem) {
   open(7, 3, 0, 5, 30);
   pick_goto(pick, 5, 1);
   command(PICK_DOWN);
@@ -263,7 +263,7 @@ TEST_F(PickTest, DownStopsAboveAShortColumnsMissingItem) {
   EXPECT_EQ(pick->current, 6);
 }
 
-TEST_F(PickTest, DownOnTheLastLineBringsTheShortRowIntoView) {
+TEST_F(PickList, DownOnTheLastLineBringsTheShortRowIntoView) {
   open(7, 3, 0, 2, 30);
   pick_goto(pick, 5, 1);
   EXPECT_EQ(top(), 0);
@@ -275,7 +275,7 @@ TEST_F(PickTest, DownOnTheLastLineBringsTheShortRowIntoView) {
   EXPECT_EQ(attribute(0, 18), kCursor);
 }
 
-TEST_F(PickTest, HundredItemsInTwentyLines) {
+TEST_F(PickList, HundredItemsInTwentyLines) {
   open(100, 1, 0, 20, 12);
   command(PICK_LAST_ITEM);
   EXPECT_EQ(pick->current, 99);
@@ -321,7 +321,7 @@ const char *numbered(void *, int i) {
 // Far more items than 16 bits count, as a list of a whole catalogue index
 // has: every one is reached, and the steps across the old 16-bit limit are
 // ordinary steps.
-TEST_F(PickTest, AMillionItemsAreListedToTheLast) {
+TEST_F(PickList, AMillionItemsAreListedToTheLast) {
   const int count = 1000000;
   open_items(count, 7, 1, 0, 20, 12);
   pick_function_set(pick, numbered, PICK_SLOT_TEXT);
@@ -344,7 +344,7 @@ TEST_F(PickTest, AMillionItemsAreListedToTheLast) {
 
 // A pick list counted past what its List holds draws the missing items
 // empty: a List is indexed in 16 bits.
-TEST_F(PickTest, ItemsPastTheListAreEmpty) {
+TEST_F(PickList, ItemsPastTheListAreEmpty) {
   items_add({"first", "second"});
   open_items(40000, 7, 1, 0, 5, 12);
   command(PICK_LAST_ITEM);
@@ -354,7 +354,7 @@ TEST_F(PickTest, ItemsPastTheListAreEmpty) {
   EXPECT_EQ(text(0, 1, 7), "first  ");
 }
 
-TEST_F(PickTest, SingleLineMovesScrollThePane) {
+TEST_F(PickList, SingleLineMovesScrollThePane) {
   open(100, 1, 0, 20, 12);
   pick_goto(pick, 19, 19);
   command(PICK_DOWN);
@@ -389,7 +389,7 @@ const char *counted_text(void *items, int index) {
       list_seek(static_cast<List *>(items), static_cast<int16_t>(index)));
 }
 
-TEST_F(PickTest, SingleMovesRepaintOneLinePagesTheWholePane) {
+TEST_F(PickList, SingleMovesRepaintOneLinePagesTheWholePane) {
   open(100, 1, 0, 20, 12);
   ASSERT_EQ(pick_function_set(pick, counted_text, PICK_SLOT_TEXT), 0);
   struct Case {
@@ -414,7 +414,7 @@ TEST_F(PickTest, SingleMovesRepaintOneLinePagesTheWholePane) {
 int screen_writes = 0;
 void counting_driver(View *, uint16_t, uint16_t, uint16_t, uint16_t) { ++screen_writes; }
 
-TEST_F(PickTest, FullRepaintReachesTheScreenInAFewWrites) {
+TEST_F(PickList, FullRepaintReachesTheScreenInAFewWrites) {
   open(100, 1, 0, 20, 12);
   ASSERT_EQ(view_driver_install(view, counting_driver), 0);
   screen_writes = 0;
@@ -424,7 +424,7 @@ TEST_F(PickTest, FullRepaintReachesTheScreenInAFewWrites) {
   view_driver_install(view, nullptr);
 }
 
-TEST_F(PickTest, GotoPastTheEndKeepsTheCursorLine) {
+TEST_F(PickList, GotoPastTheEndKeepsTheCursorLine) {
   open(100, 1, 0, 20, 12);
   pick_goto(pick, 40, 3);
   ASSERT_EQ(pick_goto(pick, 500, -1), 0);
@@ -434,7 +434,7 @@ TEST_F(PickTest, GotoPastTheEndKeepsTheCursorLine) {
   EXPECT_EQ(text(4, 0, 12), std::string(12, ' '));
 }
 
-TEST_F(PickTest, EndsOfOneColumn) {
+TEST_F(PickList, EndsOfOneColumn) {
   open(100, 1, 0, 20, 12);
   struct Case {
     int from_item, from_line, command, item, line;
@@ -459,7 +459,7 @@ TEST_F(PickTest, EndsOfOneColumn) {
   }
 }
 
-TEST_F(PickTest, ColumnMajorNextAndPreviousItemChangeColumns) {
+TEST_F(PickList, ColumnMajorNextAndPreviousItemChangeColumns) {
   open(7, 3, PICK_COLUMN_MAJOR, 5, 30);
   struct Case {
     int from, command, item;
@@ -478,7 +478,7 @@ TEST_F(PickTest, ColumnMajorNextAndPreviousItemChangeColumns) {
   }
 }
 
-TEST_F(PickTest, RowMajorItemStepsCrossRows) {
+TEST_F(PickList, RowMajorItemStepsCrossRows) {
   open(7, 3, 0, 5, 30);
   struct Case {
     int from, command, item;
@@ -498,7 +498,7 @@ TEST_F(PickTest, RowMajorItemStepsCrossRows) {
 
 // PickMarks
 
-TEST_F(PickTest, MarkingFollowsTheCursorUntilStopped) {
+TEST_F(PickList, MarkingFollowsTheCursorUntilStopped) {
   open(10, 1, 0, 10, 12);
   command(PICK_MARK_START);
   command(PICK_DOWN);
@@ -525,7 +525,7 @@ TEST_F(PickTest, MarkingFollowsTheCursorUntilStopped) {
   EXPECT_EQ(attribute(4, 0), kCursor);
 }
 
-TEST_F(PickTest, MarkedRangeSurvivesAFullRepaint) {
+TEST_F(PickList, MarkedRangeSurvivesAFullRepaint) {
   open(100, 1, 0, 10, 12);
   command(PICK_MARK_START);
   command(PICK_PAGE_DOWN); // full repaint while marking
@@ -541,7 +541,7 @@ TEST_F(PickTest, MarkedRangeSurvivesAFullRepaint) {
 
 // PickBars
 
-TEST_F(PickTest, VerticalBarHiddenWhileEverythingFits) {
+TEST_F(PickList, VerticalBarHiddenWhileEverythingFits) {
   struct Case {
     int count;
     uint16_t flags;
@@ -575,7 +575,7 @@ TEST_F(PickTest, VerticalBarHiddenWhileEverythingFits) {
   }
 }
 
-TEST_F(PickTest, HorizontalBarHiddenWhileAllColumnsFit) {
+TEST_F(PickList, HorizontalBarHiddenWhileAllColumnsFit) {
   struct Case {
     int columns;
     bool shown;
@@ -598,7 +598,7 @@ TEST_F(PickTest, HorizontalBarHiddenWhileAllColumnsFit) {
 
 // PickCutPaste
 
-TEST_F(PickTest, CutAndPasteInOneColumn) {
+TEST_F(PickList, CutAndPasteInOneColumn) {
   items_add({"alpha", "bravo", "charlie", "delta", "echo"});
   open_items(5, 7, 1, 0, 4, 9);
   command(PICK_DOWN);
@@ -637,7 +637,7 @@ TEST_F(PickTest, CutAndPasteInOneColumn) {
   EXPECT_EQ(text(pick->line, 1, 7), "delta  ");
 }
 
-TEST_F(PickTest, CutAndPasteInSeveralColumns) {
+TEST_F(PickList, CutAndPasteInSeveralColumns) {
   for (int i = 0; i < 7; ++i)
     items_add({number_text(i)});
   open_items(7, 7, 3, 0, 4, 27);
@@ -659,7 +659,7 @@ TEST_F(PickTest, CutAndPasteInSeveralColumns) {
   EXPECT_EQ(line_text(2), " Item 06                   ");
 }
 
-TEST_F(PickTest, CutEverythingThenPasteIntoTheEmptyList) {
+TEST_F(PickList, CutEverythingThenPasteIntoTheEmptyList) {
   items_add({"solo"});
   open_items(1, 4, 1, 0, 3, 6);
   command(PICK_CUT);
@@ -689,7 +689,7 @@ const char *array_text(void *items, int index) {
   return static_cast<std::vector<std::string> *>(items)->at(static_cast<size_t>(index)).c_str();
 }
 
-TEST_F(PickTest, HooksDecideCutAndPaste) {
+TEST_F(PickList, HooksDecideCutAndPaste) {
   std::vector<std::string> texts = {"one", "two", "three"};
   window_open(3, 7);
   pick = pick_create(&texts, 5, 3, 1, 1, 1, 0);
@@ -732,7 +732,7 @@ int cursor_painter(Pane *, int index, int line, int column, int width, int, int,
   return 0;
 }
 
-TEST_F(PickTest, PaintersReceiveTheVisiblePartOfEachCell) {
+TEST_F(PickList, PaintersReceiveTheVisiblePartOfEachCell) {
   for (int i = 0; i < 6; ++i)
     items_add({number_text(i)});
   window_open(2, 20);
@@ -766,7 +766,7 @@ TEST_F(PickTest, PaintersReceiveTheVisiblePartOfEachCell) {
 
 // PickConsistency
 
-TEST_F(PickTest, RandomCommandsDrawWhatAFullRepaintDraws) {
+TEST_F(PickList, RandomCommandsDrawWhatAFullRepaintDraws) {
   struct Layout {
     int count, columns;
     uint16_t flags;
@@ -817,7 +817,7 @@ TEST_F(PickTest, RandomCommandsDrawWhatAFullRepaintDraws) {
 
 // PickInvalid
 
-TEST_F(PickTest, InvalidRecordsAndArgumentsChangeNothing) {
+TEST_F(PickList, InvalidRecordsAndArgumentsChangeNothing) {
   open(10, 1, 0, 5, 12);
   Pick forged{};
   EXPECT_EQ(pick_validate(&forged), -1);
@@ -848,7 +848,7 @@ TEST_F(PickTest, InvalidRecordsAndArgumentsChangeNothing) {
   EXPECT_EQ(pick_create(items, 200, 10, 1, 50, 50, 0), nullptr);
 }
 
-TEST_F(PickTest, EmptyListDrawsBlanksAndTakesCommands) {
+TEST_F(PickList, EmptyListDrawsBlanksAndTakesCommands) {
   open(0, 1, 0, 4, 9);
   EXPECT_EQ(line_text(0), std::string(9, ' '));
   for (int code = PICK_SCROLL_FORWARD; code <= PICK_PASTE; ++code)
@@ -859,7 +859,7 @@ TEST_F(PickTest, EmptyListDrawsBlanksAndTakesCommands) {
   EXPECT_EQ(pick->current, -1);
 }
 
-TEST_F(PickTest, UnregisteredListNeedsAPane) {
+TEST_F(PickList, UnregisteredListNeedsAPane) {
   open(3, 1, 0, 3, 9);
   Pick *loose = pick_create(items, 7, 3, 1, 1, 1, 0);
   EXPECT_EQ(pick_command(loose, PICK_DOWN), -1);
@@ -874,7 +874,7 @@ TEST_F(PickTest, UnregisteredListNeedsAPane) {
   EXPECT_EQ(pane->redraw, nullptr);
 }
 
-TEST_F(PickTest, PaneRedrawHookRepaintsTheList) {
+TEST_F(PickList, PaneRedrawHookRepaintsTheList) {
   open(3, 1, 0, 3, 9);
   pane_scroll(pane, 0, 0, 0); // the pane cleared behind the list's back
   EXPECT_EQ(line_text(0), std::string(9, ' '));
@@ -887,7 +887,7 @@ TEST_F(PickTest, PaneRedrawHookRepaintsTheList) {
 // Splitting a list's pane with the pane commands hands the list's redraw hook
 // to the new pane, which holds no list: it is cleared like a pane without a
 // hook instead of keeping the list lines it covers.
-TEST_F(PickTest, PaneRedrawHookClearsAPaneWithoutAList) {
+TEST_F(PickList, PaneRedrawHookClearsAPaneWithoutAList) {
   const int split_codes[] = {15, 16, 17, 18}; // new pane above, below, left, right
   for (int code : split_codes) {
     open(10, 1, 0, 5, 12);

@@ -30,7 +30,7 @@
 
 namespace {
 
-class Screen : public Window_fixture {
+class WindScreen : public Window_fixture {
 protected:
   Window *add(int height, int width, uint16_t options, Pane **pane, int fg, int bg) {
     Window *window = wind_add(list, pane, nullptr, height, width, fg, bg, options);
@@ -54,7 +54,7 @@ protected:
 
 // ---- WindAdd -----------------------------------------------------------------
 
-TEST_F(Screen, WindAddSizesFromOptions) {
+TEST_F(WindScreen, WindAddSizesFromOptions) {
   struct Case {
     int height, width;
     uint16_t options;
@@ -83,7 +83,7 @@ TEST_F(Screen, WindAddSizesFromOptions) {
   }
 }
 
-TEST_F(Screen, WindAddFrameDrawnOnTheBorder) {
+TEST_F(WindScreen, WindAddFrameDrawnOnTheBorder) {
   Pane *pane = nullptr;
   Window *window = add(3, 6, 0x12, &pane, 15, 1); // border 2 (1,1,2,2), double frame
   show_at(window, 2, 10);
@@ -100,7 +100,7 @@ TEST_F(Screen, WindAddFrameDrawnOnTheBorder) {
   EXPECT_EQ(char_owner(2, 11), window->body->owner);
 }
 
-TEST_F(Screen, WindAddHiddenFramesShowLater) {
+TEST_F(WindScreen, WindAddHiddenFramesShowLater) {
   Pane *pane = nullptr;
   Window *window = add(3, 6, 0x112, &pane, 15, 1);
   show_at(window, 0, 0);
@@ -114,7 +114,7 @@ TEST_F(Screen, WindAddHiddenFramesShowLater) {
   EXPECT_EQ(ch(4, 8), 0xBC);
 }
 
-TEST_F(Screen, WindAddFrameWithoutBorderFails) {
+TEST_F(WindScreen, WindAddFrameWithoutBorderFails) {
   Pane *pane = nullptr;
   // A shown frame would lie outside the window.
   EXPECT_EQ(wind_add(list, &pane, nullptr, 5, 5, 7, 0, 0x10), nullptr);
@@ -123,7 +123,7 @@ TEST_F(Screen, WindAddFrameWithoutBorderFails) {
 
 // ---- WindPlace -----------------------------------------------------------------
 
-TEST_F(Screen, WindPlaceModes) {
+TEST_F(WindScreen, WindPlaceModes) {
   struct Case {
     uint16_t placement;
     int row, column, expected_row, expected_column;
@@ -147,7 +147,7 @@ TEST_F(Screen, WindPlaceModes) {
   }
 }
 
-TEST_F(Screen, WindPlaceRelativeToOtherWindow) {
+TEST_F(WindScreen, WindPlaceRelativeToOtherWindow) {
   Pane *pane = nullptr;
   Window *a = show_at(add(5, 10, 0, &pane, 7, 0), 4, 6);
   Window *b = add(3, 3, 0, &pane, 7, 0);
@@ -156,7 +156,7 @@ TEST_F(Screen, WindPlaceRelativeToOtherWindow) {
   EXPECT_EQ(b->body->column, 7);
 }
 
-TEST_F(Screen, WindPlaceCentredWithoutShadow) {
+TEST_F(WindScreen, WindPlaceCentredWithoutShadow) {
   Pane *pane = nullptr;
   Window *window = add(10, 20, 0, &pane, 0, 7);
   ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x133), 0);
@@ -169,7 +169,7 @@ TEST_F(Screen, WindPlaceCentredWithoutShadow) {
   EXPECT_EQ(char_owner(17, 49), 0);
 }
 
-TEST_F(Screen, WindPlaceShadowOnTheBackdrop) {
+TEST_F(WindScreen, WindPlaceShadowOnTheBackdrop) {
   Pane *pane = nullptr;
   Window *window = add(5, 20, 0x400, &pane, 0, 7);
   show_at(window, 3, 70); // pulled back to column 58
@@ -191,10 +191,10 @@ TEST_F(Screen, WindPlaceShadowOnTheBackdrop) {
 
 // ---- WindLayers ----------------------------------------------------------------
 
-class Layers : public Screen {
+class WindLayers : public WindScreen {
 protected:
   void SetUp() override {
-    Screen::SetUp();
+    WindScreen::SetUp();
     a = show_at(add(14, 60, 0, &pa, 0, 7), 0, 0);       // attribute 70h
     pane_message(pa, 13, 30, "Shadowed", 0, -1, -1, 0); // under b's bottom shadow
     pane_message(pa, 10, 48, "XYZW", 0, -1, -1, 0);     // under b's body and shadow
@@ -207,7 +207,7 @@ protected:
 // The invariant check passes two stacked windows and catches each kind of
 // damage to levels, the top mark and the owner map (each case breaks one
 // field, asks, and mends it again).
-TEST_F(Layers, WindCheckCatchesEachBrokenField) {
+TEST_F(WindLayers, WindCheckCatchesEachBrokenField) {
   Wind_header *header = wind_list_header(list);
   ASSERT_EQ(wind_check(list), 0);
   const Invariant_check check([&] { return wind_check(list); });
@@ -227,7 +227,7 @@ TEST_F(Layers, WindCheckCatchesEachBrokenField) {
   EXPECT_EQ(upper, header->top->body->owner);
 }
 
-TEST_F(Layers, ShadowKeepsTheCoveredCharacters) {
+TEST_F(WindLayers, ShadowKeepsTheCoveredCharacters) {
   EXPECT_EQ(text(13, 30, 8), "Shadowed");
   EXPECT_EQ(attr(13, 30), 0x08);
   EXPECT_EQ(char_owner(13, 30), a->body->owner);
@@ -240,7 +240,7 @@ TEST_F(Layers, ShadowKeepsTheCoveredCharacters) {
   EXPECT_EQ(attr(13, 21), 0x70); // nor below the first two columns
 }
 
-TEST_F(Layers, CoveredWindowWritesOnlyWhatShows) {
+TEST_F(WindLayers, CoveredWindowWritesOnlyWhatShows) {
   pane_message(pa, 9, 18, "abcdefgh", 0, -1, -1, 0);
   EXPECT_EQ(text(9, 18, 2), "ab");
   EXPECT_EQ(ch(9, 20), ' ');
@@ -250,7 +250,7 @@ TEST_F(Layers, CoveredWindowWritesOnlyWhatShows) {
   EXPECT_EQ(attr(13, 30), 0x08);
 }
 
-TEST_F(Layers, HidingGivesTheBytesBack) {
+TEST_F(WindLayers, HidingGivesTheBytesBack) {
   pane_message(pa, 9, 18, "abcdefgh", 0, -1, -1, 0);
   ASSERT_EQ(wind_hide(b), 0);
   EXPECT_EQ(text(9, 18, 8), "abcdefgh");
@@ -268,7 +268,7 @@ TEST_F(Layers, HidingGivesTheBytesBack) {
   EXPECT_EQ(attr_owner(13, 30), 0);
 }
 
-TEST_F(Layers, MovingRebuildsOldAndNewExtents) {
+TEST_F(WindLayers, MovingRebuildsOldAndNewExtents) {
   // One row down: the union of both extents in one pass.
   ASSERT_EQ(wind_show(b, nullptr, 1, 0, 0, 0x10), 0);
   EXPECT_EQ(b->body->row, 9);
@@ -287,7 +287,7 @@ TEST_F(Layers, MovingRebuildsOldAndNewExtents) {
   EXPECT_EQ(attr(23, 70), 0x08);
 }
 
-TEST_F(Layers, RestackingUnderAndOver) {
+TEST_F(WindLayers, RestackingUnderAndOver) {
   ASSERT_EQ(wind_show(b, nullptr, 0, 0, 0, 0x200), 0); // to the bottom
   EXPECT_EQ(level(b), 1);
   EXPECT_EQ(level(a), 2);
@@ -305,7 +305,7 @@ TEST_F(Layers, RestackingUnderAndOver) {
     }
 }
 
-TEST_F(Layers, HidingTheMiddleWindowUnderAShadow) {
+TEST_F(WindLayers, HidingTheMiddleWindowUnderAShadow) {
   Pane *pc = nullptr;
   pane_message(pa, 9, 32, "aaaa", 0, -1, -1, 0);             // under b's body
   pane_message(pb, 1, 12, "bbbb", 0, -1, -1, 0);             // screen row 9, column 32
@@ -329,7 +329,7 @@ TEST_F(Layers, HidingTheMiddleWindowUnderAShadow) {
 // stacking says, worked out cell by cell from the window images (delayed
 // output flushed, the top window's image refreshed first, since it writes to
 // the screen only).
-class Random_layers : public Screen {
+class WindRandomLayers : public WindScreen {
 protected:
   struct Expected {
     uint8_t character, attribute, char_owner, attr_owner;
@@ -364,7 +364,7 @@ protected:
   }
 };
 
-TEST_F(Random_layers, ScreenFollowsTheStacking) {
+TEST_F(WindRandomLayers, ScreenFollowsTheStacking) {
   std::mt19937 random(7);
   Window *w[5];
   Pane *p[5];
@@ -416,10 +416,10 @@ TEST_F(Random_layers, ScreenFollowsTheStacking) {
 
 // ---- WindStack -----------------------------------------------------------------
 
-class Stack : public Screen {
+class WindStack : public WindScreen {
 protected:
   void SetUp() override {
-    Screen::SetUp();
+    WindScreen::SetUp();
     for (int i = 0; i < 3; ++i)
       w[i] = show_at(add(5, 10, 0, &p[i], i + 1, 0), 0, 0);
   }
@@ -435,7 +435,7 @@ protected:
   Pane *p[3] = {};
 };
 
-TEST_F(Stack, PlacementStacking) {
+TEST_F(WindStack, PlacementStacking) {
   struct Case {
     int window;
     int other; // -1 none
@@ -468,7 +468,7 @@ TEST_F(Stack, PlacementStacking) {
   }
 }
 
-TEST_F(Stack, BottomAloneIsLevelOne) {
+TEST_F(WindStack, BottomAloneIsLevelOne) {
   Pane *pane = nullptr;
   for (Window *window : w)
     wind_hide(window);
@@ -479,7 +479,7 @@ TEST_F(Stack, BottomAloneIsLevelOne) {
   EXPECT_EQ(header()->shown_count, 1);
 }
 
-TEST_F(Stack, OwnerNumbers) {
+TEST_F(WindStack, OwnerNumbers) {
   EXPECT_EQ(w[0]->body->owner, 1);
   EXPECT_EQ(w[2]->body->owner, 3);
   wind_hide(w[1]);
@@ -505,7 +505,7 @@ TEST_F(Stack, OwnerNumbers) {
   }
 }
 
-TEST_F(Stack, GroupOneCommands) {
+TEST_F(WindStack, GroupOneCommands) {
   // The first window shown became current.
   EXPECT_EQ(header()->current, w[0]);
   struct Case {
@@ -543,7 +543,7 @@ TEST_F(Stack, GroupOneCommands) {
   EXPECT_EQ(order(), "BAC");
 }
 
-TEST_F(Stack, NoMoreThan127Shown) {
+TEST_F(WindStack, NoMoreThan127Shown) {
   Pane *pane = nullptr;
   for (int i = 3; i < WIND_MAX_SHOWN; ++i)
     ASSERT_EQ(wind_show(add(1, 1, 0, &pane, 7, 0), nullptr, 0, 0, 0, 0x100), 0);
@@ -555,7 +555,7 @@ TEST_F(Stack, NoMoreThan127Shown) {
 
 // ---- WindOutput ----------------------------------------------------------------
 
-TEST_F(Screen, WindOutputTopWritesStraightToTheScreen) {
+TEST_F(WindScreen, WindOutputTopWritesStraightToTheScreen) {
   Pane *pane = nullptr;
   Window *a = show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
   pane_message(pane, 1, 2, "Top", 0, -1, -1, 0);
@@ -566,7 +566,7 @@ TEST_F(Screen, WindOutputTopWritesStraightToTheScreen) {
   EXPECT_EQ(a->body->image[(1 * 10 + 2) * 2], 'T'); // saved first
 }
 
-TEST_F(Screen, WindOutputDelayedReachesTheScreenOnUpdate) {
+TEST_F(WindScreen, WindOutputDelayedReachesTheScreenOnUpdate) {
   Pane *pane = nullptr;
   Window *window = add(3, 10, 0x800, &pane, 7, 0);
   show_at(window, 0, 0);
@@ -583,7 +583,7 @@ TEST_F(Screen, WindOutputDelayedReachesTheScreenOnUpdate) {
   EXPECT_EQ(text(1, 0, 5), "Again");
 }
 
-TEST_F(Screen, WindOutputDelayedShownAgain) {
+TEST_F(WindScreen, WindOutputDelayedShownAgain) {
   Pane *pane = nullptr;
   Window *window = show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
   ASSERT_EQ(wind_delayed(window, 1), 0);
@@ -593,7 +593,7 @@ TEST_F(Screen, WindOutputDelayedShownAgain) {
   EXPECT_EQ(text(0, 0, 6), "Hidden");
 }
 
-TEST_F(Screen, WindOutputPendingSurvivesLosingTheTop) {
+TEST_F(WindScreen, WindOutputPendingSurvivesLosingTheTop) {
   Pane *pane = nullptr;
   show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
   ASSERT_EQ(pane_delayed(pane, 1), 0);
@@ -604,7 +604,7 @@ TEST_F(Screen, WindOutputPendingSurvivesLosingTheTop) {
   EXPECT_EQ(text(0, 0, 7), "Pending");
 }
 
-TEST_F(Screen, WindOutputDelayedTopKeepsItsImageWhenHidden) {
+TEST_F(WindScreen, WindOutputDelayedTopKeepsItsImageWhenHidden) {
   Pane *pane = nullptr;
   Window *window = show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
   ASSERT_EQ(wind_delayed(window, 1), 0);
@@ -616,7 +616,7 @@ TEST_F(Screen, WindOutputDelayedTopKeepsItsImageWhenHidden) {
 
 // The corner is clamped into the window first, then the size applies and is
 // cut at the bottom and right edges; a size below 1 counts as 1.
-TEST_F(Screen, WindOutputAreaClampsItsRectangle) {
+TEST_F(WindScreen, WindOutputAreaClampsItsRectangle) {
   struct Case {
     int row, column, height, width;
     const char *rows[3]; // the 3 x 4 window afterwards, '.' untouched
@@ -666,7 +666,7 @@ TEST_F(Screen, WindOutputAreaClampsItsRectangle) {
   EXPECT_EQ(window->body->column, 0);
 }
 
-TEST_F(Screen, WindOutputAttribute) {
+TEST_F(WindScreen, WindOutputAttribute) {
   Pane *pane = nullptr;
   Window *window = add(3, 4, 0x400, &pane, 7, 0);
   ASSERT_EQ(wind_attribute(window, 1, -1, 1), 0);
@@ -681,7 +681,7 @@ TEST_F(Screen, WindOutputAttribute) {
 
 // ---- WindCursor ----------------------------------------------------------------
 
-TEST_F(Screen, WindCursorFollowsTheCurrentWindow) {
+TEST_F(WindScreen, WindCursorFollowsTheCurrentWindow) {
   Pane *pa = nullptr, *pb = nullptr;
   Window *a = show_at(add(5, 10, 0, &pa, 7, 0), 2, 3);
   ASSERT_EQ(pane_cursor_move(pa, 1, 4), 0);
@@ -709,7 +709,7 @@ TEST_F(Screen, WindCursorFollowsTheCurrentWindow) {
   EXPECT_EQ(simpc_cursor().column, 8);
 }
 
-TEST_F(Screen, WindCursorDoesNotPassToTheNextOwner) {
+TEST_F(WindScreen, WindCursorDoesNotPassToTheNextOwner) {
   Pane *pa = nullptr, *pb = nullptr;
   Window *a = show_at(add(5, 10, 0, &pa, 7, 0), 0, 0);
   ASSERT_EQ(pane_cursor_move(pa, 1, 1), 0);
@@ -725,7 +725,7 @@ TEST_F(Screen, WindCursorDoesNotPassToTheNextOwner) {
 
 // ---- WindBadInput ----------------------------------------------------------------
 
-TEST_F(Screen, WindBadInput) {
+TEST_F(WindScreen, WindBadInput) {
   Window fake = {};
   std::memcpy(fake.signature, "WINX", 4);
   Pane *pane = nullptr;
@@ -772,7 +772,7 @@ TEST_F(Screen, WindBadInput) {
   EXPECT_EQ(char_owner(0, 0), 0);
 }
 
-TEST_F(Screen, WindRemoveShownWindow) {
+TEST_F(WindScreen, WindRemoveShownWindow) {
   Pane *pane = nullptr;
   Window *window = show_at(add(3, 3, 0, &pane, 7, 0), 0, 0);
   ASSERT_EQ(wind_remove(window), 0);
@@ -814,7 +814,7 @@ std::string screen_bytes() {
 
 } // namespace
 
-TEST_F(Screen, WindResizeKeepsTheEdgePlacedFrom) {
+TEST_F(WindScreen, WindResizeKeepsTheEdgePlacedFrom) {
   struct Case {
     uint16_t placement;
     int row, column, expected_row, expected_column; // on 40 x 120
@@ -843,7 +843,7 @@ TEST_F(Screen, WindResizeKeepsTheEdgePlacedFrom) {
   }
 }
 
-TEST_F(Screen, WindResizeMovesBackInsideAndCutsOnlyTheTooLarge) {
+TEST_F(WindScreen, WindResizeMovesBackInsideAndCutsOnlyTheTooLarge) {
   Pane *pane = nullptr;
   Window *small = add(5, 10, 0, &pane, 7, 0);
   ASSERT_EQ(wind_show(small, nullptr, 18, 68, 0, 0x122), 0);
@@ -863,7 +863,7 @@ TEST_F(Screen, WindResizeMovesBackInsideAndCutsOnlyTheTooLarge) {
   EXPECT_EQ(large->body->row, 2);
 }
 
-TEST_F(Screen, WindResizeShrunkAndGrownBackRestoresEveryByte) {
+TEST_F(WindScreen, WindResizeShrunkAndGrownBackRestoresEveryByte) {
   Pane *below = nullptr, *top = nullptr;
   Window *first = add(8, 30, 0x412, &below, 14, 1);
   ASSERT_EQ(wind_show(first, nullptr, 3, -2, 0, 0x124), 0);
@@ -880,7 +880,7 @@ TEST_F(Screen, WindResizeShrunkAndGrownBackRestoresEveryByte) {
   EXPECT_EQ(header()->top, second);
 }
 
-TEST_F(Screen, WindResizeMovedRelativeKeepsTheAnchor) {
+TEST_F(WindScreen, WindResizeMovedRelativeKeepsTheAnchor) {
   Pane *pane = nullptr;
   Window *window = add(10, 20, 0x400, &pane, 7, 0);
   ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x133), 0);
@@ -890,7 +890,7 @@ TEST_F(Screen, WindResizeMovedRelativeKeepsTheAnchor) {
   EXPECT_EQ(window->body->column, 100 / 2 - 20 / 2 - 3);
 }
 
-TEST_F(Screen, WindReplaceTakesPlaceLevelAndKeys) {
+TEST_F(WindScreen, WindReplaceTakesPlaceLevelAndKeys) {
   Pane *pane = nullptr;
   Window *bottom = add(3, 10, 0, &pane, 7, 0);
   ASSERT_EQ(wind_show(bottom, nullptr, 0, 0, 0, 0x122), 0);
