@@ -18,7 +18,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-TEST(OpenFiles, AllPresent) {
+TEST(DatabaseOpenFiles, AllPresent) {
   std::string folder = fixture_catalogue();
   use_catalogue(folder);
   Report_capture capture;
@@ -31,7 +31,7 @@ TEST(OpenFiles, AllPresent) {
   EXPECT_EQ(database.manufacturers.record_size, 306);
 }
 
-TEST(OpenFiles, EachMissingFileStopsAtItsStep) {
+TEST(DatabaseOpenFiles, EachMissingFileStopsAtItsStep) {
   const std::string index_warning =
       "Warning: Index::open: Problem openinig index file\nDOS Error: 2";
   struct Case {
@@ -114,7 +114,7 @@ static int make_not_a_file(const std::string &kind, const std::string &path) {
 // A FIFO would hold a plain open forever and a device would be read as a
 // catalogue; each kind stops the opening at its step with the usual warnings
 // and the reason as the DOS Error line.
-TEST(OpenFiles, EveryKindOfFileThatIsNoFileIsRefusedAtItsStep) {
+TEST(DatabaseOpenFiles, EveryKindOfFileThatIsNoFileIsRefusedAtItsStep) {
   struct Kind {
     const char *name;
     int error;
