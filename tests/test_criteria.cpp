@@ -60,7 +60,7 @@ std::vector<std::string> found(Kind &kind, const Search_table &table,
   return names_found<Record>(search);
 }
 
-class Criteria : public testing::Test {
+class CriteriaInCode : public testing::Test {
 protected:
   void SetUp() override { folder = fixture_catalogue(); }
   std::string folder;
@@ -68,7 +68,7 @@ protected:
 
 // ------------------------------------------------------------------ Criteria
 
-TEST_F(Criteria, ManufacturersAsTheSearchScreenListsThem) {
+TEST_F(CriteriaInCode, ManufacturersAsTheSearchScreenListsThem) {
   Kind manufs(folder, "manuf.dat", MANUF_RECORD_SIZE, "manuf1.idx");
   struct Case {
     std::vector<Criterion> criteria;
@@ -91,7 +91,7 @@ TEST_F(Criteria, ManufacturersAsTheSearchScreenListsThem) {
         << c.criteria[0].text;
 }
 
-TEST_F(Criteria, ProductsAsTheSearchScreenListsThem) {
+TEST_F(CriteriaInCode, ProductsAsTheSearchScreenListsThem) {
   Kind products(folder, "products.dat", PRODUCT_RECORD_SIZE, "prod2.idx");
   struct Case {
     std::vector<Criterion> criteria;
@@ -114,7 +114,7 @@ TEST_F(Criteria, ProductsAsTheSearchScreenListsThem) {
         << c.criteria[0].text;
 }
 
-TEST_F(Criteria, FaultyListsEndWithTheScreensWarnings) {
+TEST_F(CriteriaInCode, FaultyListsEndWithTheScreensWarnings) {
   Kind manufs(folder, "manuf.dat", MANUF_RECORD_SIZE, "manuf1.idx");
   std::vector<std::string> reports;
   static std::vector<std::string> *seen;
@@ -135,7 +135,7 @@ TEST_F(Criteria, FaultyListsEndWithTheScreensWarnings) {
   EXPECT_EQ(reports, expected);
 }
 
-TEST_F(Criteria, GroupsOutsideTheTableHaveNoFields) {
+TEST_F(CriteriaInCode, GroupsOutsideTheTableHaveNoFields) {
   Kind manufs(folder, "manuf.dat", MANUF_RECORD_SIZE, "manuf1.idx");
   Search_context search(manuf_search_table, manufs.order, manufs.file);
   char *fields[SEARCH_GROUP_FIELDS];
@@ -152,7 +152,7 @@ TEST_F(Criteria, GroupsOutsideTheTableHaveNoFields) {
 
 // ------------------------------------------------------------- Criteria_form
 
-class Criteria_form : public Dialog_screen {
+class CriteriaForm : public Dialog_screen {
 protected:
   void SetUp() override { start(); }
   static void type(const std::string &text) {
@@ -162,7 +162,7 @@ protected:
   }
 };
 
-TEST_F(Criteria_form, TypedCriteriaFindWhatTheSameCriteriaInCodeFind) {
+TEST_F(CriteriaForm, TypedCriteriaFindWhatTheSameCriteriaInCodeFind) {
   std::string folder = fixture_catalogue();
   Kind manufs(folder, "manuf.dat", MANUF_RECORD_SIZE, "manuf1.idx");
   Pane *pane = nullptr;

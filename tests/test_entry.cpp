@@ -28,11 +28,11 @@ void push(const std::vector<uint16_t> &keys) {
     simpc_keys_push(key);
 }
 
-class Entry_test : public Dialog_screen {};
+class EntryDialog : public Dialog_screen {};
 
 // --------------------------------------------------------------- EntryAnswer
 
-TEST_F(Entry_test, AnswersAreTrimmedAndBlankIsNull) {
+TEST_F(EntryDialog, AnswersAreTrimmedAndBlankIsNull) {
   start();
   struct Case {
     std::vector<uint16_t> keys;
@@ -75,7 +75,7 @@ TEST_F(Entry_test, AnswersAreTrimmedAndBlankIsNull) {
   }
 }
 
-TEST_F(Entry_test, NoEscapeWaitsForEnter) {
+TEST_F(EntryDialog, NoEscapeWaitsForEnter) {
   start();
   Entry entry("", 30);
   entry.display(5, 10, 0x22);
@@ -90,7 +90,7 @@ TEST_F(Entry_test, NoEscapeWaitsForEnter) {
 
 // --------------------------------------------------------------- EntryLayout
 
-TEST_F(Entry_test, FieldTakesAtMostItsWidth) {
+TEST_F(EntryDialog, FieldTakesAtMostItsWidth) {
   start();
   Entry entry(" Enter Type: ", 15);
   entry.display(0, 0, 0x43);
@@ -102,7 +102,7 @@ TEST_F(Entry_test, FieldTakesAtMostItsWidth) {
   EXPECT_STREQ(answer, "ABCDEFGHIJKLMNT");
 }
 
-TEST_F(Entry_test, PromptAtLeftAndFieldInTheBarColours) {
+TEST_F(EntryDialog, PromptAtLeftAndFieldInTheBarColours) {
   start(color_forced);
   Entry entry(" Enter Plataform: ", 15);
   entry.display(0, 0, 0x43);
@@ -132,7 +132,7 @@ TEST_F(Entry_test, PromptAtLeftAndFieldInTheBarColours) {
 
 // -------------------------------------------------------------- EntryFailure
 
-TEST_F(Entry_test, NothingIsBuiltAfterAFailure) {
+TEST_F(EntryDialog, NothingIsBuiltAfterAFailure) {
   start();
   error.status = -1;
   Entry entry(" Enter Type: ", 15);
@@ -142,7 +142,7 @@ TEST_F(Entry_test, NothingIsBuiltAfterAFailure) {
   EXPECT_EQ(entry.hide(), -1);
 }
 
-TEST_F(Entry_test, WindowThatCannotBeMadeIsReported) {
+TEST_F(EntryDialog, WindowThatCannotBeMadeIsReported) {
   start();
   List *list = wind_list;
   wind_list = nullptr;

@@ -260,7 +260,7 @@ bool screen_shows(const std::string &text) {
   return false;
 }
 
-class Scan_progress : public Dialog_screen {
+class ScanProgress : public Dialog_screen {
 protected:
   void SetUp() override {
     start();
@@ -294,7 +294,7 @@ protected:
 
 } // namespace
 
-TEST_F(Scan_progress, EscStopsAHostileIndexWalkAndTheGageShowedIt) {
+TEST_F(ScanProgress, EscStopsAHostileIndexWalkAndTheGageShowedIt) {
   searching("Nothing alike", "ZZZ");
   simpc_keys_push(KEY_ESC);
   progress_begin(" Searching ");
@@ -309,7 +309,7 @@ TEST_F(Scan_progress, EscStopsAHostileIndexWalkAndTheGageShowedIt) {
   EXPECT_FALSE(screen_shows("Esc stops the search")) << "the window goes with the work";
 }
 
-TEST_F(Scan_progress, OtherKeysWaitForTheResultList) {
+TEST_F(ScanProgress, OtherKeysWaitForTheResultList) {
   searching("Nothing alike", "ZZZ");
   simpc_keys_push(KEY_DOWN);
   progress_begin(" Searching ");
@@ -321,7 +321,7 @@ TEST_F(Scan_progress, OtherKeysWaitForTheResultList) {
   EXPECT_EQ(scan.matched(), 0);
 }
 
-TEST_F(Scan_progress, DenseSearchesNeverWaitForThePass) {
+TEST_F(ScanProgress, DenseSearchesNeverWaitForThePass) {
   searching("Match me", "MATCH");
   for (int i = 0; i < 1000; i++)
     ASSERT_EQ(scan.next(source, i == 0), 1);
@@ -329,7 +329,7 @@ TEST_F(Scan_progress, DenseSearchesNeverWaitForThePass) {
   EXPECT_EQ(scan.walk_reads, 1000) << "one read for each result";
 }
 
-TEST_F(Scan_progress, TypeAheadOverTheRunIsAHandfulOfReads) {
+TEST_F(ScanProgress, TypeAheadOverTheRunIsAHandfulOfReads) {
   searching("Anything", "A");
   index.pos_set(HOSTILE_ENTRIES - 1);
   long before = index.reads;
@@ -355,7 +355,7 @@ const char *numbered(void *, int index) {
   return text;
 }
 
-class Search_stopped : public Dialog_screen {
+class ScanStopped : public Dialog_screen {
 protected:
   void SetUp() override { start(); }
   void run(std::vector<int32_t> answers, std::function<void()> on_list) {
@@ -371,14 +371,14 @@ protected:
 
 } // namespace
 
-TEST_F(Search_stopped, BeforeAnyResultNothingIsShown) {
+TEST_F(ScanStopped, BeforeAnyResultNothingIsShown) {
   bool asked = false;
   run({SEARCH_STOPPED}, [&] { asked = true; });
   EXPECT_FALSE(asked) << "no list, no message: the user asked to stop";
   EXPECT_EQ(simpc_keys_left(), 1u);
 }
 
-TEST_F(Search_stopped, ResultsFoundSoFarAreListedAndCounted) {
+TEST_F(ScanStopped, ResultsFoundSoFarAreListedAndCounted) {
   bool listed = false;
   run({5, 9, SEARCH_STOPPED}, [&] {
     listed = true;
@@ -390,7 +390,7 @@ TEST_F(Search_stopped, ResultsFoundSoFarAreListedAndCounted) {
   EXPECT_TRUE(listed);
 }
 
-TEST_F(Search_stopped, TheCountOfAFinishedSearch) {
+TEST_F(ScanStopped, TheCountOfAFinishedSearch) {
   for (const auto &[answers, text] : std::vector<std::pair<std::vector<int32_t>, std::string>>{
            {{4}, " 1 record matches "}, {{4, 5, 6}, " 3 records match "}}) {
     run(answers, [&, text = text] { EXPECT_TRUE(screen_shows(text)) << text; });

@@ -33,7 +33,7 @@ struct Record {
   char bbs[16];
 };
 
-class Search_test : public Dialog_screen {
+class SearchConditionMatch : public Dialog_screen {
 protected:
   void SetUp() override { start(); }
   void fill(const char *name, const char *kind, const char *phone, const char *bbs) {
@@ -61,7 +61,7 @@ protected:
 
 // ------------------------------------------------------------ ConditionMatch
 
-TEST_F(Search_test, EvaluationTable) {
+TEST_F(SearchConditionMatch, EvaluationTable) {
   struct Test_condition {
     int field; // 0 name, 1 type, 2 phone, 3 bbs
     const char *value;
@@ -105,7 +105,7 @@ TEST_F(Search_test, EvaluationTable) {
   }
 }
 
-TEST_F(Search_test, EveryConditionIsEvaluated) {
+TEST_F(SearchConditionMatch, EveryConditionIsEvaluated) {
   fill("quillfeather", "sd", "(555) 555-0100", "bbs line");
   Olist list;
   list.add(new Condition(record.name, "NOTHERE", 0)); // fails first
@@ -117,10 +117,10 @@ TEST_F(Search_test, EveryConditionIsEvaluated) {
 
 // -------------------------------------------------------------- ConditionAsk
 
-class Criteria_test : public Search_test {
+class SearchConditionAsk : public SearchConditionMatch {
 protected:
   void SetUp() override {
-    Search_test::SetUp();
+    SearchConditionMatch::SetUp();
     window = wind_add(wind_list, &pane, nullptr, 17, 74, color.form_fg, color.form_bg, 0x12);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(wind_show(window, nullptr, 2, 1, 0, 0x122), 0);
@@ -141,7 +141,7 @@ protected:
   Pane *pane = nullptr;
 };
 
-TEST_F(Criteria_test, TwoCriteriaJoinedByOr) {
+TEST_F(SearchConditionAsk, TwoCriteriaJoinedByOr) {
   Olist list;
   int16_t row = 0;
   type("ibm");
@@ -160,7 +160,7 @@ TEST_F(Criteria_test, TwoCriteriaJoinedByOr) {
   EXPECT_EQ(simpc_keys_left(), 0u);
 }
 
-TEST_F(Criteria_test, FieldsOfOneCriterionFormAnOrChain) {
+TEST_F(SearchConditionAsk, FieldsOfOneCriterionFormAnOrChain) {
   Olist list;
   int16_t row = 4;
   type("Miami");
@@ -178,7 +178,7 @@ TEST_F(Criteria_test, FieldsOfOneCriterionFormAnOrChain) {
   EXPECT_EQ(pane_text(pane, 5, 45, 7), "And    ");
 }
 
-TEST_F(Criteria_test, EscapeAtAndOrKeepsTheFirstCriterion) {
+TEST_F(SearchConditionAsk, EscapeAtAndOrKeepsTheFirstCriterion) {
   Olist list;
   int16_t row = 0;
   type("soft");
@@ -199,7 +199,7 @@ TEST_F(Criteria_test, EscapeAtAndOrKeepsTheFirstCriterion) {
   EXPECT_EQ(pane_text(pane, 2, 5, 4), "TYPE");
 }
 
-TEST_F(Criteria_test, NoTextAppendsNothing) {
+TEST_F(SearchConditionAsk, NoTextAppendsNothing) {
   Olist list;
   int16_t row = 0;
   simpc_keys_push({KEY_SPACE, KEY_ENTER});
@@ -227,7 +227,7 @@ const char *fake_item(void *results, int index) {
   return text;
 }
 
-class Run_test : public Search_test {
+class SearchRun : public SearchConditionMatch {
 protected:
   void found_records(int count) {
     matches.clear();
@@ -238,7 +238,7 @@ protected:
   }
 };
 
-TEST_F(Run_test, NothingFoundSaysSo) {
+TEST_F(SearchRun, NothingFoundSaysSo) {
   found_records(0);
   Search search(" Manufacturers Search Screen ", fake_search, fake_item);
   ASSERT_EQ(error.status, 0);
@@ -252,7 +252,7 @@ TEST_F(Run_test, NothingFoundSaysSo) {
   EXPECT_EQ(help_bar_depth(), 0);
 }
 
-TEST_F(Run_test, FewResultsShrinkTheListAndDropTheScrollBar) {
+TEST_F(SearchRun, FewResultsShrinkTheListAndDropTheScrollBar) {
   found_records(5);
   Search search(" Products Search Screen ", fake_search, fake_item);
   ASSERT_NE(search.pane->vertical_bar, nullptr);
@@ -285,7 +285,7 @@ TEST_F(Run_test, FewResultsShrinkTheListAndDropTheScrollBar) {
   EXPECT_EQ(search.loop(), -1);
 }
 
-TEST_F(Run_test, DownOnTheLastLineFetchesOneMore) {
+TEST_F(SearchRun, DownOnTheLastLineFetchesOneMore) {
   found_records(30);
   Search search(" Products Search Screen ", fake_search, fake_item);
   for (int i = 0; i < 19; i++)
@@ -308,7 +308,7 @@ TEST_F(Run_test, DownOnTheLastLineFetchesOneMore) {
   EXPECT_NE(search.pane->vertical_bar, nullptr); // 30 do not fit in 19 rows
 }
 
-TEST_F(Run_test, ListGrowsPastItsFirstCountAndPastTenThousand) {
+TEST_F(SearchRun, ListGrowsPastItsFirstCountAndPastTenThousand) {
   found_records(12000);
   Search search(" Manufacturers Search Screen ", fake_search, fake_item);
   for (int i = 0; i < 30; i++)
@@ -327,7 +327,7 @@ TEST_F(Run_test, ListGrowsPastItsFirstCountAndPastTenThousand) {
 }
 
 // Every match is listed, also far past what 16 bits count.
-TEST_F(Run_test, ListsEveryMatchPastThe16BitLimit) {
+TEST_F(SearchRun, ListsEveryMatchPastThe16BitLimit) {
   const int32_t count = 40000;
   found_records(count);
   Search search(" Manufacturers Search Screen ", fake_search, fake_item);

@@ -14,7 +14,7 @@ struct Case {
   std::string expected;
 };
 
-TEST(Trim, LeftAndRight) {
+TEST(StrfuncTrim, LeftAndRight) {
   const struct {
     std::string input, left, right;
   } cases[] = {
@@ -37,7 +37,7 @@ TEST(Trim, LeftAndRight) {
   }
 }
 
-TEST(Struplow, CapitalisesEachWord) {
+TEST(StrfuncUplow, CapitalisesEachWord) {
   const Case cases[] = {
       {"hello WORLD", "Hello World"},
       {"rock'n'roll", "Rock'N'Roll"},
@@ -54,7 +54,7 @@ TEST(Struplow, CapitalisesEachWord) {
   }
 }
 
-TEST(Strsetsz, CutsOrPadsToExactWidth) {
+TEST(StrfuncSetsz, CutsOrPadsToExactWidth) {
   const struct {
     std::string input;
     int16_t n;
@@ -72,7 +72,7 @@ TEST(Strsetsz, CutsOrPadsToExactWidth) {
   }
 }
 
-TEST(Strshr, ShiftsRightWithinItsLength) {
+TEST(StrfuncShr, ShiftsRightWithinItsLength) {
   const struct {
     std::string input;
     int16_t n;
@@ -100,7 +100,7 @@ const Letter_pair cp437_pairs[] = {
     {0xA4, 0xA5, "n tilde"},     {0x94, 0x99, "o diaeresis"},
 };
 
-TEST(SearchCase, EveryByteHasItsCapital) {
+TEST(StrfuncSearchCase, EveryByteHasItsCapital) {
   unsigned char expected[256];
   for (int c = 0; c < 256; c++)
     expected[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
@@ -115,7 +115,7 @@ TEST(SearchCase, EveryByteHasItsCapital) {
         << "byte " << c;
 }
 
-TEST(SearchCase, StrupperRaisesThePairsInPlace) {
+TEST(StrfuncSearchCase, StrupperRaisesThePairsInPlace) {
   for (const Letter_pair &pair : cp437_pairs) {
     char text[] = {'x', static_cast<char>(pair.small), static_cast<char>(pair.capital), '\0'};
     EXPECT_EQ(strupper(text), text);
@@ -127,7 +127,7 @@ TEST(SearchCase, StrupperRaisesThePairsInPlace) {
   EXPECT_EQ(std::string(strupper(plain)), "ACME 4YOU \x83");
 }
 
-TEST(SearchCase, ContainsInAnyCase) {
+TEST(StrfuncSearchCase, ContainsInAnyCase) {
   const struct {
     std::string text, wanted;
     bool found;
