@@ -267,7 +267,7 @@ void expect_unreadable_shown(const std::string &folder, bool by_index) {
 
 // ---------------------------------------------------------------- Files
 
-TEST(Files, EachMissingFileStopsTheProgramWithItsWarning) {
+TEST(FaultsFiles, EachMissingFileStopsTheProgramWithItsWarning) {
   std::string folder = fixture_catalogue();
   for (const char *file : catalogue_files) {
     std::string path = folder + file;
@@ -281,7 +281,7 @@ TEST(Files, EachMissingFileStopsTheProgramWithItsWarning) {
   }
 }
 
-TEST(Files, AnEmptyIndexIsRefusedAnEmptyDataFileShowsDeletedRecords) {
+TEST(FaultsFiles, AnEmptyIndexIsRefusedAnEmptyDataFileShowsDeletedRecords) {
   std::string folder = fixture_catalogue();
   for (const char *file : catalogue_files) {
     std::string path = folder + file;
@@ -298,7 +298,7 @@ TEST(Files, AnEmptyIndexIsRefusedAnEmptyDataFileShowsDeletedRecords) {
   expect_unreadable_shown(folder, false);
 }
 
-TEST(Files, EachFileTruncatedMidRecordIsBrowsedToItsEnd) {
+TEST(FaultsFiles, EachFileTruncatedMidRecordIsBrowsedToItsEnd) {
   std::string folder = fixture_catalogue();
   for (const char *file : catalogue_files) {
     std::string path = folder + file;
@@ -317,7 +317,7 @@ TEST(Files, EachFileTruncatedMidRecordIsBrowsedToItsEnd) {
 // Unreadable files: with permission bits where they count, and as a user
 // they stop when the tests run as root (as CI does): the child then drops to
 // the unprivileged user "nobody" (65534) before it starts the program.
-TEST(Files, EachUnreadableFileShowsDosError13) {
+TEST(FaultsFiles, EachUnreadableFileShowsDosError13) {
   std::string folder = fixture_catalogue();
   // The child's own temporary folder: files that run_app left in the shared
   // one under the same process number may belong to root.
@@ -354,7 +354,7 @@ TEST(Files, EachUnreadableFileShowsDosError13) {
 // Seeded random damage to any of the files: overwritten bytes, a cut, a
 // tail of garbage. Whatever the program makes of it, it ends on its own
 // (Quit, or a fatal report) with nothing from the sanitizers.
-TEST(Files, RandomDamageNeverFaults) {
+TEST(FaultsFiles, RandomDamageNeverFaults) {
   std::string folder = fixture_catalogue();
   std::vector<std::string> pristine;
   for (const char *file : catalogue_files)
@@ -391,7 +391,7 @@ TEST(Files, RandomDamageNeverFaults) {
 // allows (names 50 and 45 characters, notes 60; the manufacturer form's
 // name field holds 44), a price too wide shows as stars, NaN and the
 // infinities as printf writes them.
-TEST(Files, RecordsWithoutTerminatorsAndWildPrices) {
+TEST(FaultsFiles, RecordsWithoutTerminatorsAndWildPrices) {
   const float prices[] = {3.4e38f, -1e12f, NAN, INFINITY, -INFINITY, 1e-40f, 99999999.99f};
   for (float price : prices) {
     std::string folder = fixture_catalogue();
@@ -417,7 +417,7 @@ TEST(Files, RecordsWithoutTerminatorsAndWildPrices) {
 
 // ---------------------------------------------------------------- Keys
 
-TEST(Keys, KeySizes0And201AreRefused200Works) {
+TEST(FaultsKeys, KeySizes0And201AreRefused200Works) {
   std::string folder = fixture_catalogue();
   for (const char *file : {"manuf1.idx", "prod2.idx", "phone1.idx"}) {
     std::string path = folder + file;
@@ -445,7 +445,7 @@ TEST(Keys, KeySizes0And201AreRefused200Works) {
 
 // ---------------------------------------------------------------- Entries
 
-TEST(Entries, RecordNumbersPastTheEndZeroAndNegative) {
+TEST(FaultsEntries, RecordNumbersPastTheEndZeroAndNegative) {
   const int32_t bad[] = {0, -1, INT32_MIN, 10000, INT32_MAX};
   std::string folder = fixture_catalogue();
   for (const char *file : catalogue_files) {
@@ -465,7 +465,7 @@ TEST(Entries, RecordNumbersPastTheEndZeroAndNegative) {
   expect_unreadable_shown(folder, true);
 }
 
-TEST(Entries, UnsortedEntriesGiveWrongButBoundedAnswers) {
+TEST(FaultsEntries, UnsortedEntriesGiveWrongButBoundedAnswers) {
   std::string folder = fixture_catalogue();
   for (const char *file : catalogue_files) {
     if (strstr(file, ".idx") == nullptr)
@@ -483,7 +483,7 @@ TEST(Entries, UnsortedEntriesGiveWrongButBoundedAnswers) {
   }
 }
 
-TEST(Entries, PhonesOfAnUnknownManufacturerAreNeverShown) {
+TEST(FaultsEntries, PhonesOfAnUnknownManufacturerAreNeverShown) {
   std::string folder = fixture_catalogue();
   index_change(folder + "phone1.idx", [](Index_image &image) {
     for (auto &entry : image.entries)
@@ -495,7 +495,7 @@ TEST(Entries, PhonesOfAnUnknownManufacturerAreNeverShown) {
   EXPECT_FALSE(ever_shows(run, "(206) 555-0141"));
 }
 
-TEST(Entries, AProductsPrefixThatIsNoNumberEndsTheProductList) {
+TEST(FaultsEntries, AProductsPrefixThatIsNoNumberEndsTheProductList) {
   std::string folder = fixture_catalogue();
   // Bramble Systems (code 20) is the fifth manufacturer; its products lose
   // their number.
@@ -517,7 +517,7 @@ TEST(Entries, AProductsPrefixThatIsNoNumberEndsTheProductList) {
 // Seeded random keys, mostly the ones the screens and dialogs know, some of
 // any code at all: the program ends by Quit or when the keys run out, with
 // nothing from the sanitizers, whatever it was doing.
-TEST(Typing, RandomKeysThroughEveryScreenAndDialog) {
+TEST(FaultsTyping, RandomKeysThroughEveryScreenAndDialog) {
   std::string folder = fixture_catalogue();
   const uint16_t known[] = {KEY_ENTER, KEY_ESC,      KEY_BACKSPACE,    KEY_SPACE,
                             KEY_UP,    KEY_DOWN,     KEY_LEFT,         KEY_RIGHT,
@@ -549,7 +549,7 @@ TEST(Typing, RandomKeysThroughEveryScreenAndDialog) {
 
 // ---------------------------------------------------------------- ReadOnly
 
-TEST(ReadOnly, ACatalogueOfReadOnlyFilesInAReadOnlyFolderWorks) {
+TEST(FaultsReadOnly, ACatalogueOfReadOnlyFilesInAReadOnlyFolderWorks) {
   std::string folder = fixture_catalogue();
   std::vector<std::string> before;
   for (const char *file : catalogue_files) {
@@ -570,7 +570,7 @@ TEST(ReadOnly, ACatalogueOfReadOnlyFilesInAReadOnlyFolderWorks) {
 }
 
 // The tracing itself: an open for writing in the folder is seen.
-TEST(ReadOnly, TheTracingSeesAnOpenForWriting) {
+TEST(FaultsReadOnly, TheTracingSeesAnOpenForWriting) {
   std::string folder = fixture_catalogue();
   traced_folder = folder;
   testing::internal::CaptureStderr();

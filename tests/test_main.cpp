@@ -33,7 +33,7 @@ static int read_options(std::vector<std::string> arguments, Options *options) {
   return options_read(static_cast<int>(arguments.size()), argv.data(), options);
 }
 
-TEST(Options, Table) {
+TEST(MainOptions, Table) {
   struct Case {
     std::vector<std::string> arguments;
     int result;
@@ -74,7 +74,7 @@ TEST(Options, Table) {
   }
 }
 
-TEST(Options, LongOptions) {
+TEST(MainOptions, LongOptions) {
   struct Case {
     std::vector<std::string> arguments;
     int result;
@@ -149,7 +149,7 @@ static std::pair<std::string, int> run_program(const std::string &arguments) {
   return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-TEST(Usage, BuiltProgram) {
+TEST(MainUsage, BuiltProgram) {
   struct Case {
     std::string arguments;
     std::string output;
@@ -178,7 +178,7 @@ TEST(Usage, BuiltProgram) {
 
 // --help and -h: the five usage lines unchanged, then every long option
 // and NO_COLOR; nothing else is needed to end with status 0.
-TEST(Usage, HelpListsTheLongOptions) {
+TEST(MainUsage, HelpListsTheLongOptions) {
   auto [help, status] = run_program("--help");
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(help.starts_with(usage_text)) << help;
@@ -196,7 +196,7 @@ TEST(Usage, HelpListsTheLongOptions) {
 
 // Without a controlling terminal the screen cannot be taken over: the
 // platform says why, the screen manager warns, and the fatal report ends it.
-TEST(Usage, BuiltProgramWithoutATerminalReportsItsFailedStart) {
+TEST(MainUsage, BuiltProgramWithoutATerminalReportsItsFailedStart) {
   std::string command =
       "setsid -w " + std::string(ZORVIK_BIN_DIR) + "/zorvik /M </dev/null 2>&1 >/dev/null";
   FILE *pipe = popen(command.c_str(), "r");
@@ -216,7 +216,7 @@ TEST(Usage, BuiltProgramWithoutATerminalReportsItsFailedStart) {
   EXPECT_TRUE(errors.ends_with("Fatal: Unable to create window manager\n")) << errors;
 }
 
-TEST(Usage, InProcessEndsWithStatusOne) {
+TEST(MainUsage, InProcessEndsWithStatusOne) {
   EXPECT_EXIT(show_usage(), testing::ExitedWithCode(1), "");
   char program[] = "zorvik", bad[] = "/q";
   char *argv[] = {program, bad, nullptr};
@@ -228,7 +228,7 @@ TEST(Usage, InProcessEndsWithStatusOne) {
 
 // A bad argument: exactly the usage text on standard output, status 1, and
 // one line on standard error saying what was wrong with it.
-TEST(Usage, TheBadArgumentIsNamedOnStderr) {
+TEST(MainUsage, TheBadArgumentIsNamedOnStderr) {
   std::string folder = fixture_catalogue();
   struct Case {
     std::vector<std::string> arguments;
@@ -257,7 +257,7 @@ static const Key_script first_manufacturer =
 
 // The catalogue of --catalogue, not the program's: named relative to the
 // current folder, in both spellings, or whole.
-TEST(Catalogue, ReadFromTheFolderNamed) {
+TEST(MainCatalogue, ReadFromTheFolderNamed) {
   std::string folder = fixture_catalogue();
   std::filesystem::path parent = std::filesystem::path(folder).parent_path();
   std::string elsewhere = folder + "elsewhere/"; // the program's folder: no catalogue
@@ -281,7 +281,7 @@ TEST(Catalogue, ReadFromTheFolderNamed) {
 
 // ZORVIK_CATALOGUE set and not empty names the catalogue's folder when
 // --catalogue does not; empty, it is as if unset (the program's folder).
-TEST(Catalogue, ZorvikCatalogueNamesTheFolderUnlessTheOptionDoes) {
+TEST(MainCatalogue, ZorvikCatalogueNamesTheFolderUnlessTheOptionDoes) {
   std::string folder = fixture_catalogue();
   std::string elsewhere = folder + "elsewhere/"; // the program's folder: no catalogue
   ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
@@ -313,7 +313,7 @@ TEST(Catalogue, ZorvikCatalogueNamesTheFolderUnlessTheOptionDoes) {
 // A catalogue that cannot be opened: the program's own warnings and fatal
 // error as ever, then, once the screen is back, one line on stderr with the
 // whole name of the file and the reason.
-TEST(Catalogue, TheFileThatFailedIsNamedOnStderr) {
+TEST(MainCatalogue, TheFileThatFailedIsNamedOnStderr) {
   std::string folder = fixture_catalogue();
   std::string empty = folder + "empty/";
   ASSERT_TRUE(std::filesystem::create_directory(empty));
@@ -358,7 +358,7 @@ TEST(Catalogue, TheFileThatFailedIsNamedOnStderr) {
 // NO_COLOR set and not empty chooses the monochrome scheme, as /M; /C
 // still gives colour. The title bar tells: black on grey in monochrome,
 // black on cyan in colour.
-TEST(NoColor, MonochromeUnlessColourIsAskedFor) {
+TEST(MainNoColor, MonochromeUnlessColourIsAskedFor) {
   std::string folder = fixture_catalogue();
   struct Case {
     const char *no_color;
@@ -382,7 +382,7 @@ TEST(NoColor, MonochromeUnlessColourIsAskedFor) {
   }
 }
 
-TEST(Directory, TheFolderThatHoldsTheProgram) {
+TEST(MainDirectory, TheFolderThatHoldsTheProgram) {
   char expected[PATH_MAX];
   ASSERT_NE(realpath(ZORVIK_BIN_DIR, expected), nullptr);
   char directory[PATH_MAX];
@@ -391,7 +391,7 @@ TEST(Directory, TheFolderThatHoldsTheProgram) {
   EXPECT_EQ(program_directory_find("anything", directory, 4), -1);
 }
 
-TEST(Directory, AppMainBuildsNamesBesideTheProgram) {
+TEST(MainDirectory, AppMainBuildsNamesBesideTheProgram) {
   std::string folder = test_folder();
   char saved[PATH_MAX];
   ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
@@ -409,7 +409,7 @@ TEST(Directory, AppMainBuildsNamesBesideTheProgram) {
   EXPECT_EQ(std::string(data_path_build("manuf", ".dat")), std::string(expected) + "/manuf.dat");
 }
 
-TEST(Directory, FallbackSearch) {
+TEST(MainDirectory, FallbackSearch) {
   std::string folder = test_folder();
   std::string tool = folder + "tool";
   write_bytes(tool, "#!/bin/sh\n");
@@ -452,13 +452,13 @@ TEST(Directory, FallbackSearch) {
   ASSERT_EQ(chdir(saved), 0);
 }
 
-TEST(GetKey, ReturnsTheBackendsCode) {
+TEST(MainGetKey, ReturnsTheBackendsCode) {
   const Pc_backend *previous = pc_backend_install(enter_keyboard());
   EXPECT_EQ(get_key(), KEY_ENTER);
   pc_backend_install(previous);
 }
 
-TEST(GetKey, NoKeyCanEverComeEndsWithStatusOne) {
+TEST(MainGetKey, NoKeyCanEverComeEndsWithStatusOne) {
   EXPECT_EXIT(
       {
         pc_backend_install(nullptr);

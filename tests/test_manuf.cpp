@@ -54,7 +54,7 @@ std::string trimmed(std::string text) {
 
 } // namespace
 
-TEST(Browse, NextAndPreviousStopAtTheEnds) {
+TEST(ManufScreenBrowse, NextAndPreviousStopAtTheEnds) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {},
                         script({to_manufacturers,
@@ -76,7 +76,7 @@ TEST(Browse, NextAndPreviousStopAtTheEnds) {
   EXPECT_EQ(run.at("after N").rows, run.at("last").rows) << "N on the last";
 }
 
-TEST(Browse, ProductListAndEnterOnAProduct) {
+TEST(ManufScreenBrowse, ProductListAndEnterOnAProduct) {
   std::string folder = fixture_catalogue();
   // Bramble Systems (the fifth) has two products; Enter shows the second.
   App_run run = run_app(folder, {},
@@ -128,7 +128,7 @@ TEST(Browse, ProductListAndEnterOnAProduct) {
   EXPECT_EQ(acton.at("after Enter").rows, acton.at("acton").rows);
 }
 
-TEST(Browse, ALongProductRunIsReadRowByRowAndEndReachesItsLast) {
+TEST(ManufScreenBrowse, ALongProductRunIsReadRowByRowAndEndReachesItsLast) {
   std::string products = fixture_products;
   char line[64];
   for (int i = 1; i <= 4000; i++) {
@@ -180,7 +180,7 @@ static bool scroll_bar_shown(const Screen &screen, const std::string &title) {
   return bar;
 }
 
-TEST(Browse, ScrollBarsOnlyForListsLongerThanTheirWindows) {
+TEST(ManufScreenBrowse, ScrollBarsOnlyForListsLongerThanTheirWindows) {
   // The product window has seven rows and the phone window nine: Acton
   // Widgetry gets exactly seven products and nine phones, Quill Data one
   // more of each.
@@ -224,7 +224,7 @@ TEST(Browse, ScrollBarsOnlyForListsLongerThanTheirWindows) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(List, TypeAheadBackspaceArrowsEscAndEnter) {
+TEST(ManufScreenList, TypeAheadBackspaceArrowsEscAndEnter) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(
       folder, {},
@@ -280,7 +280,7 @@ TEST(List, TypeAheadBackspaceArrowsEscAndEnter) {
 
 // An invented catalogue of 40,000 manufacturers, more than 16 bits count:
 // End in the list reaches the last name of manuf1, and Enter shows it.
-TEST(List, EndReachesTheLastOfMoreThan32767Manufacturers) {
+TEST(ManufScreenList, EndReachesTheLastOfMoreThan32767Manufacturers) {
   // Its own folder: other test runs (other builds) may make theirs at once.
   std::string folder = testing::TempDir() + "zorvik_manuf_40000_" + std::to_string(getpid()) + "/";
   Catalogue catalogue;
@@ -309,7 +309,7 @@ TEST(List, EndReachesTheLastOfMoreThan32767Manufacturers) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(Phones, PlusListsFurtherPhones) {
+TEST(ManufScreenPhones, PlusListsFurtherPhones) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {},
                         script({to_manufacturers,
@@ -334,7 +334,7 @@ TEST(Phones, PlusListsFurtherPhones) {
   EXPECT_EQ(form_name(run.at("phones closed")), "Bramble Systems");
 }
 
-TEST(Find, ByNameLandsOnTheNextNameWhenAbsent) {
+TEST(ManufScreenFind, ByNameLandsOnTheNextNameWhenAbsent) {
   std::string folder = fixture_catalogue();
   struct Case {
     std::string text;
@@ -368,7 +368,7 @@ TEST(Find, ByNameLandsOnTheNextNameWhenAbsent) {
   }
 }
 
-TEST(Find, ByTypeListsTypesContainingItAndFindsEqualNames) {
+TEST(ManufScreenFind, ByTypeListsTypesContainingItAndFindsEqualNames) {
   std::string folder = fixture_catalogue();
   // SD is the first type; the third result is the Twin Oaks of type SD.
   App_run run = run_app(folder, {},
@@ -431,7 +431,7 @@ static Key_script criteria_keys(std::vector<Criterion> prompts) {
   return all;
 }
 
-TEST(Search, CriteriaAndTheirMatches) {
+TEST(ManufScreenSearch, CriteriaAndTheirMatches) {
   std::string folder = fixture_catalogue();
   struct Case {
     std::vector<Criterion> prompts;
@@ -482,7 +482,7 @@ TEST(Search, CriteriaAndTheirMatches) {
   }
 }
 
-TEST(Search, ChosenRecordShownThenTheListComesBack) {
+TEST(ManufScreenSearch, ChosenRecordShownThenTheListComesBack) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {},
                         script({{KEY_ENTER, of('s'), of('m')},
@@ -505,7 +505,7 @@ TEST(Search, ChosenRecordShownThenTheListComesBack) {
   EXPECT_TRUE(run.at("menu").shows("Quit Program"));
 }
 
-TEST(Search, NothingAskedOrDeclined) {
+TEST(ManufScreenSearch, NothingAskedOrDeclined) {
   std::string folder = fixture_catalogue();
   App_run empty = run_app(folder, {},
                           script({{KEY_ENTER, of('s'), of('m')},
@@ -548,7 +548,7 @@ uint64_t fake_clock() { return fake_now += 100; }
 // typed while it runs, stops it once its progress shows (the gage window);
 // the program goes back to the menu without a result list or "No items
 // found".
-TEST(Search, EscStopsASearchOverAHostileIndex) {
+TEST(ManufScreenSearch, EscStopsASearchOverAHostileIndex) {
   std::string folder = fixture_catalogue();
   FILE *index = fopen((folder + "manuf1.idx").c_str(), "wb");
   ASSERT_NE(index, nullptr);
@@ -586,7 +586,7 @@ TEST(Search, EscStopsASearchOverAHostileIndex) {
 
 // The list shows a 14-character number whole; the address column is one
 // narrower, and the line as long as before.
-TEST(List, PhoneColumnShowsWholeNumbers) {
+TEST(ManufScreenList, PhoneColumnShowsWholeNumbers) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(
       folder, {}, script({to_manufacturers, {of('l')}, step("list"), {KEY_ESC, KEY_ESC, of('q')}}));
@@ -603,7 +603,7 @@ TEST(List, PhoneColumnShowsWholeNumbers) {
 
 // Accented letters of the code page match in either case, as a to z do; an
 // accented letter is not its plain one.
-TEST(Search, AccentedLettersMatchInAnyCase) {
+TEST(ManufScreenSearch, AccentedLettersMatchInAnyCase) {
   std::string folder = fixture_catalogue(std::string(fixture_manufacturers) +
                                          "60,Müller Feinmechanik,1 Uhrgasse,,,,,,,,MA,\n"
                                          "61,ÅSTRÖM DATA,2 Fjordvägen,,,,,,,,SD,\n");

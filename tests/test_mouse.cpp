@@ -66,7 +66,7 @@ std::string highlighted(const Screen &screen, int column) {
 
 } // namespace
 
-TEST(Mouse, Menu) {
+TEST(MouseOnScreens, Menu) {
   std::string folder = fixture_catalogue();
   // Where the main menu's items stand.
   App_run look = run_app(folder, {}, {KEY_ENTER});
@@ -93,7 +93,7 @@ TEST(Mouse, Menu) {
   EXPECT_FALSE(run.at("products").shows("Quit Program"));
 }
 
-TEST(Mouse, List) {
+TEST(MouseOnScreens, List) {
   std::string folder = fixture_catalogue();
   App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
   const Screen &list = look.at_end();
@@ -137,7 +137,7 @@ TEST(Mouse, List) {
   EXPECT_TRUE(run.at("chosen").shows("Name: " + name)) << run.at("chosen").dump();
 }
 
-TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
+TEST(MouseOnScreens, KeysKeepWorkingAndOtherButtonsDoNothing) {
   std::string folder = fixture_catalogue();
   App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
   auto [first, name_column] = place(look.at_end(), "Abelard Tools");
@@ -165,7 +165,7 @@ TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
 // The find menus on the bottom row are horizontal: a click chooses the item
 // under it, even where a hotkey letter would choose another (S: SV, the last
 // of SD and SV).
-TEST(Mouse, HorizontalMenus) {
+TEST(MouseOnScreens, HorizontalMenus) {
   std::string folder = fixture_catalogue();
   App_run look =
       run_app(folder, {}, script({{KEY_ENTER, of('m'), of('f')}, step("find menu"), {of('t')}}));

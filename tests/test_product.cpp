@@ -42,7 +42,7 @@ std::string product_name(const Screen &screen) {
 
 } // namespace
 
-TEST(Browse, FirstProductWithItsManufacturerAbove) {
+TEST(ProductScreenBrowse, FirstProductWithItsManufacturerAbove) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {},
                         script({to_products,
@@ -73,7 +73,7 @@ TEST(Browse, FirstProductWithItsManufacturerAbove) {
   EXPECT_EQ(after(run.at("after N"), "Manufacturer: "), "Bramble Systems");
 }
 
-TEST(Browse, ProductWithoutManufacturerShowsAnEmptyForm) {
+TEST(ProductScreenBrowse, ProductWithoutManufacturerShowsAnEmptyForm) {
   std::string folder = fixture_catalogue();
   // Zephyr Cable Kit (products.dat record 1, the last by name) names
   // manufacturer 99, which manuf3 lacks: its neighbour Zephyr Cables (50)
@@ -93,7 +93,7 @@ TEST(Browse, ProductWithoutManufacturerShowsAnEmptyForm) {
   EXPECT_EQ(run.at("after +").rows, orphan.rows) << "+ shows no neighbour's phones";
 }
 
-TEST(Browse, PlusShowsTheManufacturersPhones) {
+TEST(ProductScreenBrowse, PlusShowsTheManufacturersPhones) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {},
                         script({to_products,
@@ -113,7 +113,7 @@ TEST(Browse, PlusShowsTheManufacturersPhones) {
   EXPECT_FALSE(run.at("phones closed").shows(" Other Phones "));
 }
 
-TEST(List, TypeAheadTakesDigits) {
+TEST(ProductScreenList, TypeAheadTakesDigits) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {},
                         script({to_products,
@@ -149,7 +149,7 @@ TEST(List, TypeAheadTakesDigits) {
   EXPECT_EQ(product_name(run.at("list closed")), "3D Planner") << "Esc keeps the one shown";
 }
 
-TEST(Find, ByNameAndByPlatformWithEqualNames) {
+TEST(ProductScreenFind, ByNameAndByPlatformWithEqualNames) {
   std::string folder = fixture_catalogue();
   App_run name = run_app(folder, {},
                          script({to_products,
@@ -210,7 +210,7 @@ TEST(Find, ByNameAndByPlatformWithEqualNames) {
   EXPECT_EQ(product_name(type.at("results closed")), "Bramble Draw");
 }
 
-TEST(Search, DescriptionOnly) {
+TEST(ProductScreenSearch, DescriptionOnly) {
   std::string folder = fixture_catalogue();
   // NAME, PLATFORM, TYPE empty; DESCRIPTION "ledger" (notes only: the
   // names hold LEDGER too).

@@ -50,7 +50,7 @@ std::vector<Case> cases() {
 
 } // namespace
 
-TEST(Resize, GrownAgreesWithAFreshStart) {
+TEST(ResizeBetweenKeys, GrownAgreesWithAFreshStart) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
     App_run resized = run_app(folder, {}, script({c.before, keys::resize(40, 100), c.after}));
@@ -60,7 +60,7 @@ TEST(Resize, GrownAgreesWithAFreshStart) {
   }
 }
 
-TEST(Resize, ShrunkAndGrownBack) {
+TEST(ResizeBetweenKeys, ShrunkAndGrownBack) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
     App_run back = run_app(folder, {},
@@ -86,7 +86,7 @@ TEST(Resize, ShrunkAndGrownBack) {
       << narrow.dump();
 }
 
-TEST(Resize, Bursts) {
+TEST(ResizeBetweenKeys, Bursts) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
     for (unsigned small : {12u, 10u, 5u, 1u}) {
@@ -101,7 +101,7 @@ TEST(Resize, Bursts) {
   }
 }
 
-TEST(Resize, TallerLists) {
+TEST(ResizeBetweenKeys, TallerLists) {
   std::string folder = fixture_catalogue();
   App_run list = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')}, screen_sized(40, 80));
   const Screen &shown = list.at_end();
@@ -119,7 +119,7 @@ TEST(Resize, TallerLists) {
 // The smallest and largest screens on the way (one cell, one row, one
 // column, 255 x 255) leave nothing behind: the screen at the end is the one
 // a fresh start at that size shows.
-TEST(Resize, ExtremeSizesOnTheWay) {
+TEST(ResizeBetweenKeys, ExtremeSizesOnTheWay) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
     App_run extremes =

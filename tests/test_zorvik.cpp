@@ -24,7 +24,7 @@ static const char usage_text[] = "Usage:  ZORVIK /M /C /S /B\n"
 // The keys that close the about box shown at start-up.
 static const std::vector<uint16_t> past_about = {KEY_ENTER};
 
-TEST(Startup, BadOptionsPrintTheUsage) {
+TEST(ZorvikStartup, BadOptionsPrintTheUsage) {
   std::string folder = fixture_catalogue();
   for (const char *option : {"/x", "/", "M", "-m"}) {
     App_run run = run_app(folder, {"/M", option}, {});
@@ -36,7 +36,7 @@ TEST(Startup, BadOptionsPrintTheUsage) {
   }
 }
 
-TEST(Startup, TitleAboutMenuAndQuit) {
+TEST(ZorvikStartup, TitleAboutMenuAndQuit) {
   std::string folder = fixture_catalogue();
   struct Case {
     std::vector<std::string> options;
@@ -68,7 +68,7 @@ TEST(Startup, TitleAboutMenuAndQuit) {
   }
 }
 
-TEST(Startup, MissingIndexStopsWithItsWarnings) {
+TEST(ZorvikStartup, MissingIndexStopsWithItsWarnings) {
   std::string folder = fixture_catalogue();
   struct Case {
     const char *file;
@@ -108,7 +108,7 @@ TEST(Startup, MissingIndexStopsWithItsWarnings) {
   }
 }
 
-TEST(Startup, RunningOutOfKeysEndsWithStatusOne) {
+TEST(ZorvikStartup, RunningOutOfKeysEndsWithStatusOne) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {}, {KEY_ENTER, of('m')});
   EXPECT_EQ(run.status, 1);
@@ -116,7 +116,7 @@ TEST(Startup, RunningOutOfKeysEndsWithStatusOne) {
   EXPECT_EQ(run.after_exit().row(0), std::string(80, ' '));
 }
 
-TEST(MainMenu, EscDoesNothingHotkeysAndEnterChoose) {
+TEST(ZorvikMainMenu, EscDoesNothingHotkeysAndEnterChoose) {
   std::string folder = fixture_catalogue();
   // Esc twice on the main menu, then Down x4 and Enter on Quit Program.
   App_run run = run_app(folder, {},
@@ -133,7 +133,7 @@ TEST(MainMenu, EscDoesNothingHotkeysAndEnterChoose) {
   }
 }
 
-TEST(MainMenu, ScreensComeBackToTheMenu) {
+TEST(ZorvikMainMenu, ScreensComeBackToTheMenu) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {},
                         script({past_about,
@@ -157,7 +157,7 @@ TEST(MainMenu, ScreensComeBackToTheMenu) {
   EXPECT_FALSE(run.at("menu at last").shows("Product Information"));
 }
 
-TEST(SearchMenu, ReturnAndEscBringTheMainMenuBack) {
+TEST(ZorvikSearchMenu, ReturnAndEscBringTheMainMenuBack) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {},
                         script({past_about,
@@ -181,7 +181,7 @@ TEST(SearchMenu, ReturnAndEscBringTheMainMenuBack) {
   EXPECT_EQ(run.at("after Esc").rows, main_menu.rows) << "after Esc";
 }
 
-TEST(About, PagesAndClosingKeys) {
+TEST(ZorvikAboutBox, PagesAndClosingKeys) {
   std::string folder = fixture_catalogue();
   struct Case {
     std::vector<uint16_t> keys;
@@ -262,7 +262,7 @@ static std::string foreign_catalogue() {
   return folder;
 }
 
-TEST(AnyCatalogue, ShortKeysTiesAndForeignBytes) {
+TEST(ZorvikAnyCatalogue, ShortKeysTiesAndForeignBytes) {
   std::string folder = foreign_catalogue();
   std::vector<uint16_t> to_bramble(4, of('n'));
   App_run run = run_app(folder, {},
@@ -307,7 +307,7 @@ TEST(AnyCatalogue, ShortKeysTiesAndForeignBytes) {
     EXPECT_FALSE(screen.shows("Unable to find")) << screen.dump();
 }
 
-TEST(Damaged, UnreadableRecordsShowTheirTexts) {
+TEST(ZorvikDamaged, UnreadableRecordsShowTheirTexts) {
   std::string folder = fixture_catalogue();
   // Index entries pointing past the ends of the data files: manuf1's first
   // (Abelard Tools), prod2's first (3D Planner) and prod1's second (Bramble
@@ -347,7 +347,7 @@ TEST(Damaged, UnreadableRecordsShowTheirTexts) {
 
 // Catalogues of random bytes (index headers kept sane so the files open):
 // every screen is walked through and nothing may crash or hang.
-TEST(Damaged, RandomCatalogueNeverCrashes) {
+TEST(ZorvikDamaged, RandomCatalogueNeverCrashes) {
   std::string folder = fixture_catalogue();
   struct File {
     const char *name;
@@ -390,7 +390,7 @@ TEST(Damaged, RandomCatalogueNeverCrashes) {
   }
 }
 
-TEST(Startup, NoScreenManagerStopsOnTheErrorStream) {
+TEST(ZorvikStartup, NoScreenManagerStopsOnTheErrorStream) {
   std::string folder = fixture_catalogue();
   Simpc_config refusing;
   refusing.open_fails = true;
@@ -415,7 +415,7 @@ TEST(Startup, NoScreenManagerStopsOnTheErrorStream) {
   }
 }
 
-TEST(Damaged, EmptyBrowseIndexesWarnAndReturnToTheMenu) {
+TEST(ZorvikDamaged, EmptyBrowseIndexesWarnAndReturnToTheMenu) {
   struct Case {
     const char *index;
     uint16_t choice;
