@@ -108,7 +108,7 @@ std::string fixture_options() {
 
 // ---------------------------------------------------------------- NameKey
 
-TEST(NameKey, LegalFormsCaseAccentsAndPunctuationDoNotCount) {
+TEST(ImportNameKey, LegalFormsCaseAccentsAndPunctuationDoNotCount) {
   struct Case {
     const char *a, *b;
     bool same;
@@ -138,7 +138,7 @@ TEST(NameKey, LegalFormsCaseAccentsAndPunctuationDoNotCount) {
 
 // ---------------------------------------------------------------- Import
 
-TEST(Import, MakersAreMergedByNameNotByNumber) {
+TEST(ImportFixtureLists, MakersAreMergedByNameNotByNumber) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
@@ -170,7 +170,7 @@ TEST(Import, MakersAreMergedByNameNotByNumber) {
   EXPECT_TRUE(in.catalogue.phones.empty());
 }
 
-TEST(Import, CodesFollowTheNamesAndEveryRecordIsOrdered) {
+TEST(ImportFixtureLists, CodesFollowTheNamesAndEveryRecordIsOrdered) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
@@ -182,7 +182,7 @@ TEST(Import, CodesFollowTheNamesAndEveryRecordIsOrdered) {
   }
 }
 
-TEST(Import, AddressIsTheMostFrequentOfTheIeeeBlocks) {
+TEST(ImportFixtureLists, AddressIsTheMostFrequentOfTheIeeeBlocks) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
@@ -203,7 +203,7 @@ TEST(Import, AddressIsTheMostFrequentOfTheIeeeBlocks) {
   EXPECT_STREQ(in.maker("Pellucid Devices")->address1, "");
 }
 
-TEST(Import, TextsGoToCodePage437AndAreCutToTheirFields) {
+TEST(ImportFixtureLists, TextsGoToCodePage437AndAreCutToTheirFields) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
@@ -227,7 +227,7 @@ TEST(Import, TextsGoToCodePage437AndAreCutToTheirFields) {
   EXPECT_EQ(in.summary.product_names_cut, 1u);
 }
 
-TEST(Import, ProductsAreTheDeviceLinesUnderTheirVendorsMaker) {
+TEST(ImportFixtureLists, ProductsAreTheDeviceLinesUnderTheirVendorsMaker) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
@@ -262,7 +262,7 @@ TEST(Import, ProductsAreTheDeviceLinesUnderTheirVendorsMaker) {
     EXPECT_STRNE(m.name, "Network controller");
 }
 
-TEST(Import, SummaryLines) {
+TEST(ImportFixtureLists, SummaryLines) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
@@ -277,7 +277,7 @@ TEST(Import, SummaryLines) {
 
 // ---------------------------------------------------------------- Lists
 
-TEST(Lists, CsvAddressesAreSplitAtTheirCountry) {
+TEST(ImportListShapes, CsvAddressesAreSplitAtTheirCountry) {
   struct Case {
     const char *address;
     const char *lines[3];
@@ -304,7 +304,7 @@ TEST(Lists, CsvAddressesAreSplitAtTheirCountry) {
   }
 }
 
-TEST(Lists, UnknownClassSectionIsAWarningAndSkipped) {
+TEST(ImportListShapes, UnknownClassSectionIsAWarningAndSkipped) {
   const std::string usb = "1234  Someone\n\t0001  Thing\nC 03  HID\n\t01  Boot\nZZ 01  New kind\n"
                           "\t01  sub\nZZ 02  Again\n";
   Registry_list list;
@@ -317,7 +317,7 @@ TEST(Lists, UnknownClassSectionIsAWarningAndSkipped) {
   EXPECT_EQ(list.devices.size(), 1u);
 }
 
-TEST(Lists, ManyBlocksOfOneCompanyEndWithTheirCount) {
+TEST(ImportListShapes, ManyBlocksOfOneCompanyEndWithTheirCount) {
   std::string oui = "OUI/MA-L  Organization\n\n";
   for (int i = 0; i < 30; i++) {
     char prefix[16], plain[8];
@@ -337,7 +337,7 @@ TEST(Lists, ManyBlocksOfOneCompanyEndWithTheirCount) {
   EXPECT_EQ(s.comments_cut, 1u);
 }
 
-TEST(Lists, RealRangesGiveTheirBlockIds) {
+TEST(ImportListShapes, RealRangesGiveTheirBlockIds) {
   const std::string mam = "OUI\nOUI-28/MA-M Range  Organization\n\n"
                           "74-1A-E0   (hex)\t\tSomeone\n900000-9FFFFF     (base 16)\t\tSomeone\n\n";
   const std::string mas = "OUI\nOUI-36/MA-S Range  Organization\n\n"
@@ -359,7 +359,7 @@ TEST(Lists, RealRangesGiveTheirBlockIds) {
 
 // ---------------------------------------------------------------- BadInput
 
-TEST(BadInput, DamagedListsNameTheirLine) {
+TEST(ImportBadInput, DamagedListsNameTheirLine) {
   enum Kind { ieee, usb, pci, pnp };
   struct Case {
     Kind kind;
@@ -409,7 +409,7 @@ TEST(BadInput, DamagedListsNameTheirLine) {
   }
 }
 
-TEST(BadInput, NamedListsMissingOrNotFilesAreErrors) {
+TEST(ImportBadInput, NamedListsMissingOrNotFilesAreErrors) {
   std::string folder = test_folder();
   Import_sources sources;
   sources.usb = folder + "missing.ids";
@@ -424,7 +424,7 @@ TEST(BadInput, NamedListsMissingOrNotFilesAreErrors) {
       << messages(d);
 }
 
-TEST(BadInput, NothingIsWrittenAndTheOldCatalogueStays) {
+TEST(ImportBadInput, NothingIsWrittenAndTheOldCatalogueStays) {
   std::string folder = test_folder();
   std::string out = folder + "catalogue";
   ASSERT_EQ(run(mkdb(fixture_options() + " '" + out + "'")), 0);
@@ -442,7 +442,7 @@ TEST(BadInput, NothingIsWrittenAndTheOldCatalogueStays) {
 
 // ---------------------------------------------------------------- Command
 
-TEST(Command, TheSameListsGiveTheSameNineFiles) {
+TEST(ImportCommand, TheSameListsGiveTheSameNineFiles) {
   std::string folder = test_folder();
   std::string output;
   ASSERT_EQ(run(mkdb(fixture_options() + " " + folder + "one"), &output), 0) << output;
@@ -460,7 +460,7 @@ TEST(Command, TheSameListsGiveTheSameNineFiles) {
   EXPECT_EQ(run(mkdb("check " + folder + "one")), 0);
 }
 
-TEST(Command, ExitStatuses) {
+TEST(ImportCommand, ExitStatuses) {
   std::string folder = test_folder();
   EXPECT_EQ(run(mkdb("import")), 2);
   EXPECT_EQ(run(mkdb("import --usb")), 2) << "a FILE missing";
@@ -471,7 +471,7 @@ TEST(Command, ExitStatuses) {
 }
 
 // The installed lists when they are there; a note for each one that is not.
-TEST(Command, InstalledListsAreTheDefault) {
+TEST(ImportCommand, InstalledListsAreTheDefault) {
   std::vector<std::string> notes;
   Import_sources sources = import_installed_sources({}, &notes);
   size_t found =
@@ -489,7 +489,7 @@ TEST(Command, InstalledListsAreTheDefault) {
 
 // Every screen on a catalogue without further phones: browse, list, find,
 // + (nothing to show), the product screen and both searches by id.
-TEST(Registry, EveryScreenWorksWithAnEmptyPhonesFile) {
+TEST(ImportInTheProgram, EveryScreenWorksWithAnEmptyPhonesFile) {
   std::string folder = test_folder();
   ASSERT_EQ(run(mkdb(fixture_options() + " " + folder)), 0);
   ASSERT_EQ(fs::file_size(folder + "phones.dat"), 0u);

@@ -75,7 +75,7 @@ std::string all_messages(const Diagnostics &d) {
 
 // ---------------------------------------------------------------- Cp437
 
-TEST(Cp437, EveryByteRoundTrips) {
+TEST(MkdbCp437, EveryByteRoundTrips) {
   for (int b = 1; b < 256; b++) {
     std::string byte(1, static_cast<char>(b));
     int unmapped = 0;
@@ -84,7 +84,7 @@ TEST(Cp437, EveryByteRoundTrips) {
   }
 }
 
-TEST(Cp437, ConvertsFromUtf8) {
+TEST(MkdbCp437, ConvertsFromUtf8) {
   struct Case {
     const char *utf8;
     const char *cp437;
@@ -123,7 +123,7 @@ TEST(Cp437, ConvertsFromUtf8) {
   }
 }
 
-TEST(Cp437, ToUtf8StopsAtTheTerminator) {
+TEST(MkdbCp437, ToUtf8StopsAtTheTerminator) {
   EXPECT_EQ(cp437_to_utf8(std::string_view("\x82t\xe9\0junk", 8)), "\u00e9t\u0398");
 }
 
@@ -141,7 +141,7 @@ Rows texts(const std::vector<Csv_record> &records) {
   return rows;
 }
 
-TEST(CsvRead, ReadsWellFormedFiles) {
+TEST(MkdbCsvRead, ReadsWellFormedFiles) {
   struct Case {
     const char *input;
     Rows rows;
@@ -166,7 +166,7 @@ TEST(CsvRead, ReadsWellFormedFiles) {
   }
 }
 
-TEST(CsvRead, RemembersWhereEachFieldStarts) {
+TEST(MkdbCsvRead, RemembersWhereEachFieldStarts) {
   std::vector<Csv_record> records;
   Csv_error error{};
   ASSERT_EQ(csv_read("h\n\"multi\nline\",\u00e9\u00e9,x\nlast", &records, &error), 0);
@@ -181,7 +181,7 @@ TEST(CsvRead, RemembersWhereEachFieldStarts) {
   EXPECT_EQ(records[2].line, 4);
 }
 
-TEST(CsvRead, ReportsMalformedInput) {
+TEST(MkdbCsvRead, ReportsMalformedInput) {
   struct Case {
     const char *input;
     int line;
@@ -204,7 +204,7 @@ TEST(CsvRead, ReportsMalformedInput) {
   }
 }
 
-TEST(CsvRead, RefusesFieldsAndRecordsPastTheirBounds) {
+TEST(MkdbCsvRead, RefusesFieldsAndRecordsPastTheirBounds) {
   struct Case {
     std::string input;
     long line;
@@ -237,7 +237,7 @@ TEST(CsvRead, RefusesFieldsAndRecordsPastTheirBounds) {
   EXPECT_EQ(csv_read("h\n" + wide + "\n", &records, &error), 0) << "the bound itself is allowed";
 }
 
-TEST(CsvRead, NotesTheFirstByteThatIsNotUtf8) {
+TEST(MkdbCsvRead, NotesTheFirstByteThatIsNotUtf8) {
   struct Case {
     const char *input;
     long line;
@@ -264,7 +264,7 @@ TEST(CsvRead, NotesTheFirstByteThatIsNotUtf8) {
 }
 
 // Records that cross the blocks a stream is read in come out whole.
-TEST(CsvRead, StreamsALargeFileInBlocks) {
+TEST(MkdbCsvRead, StreamsALargeFileInBlocks) {
   FILE *file = tmpfile();
   ASSERT_NE(file, nullptr);
   const int rows = 50000;
@@ -287,7 +287,7 @@ TEST(CsvRead, StreamsALargeFileInBlocks) {
   fclose(file);
 }
 
-TEST(CsvRead, QuotesOnlyWhatNeedsIt) {
+TEST(MkdbCsvRead, QuotesOnlyWhatNeedsIt) {
   struct Case {
     const char *text;
     const char *field;
@@ -336,7 +336,7 @@ struct Source {
                                                    "7,Support,(503) 555-0112\n";
 };
 
-class Mkdb : public ::testing::Test {
+class MkdbCatalogue : public ::testing::Test {
 protected:
   fs::path root;
   fs::path src;
@@ -390,7 +390,7 @@ std::string text_key(const std::string &key) { return key.substr(0, key.find('\0
 
 // ---------------------------------------------------------------- Build
 
-TEST_F(Mkdb, BuildDumpBuildGivesTheSameFiles) {
+TEST_F(MkdbCatalogue, BuildDumpBuildGivesTheSameFiles) {
   Diagnostics d;
   ASSERT_EQ(build(Source{}, &d), 0) << all_messages(d);
   Catalogue loaded;
@@ -406,7 +406,7 @@ TEST_F(Mkdb, BuildDumpBuildGivesTheSameFiles) {
             std::string::npos);
 }
 
-TEST_F(Mkdb, KeysAreSortedAsTheProgramCompares) {
+TEST_F(MkdbCatalogue, KeysAreSortedAsTheProgramCompares) {
   Diagnostics d;
   ASSERT_EQ(build(Source{}, &d), 0) << all_messages(d);
   struct Case {
@@ -438,7 +438,7 @@ TEST_F(Mkdb, KeysAreSortedAsTheProgramCompares) {
   EXPECT_EQ(phone1, (std::vector<std::pair<int32_t, int32_t>>{{1, 7}, {3, 7}, {2, 17}}));
 }
 
-TEST_F(Mkdb, HighBytesSortAfterLetters) {
+TEST_F(MkdbCatalogue, HighBytesSortAfterLetters) {
   Source s;
   s.manufs = std::string(manuf_header) + "1,\u00c9clair Soft,,,,,,,,,SD,\n2,Zed,,,,,,,,,SD,\n";
   s.products = product_header;
@@ -452,7 +452,7 @@ TEST_F(Mkdb, HighBytesSortAfterLetters) {
                                       "CLAIR SOFT"); // É is 0x90, above 'Z'
 }
 
-TEST_F(Mkdb, RecordsHoldTheFieldsWhereTheProgramReadsThem) {
+TEST_F(MkdbCatalogue, RecordsHoldTheFieldsWhereTheProgramReadsThem) {
   Diagnostics d;
   ASSERT_EQ(build(Source{}, &d), 0) << all_messages(d);
   std::string manufs = read_all(out / "manuf.dat");
@@ -473,7 +473,7 @@ TEST_F(Mkdb, RecordsHoldTheFieldsWhereTheProgramReadsThem) {
   EXPECT_STREQ(p.platform, "PC");
 }
 
-TEST_F(Mkdb, ReadsPlainDecimalPrices) {
+TEST_F(MkdbCatalogue, ReadsPlainDecimalPrices) {
   struct Case {
     const char *text;
     float price;
@@ -497,7 +497,7 @@ TEST_F(Mkdb, ReadsPlainDecimalPrices) {
 
 // The builder reads plain decimals only, so a dump must never write an
 // exponent, whatever the price.
-TEST_F(Mkdb, DumpsEveryPriceAsAPlainDecimalThatReadsBack) {
+TEST_F(MkdbCatalogue, DumpsEveryPriceAsAPlainDecimalThatReadsBack) {
   const char *const prices[] = {"105.50", "1.005", "0.00001",
                                 "0.000000000000000000000000000000000000000000001",
                                 "340000000000000000000000000000000000000"};
@@ -517,7 +517,7 @@ TEST_F(Mkdb, DumpsEveryPriceAsAPlainDecimalThatReadsBack) {
     EXPECT_EQ(float{again.products[i].price}, float{loaded.products[i].price}) << prices[i];
 }
 
-TEST_F(Mkdb, ReadsColumnsInAnyOrder) {
+TEST_F(MkdbCatalogue, ReadsColumnsInAnyOrder) {
   Source s;
   s.phones = "number,manuf_code,label\r\n(503) 555-0199,7,Fax-back\r\n";
   Diagnostics d;
@@ -528,7 +528,7 @@ TEST_F(Mkdb, ReadsColumnsInAnyOrder) {
   EXPECT_STREQ(phone.number, "(503) 555-0199");
 }
 
-TEST_F(Mkdb, CutsLongTextsWithAWarningOrFailsWhenStrict) {
+TEST_F(MkdbCatalogue, CutsLongTextsWithAWarningOrFailsWhenStrict) {
   Source s;
   s.products = std::string(product_header) + "7,Calc,PLATFORM,Spreadsheet,5,\n";
   Diagnostics d;
@@ -550,7 +550,7 @@ TEST_F(Mkdb, CutsLongTextsWithAWarningOrFailsWhenStrict) {
   EXPECT_FALSE(fs::exists(out / "products.dat"));
 }
 
-TEST_F(Mkdb, CountsCharactersWithoutACodePage437Form) {
+TEST_F(MkdbCatalogue, CountsCharactersWithoutACodePage437Form) {
   Source s;
   s.products = std::string(product_header) + "7,Calc \u20ac,WIN,Spreadsheet,5,\u2603\u2603\n";
   Diagnostics d;
@@ -562,7 +562,7 @@ TEST_F(Mkdb, CountsCharactersWithoutACodePage437Form) {
   EXPECT_NE(all_messages(d).find("products.csv:2:3)"), std::string::npos) << all_messages(d);
 }
 
-TEST_F(Mkdb, UnknownCompanyTypesAreWarningsOrErrorsWhenStrict) {
+TEST_F(MkdbCatalogue, UnknownCompanyTypesAreWarningsOrErrorsWhenStrict) {
   Source s;
   s.manufs = std::string(manuf_header) + "7,A,,,,,,,,,SD,\n8,B,,,,,,,,,sd,\n9,C,,,,,,,,,XY,\n"
                                          "10,D,,,,,,,,,,\n";
@@ -589,7 +589,7 @@ TEST_F(Mkdb, UnknownCompanyTypesAreWarningsOrErrorsWhenStrict) {
 
 // ---------------------------------------------------------------- BadInput
 
-TEST_F(Mkdb, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
+TEST_F(MkdbCatalogue, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
   struct Case {
     const char *what;
     std::string Source::*file;
@@ -669,7 +669,7 @@ TEST_F(Mkdb, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
   }
 }
 
-TEST_F(Mkdb, AFailedFirstBuildWritesNothing) {
+TEST_F(MkdbCatalogue, AFailedFirstBuildWritesNothing) {
   Source s;
   s.products = std::string(product_header) + "5,A,DOS,Game,1,\n";
   Diagnostics d;
@@ -678,7 +678,7 @@ TEST_F(Mkdb, AFailedFirstBuildWritesNothing) {
     EXPECT_FALSE(fs::exists(out / file)) << file;
 }
 
-TEST_F(Mkdb, AMissingSourceIsAnError) {
+TEST_F(MkdbCatalogue, AMissingSourceIsAnError) {
   write_source(Source{}, src);
   fs::remove(src / "phones.csv");
   Catalogue c;
@@ -709,7 +709,7 @@ template <int k> void swap_first_entries(std::string &bytes) {
   bytes.replace(4 + k + 4, k + 4, first);
 }
 
-TEST_F(Mkdb, CheckPassesAGoodCatalogue) {
+TEST_F(MkdbCatalogue, CheckPassesAGoodCatalogue) {
   Diagnostics d;
   ASSERT_EQ(build(Source{}, &d), 0);
   std::string summary;
@@ -717,7 +717,7 @@ TEST_F(Mkdb, CheckPassesAGoodCatalogue) {
   EXPECT_NE(summary.find("3 manufacturers, 4 products, 3 phones"), std::string::npos) << summary;
 }
 
-TEST_F(Mkdb, ChecksAndLoadsACatalogueWithoutProductsOrPhones) {
+TEST_F(MkdbCatalogue, ChecksAndLoadsACatalogueWithoutProductsOrPhones) {
   Source s;
   s.products = product_header;
   s.phones = phone_header;
@@ -732,7 +732,7 @@ TEST_F(Mkdb, ChecksAndLoadsACatalogueWithoutProductsOrPhones) {
   EXPECT_TRUE(loaded.products.empty() && loaded.phones.empty());
 }
 
-TEST_F(Mkdb, CheckFindsEachKindOfDamage) {
+TEST_F(MkdbCatalogue, CheckFindsEachKindOfDamage) {
   const Damage damages[] = {
       {"unsorted index", "manuf1.idx", swap_first_entries<50>,
        "manuf1.idx: entry 1 sorts before the entry ahead of it"},
@@ -803,7 +803,7 @@ TEST_F(Mkdb, CheckFindsEachKindOfDamage) {
   }
 }
 
-TEST_F(Mkdb, CheckShowsTheFirstProblemsAndCountsTheRest) {
+TEST_F(MkdbCatalogue, CheckShowsTheFirstProblemsAndCountsTheRest) {
   Source s;
   s.products = product_header;
   for (int i = 0; i < 20; i++)
@@ -823,7 +823,7 @@ TEST_F(Mkdb, CheckShowsTheFirstProblemsAndCountsTheRest) {
 
 // ---------------------------------------------------------------- Sample
 
-TEST(Sample, BuildsStrictlyAndShowsEveryFeature) {
+TEST(MkdbSample, BuildsStrictlyAndShowsEveryFeature) {
   Catalogue c;
   Diagnostics d;
   ASSERT_EQ(source_read(ZORVIK_SOURCE_DIR "/data/sample", true, &c, &d), 0) << all_messages(d);
@@ -912,7 +912,7 @@ void expect_readers_find_every_link(const Catalogue &c, const fs::path &out) {
         << c.products[r].name;
 }
 
-TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfTheSample) {
+TEST_F(MkdbCatalogue, TheProgramsReadersFindEveryLinkOfTheSample) {
   Catalogue c;
   Diagnostics d;
   ASSERT_EQ(source_read(ZORVIK_SOURCE_DIR "/data/sample", true, &c, &d), 0) << all_messages(d);
@@ -922,7 +922,7 @@ TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfTheSample) {
 
 // ---------------------------------------------------------------- Synthetic
 
-TEST_F(Mkdb, SyntheticCataloguesPassCheckWithTheirCounts) {
+TEST_F(MkdbCatalogue, SyntheticCataloguesPassCheckWithTheirCounts) {
   for (long n : {0L, 1L, 1000L}) {
     Catalogue c;
     Diagnostics d;
@@ -943,7 +943,7 @@ TEST_F(Mkdb, SyntheticCataloguesPassCheckWithTheirCounts) {
   }
 }
 
-TEST_F(Mkdb, SyntheticCataloguesAreTheSameEveryTimeAndGrowByAppending) {
+TEST_F(MkdbCatalogue, SyntheticCataloguesAreTheSameEveryTimeAndGrowByAppending) {
   Catalogue a, b, bigger;
   ASSERT_EQ(synthetic_make(300, &a), 0);
   ASSERT_EQ(synthetic_make(300, &b), 0);
@@ -961,7 +961,7 @@ TEST_F(Mkdb, SyntheticCataloguesAreTheSameEveryTimeAndGrowByAppending) {
       0);
 }
 
-TEST_F(Mkdb, SyntheticNamesAndTypesVary) {
+TEST_F(MkdbCatalogue, SyntheticNamesAndTypesVary) {
   Catalogue c;
   ASSERT_EQ(synthetic_make(1000, &c), 0);
   std::set<std::string> types;
@@ -979,7 +979,7 @@ TEST_F(Mkdb, SyntheticNamesAndTypesVary) {
   EXPECT_EQ(longest, 50u); // a name cut to the whole field
 }
 
-TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfASyntheticCatalogue) {
+TEST_F(MkdbCatalogue, TheProgramsReadersFindEveryLinkOfASyntheticCatalogue) {
   Catalogue c;
   Diagnostics d;
   ASSERT_EQ(synthetic_make(400, &c), 0);
@@ -987,7 +987,7 @@ TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfASyntheticCatalogue) {
   expect_readers_find_every_link(c, out);
 }
 
-TEST_F(Mkdb, SyntheticStopsAtTheLargestSixDigitCode) {
+TEST_F(MkdbCatalogue, SyntheticStopsAtTheLargestSixDigitCode) {
   Catalogue c;
   EXPECT_EQ(synthetic_make(MANUF_CODE_MAX + 1, &c), -1);
   EXPECT_EQ(synthetic_make(-1, &c), -1);
@@ -1004,7 +1004,7 @@ int run(const std::string &arguments) {
   return run_status(std::string(ZORVIK_BIN_DIR "/zorvik-mkdb ") + arguments);
 }
 
-TEST_F(Mkdb, CommandLineExitStatuses) {
+TEST_F(MkdbCatalogue, CommandLineExitStatuses) {
   write_source(Source{}, src);
   Source bad;
   bad.products = std::string(product_header) + "5,A,DOS,Game,1,\n";
@@ -1040,7 +1040,7 @@ TEST_F(Mkdb, CommandLineExitStatuses) {
     EXPECT_EQ(run(c.arguments), c.status) << c.arguments;
 }
 
-TEST(Command, VersionIsPrintedAlone) {
+TEST(MkdbCommand, VersionIsPrintedAlone) {
   FILE *pipe = popen(ZORVIK_BIN_DIR "/zorvik-mkdb --version", "r");
   ASSERT_NE(pipe, nullptr);
   char text[64] = {};
@@ -1084,7 +1084,7 @@ int run_limited(const std::string &arguments) {
   return run_status("timeout 20 " ZORVIK_BIN_DIR "/zorvik-mkdb " + arguments);
 }
 
-TEST_F(Mkdb, SourcesThatAreNoFilesAreRefused) {
+TEST_F(MkdbCatalogue, SourcesThatAreNoFilesAreRefused) {
   for (const char *kind : not_a_file_kinds) {
     write_source(Source{}, src);
     fs::remove(src / "phones.csv");
@@ -1101,7 +1101,7 @@ TEST_F(Mkdb, SourcesThatAreNoFilesAreRefused) {
   }
 }
 
-TEST_F(Mkdb, CatalogueFilesThatAreNoFilesAreRefused) {
+TEST_F(MkdbCatalogue, CatalogueFilesThatAreNoFilesAreRefused) {
   Diagnostics built;
   ASSERT_EQ(build(Source{}, &built), 0);
   for (const char *file : {"products.dat", "prod1.idx"}) {
@@ -1148,7 +1148,7 @@ long peak_kb(const std::string &arguments, const fs::path &report, int *status) 
 
 // The memory bound is far below the input: whatever the file claims, a
 // build or check never holds much more than a block of it.
-TEST_F(Mkdb, EndlessAndOversizedInputCostsBoundedMemory) {
+TEST_F(MkdbCatalogue, EndlessAndOversizedInputCostsBoundedMemory) {
   constexpr long BOUND_KB = 256 * 1024;
   constexpr off_t HUGE_SIZE = 1L << 30;
   struct Case {
@@ -1209,7 +1209,7 @@ size_t entries_in(const fs::path &dir) {
   return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
-TEST_F(Mkdb, AFullDiskAtAnyByteLeavesTheCatalogueAsItWas) {
+TEST_F(MkdbCatalogue, AFullDiskAtAnyByteLeavesTheCatalogueAsItWas) {
   Catalogue small, bigger;
   ASSERT_EQ(synthetic_make(5, &small), 0);
   ASSERT_EQ(synthetic_make(300, &bigger), 0);
@@ -1238,7 +1238,7 @@ TEST_F(Mkdb, AFullDiskAtAnyByteLeavesTheCatalogueAsItWas) {
   EXPECT_EQ(entries_in(root), 2u);
 }
 
-TEST_F(Mkdb, ABuildReplacesACatalogueInAFolderOfOtherFilesToo) {
+TEST_F(MkdbCatalogue, ABuildReplacesACatalogueInAFolderOfOtherFilesToo) {
   Diagnostics d;
   ASSERT_EQ(build(Source{}, &d), 0);
   write_all(out / "zorvik", "the program");
@@ -1260,7 +1260,7 @@ void raise_at_step(const char *step) {
     raise(signal_number);
 }
 
-TEST_F(Mkdb, ASignalAtEachStepOfTheSwapLeavesOneWholeCatalogue) {
+TEST_F(MkdbCatalogue, ASignalAtEachStepOfTheSwapLeavesOneWholeCatalogue) {
   Catalogue small, bigger;
   ASSERT_EQ(synthetic_make(5, &small), 0);
   ASSERT_EQ(synthetic_make(60, &bigger), 0);
@@ -1316,7 +1316,7 @@ TEST_F(Mkdb, ASignalAtEachStepOfTheSwapLeavesOneWholeCatalogue) {
   }
 }
 
-TEST_F(Mkdb, DumpReplacesItsFilesWholeAndNeverThroughALink) {
+TEST_F(MkdbCatalogue, DumpReplacesItsFilesWholeAndNeverThroughALink) {
   Diagnostics d;
   ASSERT_EQ(build(Source{}, &d), 0);
   Catalogue loaded;
@@ -1365,7 +1365,7 @@ uint64_t digest(const std::string &bytes) {
 
 // Digests of the nine files of `synthetic 20000` as the builder wrote
 // them before it streamed: a faster build must write the same bytes.
-TEST_F(Mkdb, ASyntheticCatalogueOf20000IsByteForByteWhatItWas) {
+TEST_F(MkdbCatalogue, ASyntheticCatalogueOf20000IsByteForByteWhatItWas) {
   struct Expected {
     const char *file;
     uint64_t digest;
