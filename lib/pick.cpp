@@ -235,6 +235,10 @@ int pick_register(Pick *pick, Pane *pane) {
     return -1;
   if (pane_validate(pane) != 0)
     return 0;
+  // The pane destroys only the one object it holds: a second would be left
+  // for no one to kill.
+  if (pane->registered != nullptr && pane->registered != reinterpret_cast<Pane_registered *>(pick))
+    return -1;
   if (pick->pane != pane)
     pane_forget(pick);
   pick->pane = pane;

@@ -164,7 +164,7 @@ Pick *pick_create(void *items, int item_width, int count, int columns, int left_
 int pick_kill(Pick *pick);
 int pick_validate(const Pick *pick); // 0 when not null and signed "PICK", else -1
 // Links pick list and pane both ways (leaving a pane it was on): 0 (nothing done when the pane is
-// not valid) / -1 invalid
+// not valid) / -1 invalid, or refused when the pane holds another object (a pane destroys one)
 int pick_register(Pick *pick, Pane *pane);
 
 // Settings (nothing is redrawn)

@@ -47,6 +47,9 @@ constexpr uint32_t MONO_MEMORY = 0xB0000;
 constexpr uint8_t DEFAULT_CURSOR_START = 13; // the VGA's underline in a 16-line cell
 constexpr uint8_t DEFAULT_CURSOR_END = 14;
 constexpr size_t SEQUENCE_MAX = 16 * TERM_CAP_MAX; // init and restore strings
+// How long the end of the program waits for the release of a button held
+// down (the click that chose Quit): a click is shorter.
+constexpr int RELEASE_WAIT_MS = 300;
 // Mouse reports: presses and releases (1000) in the SGR form (1006), which
 // has no limit on the column and tells releases apart; a terminal without
 // 1006 falls back to the X10 form, which the decoder reads too.
@@ -745,6 +748,12 @@ int key_read(uint16_t *code) {
   Terminal *t = &terminal;
   if (!t->open)
     return -1;
+  // A resize the key check saw is the event it said was waiting.
+  if (t->resize_event) {
+    t->resize_event = false;
+    *code = PC_EVENT_RESIZE;
+    return 0;
+  }
   if (t->peeked) {
     t->peeked = false;
     *code = t->peek_code;
@@ -784,18 +793,25 @@ int key_read(uint16_t *code) {
 }
 
 // Shows what was drawn (long work keeps the screen moving) and looks for a
-// key without waiting.
+// key without waiting. Long work is stopped and continued, resized and
+// repainted as the key read would be: the terminal is taken back after a
+// stop, a resize is the event that waits (ahead of any key), and Ctrl-L
+// repaints and goes no further.
 int key_check(uint16_t *code) {
   Terminal *t = &terminal;
   if (!t->open)
     return 0;
-  if (!t->peeked) {
-    render(t, false);
-    if (!t->ended && !wait_for_input(t, 0, nullptr))
-      t->ended = true;
-    t->peeked =
-        term_keys_pop(&t->keys, now_ms(), &t->peek_code) == 0 && !repaint_asked(t, t->peek_code);
+  take_signals(t);
+  if (t->resize_event) {
+    *code = PC_EVENT_RESIZE;
+    return 1;
   }
+  render(t, false);
+  if (!t->ended && !wait_for_input(t, 0, nullptr))
+    t->ended = true;
+  while (!t->peeked && term_keys_pop(&t->keys, now_ms(), &t->peek_code) == 0)
+    t->peeked = !repaint_asked(t, t->peek_code);
+  report_drops(t);
   *code = t->peek_code;
   return t->peeked ? 1 : 0;
 }
@@ -930,11 +946,33 @@ int open_terminal() {
   return 0;
 }
 
+// A button still held when the program ends (its press chose Quit) would
+// send its release to the shell once reporting is off: the release is
+// waited for, a moment at most, and taken here.
+void release_wait(Terminal *t) {
+  Pc_mouse report;
+  if (t->ended || term_keys_mouse(&t->keys, &report) != 0 || report.action != PC_MOUSE_PRESS ||
+      report.button == PC_MOUSE_WHEEL_UP || report.button == PC_MOUSE_WHEEL_DOWN)
+    return;
+  uint64_t deadline = now_ms() + RELEASE_WAIT_MS;
+  for (;;) {
+    uint16_t code;
+    while (term_keys_pop(&t->keys, now_ms(), &code) == 0)
+      if (code == PC_EVENT_MOUSE && term_keys_mouse(&t->keys, &report) == 0 &&
+          report.action == PC_MOUSE_RELEASE)
+        return;
+    uint64_t now = now_ms();
+    if (now >= deadline || !wait_for_input(t, static_cast<int>(deadline - now), nullptr))
+      return;
+  }
+}
+
 void close_terminal() {
   Terminal *t = &terminal;
   if (!t->open)
     return;
   render(t, false);
+  release_wait(t);
   restore_terminal_now();
   remove_handlers();
   signal_fd = -1;

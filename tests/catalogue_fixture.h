@@ -71,6 +71,25 @@ inline std::string fixture_catalogue(const std::string &manufacturers = fixture_
   return folder;
 }
 
+// Sixty manufacturers, so the lists hide names at every size up to 66 rows;
+// the first with ten products (more than the product window's seven rows)
+// and the longest address the list's column takes; 21 products named Hub.
+inline std::string fixture_many_catalogue() {
+  std::string makers = "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,"
+                       "phone_bbs,phone_sup,company_type,comments\n";
+  for (int i = 1; i <= 60; i++) {
+    char line[200];
+    snprintf(line, sizeof line, "%d,Maker %02d,%d Mill Road,,%s,,(503) 555-01%02d,,,,SD,\n", i, i,
+             i, i == 1 ? "2338 Fictional Boulevard West" : "", i);
+    makers += line;
+  }
+  std::string products = "manuf_code,name,platform,type,price,notes\n";
+  for (int i = 1; i <= 21; i++)
+    products += "" + std::to_string(i <= 10 ? 1 : 2) + ",Hub " + (i < 10 ? "0" : "") +
+                std::to_string(i) + ",DOS,Network,10.00,\n";
+  return fixture_catalogue(makers, products, "manuf_code,label,number\n");
+}
+
 // Overwrites bytes of a file at offset.
 inline void patch_bytes(const std::string &path, long offset, const std::string &bytes) {
   FILE *file = fopen(path.c_str(), "r+b");

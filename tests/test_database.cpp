@@ -1,7 +1,8 @@
 // Opening the catalogue's nine files.
 // Groups: OpenFiles (all present; each missing file stops the opening at
 // its step with its warnings, the files before it staying open; a file of
-// any other kind in its place is refused at once, never read or waited on).
+// any other kind in its place is refused at once, never read or waited on;
+// a catalogue half replaced is refused before anything is opened).
 #include "app/shell/database.h"
 
 #include <gtest/gtest.h>
@@ -145,4 +146,29 @@ TEST(DatabaseOpenFiles, EveryKindOfFileThatIsNoFileIsRefusedAtItsStep) {
       ASSERT_EQ(rename((path + ".away").c_str(), path.c_str()), 0);
     }
   }
+}
+
+// A switch folder in the catalogue's folder is a replacement cut off (or
+// under way): the nine files may be of two catalogues, so nothing opens,
+// and the user is told the command that finishes it.
+TEST(DatabaseOpenFiles, AHalfReplacedCatalogueIsRefused) {
+  std::string folder = fixture_catalogue();
+  std::string switching = folder + CATALOGUE_SWITCH_FOLDER;
+  ASSERT_EQ(mkdir(switching.c_str(), 0700), 0);
+  use_catalogue(folder);
+  Report_capture capture;
+  {
+    Database database;
+    EXPECT_EQ(database.open_files(), -1);
+    EXPECT_EQ(database.manufacturers.stream, nullptr);
+    ASSERT_EQ(Report_capture::reports().size(), 1u);
+    EXPECT_NE(Report_capture::reports()[0].find("half replaced: run zorvik-mkdb mend"),
+              std::string::npos)
+        << Report_capture::reports()[0];
+    EXPECT_NE(database.failure.find("zorvik-mkdb mend " + folder), std::string::npos)
+        << database.failure;
+  }
+  ASSERT_EQ(rmdir(switching.c_str()), 0);
+  Database database;
+  EXPECT_EQ(database.open_files(), 0);
 }

@@ -85,7 +85,12 @@ TEST(ListingLines, ManufacturerList) {
        std::string(29, 'x') +
            " \xB3"
            "12345678901234\xB3" +
-           std::string(29, 'y')},
+           std::string(25, 'y') + " "},
+      // The longest address the column takes leaves the line's last cell
+      // blank, the one before the scroll bar.
+      {manufacturer("Pellory Works", "", "", "2338 Fictional Boulevard West", "", "(503) 555-0102"),
+       "Pellory Works                 \xB3(503) 555-0102\xB3"
+       "2338 Fictional Boulevard  "},
       // A whole 14-character number; the line keeps its 72 columns.
       {manufacturer("Abelard Tools", "1 Road", "", "", "(800) 555-0123", ""),
        "Abelard Tools                 \xB3(800) 555-0123\xB3"

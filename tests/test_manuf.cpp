@@ -637,3 +637,18 @@ TEST(ManufScreenSearch, AccentedLettersMatchInAnyCase) {
                                                                       << results.dump();
   }
 }
+
+// The longest address the list's column takes stops one cell before the
+// scroll bar, which stands on the frame with a blank cell before it.
+TEST(ManufScreenList, AddressKeepsABlankBeforeTheScrollBar) {
+  std::string folder = fixture_many_catalogue();
+  App_run run = run_app(
+      folder, {}, script({to_manufacturers, {of('l')}, step("list"), {KEY_ESC, KEY_ESC, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &list = run.at("list");
+  int row = list.row_of("Maker 01");
+  ASSERT_GT(row, 0) << list.dump();
+  EXPECT_EQ(list.text(row, 50, 27), "2338 Fictional Boulevard   ") << list.dump();
+  EXPECT_EQ(list.text(row + 1, 77, 1), "\xDB") << "the bar's column";
+  std::filesystem::remove_all(folder);
+}

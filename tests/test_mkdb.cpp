@@ -8,7 +8,9 @@
 //              columns in any order, cut texts, --strict
 //   BadInput - each faulty source gives its error and leaves the old
 //              catalogue (and nothing else) in the output folder
-//   Check    - a good catalogue passes; damaged copies give their problem
+//   Check    - a good catalogue passes; damaged copies give their problem, in
+//              any window of records; codes outside 1 to 999999 fail; manuf2
+//              of another key layout passes with a note
 //   Sample   - the bundled sample builds strictly and shows every feature;
 //              the program's own readers find every link in it
 //   Synthetic - invented catalogues: consistent, counted, the same every
@@ -16,13 +18,20 @@
 //   Command  - exit statuses of the program itself
 //   NotAFile - FIFOs, folders, devices, sockets and bad links in place of a
 //              source or a catalogue file are refused, never read or waited on
-//   Bounded  - endless and oversized sources and catalogues cost bounded memory
-//   Faults   - a disk that fills at any byte, and INT/TERM at each step of the
-//              swap, leave the old catalogue (or the new one) whole and nothing
-//              else behind; dump never writes through a link
+//   Bounded  - endless and oversized sources and catalogues cost bounded memory;
+//              check and dump under a capped address space
+//   Dump     - a damaged catalogue's dump says what was lost and writes
+//              partial files; dump then build gives the same files at 20,000
+//   Faults   - a disk that fills at any byte, INT/TERM at each step of the
+//              swap, and SIGKILL at each step of either replacement leave the
+//              old catalogue or the new one whole, or one half replaced that is
+//              refused and mended; the next build removes what a killed one
+//              left; mount points, odd links and deep parents as OUT_DIR; dump
+//              never writes through a link
 //   Identity - a mid-size synthetic catalogue is byte for byte what it was
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -64,6 +73,10 @@ std::string read_all(const fs::path &path) {
 void write_all(const fs::path &path, const std::string &bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << bytes;
+}
+
+size_t entries_in(const fs::path &dir) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
 std::string all_messages(const Diagnostics &d) {
@@ -587,6 +600,106 @@ TEST_F(MkdbCatalogue, UnknownCompanyTypesAreWarningsOrErrorsWhenStrict) {
       << all_messages(strict);
 }
 
+// Each message names its problem once, in the words a maintainer needs, and
+// adds nothing that only repeats it.
+TEST_F(MkdbCatalogue, MessagesNameTheProblemAndNothingMore) {
+  struct Case {
+    const char *what;
+    std::string Source::*file;
+    std::string content;
+    std::vector<std::string> messages; // all of them, in order
+    long records;                      // written from that file; -1: the build fails
+  };
+  const std::string m = manuf_header, p = product_header, ph = phone_header;
+  const std::string price_form = "\" (expected a number such as 129 or 1299.95: a point before "
+                                 "the decimals, no thousands separator)";
+  const Case cases[] = {
+      {"decimal comma",
+       &Source::products,
+       p + "7,A,DOS,Game,\"19,90\",\n",
+       {"products.csv:2: error: unparsable price \"19,90" + price_form},
+       -1},
+      {"thousands separator",
+       &Source::products,
+       p + "7,A,DOS,Game,\"1,299.95\",\n",
+       {"products.csv:2: error: unparsable price \"1,299.95" + price_form},
+       -1},
+      {"company type cut",
+       &Source::manufs,
+       m + "7,A,,,,,,,,,Manufacturer,\n17,B,,,,,,,,,MA,\n",
+       {"manufacturers.csv:2:13: warning: company_type has 12 characters, more than 10; cut",
+        "manufacturers.csv:2: warning: company type \"Manufacturer\" is none of SD, MA, SV, DI, "
+        "LA, CA"},
+       2},
+      {"semicolons",
+       &Source::phones,
+       "manuf_code;label;number\n7;Sales;1\n",
+       {"phones.csv:1: error: unknown column \"manuf_code;label;number\" (expected "
+        "comma-separated columns)"},
+       -1},
+      {"a tab after a comma",
+       &Source::phones,
+       "manuf_code,label\tnumber\n",
+       {"phones.csv:1: error: unknown column \"label\tnumber\" (expected comma-separated "
+        "columns)"},
+       -1},
+      {"row of empty fields",
+       &Source::products,
+       p + "7,Calc,WIN,Spreadsheet,5,\n, , ,,,\n17,Widget,PC,Hardware,1,\n",
+       {"products.csv:3: warning: empty row skipped"},
+       2},
+      {"row of blanks",
+       &Source::phones,
+       ph + "7,Sales,1\n   \n17,Europe,2\n",
+       {"phones.csv:3: warning: empty row skipped"},
+       2},
+      {"empty line",
+       &Source::phones,
+       ph + "7,Sales,1\n\n17,Europe,2\n",
+       {"phones.csv:3: warning: empty row skipped"},
+       2},
+      {"empty lines",
+       &Source::phones,
+       ph + "7,Sales,1\r\n\r\n\r\n17,Europe,2\r\n",
+       {"phones.csv:3: warning: 2 empty rows skipped (lines 3 to 4)"},
+       2},
+      {"empty line before the header",
+       &Source::phones,
+       "\n" + ph + "7,Sales,1\n",
+       {"phones.csv:1: warning: empty row skipped"},
+       1},
+      {"empty lines at the end", &Source::phones, ph + "7,Sales,1\n\n\n", {}, 1},
+  };
+  const std::pair<std::string Source::*, std::pair<const char *, size_t>> data_files[] = {
+      {&Source::manufs, {"manuf.dat", sizeof(Manuf_record)}},
+      {&Source::products, {"products.dat", sizeof(Product_record)}},
+      {&Source::phones, {"phones.dat", sizeof(Phone_record)}},
+  };
+  for (const Case &c : cases) {
+    Source s;
+    s.*c.file = c.content;
+    Diagnostics d;
+    int result = build(s, &d);
+    std::vector<std::string> messages;
+    for (std::string message : d.messages)
+      messages.push_back(message.substr(message.find("src/") + 4));
+    EXPECT_EQ(messages, c.messages) << c.what;
+    EXPECT_EQ(result, c.records < 0 ? -1 : 0) << c.what;
+    for (const auto &[file, data] : data_files) {
+      if (file == c.file && c.records >= 0) {
+        EXPECT_EQ(fs::file_size(out / data.first), c.records * data.second) << c.what;
+      }
+    }
+    fs::remove_all(out);
+  }
+  // Nothing is lost by skipping an empty row: --strict leaves it a warning.
+  Source s;
+  s.phones = ph + "7,Sales,1\n,,\n";
+  Diagnostics strict;
+  EXPECT_EQ(build(s, &strict, true), 0) << all_messages(strict);
+  EXPECT_EQ(strict.warnings, 1) << all_messages(strict);
+}
+
 // ---------------------------------------------------------------- BadInput
 
 TEST_F(MkdbCatalogue, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
@@ -779,28 +892,77 @@ TEST_F(MkdbCatalogue, CheckFindsEachKindOfDamage) {
       {"negative price", "products.dat",
        [](std::string &b) { put_int32(b, 72, static_cast<int32_t>(0xC0A00000)); },
        "products.dat: record 1: price -5.000000 is negative"},
-      {"manuf2 key of another type", "manuf.dat", [](std::string &b) { b[244] = 'X'; },
-       "manuf2.idx: entry 0: key does not match record 1"},
+      {"manuf2 record past the end", "manuf2.idx", [](std::string &b) { put_int32(b, 4, 4); },
+       "manuf2.idx: entry 0: record number 4 is outside 1 to 3"},
+      {"manuf2 unsorted", "manuf2.idx", swap_first_entries<10>,
+       "manuf2.idx: entry 1 sorts before the entry ahead of it"},
   };
   Diagnostics built;
   ASSERT_EQ(build(Source{}, &built), 0);
-  for (const Damage &damage : damages) {
-    fs::path copy = root / "damaged";
-    fs::remove_all(copy);
-    fs::copy(out, copy);
-    if (damage.apply) {
-      std::string bytes = read_all(copy / damage.file);
-      damage.apply(bytes);
-      write_all(copy / damage.file, bytes);
-    } else {
-      fs::remove(copy / damage.file);
+  // Each window of records and each pass over the indexes finds the same:
+  // a window of 2 splits every file of the fixture.
+  for (size_t window : {size_t{0}, size_t{2}})
+    for (const Damage &damage : damages) {
+      catalogue_check_window = window;
+      fs::path copy = root / "damaged";
+      fs::remove_all(copy);
+      fs::copy(out, copy);
+      if (damage.apply) {
+        std::string bytes = read_all(copy / damage.file);
+        damage.apply(bytes);
+        write_all(copy / damage.file, bytes);
+      } else {
+        fs::remove(copy / damage.file);
+      }
+      Diagnostics d;
+      std::string summary;
+      EXPECT_EQ(catalogue_check(copy.string(), 10, &summary, &d), -1) << damage.what;
+      EXPECT_NE(all_messages(d).find(damage.problem), std::string::npos)
+          << damage.what << " in windows of " << window << ":\n"
+          << all_messages(d);
+      catalogue_check_window = 0;
     }
+}
+
+// The builder takes codes 1 to 999999 only; one changed in every file alike
+// still makes a catalogue the program cannot use (code 0 has no products).
+TEST_F(MkdbCatalogue, CheckRefusesCodesOutsideTheBuildersRange) {
+  for (int32_t code : {0, -5, 1000000}) {
+    Source s;
+    Catalogue c;
     Diagnostics d;
+    write_source(s, src);
+    ASSERT_EQ(source_read(src.string(), false, &c, &d), 0);
+    c.manufs[1].code = code; // alpha soft, 7, with products and phones
+    for (Product_record &p : c.products)
+      if (p.manuf_code == 7)
+        p.manuf_code = code;
+    for (Phone_record &p : c.phones)
+      if (phone_manuf_code(p) == 7)
+        phone_set_manuf_code(p, code);
+    fs::remove_all(out);
+    ASSERT_EQ(catalogue_write(c, out.string(), &d), 0) << all_messages(d);
     std::string summary;
-    EXPECT_EQ(catalogue_check(copy.string(), 10, &summary, &d), -1) << damage.what;
-    EXPECT_NE(all_messages(d).find(damage.problem), std::string::npos) << damage.what << ":\n"
-                                                                       << all_messages(d);
+    EXPECT_EQ(catalogue_check(out.string(), 10, &summary, &d), -1) << code;
+    EXPECT_NE(all_messages(d).find("manuf.dat: record 2: code " + std::to_string(code) +
+                                   " is outside 1 to 999999"),
+              std::string::npos)
+        << all_messages(d);
   }
+}
+
+// No operation reads manuf2, so another key layout is allowed: its count,
+// order and record numbers are checked, its keys only noted.
+TEST_F(MkdbCatalogue, CheckTakesManuf2OfAnotherKeyLayout) {
+  Diagnostics built;
+  ASSERT_EQ(build(Source{}, &built), 0);
+  fs::copy_file(out / "manuf1.idx", out / "manuf2.idx", fs::copy_options::overwrite_existing);
+  Diagnostics d;
+  std::string summary;
+  EXPECT_EQ(catalogue_check(out.string(), 10, &summary, &d), 0) << all_messages(d);
+  EXPECT_EQ(d.errors, 0);
+  EXPECT_NE(all_messages(d).find("manuf2.idx: note: keys of another layout"), std::string::npos)
+      << all_messages(d);
 }
 
 TEST_F(MkdbCatalogue, CheckShowsTheFirstProblemsAndCountsTheRest) {
@@ -1183,6 +1345,116 @@ TEST_F(MkdbCatalogue, EndlessAndOversizedInputCostsBoundedMemory) {
   EXPECT_EQ(status, 1);
 }
 
+// The command in a child with its address space capped, as `ulimit -v`
+// does: its exit status (-1 when a signal ended it) and peak memory.
+int capped_run(const std::vector<std::string> &arguments, rlim_t cap, long *peak_kb) {
+  pid_t child = fork();
+  if (child == 0) {
+    rlimit limit{cap, cap};
+    setrlimit(RLIMIT_AS, &limit);
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    std::vector<char *> argv{const_cast<char *>("zorvik-mkdb")};
+    for (const std::string &a : arguments)
+      argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(ZORVIK_BIN_DIR "/zorvik-mkdb", argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  *peak_kb = usage.ru_maxrss;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// check and dump hold a few megabytes whatever the files claim: data
+// files of 100 GB (sparse) end in exit status 1, not in an abort.
+TEST_F(MkdbCatalogue, CheckAndDumpStayWithin64MiBOnAnyInput) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the cap";
+#endif
+  constexpr rlim_t CAP = 256u << 20;
+  constexpr long BOUND_KB = 64 * 1024;
+  ASSERT_EQ(run("synthetic 20000 " + out.string()), 0);
+  const std::vector<std::string> commands[] = {{"check", out.string()},
+                                               {"dump", out.string(), (root / "dump").string()}};
+  for (const std::vector<std::string> &command : commands) {
+    long peak = 0;
+    EXPECT_EQ(capped_run(command, CAP, &peak), 0) << command[0];
+    EXPECT_LT(peak, BOUND_KB) << command[0];
+  }
+  for (const char *file : {"manuf.dat", "products.dat"})
+    ASSERT_EQ(truncate((out / file).c_str(), 100LL << 30), 0);
+  for (const std::vector<std::string> &command : commands) {
+    long peak = 0;
+    EXPECT_EQ(capped_run(command, CAP, &peak), 1) << command[0] << " of 100 GB files";
+    EXPECT_LT(peak, BOUND_KB) << command[0];
+  }
+}
+
+// ---------------------------------------------------------------- Dump
+
+// What dump cannot read of what the indexes list is an error naming the
+// file and the count; what it could read goes into *.partial.csv files,
+// never under the names a build reads.
+TEST_F(MkdbCatalogue, DumpOfADamagedCatalogueSaysWhatWasLostAndWritesPartialFiles) {
+  struct Case {
+    const char *what;
+    const char *file;
+    void (*apply)(const fs::path &path);
+    const char *message;
+  };
+  const Case cases[] = {
+      {"cut products", "products.dat",
+       [](const fs::path &p) { fs::resize_file(p, 2 * sizeof(Product_record) + 50); },
+       "products.dat: error: 2 of the 4 products its indexes list are lost (the file holds 2)"},
+      {"records no index lists", "manuf.dat",
+       [](const fs::path &p) { fs::resize_file(p, 103 * sizeof(Manuf_record)); },
+       "manuf.dat: error: 100 manufacturers past the 3 its indexes list are left out"},
+      {"missing index", "manuf2.idx", [](const fs::path &p) { fs::remove(p); },
+       "manuf2.idx: error: cannot read it"},
+  };
+  Diagnostics built;
+  ASSERT_EQ(build(Source{}, &built), 0);
+  fs::path dump = root / "dump";
+  for (const Case &c : cases) {
+    fs::path copy = root / "damaged";
+    fs::remove_all(copy);
+    fs::remove_all(dump);
+    fs::copy(out, copy);
+    c.apply(copy / c.file);
+    fs::create_directories(dump);
+    write_all(dump / "products.csv", "an earlier dump");
+    Diagnostics d;
+    EXPECT_EQ(catalogue_dump(copy.string(), dump.string(), &d), -1) << c.what;
+    EXPECT_NE(all_messages(d).find(c.message), std::string::npos) << c.what << all_messages(d);
+    EXPECT_NE(all_messages(d).find("*.partial.csv"), std::string::npos) << all_messages(d);
+    EXPECT_EQ(read_all(dump / "products.csv"), "an earlier dump") << c.what;
+    EXPECT_FALSE(fs::exists(dump / "manufacturers.csv")) << c.what;
+    std::string manufs = read_all(dump / "manufacturers.partial.csv");
+    EXPECT_NE(manufs.find("Zeta Works"), std::string::npos) << c.what;
+    EXPECT_EQ(std::count(manufs.begin(), manufs.end(), '\n'), 4) << "the header and 3 listed";
+    EXPECT_EQ(entries_in(dump), 4u) << c.what;
+    EXPECT_EQ(run("dump " + copy.string() + " " + dump.string()), 1) << c.what;
+  }
+}
+
+// A dump of `synthetic 20000` builds into the same nine files; it holds
+// one record of each kind at a time, and the phones' codes in windows.
+TEST_F(MkdbCatalogue, DumpThenBuildOfASyntheticCatalogueGivesTheSameFiles) {
+  ASSERT_EQ(run("synthetic 20000 " + out.string()), 0);
+  ASSERT_EQ(run("dump " + out.string() + " " + (root / "dump").string()), 0);
+  ASSERT_EQ(run("build " + (root / "dump").string() + " " + (root / "again").string()), 0);
+  EXPECT_TRUE(catalogue_bytes(out) == catalogue_bytes(root / "again"));
+  Catalogue loaded;
+  Diagnostics d;
+  ASSERT_EQ(catalogue_load(out.string(), &loaded, &d), 0);
+  ASSERT_EQ(source_write(loaded, (root / "loaded").string(), &d), 0);
+  for (const char *file : {"manufacturers.csv", "products.csv", "phones.csv"})
+    EXPECT_TRUE(read_all(root / "dump" / file) == read_all(root / "loaded" / file)) << file;
+}
+
 // ---------------------------------------------------------------- Faults
 
 // Fails every write once limit bytes have gone through, as a full disk.
@@ -1204,10 +1476,6 @@ struct Full_disk {
   }
   ~Full_disk() { out_write_function = ::write; }
 };
-
-size_t entries_in(const fs::path &dir) {
-  return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
 
 TEST_F(MkdbCatalogue, AFullDiskAtAnyByteLeavesTheCatalogueAsItWas) {
   Catalogue small, bigger;
@@ -1316,6 +1584,209 @@ TEST_F(MkdbCatalogue, ASignalAtEachStepOfTheSwapLeavesOneWholeCatalogue) {
   }
 }
 
+// SIGKILL at the n-th step of a commit (1 is "written"), or, for 0, in the
+// middle of writing the files: what a crash or a power cut leaves.
+int kill_at_step = 0, steps_seen = 0;
+void kill_at_nth_step(const char *) {
+  if (++steps_seen == kill_at_step)
+    kill(getpid(), SIGKILL);
+}
+
+// Runs work in a child killed at step n, or left alone when n is past
+// the last step; true when it was killed.
+template <class Work> bool killed_at(int n, Work work) {
+  pid_t child = fork();
+  if (child == 0) {
+    kill_at_step = n;
+    steps_seen = 0;
+    catalogue_commit_step = kill_at_nth_step;
+    if (n == 0) {
+      bytes_allowed = 30000;
+      out_write_function = [](int fd, const void *bytes, size_t size) -> ssize_t {
+        if (bytes_allowed < size)
+          kill(getpid(), SIGKILL);
+        bytes_allowed -= size;
+        return ::write(fd, bytes, size);
+      };
+    }
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// What a folder holds after a kill: the whole old catalogue, the whole new
+// one, or one half replaced that everything refuses until it is mended.
+enum class Left { old_whole, new_whole, half_replaced, broken };
+
+Left what_is_left(const fs::path &out, size_t old_count, size_t new_count) {
+  if (catalogue_switch_cut(out.string()))
+    return run("check " + out.string()) == 1 ? Left::half_replaced : Left::broken;
+  Diagnostics d;
+  std::string summary;
+  if (catalogue_check(out.string(), 10, &summary, &d) != 0)
+    return Left::broken;
+  size_t count = fs::file_size(out / "manuf.dat") / sizeof(Manuf_record);
+  return count == old_count ? Left::old_whole : count == new_count ? Left::new_whole : Left::broken;
+}
+
+// Where the folder also holds the program, the nine files are renamed in
+// one by one: killed at any step, the folder is whole (old or new) or half
+// replaced and refused; mend (itself killed at any of its steps) and the
+// next build finish it, and that build removes what the killed one left.
+TEST_F(MkdbCatalogue, AKillAtAnyStepOfAReplacementInAFolderOfOtherFilesIsMended) {
+  Catalogue small, bigger;
+  ASSERT_EQ(synthetic_make(5, &small), 0);
+  ASSERT_EQ(synthetic_make(60, &bigger), 0);
+  const Left expected[] = {
+      Left::old_whole,     // 0: writing
+      Left::old_whole,     // 1: written
+      Left::half_replaced, // 2: switch folder in place
+      Left::half_replaced, Left::half_replaced, Left::half_replaced, Left::half_replaced,
+      Left::half_replaced, Left::half_replaced, Left::half_replaced, Left::half_replaced,
+      Left::half_replaced, // 3-11: after each rename
+      Left::new_whole,     // 12: done
+      Left::new_whole,     // 13: not killed
+  };
+  for (int n = 0; n < static_cast<int>(std::size(expected)); n++) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    write_all(out / "zorvik", "the program");
+    Diagnostics d;
+    ASSERT_EQ(catalogue_write(small, out.string(), &d), 0) << all_messages(d);
+    Diagnostics quiet;
+    EXPECT_EQ(killed_at(n, [&] { catalogue_write(bigger, out.string(), &quiet); }), n < 13) << n;
+    Left left = what_is_left(out, 5, 60);
+    EXPECT_EQ(left, expected[n]) << "killed at step " << n;
+    if (left == Left::half_replaced) {
+      // Each mend here is killed after its first rename: the folder stays
+      // half replaced until the last has done its work.
+      for (int k = 0; catalogue_switch_cut(out.string()) && k < 12; k++) {
+        Diagnostics q;
+        killed_at(1, [&] { catalogue_mend(out.string(), &q); });
+        Left now = what_is_left(out, 5, 60);
+        EXPECT_TRUE(now == Left::half_replaced || now == Left::new_whole) << n << " mend " << k;
+      }
+      EXPECT_EQ(what_is_left(out, 5, 60), Left::new_whole) << n;
+    }
+    Diagnostics next;
+    ASSERT_EQ(catalogue_write(small, out.string(), &next), 0) << n << all_messages(next);
+    EXPECT_EQ(what_is_left(out, 5, 60), Left::old_whole) << n;
+    EXPECT_EQ(read_all(out / "zorvik"), "the program") << n;
+    EXPECT_EQ(entries_in(out), 10u) << n << ": left behind in the folder";
+    EXPECT_EQ(entries_in(root), 2u) << n << ": left behind beside it";
+    if (n <= 1) {
+      EXPECT_NE(all_messages(next).find("removed, left by a build that was stopped"),
+                std::string::npos)
+          << n << all_messages(next);
+    }
+  }
+}
+
+// The folder swap: killed at any step the catalogue is whole, old or new;
+// the next build removes the hidden folder the killed one left and says so.
+TEST_F(MkdbCatalogue, AKillAtAnyStepOfTheSwapLeavesOneWholeCatalogueAndTheNextBuildTidies) {
+  Catalogue small, bigger;
+  ASSERT_EQ(synthetic_make(5, &small), 0);
+  ASSERT_EQ(synthetic_make(60, &bigger), 0);
+  const Left expected[] = {Left::old_whole, Left::old_whole, Left::new_whole, Left::new_whole,
+                           Left::new_whole};
+  for (int n = 0; n < static_cast<int>(std::size(expected)); n++) {
+    fs::remove_all(out);
+    Diagnostics d;
+    ASSERT_EQ(catalogue_write(small, out.string(), &d), 0);
+    Diagnostics quiet;
+    EXPECT_EQ(killed_at(n, [&] { catalogue_write(bigger, out.string(), &quiet); }), n < 4) << n;
+    EXPECT_EQ(what_is_left(out, 5, 60), expected[n]) << "killed at step " << n;
+    bool left_behind = entries_in(root) > 2;
+    EXPECT_EQ(left_behind, n < 3) << n;
+    Diagnostics next;
+    ASSERT_EQ(catalogue_write(small, out.string(), &next), 0) << all_messages(next);
+    EXPECT_EQ(entries_in(root), 2u) << n;
+    EXPECT_EQ(all_messages(next).find("removed, left by a build that was stopped") !=
+                  std::string::npos,
+              left_behind)
+        << n << all_messages(next);
+  }
+}
+
+// A build still at work keeps its hidden folder: only a dead builder's goes.
+TEST_F(MkdbCatalogue, ABuildLeavesTheFolderOfABuilderStillAtWork) {
+  Catalogue small;
+  ASSERT_EQ(synthetic_make(5, &small), 0);
+  Diagnostics d;
+  ASSERT_EQ(catalogue_write(small, out.string(), &d), 0);
+  Catalogue_writer working(out.string(), &d);
+  ASSERT_EQ(working.begin(), 0) << all_messages(d);
+  ASSERT_EQ(entries_in(root), 3u);
+  Diagnostics other;
+  ASSERT_EQ(catalogue_write(small, out.string(), &other), 0) << all_messages(other);
+  EXPECT_EQ(entries_in(root), 3u);
+  EXPECT_EQ(all_messages(other).find("removed"), std::string::npos) << all_messages(other);
+}
+
+// A folder that is a mount point cannot be swapped: its files are
+// replaced inside it.
+TEST_F(MkdbCatalogue, ACatalogueFolderThatIsAMountPointIsReplaced) {
+  fs::create_directories(out);
+  if (system(("mount -t tmpfs zorvik-test '" + out.string() + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a file system here";
+  Catalogue small, bigger;
+  ASSERT_EQ(synthetic_make(5, &small), 0);
+  ASSERT_EQ(synthetic_make(60, &bigger), 0);
+  Diagnostics d;
+  EXPECT_EQ(catalogue_write(small, out.string(), &d), 0) << all_messages(d);
+  EXPECT_EQ(catalogue_write(bigger, out.string(), &d), 0) << all_messages(d);
+  EXPECT_EQ(what_is_left(out, 5, 60), Left::new_whole);
+  EXPECT_EQ(entries_in(out), 9u);
+  EXPECT_EQ(system(("umount '" + out.string() + "'").c_str()), 0);
+}
+
+TEST_F(MkdbCatalogue, AnOutputFolderThatIsAnOddLinkIsRefusedForWhatItIs) {
+  struct Case {
+    const char *what;
+    const char *target; // "" for a link to itself
+    const char *message;
+  };
+  const Case cases[] = {
+      {"loop", "", "cannot write a catalogue into it: it is a symbolic link that loops"},
+      {"nowhere", "nowhere", "cannot write a catalogue into it: it is a symbolic link to nothing"},
+  };
+  Catalogue small;
+  ASSERT_EQ(synthetic_make(5, &small), 0);
+  for (const Case &c : cases) {
+    fs::remove(out);
+    fs::create_symlink(*c.target ? root / c.target : out, out);
+    Diagnostics d;
+    EXPECT_EQ(catalogue_write(small, out.string(), &d), -1) << c.what;
+    EXPECT_NE(all_messages(d).find(c.message), std::string::npos) << all_messages(d);
+    EXPECT_EQ(entries_in(root), 2u) << c.what;
+  }
+}
+
+// Every missing parent is made, and removed again when the build fails:
+// no fixed number of them.
+TEST_F(MkdbCatalogue, ABuildMakesAnyNumberOfMissingParents) {
+  Catalogue small;
+  ASSERT_EQ(synthetic_make(5, &small), 0);
+  fs::path deep = root / "p";
+  for (int i = 0; i < 60; i++)
+    deep /= "p";
+  {
+    Diagnostics d;
+    Full_disk full(100);
+    EXPECT_EQ(catalogue_write(small, (deep / "out").string(), &d), -1);
+    EXPECT_NE(all_messages(d).find("No space left on device"), std::string::npos)
+        << all_messages(d);
+    EXPECT_FALSE(fs::exists(root / "p"));
+  }
+  Diagnostics d;
+  EXPECT_EQ(catalogue_write(small, (deep / "out").string(), &d), 0) << all_messages(d);
+  EXPECT_EQ(what_is_left(deep / "out", 5, 60), Left::old_whole);
+}
+
 TEST_F(MkdbCatalogue, DumpReplacesItsFilesWholeAndNeverThroughALink) {
   Diagnostics d;
   ASSERT_EQ(build(Source{}, &d), 0);
@@ -1364,7 +1835,9 @@ uint64_t digest(const std::string &bytes) {
 }
 
 // Digests of the nine files of `synthetic 20000` as the builder wrote
-// them before it streamed: a faster build must write the same bytes.
+// them before it streamed (names cut at 50 now end without the blank the
+// cut left, as a build from CSV keeps them: manuf.dat and manuf1.idx
+// changed then): a faster build must write the same bytes.
 TEST_F(MkdbCatalogue, ASyntheticCatalogueOf20000IsByteForByteWhatItWas) {
   struct Expected {
     const char *file;
@@ -1372,10 +1845,10 @@ TEST_F(MkdbCatalogue, ASyntheticCatalogueOf20000IsByteForByteWhatItWas) {
     size_t size;
   };
   const Expected expected[] = {
-      {"manuf.dat", 0x2d2c7770a97bd118ull, 6120000},
+      {"manuf.dat", 0xd114c35bdb871db8ull, 6120000},
       {"products.dat", 0x687eb011468f3ac3ull, 13751923},
       {"phones.dat", 0x9a82b62ae0b9cf47ull, 928924},
-      {"manuf1.idx", 0x656d00c6f7cfdc30ull, 1080004},
+      {"manuf1.idx", 0xa29b0a3b49578390ull, 1080004},
       {"manuf2.idx", 0xbc2be0d3ed8ba263ull, 280004},
       {"manuf3.idx", 0x80837cc61c5f8e91ull, 160004},
       {"prod1.idx", 0x21f1231804f3402aull, 5520849},

@@ -193,3 +193,118 @@ TEST(MouseOnScreens, HorizontalMenus) {
   EXPECT_TRUE(found.shows("Twin Oaks Software"));
   EXPECT_FALSE(found.shows("Acquila Labs")) << "LA is no SD";
 }
+
+// A window that any key closes takes a click or a wheel notch as that key,
+// and nothing behind it moves: the about box over the main menu (a click on
+// the menu's Quit Program closes the box and leaves About highlighted, so
+// Enter shows the box again), a product shown over the product list.
+TEST(MouseOnScreens, WindowsThatAnyKeyClosesTakeTheClick) {
+  std::string folder = fixture_catalogue();
+  App_run look = run_app(folder, {}, {KEY_ENTER});
+  auto [quit_row, quit_column] = place(look.at_end(), "Quit Program");
+  ASSERT_GE(quit_row, 0);
+  Script about;
+  about.key(KEY_ENTER)
+      .key(of('a'))
+      .step("about box")
+      .report(static_cast<uint16_t>(quit_row), static_cast<uint16_t>(quit_column + 3),
+              PC_MOUSE_LEFT, PC_MOUSE_PRESS)
+      .step("pressed") // the press closes the box
+      .report(static_cast<uint16_t>(quit_row), static_cast<uint16_t>(quit_column + 3),
+              PC_MOUSE_LEFT, PC_MOUSE_RELEASE)
+      .step("released")
+      .key(KEY_ENTER) // About again
+      .step("about again")
+      .wheel(quit_row, quit_column, true) // closes it
+      .step("wheeled")
+      .key(KEY_ENTER) // About again
+      .step("about once more")
+      .key(KEY_ENTER)
+      .key(of('q'));
+  App_run run = about.run(folder);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.at("about box").shows("Version 2.00")) << run.at("about box").dump();
+  EXPECT_FALSE(run.at("pressed").shows("Version 2.00")) << "closed by the click";
+  EXPECT_EQ(run.at("released").attributes[quit_row], look.at_end().attributes[quit_row])
+      << "Quit Program not highlighted\n"
+      << run.at("released").dump();
+  EXPECT_TRUE(run.at("about again").shows("Version 2.00")) << "Enter chose About\n"
+                                                           << run.at("about again").dump();
+  EXPECT_FALSE(run.at("wheeled").shows("Version 2.00")) << "closed by the wheel";
+  EXPECT_TRUE(run.at("about once more").shows("Version 2.00")) << "About still highlighted";
+
+  App_run products =
+      run_app(folder, {}, {KEY_ENTER, of('m'), of('n'), of('n'), of('n'), of('n'), KEY_DOWN});
+  const Screen &list = products.at_end();
+  int second = list.row_of("Bramble Paint");
+  ASSERT_GT(second, 0) << list.dump();
+  Script shown;
+  shown.key(KEY_ENTER).key(of('m'));
+  for (int i = 0; i < 4; i++)
+    shown.key(of('n')); // Bramble Systems, with two products
+  shown.key(KEY_DOWN).key(KEY_ENTER).step("product shown").click(second - 1, 10).step("clicked");
+  shown.key(KEY_ESC).key(of('q'));
+  App_run behind = shown.run(folder);
+  EXPECT_TRUE(behind.at("product shown").shows("Press any key to continue"))
+      << behind.at("product shown").dump();
+  const Screen &after = behind.at("clicked");
+  EXPECT_FALSE(after.shows("Press any key to continue")) << after.dump();
+  EXPECT_EQ(after.attribute(second, 5), 0x70) << "the second product still highlighted\n"
+                                              << after.dump();
+}
+
+// A list that has just opened takes a first click on its top row as on any
+// other row: it highlights; the second click there chooses. A row the keys
+// have highlighted takes the first click as Enter.
+TEST(MouseOnScreens, FirstClickOnTheOpeningRowOnlyHighlights) {
+  std::string folder = fixture_catalogue();
+  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
+  auto [first, name_column] = place(look.at_end(), "Abelard Tools");
+  Script script;
+  script.key(KEY_ENTER)
+      .key(of('m'))
+      .key(of('l'))
+      .click(first, 10)
+      .step("one click")
+      .click(first, 10)
+      .step("two clicks")
+      .key(KEY_ESC)
+      .key(of('q'));
+  App_run run = script.run(folder);
+  EXPECT_TRUE(run.at("one click").shows(" Manufacturers List ")) << "one click only highlights";
+  EXPECT_EQ(highlighted(run.at("one click"), name_column), "Abelard Tools     ");
+  EXPECT_FALSE(run.at("two clicks").shows(" Manufacturers List ")) << "the second chose";
+
+  // Highlighted by keys (down and back up), the row takes one click as Enter.
+  Script keyed;
+  keyed.key(KEY_ENTER).key(of('m')).key(of('l')).key(KEY_DOWN).key(KEY_UP).step("back up");
+  keyed.click(first, 10).step("clicked").key(KEY_ESC).key(of('q'));
+  App_run by_key = keyed.run(folder);
+  EXPECT_TRUE(by_key.at("back up").shows(" Manufacturers List "));
+  EXPECT_FALSE(by_key.at("clicked").shows(" Manufacturers List ")) << by_key.at("clicked").dump();
+  EXPECT_TRUE(by_key.at("clicked").shows("Name: Abelard Tools"));
+}
+
+// The list's scroll bar: a click on its down arrow moves one line, in the
+// track below the thumb a page, on the up arrow one line back, in the track
+// above the thumb a page back.
+TEST(MouseOnScreens, ScrollBarArrowsAndTrack) {
+  std::string folder = fixture_many_catalogue();
+  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
+  const Screen &list = look.at_end();
+  ASSERT_EQ(list.text(3, 4, 8), "Maker 01") << list.dump();
+  ASSERT_EQ(list.text(21, 77, 1), "\x19") << "the down arrow";
+  Script script;
+  script.key(KEY_ENTER).key(of('m')).key(of('l'));
+  script.click(21, 77).step("down arrow").click(15, 77).step("track below");
+  script.click(3, 77).step("up arrow").click(4, 77).step("track above");
+  script.key(KEY_ESC).key(KEY_ESC).key(of('q'));
+  App_run run = script.run(folder);
+  EXPECT_EQ(run.status, 0);
+  struct Click {
+    const char *step, *highlighted;
+  };
+  for (const Click &c : {Click{"down arrow", "Maker 02"}, Click{"track below", "Maker 21"},
+                         Click{"up arrow", "Maker 20"}, Click{"track above", "Maker 01"}})
+    EXPECT_EQ(highlighted(run.at(c.step), 4).substr(0, 8), c.highlighted) << run.at(c.step).dump();
+}

@@ -874,6 +874,25 @@ TEST_F(PickList, UnregisteredListNeedsAPane) {
   EXPECT_EQ(pane->redraw, nullptr);
 }
 
+// A pane holds one list: a second is refused and stays its caller's, so the
+// first is still the one the pane destroys; once the first is gone the
+// second may take the pane.
+TEST_F(PickList, PaneHoldingAListRefusesASecond) {
+  open(3, 1, 0, 3, 9);
+  Pick *second = pick_create(items, 7, 3, 1, 1, 1, 0);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(pick_register(second, pane), -1);
+  EXPECT_EQ(second->pane, nullptr);
+  EXPECT_EQ(pane->registered, reinterpret_cast<Pane_registered *>(pick));
+  EXPECT_EQ(pick_register(pick, pane), 0) << "the list it holds may register again";
+  EXPECT_EQ(pane->registered, reinterpret_cast<Pane_registered *>(pick));
+  EXPECT_EQ(pick_kill(pick), 0);
+  pick = nullptr;
+  EXPECT_EQ(pick_register(second, pane), 0);
+  EXPECT_EQ(pane->registered, reinterpret_cast<Pane_registered *>(second));
+  pick = second; // the fixture's teardown goes on with it
+}
+
 TEST_F(PickList, PaneRedrawHookRepaintsTheList) {
   open(3, 1, 0, 3, 9);
   pane_scroll(pane, 0, 0, 0); // the pane cleared behind the list's back

@@ -10,6 +10,9 @@
 // Resize.ExtremeSizesOnTheWay (1 x 1 to 255 x 255 and back).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "app/dialog/progress.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
@@ -34,7 +37,7 @@ std::vector<Case> cases() {
       {"search menu", {KEY_ENTER, of('s')}, {}},
       {"manufacturer screen", {KEY_ENTER, of('m')}, {of('n')}},
       {"manufacturer list", {KEY_ENTER, of('m'), of('l')}, {KEY_DOWN}},
-      {"type-ahead in the list", {KEY_ENTER, of('m'), of('l'), of('t')}, {of('w')}},
+      {"type-ahead in the list", {KEY_ENTER, of('m'), of('l'), of('a')}, {of('c')}},
       {"product of the list", {KEY_ENTER, of('m'), KEY_DOWN, KEY_ENTER}, {}},
       {"phones", {KEY_ENTER, of('m'), of('+')}, {KEY_DOWN}},
       {"find menu", {KEY_ENTER, of('m'), of('f')}, {KEY_RIGHT}},
@@ -130,4 +133,151 @@ TEST(ResizeBetweenKeys, ExtremeSizesOnTheWay) {
     expect_same_screen(extremes.at_end(), fresh.at_end(), c.name);
     EXPECT_EQ(extremes.status, fresh.status) << c.name;
   }
+}
+
+namespace {
+
+// The product search for NAME hub (21 results), the other prompts empty.
+Key_script hub_search() {
+  return script({{KEY_ENTER, of('s'), of('p')},
+                 typed("hub"),
+                 {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')}});
+}
+
+} // namespace
+
+// A list that grows shows as many items as its rows hold, filled from above,
+// the highlight where it was as far as that allows; and comes back to the
+// screen it had once the screen is its old size again.
+TEST(ResizeBetweenKeys, GrownListsFillTheirRows) {
+  std::string folder = fixture_many_catalogue();
+  std::vector<uint16_t> at_end = {KEY_ENTER, of('m'), of('l'), KEY_END};
+  App_run plain = run_app(folder, {}, at_end);
+  App_run back = run_app(folder, {}, script({at_end, keys::resize(15, 80), keys::resize(25, 80)}));
+  expect_same_screen(back.at_end(), plain.at_end(), "End, 80x15, 80x25");
+  App_run wide = run_app(folder, {}, script({at_end, keys::resize(60, 200)}));
+  App_run fresh = run_app(folder, {}, at_end, screen_sized(60, 200));
+  expect_same_screen(wide.at_end(), fresh.at_end(), "End, 200x60");
+  EXPECT_TRUE(wide.at_end().row(3).find("Maker 07") != std::string::npos) << wide.at_end().dump();
+  EXPECT_TRUE(wide.at_end().row(56).find("Maker 60") != std::string::npos);
+
+  Key_script paged = script({hub_search(), {KEY_PGDN, KEY_PGDN, KEY_PGDN}});
+  App_run results = run_app(folder, {}, paged);
+  App_run cycled = run_app(folder, {}, script({paged, keys::resize(6, 20), keys::resize(25, 80)}));
+  expect_same_screen(cycled.at_end(), results.at_end(),
+                     "hub results, PgDn three times, 20x6, 80x25");
+  EXPECT_TRUE(results.at_end().row(3).find("Hub 03") != std::string::npos)
+      << results.at_end().dump();
+
+  // Type-ahead that leaves rows empty below (as it must at the size the list
+  // opened with): a resize fills them from above.
+  App_run typed_ahead = run_app(fixture_catalogue(), {},
+                                {KEY_ENTER, of('m'), of('l'), of('t'), PC_EVENT_RESIZE,
+                                 20 << 8 | 60, PC_EVENT_RESIZE, 25 << 8 | 80});
+  const Screen &filled = typed_ahead.at_end();
+  EXPECT_NE(filled.row(3).find("Abelard Tools"), std::string::npos) << filled.dump();
+  EXPECT_NE(filled.row(9).find("Twin Oaks Software"), std::string::npos);
+  EXPECT_EQ(filled.attribute(9, 5), 0x70) << "still highlighted";
+}
+
+// A result list shows its scroll bar whenever results are hidden: after
+// shrinking from a size at which all of them fitted too.
+TEST(ResizeBetweenKeys, ShrunkResultsShowTheirScrollBar) {
+  std::string folder = fixture_many_catalogue();
+  App_run tall = run_app(folder, {}, script({hub_search(), keys::resize(40, 120)}));
+  EXPECT_TRUE(tall.at_end().shows("21 records match")) << "all fetched at 120x40\n"
+                                                       << tall.at_end().dump();
+  App_run back =
+      run_app(folder, {}, script({hub_search(), keys::resize(40, 120), keys::resize(25, 80)}));
+  const Screen &shrunk = back.at_end();
+  EXPECT_TRUE(shrunk.shows("Hub 19")) << shrunk.dump();
+  EXPECT_FALSE(shrunk.shows("Hub 20"));
+  EXPECT_EQ(shrunk.text(21, 77, 1), "\x19") << "the bar's down arrow\n" << shrunk.dump();
+  EXPECT_EQ(shrunk.text(4, 77, 1), "\xDB") << "its thumb";
+}
+
+// Windows behind the one in use keep their lines through any sizes: the
+// product list behind a product shown from it, its highlight five rows down.
+TEST(ResizeBetweenKeys, ListsBehindKeepTheirLines) {
+  std::string folder = fixture_many_catalogue();
+  Key_script shown =
+      script({{KEY_ENTER, of('m')}, std::vector<uint16_t>(5, KEY_DOWN), {KEY_ENTER}});
+  App_run plain = run_app(folder, {}, shown);
+  App_run cycled = run_app(folder, {},
+                           script({shown, keys::resize(40, 120), keys::resize(12, 40),
+                                   keys::resize(6, 20), keys::resize(1, 1), keys::resize(25, 80)}));
+  expect_same_screen(cycled.at_end(), plain.at_end(), "product shown from the list, through 1x1");
+}
+
+// An open entry goes with the window it stands on: the criteria window moves
+// to the top of a 60x20 screen, and the NAME entry, its text and cursor and
+// the And/Or field that follows stand on its NAME row, as they do on a
+// screen that had that size from the start.
+TEST(ResizeBetweenKeys, OpenEntriesMoveWithTheirWindow) {
+  std::string folder = fixture_catalogue();
+  std::vector<uint16_t> criteria = {KEY_ENTER, of('s'), of('m')};
+  App_run fresh = run_app(folder, {}, script({criteria, typed("hp")}), screen_sized(20, 60));
+  int name_row = fresh.at_end().row_of("hp");
+  ASSERT_EQ(name_row, 3) << fresh.at_end().dump();
+  App_run typing = run_app(folder, {}, script({criteria, typed("hp"), keys::resize(20, 60)}));
+  const Screen &moved = typing.at_end();
+  EXPECT_EQ(moved.row_of("hp"), name_row) << "moved while typing\n" << moved.dump();
+  EXPECT_EQ(moved.cursor.row, name_row);
+  EXPECT_EQ(moved.cursor.column, fresh.at_end().cursor.column);
+  EXPECT_TRUE(moved.cursor_shown());
+  App_run answered =
+      run_app(folder, {}, script({criteria, keys::resize(20, 60), typed("hp"), {KEY_ENTER}}));
+  const Screen &and_or = answered.at_end();
+  EXPECT_EQ(and_or.row_of("hp"), name_row) << "typed after the move\n" << and_or.dump();
+  EXPECT_EQ(and_or.row_of("And/Or:"), name_row);
+  EXPECT_EQ(and_or.cursor.row, name_row) << "the And/Or field on the same row";
+}
+
+namespace {
+
+uint64_t fake_now = 0;
+uint64_t fake_clock() { return fake_now += 100; }
+
+} // namespace
+
+// A resize while a long search runs is drawn at once: a manuf1 of 20,000,000
+// entries that the NAME criterion walks whole; the screen shrinks to 60x20
+// while "Searching" shows. Before Esc stops the search the progress window
+// stands centred on the new screen with the help bar on its bottom row, and
+// the menu then comes back at the new size.
+TEST(ResizeBetweenKeys, LongSearchFollowsTheScreen) {
+  std::string folder = fixture_catalogue();
+  FILE *index = fopen((folder + "manuf1.idx").c_str(), "wb");
+  ASSERT_NE(index, nullptr);
+  std::string block;
+  for (int i = 0; i < 1 << 16; i++)
+    block += le32(1) + "A";
+  fwrite(le32(1).data(), 1, 4, index);
+  for (int i = 0; i < 20000000 / (1 << 16) + 1; i++)
+    fwrite(block.data(), 1, block.size(), index);
+  fclose(index);
+  progress_clock_set(fake_clock); // the program's child inherits it
+  App_run run = run_app(folder, {},
+                        script({{KEY_ENTER, of('s'), of('m')},
+                                name_criterion("zzz"),
+                                {of('y')},
+                                keys::resize(20, 60),
+                                step("working"),
+                                {KEY_ESC},
+                                step("menu"),
+                                {of('q')}}));
+  progress_clock_set(nullptr);
+  EXPECT_EQ(run.status, 0);
+  const Screen &working = run.at("working");
+  ASSERT_EQ(working.rows.size(), 20u) << working.dump();
+  int gage = working.row_of(" Searching ");
+  EXPECT_GE(gage, 7) << working.dump();
+  EXPECT_LE(gage, 9);
+  EXPECT_TRUE(working.shows("Esc stops the search"));
+  EXPECT_NE(working.row(19).find("Working"), std::string::npos)
+      << "the help bar on the new bottom row";
+  const Screen &menu = run.at("menu");
+  EXPECT_FALSE(menu.shows(" Searching ")) << menu.dump();
+  EXPECT_EQ(menu.row_of("Quit Program"), 7) << menu.dump();
+  std::filesystem::remove_all(folder);
 }

@@ -100,7 +100,7 @@ void browse_list_remove(Browse_list &list) {
   layout_unwatch(browse_list_fit, &list);
   if (list.window != nullptr)
     wind_remove(list.window); // the pane takes its pick list with it
-  static_cast<Layout_list &>(list) = {nullptr, nullptr, nullptr};
+  static_cast<Layout_list &>(list) = {nullptr, nullptr, nullptr, {}};
 }
 
 namespace {
@@ -399,6 +399,6 @@ void browse_locate(Index &index, const char *name, Record_number record, Index_p
 void browse_wait_key(const char *help) {
   help_bar_push();
   help_bar(help, 0);
-  get_key();
+  get_any_key();
   help_bar_pop();
 }

@@ -47,8 +47,10 @@ void listing_manuf_line(const Manuf_record &record, char *line) {
   const char *name = first_filled({shown.name}, 29);
   // A telephone number such as "(800) 555-0123" is 14 characters: the
   // column shows it whole, and the address gives up the column it takes.
+  // The address stops one short of its column, so the 72-column line keeps
+  // a blank cell before the list's scroll bar.
   const char *phone = first_filled({shown.phone_800, shown.phone_reg}, 14);
-  const char *address = first_filled({shown.address3, shown.address2, shown.address1}, 29);
+  const char *address = first_filled({shown.address3, shown.address2, shown.address1}, 25);
   snprintf(line, LIST_LINE_SIZE, "%-30s%c%-14s%c%-26s", name, BAR, phone, BAR, address);
 }
 

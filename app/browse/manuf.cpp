@@ -107,7 +107,8 @@ Manuf_screen::Manuf_screen(Dfile &manufacturers, Index &manuf1, Dfile &products,
                            Dfile &phones, Index &phone1, Product_view &product_view)
     : product_view(product_view), keys(nullptr), manufacturers(manufacturers), manuf1(manuf1),
       products(products), prod1(prod1), phones(phones), phone1(phone1), product_window(nullptr),
-      product_pane(nullptr), product_pick(nullptr), product_run{0, 0}, phone_run{0, 0}, list{},
+      product_pane(nullptr),
+      product_pick(nullptr), product_kept{}, product_run{0, 0}, phone_run{0, 0}, list{},
       lists(manuf_search_table, manuf1, manufacturers, item_text) {
   form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels,
               manuf_form_fields);
@@ -276,8 +277,7 @@ void Manuf_screen::product_window_fit(void *context) {
   if (old != nullptr && screen->product_run.count > 0) {
     pick = screen->product_pick_make(pane, old->count);
     if (pick != nullptr) {
-      pick_goto(pick, std::max<int32_t>(old->current, 0),
-                std::min<int>(old->line, pane->height - 1));
+      layout_line_follow(screen->product_kept, old, pick);
       pick_show(pick);
     }
   } else if (shown && screen->product_run.count == 0) {

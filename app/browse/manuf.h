@@ -45,7 +45,8 @@ public:
   // " Products List ", 72 wide, 7 rows on 25 screen rows (more on a taller screen)
   Window *product_window;
   Pane *product_pane;
-  Pick *product_pick; // null while no product list is shown
+  Pick *product_pick;       // null while no product list is shown
+  Layout_line product_kept; // its line across changes of size
   // Its prod1 entries: only the rows drawn are read
   Link_run product_run;
   char product_line[LIST_LINE_SIZE]; // the row drawn last

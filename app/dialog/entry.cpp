@@ -5,6 +5,7 @@
 
 #include "app/dialog/error.h"
 #include "app/dialog/keyboard.h"
+#include "app/dialog/layout.h"
 #include "app/dialog/screen_keys.h"
 #include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
@@ -39,7 +40,7 @@ const Screen_keys entry_keys = {
 
 Entry::Entry(const char *prompt, int16_t field_width)
     : window(nullptr), pane(nullptr), edit(nullptr), prompt_length(0), width(field_width),
-      answer(nullptr), purpose(nullptr) {
+      answer(nullptr), purpose(nullptr), over(nullptr), over_row(0), over_column(0) {
   if (error.status == -1)
     return;
   if (width < 1)
@@ -69,6 +70,7 @@ Entry::Entry(const char *prompt, int16_t field_width)
 }
 
 Entry::~Entry() {
+  layout_unwatch(follow, this);
   delete[] answer;
   if (edit != nullptr)
     edit_kill(edit);
@@ -78,6 +80,28 @@ Entry::~Entry() {
 
 int16_t Entry::display(int16_t row, int16_t col, int16_t placement) {
   return dialog_window_show(window, row, col, placement);
+}
+
+int16_t Entry::display_over(Pane *pane_under, int16_t row, int16_t col) {
+  over = pane_under;
+  over_row = row;
+  over_column = col;
+  layout_watch(follow, this);
+  return place_over();
+}
+
+int16_t Entry::place_over() {
+  if (pane_validate(over) != 0)
+    return -1;
+  return display(static_cast<int16_t>(over->body->row + over->row + over_row),
+                 static_cast<int16_t>(over->body->column + over->column + over_column),
+                 WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE);
+}
+
+void Entry::follow(void *context) {
+  auto *entry = static_cast<Entry *>(context);
+  if (wind_validate(entry->window) == 0 && entry->window->body->owner != 0)
+    entry->place_over();
 }
 
 int16_t Entry::hide() { return static_cast<int16_t>(wind_hide(window)); }

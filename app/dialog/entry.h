@@ -36,9 +36,19 @@ public:
   // Shows the window at (row, col) with the wind_show placement | on top:
   // its result (-1 for an entry not built).
   int16_t display(int16_t row, int16_t col, int16_t placement);
+  // Shows the window over line row, column col of pane, on top, and keeps
+  // it there when the screen's size changes and pane's window moves: the
+  // open entry goes with it, text, cursor and all. wind_show's result.
+  int16_t display_over(Pane *pane, int16_t row, int16_t col);
   int16_t hide(); // wind_hide's result (-1 for an entry not built)
   // Edits until Enter (or Esc, unless no_escape is set): the trimmed answer,
   // valid until the entry is destroyed or waited on again, or null for Esc,
   // a blank answer and an entry not built.
   char *wait(int16_t no_escape);
+
+private:
+  Pane *over; // what display_over keeps the window on, or null
+  int16_t over_row, over_column;
+  int16_t place_over();
+  static void follow(void *entry);
 };

@@ -8,6 +8,9 @@
 static bool program_ending = false;
 static Keyboard_resize_handler resize_handler = nullptr;
 static Keyboard_mouse_handler mouse_handler = nullptr;
+static Keyboard_wait_hook wait_hook = nullptr;
+// A resize handled while long work ran still owes its working-clear call.
+static bool resize_owed = false;
 
 void program_exit(int status) {
   program_ending = true;
@@ -19,12 +22,21 @@ void keyboard_handlers_set(Keyboard_resize_handler resize, Keyboard_mouse_handle
   mouse_handler = mouse;
 }
 
+void keyboard_wait_hook_set(Keyboard_wait_hook hook) { wait_hook = hook; }
+
+// The press of any button stands for a key; releases and drags for none.
+static uint16_t mouse_press() {
+  Pc_mouse report;
+  return pc_mouse_last(&report) == 0 && report.action == PC_MOUSE_PRESS ? PC_EVENT_MOUSE : 0;
+}
+
 // Hands an event to its handler: true with the key it stands for in code,
 // false when it was handled without one.
 static bool event_key(uint16_t *code) {
   if (*code == PC_EVENT_RESIZE) {
+    resize_owed = false;
     if (resize_handler != nullptr)
-      resize_handler();
+      resize_handler(false);
     return false;
   }
   if (*code == PC_EVENT_MOUSE) {
@@ -35,7 +47,13 @@ static bool event_key(uint16_t *code) {
 }
 
 uint16_t get_key() {
+  if (wait_hook != nullptr)
+    wait_hook();
   uint16_t code = 0;
+  if (resize_owed) {
+    code = PC_EVENT_RESIZE;
+    event_key(&code);
+  }
   while (pc_key_read(&code) == 0)
     if (event_key(&code))
       return code;
@@ -44,10 +62,27 @@ uint16_t get_key() {
   return KEY_ESC;
 }
 
+uint16_t get_any_key() {
+  Keyboard_mouse_handler kept = mouse_handler;
+  mouse_handler = mouse_press;
+  uint16_t code = get_key();
+  mouse_handler = kept;
+  return code;
+}
+
 bool keyboard_escape_waiting() {
   uint16_t code = 0;
-  if (pc_key_check(&code) == 0 || code != KEY_ESC)
-    return false;
-  pc_key_read(&code);
-  return true;
+  while (pc_key_check(&code) == 1) {
+    bool event = code == PC_EVENT_RESIZE || code == PC_EVENT_MOUSE;
+    if (!event && code != KEY_ESC)
+      return false;
+    pc_key_read(&code);
+    if (!event)
+      return true;
+    if (code == PC_EVENT_RESIZE && resize_handler != nullptr) {
+      resize_owed = true;
+      resize_handler(true);
+    }
+  }
+  return false;
 }

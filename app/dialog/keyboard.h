@@ -18,18 +18,33 @@
 // asked while the program is already ending, it answers Esc.
 uint16_t get_key();
 
+// Waits for any key, as a window does that any key closes: the key, or
+// PC_EVENT_MOUSE for a mouse press (a click or a wheel notch), which counts
+// as that key and goes to no window behind. Other mouse reports are let go.
+uint16_t get_any_key();
+
 // Whether Esc is the key waiting, without waiting for one: it is then
-// taken; any other key is left for the next get_key.
+// taken; any other key is left for the next get_key. Long work calls it
+// now and then, so the events that wait are taken here too: a resize is
+// handed to the handler with working set (and again, working clear, before
+// the next key is read), and a mouse report is dropped.
 bool keyboard_escape_waiting();
 
 // Ends the program with status through the exit routines. Does not return.
 [[noreturn]] void program_exit(int status);
 
 // Events between keys
-// Called when the screen has changed size, before the next key is read.
-typedef void (*Keyboard_resize_handler)(void);
+// Called when the screen has changed size: before the next key is read,
+// with working false; or while long work looks at the keyboard, with
+// working true, when nothing that reads what the work is reading may be
+// drawn again (the lists wait for the call that follows, before the next
+// key).
+typedef void (*Keyboard_resize_handler)(bool working);
 // Called with a PC_EVENT_MOUSE: the key code the report stands for (a
 // click that chooses acts as Enter, say), or 0 when it needs no key.
 typedef uint16_t (*Keyboard_mouse_handler)(void);
 // Sets the handlers (null: the event is ignored); returns nothing.
 void keyboard_handlers_set(Keyboard_resize_handler resize, Keyboard_mouse_handler mouse);
+// Called each time get_key begins to wait (null: nothing is).
+typedef void (*Keyboard_wait_hook)(void);
+void keyboard_wait_hook_set(Keyboard_wait_hook hook);

@@ -47,8 +47,20 @@ void layout_changed() {
       watcher.hook(watcher.context);
 }
 
+void layout_line_follow(Layout_line &kept, const Pick *old, Pick *made) {
+  int32_t item = std::max<int32_t>(old->current, 0);
+  bool untouched = kept.pick == old && kept.item == old->current && kept.placed == old->line;
+  int wanted = untouched ? kept.wanted : old->line;
+  int height = made->pane->height;
+  // The lowest line that leaves no row empty below the last item.
+  int filled = item - std::max(made->rows - height, 0);
+  int line = std::min<int>(std::max(std::min(wanted, height - 1), filled), item);
+  pick_goto(made, item, std::max(line, 0));
+  kept = {made, made->current, made->line, wanted};
+}
+
 Layout_list layout_list_make(const Layout_list_plan &plan) {
-  Layout_list list = {nullptr, nullptr, nullptr};
+  Layout_list list = {nullptr, nullptr, nullptr, {}};
   list.window = wind_add(wind_list, &list.pane, nullptr, plan.rows, plan.columns, color.list_fg,
                          color.list_bg, plan.options);
   if (list.window == nullptr)
@@ -80,9 +92,9 @@ bool layout_list_remake(Layout_list &list, const Layout_list_plan &plan) {
   bool cursor = pane_validate(list.pane) == 0 && list.pane->cursor_on;
   if (pane_validate(list.pane) == 0)
     pane_cursor_size(made.pane, list.pane->cursor_start, list.pane->cursor_end);
+  made.kept = list.kept;
   if (shown && pick_validate(list.pick) == 0) {
-    int line = std::min<int>(list.pick->line, made.pane->height - 1);
-    pick_goto(made.pick, std::max<int32_t>(list.pick->current, 0), line);
+    layout_line_follow(made.kept, list.pick, made.pick);
     pick_show(made.pick);
   }
   if (wind_validate(list.window) == 0 && wind_replace(list.window, made.window) != 0) {

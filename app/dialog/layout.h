@@ -51,10 +51,21 @@ struct Layout_list_plan {
   Pick_cell_painter cursor; // slot 2, or null
   bool scroll_bar;
 };
+// A list's line across changes of size: the line the user left the
+// highlight on is kept while a shorter screen pushes it up, so a list that
+// was not touched in between comes back as it was when the screen grows
+// again.
+struct Layout_line {
+  const Pick *pick; // the list as last made again, or null
+  int32_t item;     // its item then
+  int placed;       // the line it was given then
+  int wanted;       // the line the user had left it on
+};
 struct Layout_list {
   Window *window; // null when it could not be made
   Pane *pane;
   Pick *pick; // null when it could not be made
+  Layout_line kept;
 };
 // A hidden list window in the list colours, its pick list registered on its
 // pane with the list bar's highlight.
@@ -64,3 +75,7 @@ Layout_list layout_list_make(const Layout_list_plan &plan);
 // again if the window was. False, with list unchanged, when it cannot be
 // made.
 bool layout_list_remake(Layout_list &list, const Layout_list_plan &plan);
+// Moves made, the list made again for old, to old's item on the line kept
+// allows: as many items as its rows hold, the highlight in view, rows filled
+// from above when there are items above.
+void layout_line_follow(Layout_line &kept, const Pick *old, Pick *made);

@@ -32,7 +32,6 @@ constexpr int16_t AND_OR_WIDTH = 2;
 constexpr int16_t PROMPT_COLUMN = 5, CRITERION_COLUMN = 9, AND_OR_COLUMN = 45;
 constexpr int16_t AND_OR_ENTRY_COLUMN = 53; // after "And/Or:" and a blank
 constexpr uint16_t CRITERIA_TEXT = 0x209;   // pane_message options of the criteria lines
-constexpr uint16_t ENTRY_ABSOLUTE = WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE;
 
 constexpr int16_t RESULT_COLUMNS = 74;
 constexpr uint16_t RESULT_OPTIONS = WIND_FRAME_1 | WIND_BORDER_2;
@@ -161,9 +160,6 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
                              char *field1, char *field2, char *field3, char *field4) {
   if (pane_validate(pane) != 0)
     return;
-  // Entries stand over the pane's own cells wherever its window is.
-  const int16_t screen_row = static_cast<int16_t>(pane->body->row + pane->row);
-  const int16_t screen_column = static_cast<int16_t>(pane->body->column + pane->column);
   pane_message(pane, row, PROMPT_COLUMN, prompt, 0, -1, -1, CRITERIA_TEXT);
   row++;
   Condition *last = nullptr;
@@ -171,8 +167,8 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
   for (int criterion = 0; criterion < 2; criterion++) {
     Entry entry("", CRITERION_WIDTH);
     entry.purpose = CRITERION_PURPOSE;
-    entry.display(static_cast<int16_t>(screen_row + row),
-                  static_cast<int16_t>(screen_column + CRITERION_COLUMN), ENTRY_ABSOLUTE);
+    // Entries stand over the pane's own cells wherever its window is.
+    entry.display_over(pane, row, CRITERION_COLUMN);
     char *text = entry.wait(0);
     if (text == nullptr)
       break;
@@ -184,8 +180,7 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
       pane_message(pane, row, AND_OR_COLUMN, "And/Or:", 0, -1, -1, CRITERIA_TEXT);
       Entry and_or("", AND_OR_WIDTH);
       and_or.purpose = AND_OR_PURPOSE;
-      and_or.display(static_cast<int16_t>(screen_row + row),
-                     static_cast<int16_t>(screen_column + AND_OR_ENTRY_COLUMN), ENTRY_ABSOLUTE);
+      and_or.display_over(pane, row, AND_OR_ENTRY_COLUMN);
       char answer = 0;
       while (answer != 'A' && answer != 'O') {
         char *typed = and_or.wait(0);
@@ -213,7 +208,7 @@ Search::Search(const char *title, Search_function search_function, Search_item i
                void *search_context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function), item_function(item),
       context(search_context), results(nullptr), capacity(0), found(0), finished(0), capped(0),
-      stopped(0), total(nullptr), count_title(nullptr) {
+      stopped(0), total(nullptr), count_title(nullptr), kept{} {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
     result_key_set = nullptr;
@@ -270,13 +265,16 @@ void Search::fit(void *context) {
   auto *search = static_cast<Search *>(context);
   search->plan.rows = layout_rows(LAYOUT_LIST_TAKEN);
   search->plan.count = search->pick->count;
-  search->plan.scroll_bar = search->pane->vertical_bar != nullptr;
-  Layout_list list = {search->window, search->pane, search->pick};
+  // The bar shows whenever results are hidden: some still to come, or more
+  // than the new rows hold.
+  search->plan.scroll_bar = search->finished == 0 || search->found > search->plan.rows;
+  Layout_list list = {search->window, search->pane, search->pick, search->kept};
   if (!layout_list_remake(list, search->plan))
     return;
   search->window = list.window;
   search->pane = list.pane;
   search->pick = list.pick;
+  search->kept = list.kept;
   // The count went with the old window's frame: the new frame says it again.
   bool counted = search->count_title != nullptr;
   search->count_title = nullptr;

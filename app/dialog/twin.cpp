@@ -171,7 +171,7 @@ int16_t Twin::message(const char *text, int16_t kind) {
   pc_tone(BEEP_HERTZ, BEEP_MILLISECONDS);
   help_bar_push();
   help_bar("Press any key to continue...", 0);
-  get_key();
+  get_any_key();
   help_bar_pop();
   return static_cast<int16_t>(wind_remove(window));
 }

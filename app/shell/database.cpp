@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "app/dialog/error.h"
 #include "db/records.h"
 
@@ -42,6 +44,20 @@ Db_warn_function warn_onward = nullptr;
 int warned_errno = 0;
 std::string warned_text;
 
+// A switch folder before or after the nine opens means a replacement was
+// under way or cut off: what opened may be a mix of two catalogues.
+bool catalogue_switching() {
+  struct stat status;
+  return lstat(data_path_build(CATALOGUE_SWITCH_FOLDER, ""), &status) == 0;
+}
+
+int16_t refuse_half_replaced(std::string *failure) {
+  *failure = "the catalogue in " + program_directory + " is half replaced: zorvik-mkdb mend " +
+             program_directory + " finishes it";
+  error.warn("Zorvik::open_files: Catalogue half replaced: run zorvik-mkdb mend");
+  return -1;
+}
+
 void warn_keeping_reason(const char *text) {
   if (warned_text.empty()) {
     warned_errno = errno;
@@ -54,6 +70,8 @@ void warn_keeping_reason(const char *text) {
 
 int16_t Database::open_files() {
   failure.clear();
+  if (catalogue_switching())
+    return refuse_half_replaced(&failure);
   warned_errno = 0;
   warned_text.clear();
   warn_onward = db_warn_install(warn_keeping_reason);
@@ -73,5 +91,7 @@ int16_t Database::open_files() {
     }
   }
   db_warn_install(warn_onward);
+  if (result == 0 && catalogue_switching())
+    return refuse_half_replaced(&failure);
   return result;
 }

@@ -269,10 +269,10 @@ void about_program() {
   // PgDn turns to the next page; on the last page any key closes the box,
   // on the others any other key does.
   size_t page = 0;
-  while (page + 1 < std::size(about_pages) && get_key() == KEY_PGDN)
+  while (page + 1 < std::size(about_pages) && get_any_key() == KEY_PGDN)
     about_page_write(pane, about_pages[++page]);
   if (page + 1 == std::size(about_pages))
-    get_key();
+    get_any_key();
   wind_remove(window);
 }
 
@@ -316,8 +316,10 @@ void exit_routine() {
 // The screen changed size, between two keys of whatever loop waits: the
 // windows are placed again (lib/wind), then those as wide as the screen and
 // the lists made again. A change that comes while this runs (a dialog it
-// opens waits for a key) is taken up when it is done.
-void screen_resized() {
+// opens waits for a key) is taken up when it is done. While long work runs
+// the lists, which read the catalogue the work is reading, wait for the
+// call that comes before the next key.
+void screen_resized(bool working) {
   static bool running = false, again = false;
   if (running) {
     again = true;
@@ -331,7 +333,8 @@ void screen_resized() {
     if (the_appl != nullptr)
       the_appl->title_fit();
     help_bar_fit();
-    layout_changed();
+    if (!working)
+      layout_changed();
   } while (again);
   running = false;
 }
@@ -378,6 +381,7 @@ int app_run(int argc, char **argv) {
   if (error.status == -1)
     error.fatal("Unable to create window manager");
   keyboard_handlers_set(nullptr, mouse_event);
+  keyboard_wait_hook_set(mouse_key_wait);
   error.use_window = 1;
   the_appl = new Zorvik;
   if (error.status == -1)

@@ -11,6 +11,7 @@
 // screen and cursor back after Esc).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <termios.h>
 #include <unistd.h>
 
@@ -253,13 +254,13 @@ TEST(E2eApp, StartedFromAnotherDirectory) {
   EXPECT_EQ(term.exit_status(), 0);
 }
 
+namespace {
+
 // A copy of the program beside the sample catalogue, with manuf.dat grown
 // to 3 GB of zeros (a sparse file: no disk) and a manuf1 of 20,000,001
 // entries: 20,000,000 naming record 2, then one naming record 1. A search
-// for record 1's name reads past its free reads into a pass over the 3 GB:
-// the gage comes up through the terminal's key check while no key is read,
-// and Esc, typed then, stops the search and brings the menu back.
-TEST(E2eApp, EscStopsALongSearchWhileItsGageShows) {
+// for record 1's name reads past its free reads into a pass over the 3 GB.
+std::filesystem::path long_search_folder() {
   namespace fs = std::filesystem;
   fs::path folder = fs::path(testing::TempDir()) / ("zorvik_e2e_long_" + std::to_string(getpid()));
   fs::remove_all(folder);
@@ -269,9 +270,11 @@ TEST(E2eApp, EscStopsALongSearchWhileItsGageShows) {
     if (name == "zorvik" || name.ends_with(".dat") || name.ends_with(".idx"))
       fs::copy_file(entry.path(), folder / name);
   }
-  ASSERT_EQ(truncate((folder / "manuf.dat").c_str(), 3LL << 30), 0);
+  EXPECT_EQ(truncate((folder / "manuf.dat").c_str(), 3LL << 30), 0);
   FILE *index = fopen((folder / "manuf1.idx").c_str(), "wb");
-  ASSERT_NE(index, nullptr);
+  EXPECT_NE(index, nullptr);
+  if (index == nullptr)
+    return folder;
   const char header[4] = {1, 0, 0, 0}; // key size 1
   const char second[5] = {2, 0, 0, 0, 'A'}, first[5] = {1, 0, 0, 0, 'A'};
   fwrite(header, 1, 4, index);
@@ -282,8 +285,11 @@ TEST(E2eApp, EscStopsALongSearchWhileItsGageShows) {
     fwrite(block.data(), 5, std::min(1 << 16, 20000000 - written), index);
   fwrite(first, 1, 5, index);
   fclose(index);
+  return folder;
+}
 
-  E2e_terminal term({(folder / "zorvik").string()});
+// Starts the long search and waits for its gage.
+void long_search_start(E2e_terminal &term) {
   ASSERT_TRUE(term.wait_idle());
   key(term, VTERM_KEY_ENTER);
   type(term, "sm");
@@ -295,6 +301,18 @@ TEST(E2eApp, EscStopsALongSearchWhileItsGageShows) {
   term.send("y");
   ASSERT_TRUE(term.wait_output("Esc stops the search", from, 20000))
       << "the gage, drawn while working";
+}
+
+} // namespace
+
+// The long search: the gage comes up through the terminal's key check while
+// no key is read, and Esc, typed then, stops the search and brings the menu
+// back.
+TEST(E2eApp, EscStopsALongSearchWhileItsGageShows) {
+  namespace fs = std::filesystem;
+  fs::path folder = long_search_folder();
+  E2e_terminal term({(folder / "zorvik").string()});
+  long_search_start(term);
   term.send_key(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(term.wait_idle(20000));
   EXPECT_GE(row_of(term, "Quit Program"), 0);
@@ -339,4 +357,65 @@ TEST(E2eApp, HelpOverTheBrowseScreenAndBack) {
   term.send("q");
   ASSERT_TRUE(term.wait_exit());
   EXPECT_EQ(term.exit_status(), 0);
+}
+
+// Ctrl-Z while the long search runs gives the terminal back; fg (SIGCONT)
+// takes it again in the middle of the pass: raw, the alternate screen and
+// the mouse modes sent again, the gage drawn on the program's screen, and
+// Esc still stops the search.
+TEST(E2eApp, CtrlZAndFgDuringALongSearch) {
+  namespace fs = std::filesystem;
+  fs::path folder = long_search_folder();
+  E2e_options options;
+  options.job_control = true;
+  E2e_terminal term({(folder / "zorvik").string()}, options);
+  long_search_start(term);
+  size_t before = term.output().size();
+  term.send("\x1a");
+  ASSERT_TRUE(term.wait_output("\x1b[?1049l", before));
+  ASSERT_TRUE(term.wait_state('T')) << "stopped";
+  EXPECT_FALSE(term.alternate_screen());
+  size_t stopped = term.output().size();
+  term.send_signal(SIGCONT);
+  ASSERT_TRUE(term.wait_output("Esc stops the search", stopped, 20000)) << "the gage again";
+  EXPECT_NE(term.output().find("\x1b[?1049h", stopped), std::string::npos) << "alternate screen";
+  EXPECT_NE(term.output().find("\x1b[?1000h", stopped), std::string::npos) << "the mouse again";
+  EXPECT_TRUE(term.alternate_screen());
+  EXPECT_GE(row_of(term, " Searching "), 0);
+  struct termios modes;
+  ASSERT_TRUE(term.modes(&modes));
+  EXPECT_FALSE(modes.c_lflag & ICANON) << "raw again";
+  EXPECT_FALSE(modes.c_lflag & ECHO);
+  term.send_key(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(term.wait_idle(20000));
+  EXPECT_GE(row_of(term, "Quit Program"), 0);
+  EXPECT_LT(row_of(term, " Searching "), 0);
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+  fs::remove_all(folder);
+}
+
+// A resize while the long search runs is drawn at once, not when the pass
+// ends: the gage centred on the new screen, the help bar on its bottom row;
+// Esc then stops the search and the menu comes back at the new size.
+TEST(E2eApp, ResizeDuringALongSearch) {
+  namespace fs = std::filesystem;
+  fs::path folder = long_search_folder();
+  E2e_terminal term({(folder / "zorvik").string()});
+  long_search_start(term);
+  size_t before = term.output().size();
+  term.resize(20, 60);
+  ASSERT_TRUE(term.wait_output("Esc stops the search", before, 20000)) << "drawn again";
+  int gage = row_of(term, " Searching ");
+  EXPECT_GE(gage, 7);
+  EXPECT_LE(gage, 9);
+  EXPECT_NE(term.row_text(19).find("Working"), std::string::npos) << term.row_text(19);
+  term.send_key(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(term.wait_idle(20000));
+  EXPECT_EQ(row_of(term, "Quit Program"), 7);
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+  fs::remove_all(folder);
 }

@@ -221,3 +221,91 @@ TEST(E2eTerminal, MonochromeShadow) {
     }
   EXPECT_GT(shadowed, 0);
 }
+
+// A click on Quit Program ends the program on its press; its release, come
+// with the press or a moment later, is taken before reporting goes off, so
+// nothing of the report is left for the shell that reads the terminal next
+// (here a reader of whatever input waits).
+TEST(E2eTerminal, ClickThatQuitsLeavesNothingForTheShell) {
+  for (int apart_ms : {0, 20}) {
+    SCOPED_TRACE(apart_ms);
+    std::string command = std::string(PROGRAM) +
+                          "; stty -icanon -echo min 0 time 3; printf 'LEFT['; head -c 64 | od -An "
+                          "-c; printf ']END'";
+    E2e_terminal term({"/bin/sh", "-c", command});
+    ASSERT_TRUE(term.wait_idle());
+    send_waiting(term, "\r");
+    int row = row_of(term, "Quit Program");
+    ASSERT_GE(row, 0);
+    int column = column_of(term, row, "Quit Program") + 2;
+    std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+    std::string press = "\x1b[<0;" + at + "M", release = "\x1b[<0;" + at + "m";
+    if (apart_ms == 0) {
+      term.send(press + release);
+    } else {
+      term.send(press);
+      usleep(apart_ms * 1000);
+      term.send(release);
+    }
+    ASSERT_TRUE(term.wait_output("]END", 0));
+    std::string out = term.output();
+    size_t left = out.rfind("LEFT[");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(out.substr(left), "LEFT[]END") << "left for the shell";
+  }
+}
+
+// A window that any key closes takes a click as that key, end to end: the
+// about box over the main menu closes on a click on the menu's visible Quit
+// Program, which neither quits nor moves the menu's highlight from About.
+TEST(E2eTerminal, ClickClosesTheAboutBoxOnly) {
+  E2e_terminal term({PROGRAM});
+  ASSERT_TRUE(term.wait_idle());
+  send_waiting(term, "\r");
+  send_waiting(term, "a");
+  ASSERT_GE(row_of(term, "Version 2.00"), 0);
+  int row = row_of(term, "Quit Program");
+  ASSERT_GE(row, 0) << "Quit Program shows beside the box";
+  int column = column_of(term, row, "Quit Program") + 2;
+  std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+  int background = term.cell(row, column).background;
+  term.send("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_FALSE(term.exited()) << "the click did not quit";
+  EXPECT_LT(row_of(term, "Version 2.00"), 0) << "the box closed";
+  EXPECT_EQ(term.cell(row, column).background, background) << "Quit Program not highlighted";
+  send_waiting(term, "\r");
+  EXPECT_GE(row_of(term, "Version 2.00"), 0) << "Enter chose About again";
+  send_waiting(term, "\r");
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+  expect_terminal_back(term);
+}
+
+// The same for a product shown from the manufacturer screen's product list:
+// a click on that list behind the product closes the product and leaves the
+// list's highlight where it was.
+TEST(E2eTerminal, ClickClosesTheProductOnly) {
+  E2e_terminal term({PROGRAM});
+  ASSERT_TRUE(term.wait_idle());
+  send_waiting(term, "\r");
+  send_waiting(term, "m");
+  int list = row_of(term, " Products List ");
+  ASSERT_GT(list, 0);
+  send_waiting(term, "\x1b[B"); // Down: the second product
+  int second = list + 2;
+  int highlight = term.cell(second, 5).background;
+  ASSERT_NE(highlight, term.cell(list + 1, 5).background) << "the second row highlighted";
+  send_waiting(term, "\r");
+  ASSERT_GE(row_of(term, "Press any key"), 0);
+  std::string at = std::to_string(6) + ";" + std::to_string(list + 2); // the first row
+  term.send("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_LT(row_of(term, "Press any key"), 0) << "the product closed";
+  EXPECT_EQ(term.cell(second, 5).background, highlight) << "the highlight stayed";
+  send_waiting(term, "\x1b");
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+}

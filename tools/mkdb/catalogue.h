@@ -40,6 +40,9 @@ struct Diagnostics {
 
   void error(const std::string &message);
   void warning(const std::string &message);
+  // What was done on the way (a folder left by a killed build removed),
+  // counted as neither.
+  void note(const std::string &message);
 };
 
 // Where records go as they are read or made, in catalogue order: each add
@@ -63,8 +66,11 @@ struct Catalogue : Record_sink {
 };
 
 // The nine files written as the records come, into a hidden folder beside
-// the catalogue folder, and put in place by commit in one step (files.cpp).
-// Destroyed without a commit, it removes everything it made.
+// the catalogue folder (inside it when it also holds other files), and put
+// in place by commit: one folder swap, or a switch folder that makes the
+// nine renames finishable by the next run whatever stops them (files.cpp).
+// Destroyed without a commit, it removes everything it made; begin removes
+// the hidden folders of builds that were killed.
 class Catalogue_writer : public Record_sink {
 public:
   Catalogue_writer(const std::string &dir, Diagnostics *diagnostics);
@@ -101,18 +107,47 @@ void phone_set_manuf_code(Phone_record &phone, int32_t code);
 // any error was reported; with strict, a text cut to its field or an
 // unknown company type is an error.
 int source_read(const std::string &dir, bool strict, Record_sink *sink, Diagnostics *diagnostics);
+// Where the records of a CSV dump come from: all manufacturers, then all
+// products, then all phones, each call the next in catalogue order or null
+// after the last.
+class Record_feed {
+public:
+  virtual ~Record_feed() = default;
+  virtual const Manuf_record *next_manuf() = 0;
+  virtual const Product_record *next_product() = 0;
+  virtual const Phone_record *next_phone() = 0; // its manufacturer's code in bytes 0-3
+  // A record could not be read after all: what was written is not whole.
+  virtual bool failed() const { return false; }
+};
 // Writes the three CSV files (UTF-8, LF line ends) into dir, each through a
 // new file beside it renamed over it once all three are written and
-// synced. 0, or -1 with dir's files as they were.
+// synced. 0, or -1 with dir's files as they were. partial names them
+// manufacturers.partial.csv and so on: what could be read of a damaged
+// catalogue, which no build takes for the whole by mistake.
+int source_write(Record_feed *feed, const std::string &dir, bool partial, Diagnostics *diagnostics);
 int source_write(const Catalogue &catalogue, const std::string &dir, Diagnostics *diagnostics);
 
 // The nine catalogue files (files.cpp)
 // Called, when set, at each step of a commit: "written" (all nine synced in
-// the hidden folder), "swapped" (in place), "done" (the old one removed).
-// Tests raise signals there.
+// the hidden folder), "swapped" (the folders exchanged) or, where the
+// folder holds other files too, "journal" (the switch folder in it and
+// synced) and "renamed" after each of the nine renames (a mend calls that
+// too), then "done". Tests raise signals there.
 extern void (*catalogue_commit_step)(const char *step);
 // All nine through a Catalogue_writer. 0, or -1 with dir as it was.
 int catalogue_write(const Catalogue &catalogue, const std::string &dir, Diagnostics *diagnostics);
+// Whether dir holds the switch folder of a replacement that is under way
+// or was cut off: its files may then be a mix of two catalogues.
+bool catalogue_switch_cut(const std::string &dir);
+// Finishes such a replacement (waiting for a builder still at it): 0 when
+// dir's nine files are whole, -1 after an error.
+int catalogue_mend(const std::string &dir, Diagnostics *diagnostics);
+// Streams the three data files of dir into CSV files in out, each phone's
+// code from phone1, holding a few megabytes at any size. Records that the
+// indexes list but the data files lack (or records past all that the
+// indexes list) are errors that say how many were lost; the CSV files of
+// what was read are then written as partial ones. 0, or -1.
+int catalogue_dump(const std::string &dir, const std::string &out, Diagnostics *diagnostics);
 // Reads the three data files of dir, each phone's code from phone1. 0 or -1.
 int catalogue_load(const std::string &dir, Catalogue *catalogue, Diagnostics *diagnostics);
 // Verifies sizes, key sizes, order, record numbers and links of the nine
@@ -120,6 +155,9 @@ int catalogue_load(const std::string &dir, Catalogue *catalogue, Diagnostics *di
 // (the first max_problems of them, then their count).
 int catalogue_check(const std::string &dir, int max_problems, std::string *summary,
                     Diagnostics *diagnostics);
+// Records check reads and holds at once; 0 (the program's) sizes the window
+// by a fixed memory budget. Tests make it small to cross windows.
+extern size_t catalogue_check_window;
 
 // Synthetic catalogues (synthetic.cpp)
 // A fake catalogue of count manufacturers (0 to MANUF_CODE_MAX, codes 1 to

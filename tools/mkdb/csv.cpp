@@ -1,26 +1,64 @@
 #include "tools/mkdb/csv.h"
 
+#include <algorithm>
+
 // Bytes asked of the stream at a time.
 constexpr size_t READ_BLOCK = 1 << 16;
+
+namespace {
+
+// The bytes that end a run of a field's ordinary bytes, one flag per byte.
+struct Stops {
+  bool at[256];
+};
+
+constexpr Stops stops_of(std::string_view bytes) {
+  Stops stops{};
+  for (char c : bytes)
+    stops.at[static_cast<unsigned char>(c)] = true;
+  return stops;
+}
+
+constexpr Stops plain_stops = stops_of(",\"\r\n");
+constexpr Stops quoted_stops = stops_of("\"\r\n");
+
+// The number of bytes from at before the first stop byte (or end), and
+// whether all of them are ASCII.
+size_t run_length(const unsigned char *at, const unsigned char *end, const bool *stops,
+                  bool *ascii) {
+  const unsigned char *p = at;
+  unsigned char any = 0;
+  while (p < end && !stops[*p])
+    any |= *p++;
+  *ascii = any < 0x80;
+  return static_cast<size_t>(p - at);
+}
+
+} // namespace
 
 Csv_reader::Csv_reader(FILE *stream) : stream_(stream) {}
 
 Csv_reader::Csv_reader(std::string_view bytes) : stream_(nullptr), buffer_(bytes) {}
 
-// The byte ahead bytes after the read position, or -1 past the end.
-int Csv_reader::peek(size_t ahead) {
-  while (at_ + ahead >= buffer_.size() && stream_ != nullptr) {
-    buffer_.erase(0, at_);
-    at_ = 0;
-    size_t kept = buffer_.size();
-    buffer_.resize(kept + READ_BLOCK);
-    size_t got = fread(buffer_.data() + kept, 1, READ_BLOCK, stream_);
-    buffer_.resize(kept + got);
-    if (got == 0) {
-      read_failed_ = ferror(stream_) != 0;
-      stream_ = nullptr;
-    }
+// Reads the next block behind the bytes not yet read: false at the end.
+bool Csv_reader::fill() {
+  if (stream_ == nullptr)
+    return false;
+  buffer_.erase(0, at_);
+  at_ = 0;
+  size_t kept = buffer_.size();
+  buffer_.resize(kept + READ_BLOCK);
+  size_t got = fread(buffer_.data() + kept, 1, READ_BLOCK, stream_);
+  buffer_.resize(kept + got);
+  if (got == 0) {
+    read_failed_ = ferror(stream_) != 0;
+    stream_ = nullptr;
   }
+  return got > 0;
+}
+
+int Csv_reader::peek_further(size_t ahead) {
+  while (at_ + ahead >= buffer_.size() && fill()) {}
   return at_ + ahead < buffer_.size() ? static_cast<unsigned char>(buffer_[at_ + ahead]) : -1;
 }
 
@@ -74,6 +112,17 @@ void Csv_reader::step() {
   at_++;
 }
 
+// Steps over count bytes that hold no line end.
+void Csv_reader::step_over(size_t count, bool ascii) {
+  if (ascii && utf8_due_ == 0) {
+    column_ += static_cast<int>(count);
+    at_ += count;
+    return;
+  }
+  for (size_t i = 0; i < count; i++)
+    step();
+}
+
 // Steps over CR LF, LF or CR, appending it to text when text is given.
 void Csv_reader::step_line_end(std::string *text) {
   if (peek() == '\r' && peek(1) == '\n') {
@@ -119,26 +168,54 @@ int Csv_reader::append(Csv_field *field, char c, Csv_error *error) {
   return 0;
 }
 
+// Takes the bytes before the next stop byte into the field, stepping over
+// each: 0, or -1 at the first byte that would take the field or its record
+// past a bound (stepped over too when step_refused).
+int Csv_reader::take_run(Csv_field *field, const bool *stops, bool step_refused, Csv_error *error) {
+  for (;;) {
+    const unsigned char *at = reinterpret_cast<const unsigned char *>(buffer_.data()) + at_;
+    bool ascii;
+    size_t length = run_length(at, at + (buffer_.size() - at_), stops, &ascii);
+    size_t room =
+        std::min(CSV_FIELD_BYTES_MAX - field->text.size(), CSV_RECORD_BYTES_MAX - record_bytes_);
+    size_t taken = std::min(length, room);
+    field->text.append(buffer_, at_, taken);
+    record_bytes_ += taken;
+    step_over(taken, ascii);
+    if (taken < length) {
+      if (step_refused)
+        step();
+      return grow(field, 1, error);
+    }
+    if (at_ < buffer_.size() || !fill())
+      return 0;
+  }
+}
+
+// Inside quotes a byte is stepped over before it is counted against the
+// bounds, in a plain field only after; take_run keeps that order for the
+// byte a bound refuses, so the bytes checked for UTF-8 before the error are
+// those a reader going byte by byte would have checked.
 int Csv_reader::read_quoted(Csv_field *field, Csv_error *error) {
   step();
   for (;;) {
-    if (peek() < 0)
+    if (take_run(field, quoted_stops.at, true, error) < 0)
+      return -1;
+    int c = peek();
+    if (c < 0)
       return fail(field->line, field->column, "unterminated quoted field", error);
-    if (at_line_end()) {
-      if (grow(field, peek() == '\r' && peek(1) == '\n' ? 2 : 1, error) < 0)
+    if (c == '"') {
+      step();
+      if (peek() != '"')
+        break;
+      step();
+      if (append(field, '"', error) < 0)
+        return -1;
+    } else {
+      if (grow(field, c == '\r' && peek(1) == '\n' ? 2 : 1, error) < 0)
         return -1;
       step_line_end(&field->text);
-      continue;
     }
-    char c = static_cast<char>(peek());
-    step();
-    if (c == '"' && peek() == '"') {
-      step();
-    } else if (c == '"') {
-      break;
-    }
-    if (append(field, c, error) < 0)
-      return -1;
   }
   if (peek() >= 0 && peek() != ',' && !at_line_end())
     return fail(line_, column_, "text after the closing quote", error);
@@ -146,32 +223,33 @@ int Csv_reader::read_quoted(Csv_field *field, Csv_error *error) {
 }
 
 int Csv_reader::read_plain(Csv_field *field, Csv_error *error) {
-  while (peek() >= 0 && peek() != ',' && !at_line_end()) {
-    if (peek() == '"')
-      return fail(line_, column_, "quote inside an unquoted field", error);
-    if (append(field, static_cast<char>(peek()), error) < 0)
-      return -1;
-    step();
-  }
+  if (take_run(field, plain_stops.at, false, error) < 0)
+    return -1;
+  if (peek() == '"')
+    return fail(line_, column_, "quote inside an unquoted field", error);
   return 0;
 }
 
 int Csv_reader::read_record(Csv_record *record, Csv_error *error) {
   record->line = record_line_ = line_;
-  record->fields.clear();
   record_bytes_ = 0;
+  size_t count = 0;
   for (;;) {
-    if (record->fields.size() == CSV_FIELDS_MAX)
+    if (count == CSV_FIELDS_MAX)
       return fail(line_, column_, "more than " + std::to_string(CSV_FIELDS_MAX) + " fields", error);
-    Csv_field field{{}, line_, column_};
+    if (count == record->fields.size())
+      record->fields.emplace_back();
+    Csv_field &field = record->fields[count++];
+    field.text.clear();
+    field.line = line_;
+    field.column = column_;
     int result = peek() == '"' ? read_quoted(&field, error) : read_plain(&field, error);
     if (result < 0)
       return -1;
-    record->fields.push_back(std::move(field));
-    if (peek() < 0)
-      return 0;
-    if (at_line_end()) {
-      step_line_end(nullptr);
+    if (peek() < 0 || at_line_end()) {
+      if (peek() >= 0)
+        step_line_end(nullptr);
+      record->fields.resize(count);
       return 0;
     }
     if (++record_bytes_ > CSV_RECORD_BYTES_MAX)
@@ -189,8 +267,11 @@ int Csv_reader::next(Csv_record *record, Csv_error *error) {
   if (line_ == 1 && column_ == 1 && at_ == 0 && peek() == 0xEF && peek(1) == 0xBB &&
       peek(2) == 0xBF)
     at_ = 3;
-  while (peek() >= 0 && at_line_end())
+  blank_lines_ = {line_, 0};
+  while (peek() >= 0 && at_line_end()) {
+    blank_lines_.count++;
     step_line_end(nullptr);
+  }
   if (peek() < 0) {
     if (utf8_due_ > 0)
       mark_bad_utf8(utf8_lead_.line, utf8_lead_.column, utf8_lead_.byte);

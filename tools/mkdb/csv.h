@@ -14,6 +14,11 @@
 // is an error at its place, never a larger buffer. It trusts none of the
 // bytes: anything malformed is an error with its position, never a guess.
 // On the way it notes the first byte that is not well-formed UTF-8.
+//
+// A field's ordinary bytes are found as one run up to the next comma, quote
+// or line end and copied at once; a run of ASCII needs no UTF-8 check. Each
+// record handed out reuses the fields of the one before and their storage,
+// so reading costs no allocation per field.
 #pragma once
 
 #include <cstdio>
@@ -52,6 +57,12 @@ struct Csv_bad_byte {
   unsigned char byte = 0;
 };
 
+// Empty lines skipped before a record
+struct Csv_blank_lines {
+  long first = 0; // line of the first of them
+  long count = 0;
+};
+
 class Csv_reader {
 public:
   explicit Csv_reader(FILE *stream);           // read in blocks; not closed here
@@ -63,10 +74,19 @@ public:
   // Whether reading the stream failed (errno then says why).
   bool read_failed() const { return read_failed_; }
   const Csv_bad_byte &first_bad_utf8() const { return bad_utf8_; }
+  // The empty lines that came just before the record next gave last.
+  const Csv_blank_lines &blank_lines_before() const { return blank_lines_; }
 
 private:
-  int peek(size_t ahead = 0);
+  bool fill();
+  // The byte ahead bytes after the read position, or -1 past the end.
+  int peek(size_t ahead = 0) {
+    return at_ + ahead < buffer_.size() ? static_cast<unsigned char>(buffer_[at_ + ahead])
+                                        : peek_further(ahead);
+  }
+  int peek_further(size_t ahead);
   void step();
+  void step_over(size_t count, bool ascii);
   void step_line_end(std::string *text);
   bool at_line_end() { return peek() == '\n' || peek() == '\r'; }
   void check_utf8(unsigned char byte);
@@ -74,6 +94,7 @@ private:
   int fail(long line, int column, const std::string &message, Csv_error *error);
   int grow(Csv_field *field, size_t adding, Csv_error *error);
   int append(Csv_field *field, char c, Csv_error *error);
+  int take_run(Csv_field *field, const bool *stops, bool step_refused, Csv_error *error);
   int read_quoted(Csv_field *field, Csv_error *error);
   int read_plain(Csv_field *field, Csv_error *error);
   int read_record(Csv_record *record, Csv_error *error);
@@ -94,6 +115,7 @@ private:
   unsigned char utf8_low_ = 0x80, utf8_high_ = 0xBF;
   Csv_bad_byte utf8_lead_;
   Csv_bad_byte bad_utf8_;
+  Csv_blank_lines blank_lines_;
 };
 
 // Reading a whole text

@@ -1,5 +1,7 @@
-// The nine catalogue files: written as the records come and swapped in all
-// at once, read back, and checked against everything the program relies on.
+// The nine catalogue files: written as the records come and put in place so
+// that no crash can leave a mix of two catalogues, streamed back out, and
+// checked against everything the program relies on, within a fixed memory
+// bound at any size.
 //
 // Our key widths are the field widths (a name key holds a whole name), so
 // no two different names ever share a key. An index is sorted on a 16-byte
@@ -15,8 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +59,7 @@ struct Index_layout {
   int32_t key_size_min; // what the program needs to read its keys
   int32_t key_checked;  // leading key bytes check compares with the record
   Key_maker make_key;
+  bool key_ours_only = false; // a key of another layout is a note, not a problem
 };
 
 template <class Record> const Record &as(const unsigned char *record) {
@@ -102,7 +107,7 @@ constexpr int32_t ALL = INDEX_KEY_SIZE_MAX;
 // phone1's key is where a phone's code comes from, so it matches by itself.
 constexpr Index_layout index_layouts[] = {
     {"manuf1.idx", MANUFS, Order::text, NAME_WIDTH, 1, ALL, manuf1_key},
-    {"manuf2.idx", MANUFS, Order::text, TYPE_WIDTH, 1, ALL, manuf2_key},
+    {"manuf2.idx", MANUFS, Order::text, TYPE_WIDTH, 1, ALL, manuf2_key, true},
     {"manuf3.idx", MANUFS, Order::number, 4, 4, ALL, manuf3_key},
     {"prod1.idx", PRODUCTS, Order::text, PROD1_CODE_COLUMNS + PRODUCT_WIDTH, PROD1_CODE_COLUMNS,
      PROD1_CODE_COLUMNS, prod1_key},
@@ -269,9 +274,119 @@ void step_done(const char *step) {
 
 // ---------------------------------------------------------------- writer
 
+// ---------------------------------------------------------------- switch
+
+namespace {
+
+// A folder made by a build is held locked (flock) while its builder runs,
+// so a later build can tell a folder left by a builder that was killed.
+int folder_lock(const fs::path &folder, bool wait) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0 && flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+    close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
+// The nine files (all of them, or what is left after a switch) and then
+// the folder itself: 0, or -1 when something else is in it.
+int remove_catalogue_folder(const fs::path &folder) {
+  for (size_t i = 0; i < FILE_COUNT; i++) {
+    unlink((folder / file_name(i)).c_str());
+    cleanup_forget((folder / file_name(i)).string());
+  }
+  cleanup_forget(folder.string());
+  return rmdir(folder.c_str());
+}
+
+// Hidden folders of builds that were killed: beside out while its nine
+// files were made, or inside it when it also holds other files.
+void remove_abandoned(const fs::path &where, const std::string &prefix, Diagnostics *diagnostics) {
+  std::error_code error;
+  for (const fs::directory_entry &entry : fs::directory_iterator(where, error)) {
+    std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix) || !entry.is_directory(error) || entry.is_symlink(error))
+      continue;
+    int lock = folder_lock(entry.path(), false);
+    if (lock < 0)
+      continue; // its builder is still at work
+    if (remove_catalogue_folder(entry.path()) == 0)
+      diagnostics->note(entry.path().string() + ": removed, left by a build that was stopped");
+    close(lock);
+  }
+}
+
+std::string staging_prefix(const fs::path &out) { return "." + out.filename().string() + ".mkdb-"; }
+constexpr const char IN_FOLDER_PREFIX[] = ".zorvik-mkdb-";
+
+fs::path switch_folder(const fs::path &out) { return out / CATALOGUE_SWITCH_FOLDER; }
+
+// Moves the files still in the switch folder over their names in out, in
+// file order, then removes it: the switch is then whole.
+int switch_finish(const fs::path &out, const fs::path &from) {
+  for (size_t i = 0; i < FILE_COUNT; i++) {
+    fs::path file = from / file_name(i);
+    if (access(file.c_str(), F_OK) != 0)
+      continue; // moved before
+    if (rename(file.c_str(), (out / file_name(i)).c_str()) != 0)
+      return -1;
+    step_done("renamed");
+  }
+  if (folder_sync(out.string()) != 0 || rmdir(from.c_str()) != 0)
+    return -1;
+  return folder_sync(out.string());
+}
+
+bool is_mount_point(const fs::path &folder) {
+  struct statx status;
+  if (statx(AT_FDCWD, folder.c_str(), 0, STATX_BASIC_STATS, &status) == 0 &&
+      (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+    return (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  struct stat inside, above;
+  return folder == folder.parent_path() ||
+         (stat(folder.c_str(), &inside) == 0 && stat(folder.parent_path().c_str(), &above) == 0 &&
+          inside.st_dev != above.st_dev);
+}
+
+} // namespace
+
+bool catalogue_switch_cut(const std::string &dir) {
+  struct stat status;
+  return lstat(switch_folder(folder_path(dir)).c_str(), &status) == 0;
+}
+
+int catalogue_mend(const std::string &dir, Diagnostics *diagnostics) {
+  fs::path out = folder_path(dir), from = switch_folder(out);
+  struct stat status;
+  if (lstat(from.c_str(), &status) != 0)
+    return 0;
+  // A builder still switching holds the lock for the few renames it needs.
+  int lock = folder_lock(from, true);
+  if (lock < 0 && errno == ENOENT)
+    return 0;
+  signals_hold();
+  int result = lock >= 0 && lstat(from.c_str(), &status) == 0 ? switch_finish(out, from) : 0;
+  int saved = errno;
+  signals_release();
+  if (lock >= 0)
+    close(lock);
+  if (lock < 0 || result < 0) {
+    errno = lock < 0 ? errno : saved;
+    diagnostics->error(failure(from, "finish the replacement it holds"));
+    return -1;
+  }
+  diagnostics->note(out.string() + ": finished the replacement of its catalogue that was cut off");
+  return 0;
+}
+
+// ---------------------------------------------------------------- writer
+
 struct Catalogue_writer::State {
   fs::path out;
-  fs::path staging;           // the hidden folder beside out
+  fs::path staging;           // the hidden folder, beside out or inside it
+  bool in_folder = false;     // out holds other files: the nine are renamed one by one
+  int lock = -1;              // staging's, held until the writer is gone
   std::vector<fs::path> made; // missing parents of out we made, outermost first
   Out_file files[FILE_COUNT]; // the data files first, as file_name numbers them
   Out_file *data = files;
@@ -324,7 +439,7 @@ struct Catalogue_writer::State {
       bool made_it = mkdir(p->c_str(), 0777) == 0;
       if (made_it) {
         made.push_back(*p);
-        cleanup_add(p->string(), true);
+        made_it = cleanup_add(p->string(), true) == 0;
       }
       signals_release();
       if (!made_it)
@@ -333,16 +448,35 @@ struct Catalogue_writer::State {
     return 0;
   }
 
-  int begin() {
+  // out is a folder, or nothing yet: never a file, a link that loops or
+  // one that leads nowhere.
+  int refuse_odd_out() {
+    struct stat status;
+    if (lstat(out.c_str(), &status) != 0)
+      return 0;
+    if (S_ISLNK(status.st_mode) && stat(out.c_str(), &status) != 0)
+      return error(out.string() + ": error: cannot write a catalogue into it: it is a symbolic " +
+                   (errno == ELOOP ? "link that loops" : "link to nothing"));
+    if (S_ISDIR(status.st_mode))
+      return 0;
+    errno = ENOTDIR;
+    return error(failure(out, "write a catalogue into it"));
+  }
+
+  // Whether out holds anything but catalogue files: then only those can
+  // be replaced, since the folder also holds the program or other work.
+  bool out_holds_other_files() {
     std::error_code error;
-    if (fs::exists(out, error) && !fs::is_directory(out, error)) {
-      errno = ENOTDIR;
-      return this->error(failure(out, "write a catalogue into it"));
-    }
-    if (make_parents() < 0)
-      return -1;
-    std::string name =
-        (out.parent_path() / ("." + out.filename().string() + ".mkdb-XXXXXX")).string();
+    for (const fs::directory_entry &entry : fs::directory_iterator(out, error))
+      if (!is_catalogue_file(entry.path().filename().string()))
+        return true;
+    return static_cast<bool>(error);
+  }
+
+  int make_staging() {
+    std::string name = (in_folder ? out / (IN_FOLDER_PREFIX + std::string("XXXXXX"))
+                                  : out.parent_path() / (staging_prefix(out) + "XXXXXX"))
+                           .string();
     signals_hold();
     bool made_it = mkdtemp(name.data()) != nullptr;
     if (made_it) {
@@ -351,10 +485,28 @@ struct Catalogue_writer::State {
     }
     signals_release();
     if (!made_it)
-      return this->error(failure(out.parent_path(), "make a folder in it"));
+      return error(failure(fs::path(name).parent_path(), "make a folder in it"));
+    lock = folder_lock(staging, false);
+    return lock < 0 ? error(failure(staging, "lock it")) : 0;
+  }
+
+  int begin() {
+    if (refuse_odd_out() < 0 || make_parents() < 0)
+      return -1;
+    std::error_code ignored;
+    bool out_exists = fs::is_directory(out, ignored);
+    if (out_exists && catalogue_mend(out.string(), diagnostics) < 0)
+      return error(out.string() + ": error: the replacement cut off before must be finished "
+                                  "first");
+    remove_abandoned(out.parent_path(), staging_prefix(out), diagnostics);
+    if (out_exists)
+      remove_abandoned(out, IN_FOLDER_PREFIX, diagnostics);
+    in_folder = out_exists && (out_holds_other_files() || is_mount_point(out));
+    if (make_staging() < 0)
+      return -1;
     for (int d = 0; d < DATA_COUNT; d++)
       if (data[d].create((staging / data_layouts[d].file).string()) < 0)
-        return this->error(data[d].failure("make it"));
+        return error(data[d].failure("make it"));
     return 0;
   }
 
@@ -379,16 +531,6 @@ struct Catalogue_writer::State {
     return 0;
   }
 
-  // Whether out holds anything but catalogue files: then only those can
-  // be replaced, since the folder also holds the program or other work.
-  bool out_holds_other_files() {
-    std::error_code error;
-    for (const fs::directory_entry &entry : fs::directory_iterator(out, error))
-      if (!is_catalogue_file(entry.path().filename().string()))
-        return true;
-    return static_cast<bool>(error);
-  }
-
   void forget_staging() {
     for (size_t i = 0; i < FILE_COUNT; i++)
       cleanup_forget((staging / file_name(i)).string());
@@ -396,17 +538,6 @@ struct Catalogue_writer::State {
     for (const fs::path &p : made)
       cleanup_forget(p.string());
     made.clear();
-  }
-
-  // Removes the nine files of the old catalogue that the swap left in the
-  // hidden folder, then the folder.
-  void remove_old(const fs::path &folder) {
-    for (size_t i = 0; i < FILE_COUNT; i++) {
-      unlink((folder / file_name(i)).c_str());
-      cleanup_forget((folder / file_name(i)).string());
-    }
-    rmdir(folder.c_str());
-    cleanup_forget(folder.string());
   }
 
   // One rename swaps the folders; a new out is the hidden folder renamed.
@@ -427,32 +558,47 @@ struct Catalogue_writer::State {
     return result;
   }
 
-  // Where the folder holds more than the catalogue, the nine files are
-  // renamed into it one after another with the signals held off.
-  int rename_files() {
+  // Where the folder holds more than the catalogue, the nine files go in
+  // one by one. First the hidden folder, whole and synced, becomes the
+  // switch folder inside out, synced too: from then on the new catalogue
+  // is committed, the program and check refuse the folder, and whatever
+  // stops the renames, the next zorvik-mkdb finishes them.
+  int switch_files() {
+    fs::path to = switch_folder(out);
     signals_hold();
-    int result = 0;
-    for (size_t i = 0; i < FILE_COUNT && result == 0; i++)
-      result = rename((staging / file_name(i)).c_str(), (out / file_name(i)).c_str());
-    if (result == 0)
-      remove_old(staging);
+    int result = renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (result == 0) {
+      forget_staging();
+      staging.clear();
+      result = folder_sync(out.string());
+    }
+    if (result == 0) {
+      step_done("journal");
+      result = switch_finish(out, to);
+    }
+    int saved = errno;
     signals_release();
-    return result < 0 || folder_sync(out.string()) < 0 ? -1 : 0;
+    errno = saved;
+    return result < 0 ? error(failure(out, "put the files in place")) : 0;
   }
 
   int swap() {
+    if (in_folder)
+      return switch_files();
     std::error_code error;
     bool out_exists = fs::exists(out, error);
-    if (out_exists && out_holds_other_files())
-      return rename_files() < 0 ? this->error(failure(out, "put the files in place")) : 0;
     if (swap_folders(out_exists) < 0) {
-      if (errno == EINVAL || errno == ENOSYS) // a file system without the exchange
-        return rename_files() < 0 ? this->error(failure(out, "put the files in place")) : 0;
+      // A file system without the exchange, or a folder that became a
+      // mount point: the staging folder is on out's file system, so the
+      // switch inside out still works.
+      if (out_exists && (errno == EINVAL || errno == ENOSYS || errno == EBUSY))
+        return switch_files();
       return this->error(failure(out, "put the catalogue in place"));
     }
     step_done("swapped");
     if (out_exists)
-      remove_old(staging);
+      remove_catalogue_folder(staging);
+    staging.clear();
     return folder_sync(out.parent_path().string()) < 0 ? this->error(failure(out, "sync it")) : 0;
   }
 
@@ -468,15 +614,16 @@ struct Catalogue_writer::State {
       return -1;
     for (Out_file &file : files)
       file.keep(); // in place, or gone with the old catalogue
-    staging.clear();
     step_done("done");
     return 0;
   }
 
   ~State() {
     if (!staging.empty())
-      remove_old(staging);
+      remove_catalogue_folder(staging);
     remove_made_folders();
+    if (lock >= 0)
+      close(lock);
   }
 };
 
@@ -689,7 +836,137 @@ int catalogue_load(const std::string &dir, Catalogue *catalogue, Diagnostics *di
   return 0;
 }
 
+// ---------------------------------------------------------------- dump
+
+namespace {
+
+// Phones whose codes dump takes from phone1 in one pass over it (16 MiB).
+constexpr size_t DUMP_PHONE_WINDOW = 4u << 20;
+
+// The records of a catalogue's data files, read in order as they are
+// written out; each phone's code comes from its phone1 entry.
+class Dump_feed : public Record_feed {
+public:
+  In_file data[DATA_COUNT];
+  size_t counts[DATA_COUNT] = {}; // records to hand out
+  const Index_file *phone1 = nullptr;
+
+  const Manuf_record *next_manuf() override { return next(MANUFS, &manuf_); }
+  const Product_record *next_product() override { return next(PRODUCTS, &product_); }
+  const Phone_record *next_phone() override {
+    size_t r = done_[PHONES];
+    if (next(PHONES, &phone_) == nullptr)
+      return nullptr;
+    if (r >= codes_first_ + codes_.size())
+      load_codes(r);
+    int32_t code = codes_[r - codes_first_];
+    if (code != NO_CODE)
+      phone_set_manuf_code(phone_, code);
+    return &phone_;
+  }
+  bool failed() const override { return cut_; }
+
+private:
+  static constexpr int32_t NO_CODE = INT32_MIN; // no phone1 entry: the record's own bytes
+
+  template <class Record> const Record *next(Data d, Record *record) {
+    if (done_[d] >= counts[d])
+      return nullptr;
+    if (reader_ == nullptr || reading_ != d) {
+      reader_ = std::make_unique<Unit_reader>(data[d].stream, sizeof(Record), 0);
+      reading_ = d;
+    }
+    const unsigned char *bytes = reader_->next();
+    if (bytes == nullptr) {
+      cut_ = true; // the file grew shorter since it was measured
+      return nullptr;
+    }
+    done_[d]++;
+    memcpy(record, bytes, sizeof *record);
+    records_terminate(*record);
+    return record;
+  }
+
+  void load_codes(size_t from) {
+    codes_first_ = from;
+    codes_.assign(std::min(DUMP_PHONE_WINDOW, counts[PHONES] - from), NO_CODE);
+    Unit_reader entries(phone1->file.stream, static_cast<size_t>(phone1->key_size) + 4, 4);
+    while (const unsigned char *entry = entries.next()) {
+      int64_t r = static_cast<int64_t>(records_key_number(entry)) - 1;
+      if (r >= static_cast<int64_t>(from) && static_cast<size_t>(r) - from < codes_.size())
+        codes_[static_cast<size_t>(r) - from] = records_key_number(entry + 4);
+    }
+  }
+
+  Manuf_record manuf_{};
+  Product_record product_{};
+  Phone_record phone_{};
+  std::unique_ptr<Unit_reader> reader_;
+  Data reading_ = MANUFS;
+  size_t done_[DATA_COUNT] = {};
+  std::vector<int32_t> codes_;
+  size_t codes_first_ = 0;
+  bool cut_ = false;
+};
+
+// Compares what each data file holds with what its readable indexes list,
+// reporting every difference as records lost: the count to hand out is
+// what both have.
+void dump_counts(const fs::path &dir, const Index_file (&indexes)[INDEX_COUNT], Dump_feed *feed,
+                 Problems *problems) {
+  for (int d = 0; d < DATA_COUNT; d++) {
+    size_t records = feed->counts[d], listed = 0;
+    bool any = false;
+    for (size_t i = 0; i < INDEX_COUNT; i++) {
+      if (index_layouts[i].data != d || indexes[i].key_size == 0)
+        continue;
+      any = true;
+      listed = std::max(listed, indexes[i].entries);
+    }
+    std::string file = (dir / data_layouts[d].file).string();
+    if (any && listed > records)
+      problems->add(file + ": error: " + std::to_string(listed - records) + " of the " +
+                    std::to_string(listed) + " " + data_layouts[d].noun +
+                    " its indexes list are lost (the file holds " + std::to_string(records) + ")");
+    if (any && records > listed) {
+      problems->add(file + ": error: " + std::to_string(records - listed) + " " +
+                    data_layouts[d].noun + " past the " + std::to_string(listed) +
+                    " its indexes list are left out");
+      feed->counts[d] = listed;
+    }
+  }
+}
+
+} // namespace
+
+int catalogue_dump(const std::string &dir, const std::string &out, Diagnostics *diagnostics) {
+  Problems problems{INT32_MAX, 0, diagnostics};
+  fs::path path = folder_path(dir);
+  Dump_feed feed;
+  Index_file indexes[INDEX_COUNT];
+  for (int d = 0; d < DATA_COUNT; d++)
+    if (open_data(path, static_cast<Data>(d), &feed.data[d], &feed.counts[d], &problems) < 0)
+      return -1;
+  for (size_t i = 0; i < INDEX_COUNT; i++)
+    if (open_index(path, index_layouts[i], &indexes[i], &problems) < 0 && i == PHONE1)
+      return -1; // no phone could say whose it is
+  dump_counts(path, indexes, &feed, &problems);
+  feed.phone1 = &indexes[PHONE1];
+  bool partial = problems.count > 0;
+  if (source_write(&feed, out, partial, diagnostics) < 0) {
+    if (feed.failed())
+      diagnostics->error(path.string() + ": error: a data file changed while it was read");
+    return -1;
+  }
+  if (partial)
+    diagnostics->error("zorvik-mkdb: what could be read is in " + out +
+                       "/*.partial.csv; no whole dump was written");
+  return partial ? -1 : 0;
+}
+
 // ---------------------------------------------------------------- check
+
+size_t catalogue_check_window = 0;
 
 namespace {
 
@@ -700,22 +977,30 @@ uint64_t key_hash(const unsigned char *key, size_t size) {
   return hash;
 }
 
-// What check gathers from one pass over the data files: for each index,
-// a hash of the key each record should have there; the manufacturers'
-// codes; each phone's code, from phone1 where it has an entry.
-struct Expected {
-  std::vector<uint64_t> key_hashes[INDEX_COUNT];
-  std::vector<std::pair<int32_t, uint32_t>> codes; // (code, record), by code
-  std::vector<int32_t> phone_codes;
-};
+// What check keeps of a window of records is a hash of the key each should
+// have in each index; this much of it at most, whatever the catalogue's size.
+constexpr size_t CHECK_WINDOW_BYTES = 32u << 20;
 
+// Check reads the records in windows and each index once per window of
+// its data file, so it holds the same few megabytes at any size: a key
+// hash for each record of the window and index, a bit for each record
+// listed, the first record of each manufacturer code. Only as many
+// records and entries are read as the other files can account for, so a
+// file that claims far too much costs no more than one of the right size.
 struct Checker {
   fs::path dir;
   Problems *problems;
   In_file data[DATA_COUNT];
-  size_t records[DATA_COUNT] = {};
+  size_t records[DATA_COUNT] = {}; // whole records in each file
+  size_t checked[DATA_COUNT] = {}; // of them, the ones read
   Index_file indexes[INDEX_COUNT];
-  Expected expected;
+  std::vector<uint32_t> code_record; // code -> first record with it, 0 for none
+  bool other_key_layout[INDEX_COUNT] = {};
+
+  // The window of records being checked
+  size_t first = 0, last = 0;
+  std::vector<uint64_t> key_hashes[INDEX_COUNT]; // of record first + n
+  std::vector<bool> seen;                        // by each index in turn
 
   std::string place(Data d) const { return (dir / data_layouts[d].file).string(); }
 
@@ -723,41 +1008,26 @@ struct Checker {
     return static_cast<size_t>(std::min(index_layouts[i].key_checked, indexes[i].key_size));
   }
 
-  void hash_keys(Data d, const unsigned char *record) {
-    unsigned char key[INDEX_KEY_SIZE_MAX];
-    for (size_t i = 0; i < INDEX_COUNT; i++) {
-      if (index_layouts[i].data != d || indexes[i].key_size == 0)
-        continue;
-      index_layouts[i].make_key(record, key, indexes[i].key_size);
-      expected.key_hashes[i].push_back(key_hash(key, checked_bytes(i)));
-    }
+  bool hashed(size_t i, Data d) const {
+    return index_layouts[i].data == d && indexes[i].key_size > 0 && checked_bytes(i) > 0;
   }
 
   bool known_code(int32_t code) const {
-    auto found = std::lower_bound(expected.codes.begin(), expected.codes.end(),
-                                  std::pair<int32_t, uint32_t>{code, 0});
-    return found != expected.codes.end() && found->first == code;
+    return code >= 1 && code <= MANUF_CODE_MAX && code_record[static_cast<size_t>(code)] != 0;
   }
 
-  void pass_manufs() {
-    Unit_reader reader(data[MANUFS].stream, MANUF_RECORD_SIZE, 0);
-    uint32_t r = 0;
-    while (const unsigned char *record = reader.next()) {
-      expected.codes.emplace_back(int32_t{as<Manuf_record>(record).code}, ++r);
-      hash_keys(MANUFS, record);
+  void check_code(uint32_t r, int32_t code) {
+    if (code < 1 || code > MANUF_CODE_MAX) {
+      problems->add(place(MANUFS) + ": record " + std::to_string(r) + ": code " +
+                    std::to_string(code) + " is outside 1 to " + std::to_string(MANUF_CODE_MAX));
+      return;
     }
-    records[MANUFS] = r;
-    std::sort(expected.codes.begin(), expected.codes.end());
-    size_t first = 0; // of the run of equal codes
-    for (size_t i = 1; i < expected.codes.size(); i++) {
-      if (expected.codes[i].first != expected.codes[first].first) {
-        first = i;
-        continue;
-      }
-      problems->add(place(MANUFS) + ": records " + std::to_string(expected.codes[first].second) +
-                    " and " + std::to_string(expected.codes[i].second) + " share the code " +
-                    std::to_string(expected.codes[i].first));
-    }
+    uint32_t &before = code_record[static_cast<size_t>(code)];
+    if (before != 0)
+      problems->add(place(MANUFS) + ": records " + std::to_string(before) + " and " +
+                    std::to_string(r) + " share the code " + std::to_string(code));
+    else
+      before = r;
   }
 
   // The builder reads plain decimals only: never a sign, an infinity or NaN.
@@ -771,74 +1041,136 @@ struct Checker {
                     std::to_string(price) + " " + fault);
   }
 
-  void pass_products() {
-    Unit_reader reader(data[PRODUCTS].stream, PRODUCT_RECORD_SIZE, 0);
-    uint32_t r = 0;
-    while (const unsigned char *record = reader.next()) {
-      const Product_record &p = as<Product_record>(record);
-      ++r;
-      if (!known_code(p.manuf_code))
-        problems->add(place(PRODUCTS) + ": record " + std::to_string(r) +
-                      " names the unknown manufacturer " + std::to_string(p.manuf_code));
-      check_price(r, p.price);
-      hash_keys(PRODUCTS, record);
-    }
-    records[PRODUCTS] = r;
+  void check_record(Data d, uint32_t r, const unsigned char *record) {
+    if (d == MANUFS)
+      check_code(r, as<Manuf_record>(record).code);
+    if (d != PRODUCTS)
+      return;
+    const Product_record &p = as<Product_record>(record);
+    if (!known_code(p.manuf_code))
+      problems->add(place(PRODUCTS) + ": record " + std::to_string(r) +
+                    " names the unknown manufacturer " + std::to_string(p.manuf_code));
+    check_price(r, p.price);
   }
 
-  void pass_phones() {
-    Unit_reader reader(data[PHONES].stream, PHONE_RECORD_SIZE, 0);
-    while (const unsigned char *record = reader.next()) {
-      expected.phone_codes.push_back(phone_manuf_code(as<Phone_record>(record)));
-      hash_keys(PHONES, record);
+  // Reads records first to last - 1 (from 0), checking each and hashing its keys.
+  void read_window(Data d) {
+    unsigned char key[INDEX_KEY_SIZE_MAX];
+    for (size_t i = 0; i < INDEX_COUNT; i++) {
+      if (!hashed(i, d)) {
+        std::vector<uint64_t>().swap(key_hashes[i]); // another file's: its memory goes back
+        continue;
+      }
+      key_hashes[i].clear();
+      key_hashes[i].reserve(last - first);
     }
-    records[PHONES] = expected.phone_codes.size();
+    size_t size = static_cast<size_t>(data_layouts[d].record_size);
+    Unit_reader reader(data[d].stream, size, static_cast<int64_t>(first * size));
+    size_t r = first;
+    for (const unsigned char *record; r < last && (record = reader.next()) != nullptr; r++) {
+      check_record(d, static_cast<uint32_t>(r + 1), record);
+      for (size_t i = 0; i < INDEX_COUNT; i++) {
+        if (!hashed(i, d))
+          continue;
+        index_layouts[i].make_key(record, key, indexes[i].key_size);
+        key_hashes[i].push_back(key_hash(key, checked_bytes(i)));
+      }
+    }
+    last = r; // a file cut while it is read
   }
 
-  // Records are counted as the passes read them, so a file cut while it is
-  // read cannot send an entry past what was gathered.
-  void check_entries(size_t i) {
+  void key_mismatch(size_t i, const std::string &where, int32_t record) {
+    if (index_layouts[i].key_ours_only)
+      other_key_layout[i] = true;
+    else
+      problems->add(where + ": key does not match record " + std::to_string(record));
+  }
+
+  // One pass over index i: order and record numbers in the first window,
+  // and for the records of this window that each is listed once, with its
+  // key.
+  void check_entries(size_t i, bool first_window) {
     const Index_layout &layout = index_layouts[i];
     Index_file &index = indexes[i];
     std::string path = (dir / layout.file).string();
-    size_t count = records[layout.data];
-    if (index.entries != count)
-      problems->add(path + ": " + std::to_string(index.entries) + " entries for " +
-                    std::to_string(count) + " records");
-    std::vector<bool> seen(count);
-    size_t entry_size = static_cast<size_t>(index.key_size) + 4, checked = checked_bytes(i);
+    size_t count = checked[layout.data];
+    seen.assign(last - first, false);
+    size_t entry_size = static_cast<size_t>(index.key_size) + 4, bytes = checked_bytes(i);
     std::vector<unsigned char> previous(entry_size);
     Unit_reader reader(index.file.stream, entry_size, 4);
-    size_t e = 0;
-    for (const unsigned char *entry; (entry = reader.next()) != nullptr; e++) {
+    size_t limit = std::min(index.entries, count), e = 0;
+    for (const unsigned char *entry; e < limit && (entry = reader.next()) != nullptr; e++) {
       std::string where = path + ": entry " + std::to_string(e);
-      if (e > 0 &&
+      if (first_window && e > 0 &&
           compare_key_bytes(layout.order, previous.data() + 4, entry + 4, index.key_size) > 0)
         problems->add(where + " sorts before the entry ahead of it");
       memcpy(previous.data(), entry, entry_size);
       int32_t record = records_key_number(entry);
       if (record < 1 || static_cast<size_t>(record) > count) {
-        problems->add(where + ": record number " + std::to_string(record) + " is outside 1 to " +
-                      std::to_string(count));
+        if (first_window)
+          problems->add(where + ": record number " + std::to_string(record) + " is outside 1 to " +
+                        std::to_string(count));
         continue;
       }
       size_t r = static_cast<size_t>(record) - 1;
-      if (seen[r])
+      if (r < first || r >= last)
+        continue;
+      if (seen[r - first])
         problems->add(where + ": record " + std::to_string(record) + " is listed twice");
-      seen[r] = true;
-      if (i == PHONE1)
-        expected.phone_codes[r] = records_key_number(entry + 4);
-      if (checked > 0 && key_hash(entry + 4, checked) != expected.key_hashes[i][r])
-        problems->add(where + ": key does not match record " + std::to_string(record));
+      seen[r - first] = true;
+      if (i == PHONE1 && !known_code(records_key_number(entry + 4)))
+        problems->add(place(PHONES) + ": record " + std::to_string(record) +
+                      " belongs to the unknown manufacturer " +
+                      std::to_string(records_key_number(entry + 4)));
+      if (bytes > 0 && key_hash(entry + 4, bytes) != key_hashes[i][r - first])
+        key_mismatch(i, where, record);
     }
   }
 
-  void check_phone_links() {
-    for (size_t r = 0; r < expected.phone_codes.size(); r++)
-      if (!known_code(expected.phone_codes[r]))
-        problems->add(place(PHONES) + ": record " + std::to_string(r + 1) +
-                      " belongs to the unknown manufacturer " +
-                      std::to_string(expected.phone_codes[r]));
+  size_t window_records(Data d) const {
+    if (catalogue_check_window > 0)
+      return catalogue_check_window;
+    size_t hashes = 0;
+    for (size_t i = 0; i < INDEX_COUNT; i++)
+      hashes += hashed(i, d);
+    return CHECK_WINDOW_BYTES / (sizeof(uint64_t) * std::max<size_t>(hashes, 1));
+  }
+
+  void check_data(Data d) {
+    size_t window = window_records(d);
+    for (first = 0;; first = last) {
+      size_t end = std::min(checked[d], first + window);
+      last = end;
+      read_window(d);
+      for (size_t i = 0; i < INDEX_COUNT; i++)
+        if (index_layouts[i].data == d && indexes[i].key_size > 0)
+          check_entries(i, first == 0);
+      if (last < end || last >= checked[d])
+        break; // the end, or a file cut while it was read
+    }
+  }
+
+  // Records past what every readable index of the file lists are not
+  // read: the entry counts already tell the problem.
+  void limit_records() {
+    for (int d = 0; d < DATA_COUNT; d++) {
+      size_t listed = 0;
+      bool any = false;
+      for (size_t i = 0; i < INDEX_COUNT; i++) {
+        if (index_layouts[i].data != d || indexes[i].key_size == 0)
+          continue;
+        any = true;
+        listed = std::max(listed, indexes[i].entries);
+      }
+      checked[d] = any ? std::min(records[d], listed) : records[d];
+    }
+    for (size_t i = 0; i < INDEX_COUNT; i++) {
+      size_t count = records[index_layouts[i].data];
+      if (indexes[i].key_size > 0 && indexes[i].entries != count)
+        problems->add((dir / index_layouts[i].file).string() + ": " +
+                      std::to_string(indexes[i].entries) + " entries for " + std::to_string(count) +
+                      " records");
+    }
   }
 
   void run() {
@@ -848,14 +1180,10 @@ struct Checker {
       open_data(dir, static_cast<Data>(d), &data[d], &records[d], problems);
     for (size_t i = 0; i < INDEX_COUNT; i++)
       open_index(dir, index_layouts[i], &indexes[i], problems);
-    pass_manufs();
-    pass_products();
-    pass_phones();
-    for (size_t i = 0; i < INDEX_COUNT; i++)
-      if (indexes[i].key_size > 0)
-        check_entries(i);
-    if (indexes[PHONE1].key_size > 0)
-      check_phone_links();
+    limit_records();
+    code_record.assign(static_cast<size_t>(MANUF_CODE_MAX) + 1, 0);
+    for (int d = 0; d < DATA_COUNT; d++)
+      check_data(static_cast<Data>(d));
   }
 };
 
@@ -873,6 +1201,11 @@ int catalogue_check(const std::string &dir, int max_problems, std::string *summa
                        " more problems");
   if (problems.count > 0)
     return -1;
+  for (size_t i = 0; i < INDEX_COUNT; i++)
+    if (checker.other_key_layout[i])
+      diagnostics->note((checker.dir / index_layouts[i].file).string() +
+                        ": note: keys of another layout than this builder writes (the "
+                        "program does not read them)");
   *summary = checker.dir.string() + ": " + std::to_string(checker.records[MANUFS]) + " " +
              data_layouts[MANUFS].noun + ", " + std::to_string(checker.records[PRODUCTS]) + " " +
              data_layouts[PRODUCTS].noun + ", " + std::to_string(checker.records[PHONES]) + " " +

@@ -20,6 +20,7 @@ static const char usage_text[] =
     "       zorvik-mkdb check DIR\n"
     "       zorvik-mkdb dump DIR OUT_DIR\n"
     "       zorvik-mkdb synthetic N OUT_DIR\n"
+    "       zorvik-mkdb mend DIR\n"
     "       zorvik-mkdb --help | --version\n";
 
 static const char help_text[] =
@@ -42,6 +43,9 @@ static const char help_text[] =
     "synthetic  writes an invented catalogue of N manufacturers into OUT_DIR,\n"
     "       about 5 products and 1 further phone each; the same N always gives\n"
     "       the same files. N is 0 to 999999: codes have at most six digits.\n"
+    "mend   finishes a replacement of DIR's catalogue that was cut off (the\n"
+    "       program and check refuse such a folder); every build into DIR does\n"
+    "       it first.\n"
     "\n"
     "Exit status: 0 done, 1 errors in the sources or the catalogue, 2 a command\n"
     "line that is not understood.\n";
@@ -76,6 +80,25 @@ static int build(const std::string &src, const std::string &out, bool strict) {
   else
     diagnostics.error("zorvik-mkdb: nothing written to " + out);
   return finish(result, diagnostics);
+}
+
+// check and dump read nothing of a catalogue half replaced.
+static bool refuse_half_replaced(const std::string &dir, Diagnostics *diagnostics) {
+  if (!catalogue_switch_cut(dir))
+    return false;
+  diagnostics->error(dir +
+                     ": error: the catalogue is half replaced (a build was cut off): "
+                     "zorvik-mkdb mend " +
+                     dir + " finishes it");
+  return true;
+}
+
+static int mend(const std::string &dir) {
+  Diagnostics diagnostics;
+  diagnostics.echo = stderr;
+  if (!catalogue_switch_cut(dir))
+    printf("%s: no replacement to finish\n", dir.c_str());
+  return finish(catalogue_mend(dir, &diagnostics), diagnostics);
 }
 
 static int import(const Import_sources &sources, const std::string &out) {
@@ -145,6 +168,8 @@ static Import_sources import_sources(const Import_sources &named, bool only) {
 
 static int check(const std::string &dir) {
   Diagnostics diagnostics;
+  if (refuse_half_replaced(dir, &diagnostics))
+    return finish(-1, diagnostics);
   std::string summary;
   int result = catalogue_check(dir, CHECK_PROBLEMS_SHOWN, &summary, &diagnostics);
   if (result == 0)
@@ -179,11 +204,9 @@ static int synthetic(const std::string &count_text, const std::string &out) {
 
 static int dump(const std::string &dir, const std::string &out) {
   Diagnostics diagnostics;
-  Catalogue catalogue;
-  int result = catalogue_load(dir, &catalogue, &diagnostics);
-  if (result == 0)
-    result = source_write(catalogue, out, &diagnostics);
-  return finish(result, diagnostics);
+  if (refuse_half_replaced(dir, &diagnostics))
+    return finish(-1, diagnostics);
+  return finish(catalogue_dump(dir, out, &diagnostics), diagnostics);
 }
 
 int main(int argc, char **argv) {
@@ -232,8 +255,10 @@ int main(int argc, char **argv) {
     return dump(words[1], words[2]);
   if (command == "synthetic" && operands == 2)
     return synthetic(words[1], words[2]);
+  if (command == "mend" && operands == 1)
+    return mend(words[1]);
   if (command == "build" || command == "import" || command == "check" || command == "dump" ||
-      command == "synthetic")
+      command == "synthetic" || command == "mend")
     return usage_error(("wrong number of arguments for " + command).c_str());
   return usage_error(("unknown command " + command).c_str());
 }

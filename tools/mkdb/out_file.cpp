@@ -1,7 +1,6 @@
 #include "tools/mkdb/out_file.h"
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -19,16 +18,16 @@ constexpr size_t OUT_BUFFER = 1 << 20;
 
 namespace {
 
-constexpr int CLEANUP_MAX = 32;
-
+// A build into a folder under many missing ones lists each of them, so the
+// list grows as it must; it changes only with the signals held off, and the
+// handler reads it as it stands.
 struct Cleanup_entry {
-  char path[PATH_MAX];
+  char *path;
   bool folder;
-  bool used;
 };
 
-// Read by the signal handler: changed only with the signals held off.
-Cleanup_entry cleanup_list[CLEANUP_MAX];
+Cleanup_entry *cleanup_list = nullptr;
+size_t cleanup_used = 0, cleanup_capacity = 0;
 int hold_depth = 0;
 sigset_t held_before;
 
@@ -36,9 +35,7 @@ const int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Only async-signal-safe calls: unlink, rmdir, signal, raise.
 void remove_listed_and_die(int signal_number) {
-  for (int i = CLEANUP_MAX - 1; i >= 0; i--) {
-    if (!cleanup_list[i].used)
-      continue;
+  for (size_t i = cleanup_used; i-- > 0;) {
     if (cleanup_list[i].folder)
       rmdir(cleanup_list[i].path);
     else
@@ -46,6 +43,17 @@ void remove_listed_and_die(int signal_number) {
   }
   signal(signal_number, SIG_DFL);
   raise(signal_number);
+}
+
+bool cleanup_grow() {
+  size_t capacity = cleanup_capacity == 0 ? 32 : cleanup_capacity * 2;
+  auto *list =
+      static_cast<Cleanup_entry *>(realloc(cleanup_list, capacity * sizeof(Cleanup_entry)));
+  if (list == nullptr)
+    return false;
+  cleanup_list = list;
+  cleanup_capacity = capacity;
+  return true;
 }
 
 } // namespace
@@ -76,28 +84,31 @@ void cleanup_on_signals() {
 }
 
 int cleanup_add(const std::string &path, bool folder) {
-  if (path.size() >= PATH_MAX)
+  char *copy = strdup(path.c_str());
+  if (copy == nullptr)
     return -1;
   signals_hold();
-  // After every entry in use, so the handler removes files before the
+  // In the order of making, so the handler removes files before the
   // folders that hold them.
-  int free_at = CLEANUP_MAX;
-  while (free_at > 0 && !cleanup_list[free_at - 1].used)
-    free_at--;
-  if (free_at < CLEANUP_MAX) {
-    memcpy(cleanup_list[free_at].path, path.c_str(), path.size() + 1);
-    cleanup_list[free_at].folder = folder;
-    cleanup_list[free_at].used = true;
-  }
+  bool room = cleanup_used < cleanup_capacity || cleanup_grow();
+  if (room)
+    cleanup_list[cleanup_used++] = {copy, folder};
   signals_release();
-  return free_at < CLEANUP_MAX ? 0 : -1;
+  if (!room)
+    free(copy);
+  return room ? 0 : -1;
 }
 
 void cleanup_forget(const std::string &path) {
   signals_hold();
-  for (Cleanup_entry &entry : cleanup_list)
-    if (entry.used && path == entry.path)
-      entry.used = false;
+  size_t kept = 0;
+  for (size_t i = 0; i < cleanup_used; i++) {
+    if (path == cleanup_list[i].path)
+      free(cleanup_list[i].path);
+    else
+      cleanup_list[kept++] = cleanup_list[i];
+  }
+  cleanup_used = kept;
   signals_release();
 }
 
@@ -126,7 +137,7 @@ int Out_file::create(const std::string &path) {
   listed_ = fd_ >= 0;
   bool entered = listed_ && cleanup_add(path_, false) == 0;
   signals_release();
-  errno = listed_ && !entered ? ENAMETOOLONG : saved;
+  errno = listed_ && !entered ? ENOMEM : saved;
   if (!entered)
     return fail();
   buffer_.reserve(OUT_BUFFER);

@@ -74,7 +74,7 @@ int folder_sync(const std::string &folder);
 // Installs the INT, TERM and HUP handlers (the program, not tests).
 void cleanup_on_signals();
 // Enters a file or an empty folder to remove when a signal comes: 0, or
-// -1 when the list is full or the path too long.
+// -1 when no memory is left for it.
 int cleanup_add(const std::string &path, bool folder);
 void cleanup_forget(const std::string &path);
 // Holds the signals off (until the matching release): the list and the

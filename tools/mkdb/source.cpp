@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -34,6 +35,8 @@ void Diagnostics::warning(const std::string &message) {
   keep_or_echo(this, message);
   warnings++;
 }
+
+void Diagnostics::note(const std::string &message) { keep_or_echo(this, message); }
 
 int Catalogue::add(const Manuf_record &record) {
   manufs.push_back(record);
@@ -125,11 +128,16 @@ constexpr Table product_table = {"products.csv", product_columns, std::size(prod
 constexpr Table phone_table = {"phones.csv", phone_columns, std::size(phone_columns),
                                sizeof(Phone_record)};
 
-std::string trim(const std::string &text, const char *blanks = " \t\r\n") {
-  size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos)
-    return "";
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// text without the blanks around it (spaces only, when spaces_only)
+std::string_view trim(std::string_view text, bool spaces_only = false) {
+  auto blank = [&](char c) { return spaces_only ? c == ' ' : is_blank(c); };
+  while (!text.empty() && blank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && blank(text.back()))
+    text.remove_suffix(1);
+  return text;
 }
 
 std::string where(const std::string &path, long line) { return path + ":" + std::to_string(line); }
@@ -154,22 +162,21 @@ struct Reader {
 };
 
 // Whether text holds nothing but the digits 0 to 9 (true when empty).
-bool digits_only(const std::string &text) {
-  return text.find_first_not_of("0123456789") == std::string::npos;
+bool digits_only(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The text as a whole number, or -1 (after an error) when it is none.
 int parse_code(Reader *in, const Csv_field &field, long *code) {
-  std::string text = trim(field.text);
-  std::string digits = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
+  std::string_view text = trim(field.text);
+  std::string_view digits = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
   if (digits.empty() || !digits_only(digits)) {
-    in->error(where(in->path, field.line), "manufacturer code \"" + text + "\" is not a number");
+    in->error(where(in->path, field.line),
+              "manufacturer code \"" + std::string(text) + "\" is not a number");
     return -1;
   }
-  errno = 0;
-  *code = strtol(text.c_str(), nullptr, 10);
-  if (errno == ERANGE)
-    *code = text[0] == '-' ? -1 : MANUF_CODE_MAX + 1;
+  if (std::from_chars(text.data(), text.data() + text.size(), *code).ec != std::errc())
+    *code = text[0] == '-' ? -1 : MANUF_CODE_MAX + 1; // out of long's range
   return 0;
 }
 
@@ -179,7 +186,7 @@ int read_code(Reader *in, const Csv_field &field, int32_t *out) {
     return -1;
   std::string place = where(in->path, field.line);
   if (code < 1 || code > MANUF_CODE_MAX) {
-    in->error(place, "manufacturer code " + trim(field.text) + " is outside 1 to " +
+    in->error(place, "manufacturer code " + std::string(trim(field.text)) + " is outside 1 to " +
                          std::to_string(MANUF_CODE_MAX));
     return -1;
   }
@@ -199,7 +206,7 @@ int read_manuf_link(Reader *in, const Csv_field &field, int32_t *out) {
   if (parse_code(in, field, &code) < 0)
     return -1;
   if (code < 1 || code > MANUF_CODE_MAX || (*in->code_lines)[static_cast<size_t>(code)] == 0) {
-    in->error(where(in->path, field.line), "unknown manufacturer " + trim(field.text));
+    in->error(where(in->path, field.line), "unknown manufacturer " + std::string(trim(field.text)));
     return -1;
   }
   *out = static_cast<int32_t>(code);
@@ -209,50 +216,76 @@ int read_manuf_link(Reader *in, const Csv_field &field, int32_t *out) {
 // A plain decimal: digits, a point, digits, either side may be empty but
 // not both. No sign, exponent, blanks inside or thousands separators.
 int read_price(Reader *in, const Csv_field &field, float *out) {
-  std::string text = trim(field.text);
+  std::string text(trim(field.text));
   size_t point = text.find('.');
-  std::string whole = text.substr(0, point);
-  std::string part = point == std::string::npos ? "" : text.substr(point + 1);
+  std::string_view whole = std::string_view(text).substr(0, point);
+  std::string_view part =
+      point == std::string::npos ? "" : std::string_view(text).substr(point + 1);
   bool well_formed = whole.size() + part.size() > 0 && digits_only(whole) && digits_only(part);
   float price = well_formed ? strtof(text.c_str(), nullptr) : 0;
   if (!well_formed || !std::isfinite(price)) {
-    in->error(where(in->path, field.line), "unparsable price \"" + text + "\"");
+    in->error(where(in->path, field.line),
+              "unparsable price \"" + text +
+                  "\" (expected a number such as 129 or 1299.95: a point before the decimals,"
+                  " no thousands separator)");
     return -1;
   }
   *out = price;
   return 0;
 }
 
-// The text as stored (cut to the field, or left empty after an error).
-std::string read_text(Reader *in, const Column &column, const Csv_field &field) {
-  int unmapped = in->unmapped;
-  std::string text = cp437_from_utf8(trim(field.text), &in->unmapped);
-  if (unmapped == 0 && in->unmapped > 0)
-    in->first_unmapped = where(in->path, field);
+// Whether every byte is a printable ASCII character, which code page 437
+// shows as itself.
+bool printable_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// The text as stored (cut to the field, or left empty after an error); a
+// text that needs converting is kept in *converted.
+std::string_view read_text(Reader *in, const Column &column, const Csv_field &field,
+                           std::string *converted) {
+  std::string_view text = trim(field.text);
+  if (!printable_ascii(text)) {
+    int unmapped = in->unmapped;
+    *converted = cp437_from_utf8(text, &in->unmapped);
+    text = *converted;
+    if (unmapped == 0 && in->unmapped > 0)
+      in->first_unmapped = where(in->path, field);
+  }
   size_t room = column.size - 1;
   if (text.size() > room) {
     std::string message = std::string(column.name) + " has " + std::to_string(text.size()) +
                           " characters, more than " + std::to_string(room);
     if (in->strict) {
       in->error(where(in->path, field), message);
-      return "";
+      return {};
     }
     in->diagnostics->warning(where(in->path, field) + ": warning: " + message + "; cut");
-    text = trim(text.substr(0, room), " "); // a cut may end in a blank
+    text = trim(text.substr(0, room), true); // a cut may end in a blank
   }
   return text;
 }
 
 constexpr const char *company_types[] = {"SD", "MA", "SV", "DI", "LA", "CA"};
 
+bool is_company_type(std::string_view type) {
+  return std::any_of(std::begin(company_types), std::end(company_types),
+                     [&](const char *known) { return type == known; });
+}
+
 // The program finds by type in capitals, so "sd" would never be found. An
-// empty type is allowed: the type is not known.
-void check_company_type(Reader *in, const Csv_field &field, const std::string &type) {
-  if (type.empty() || std::any_of(std::begin(company_types), std::end(company_types),
-                                  [&](const char *known) { return type == known; }))
+// empty type is allowed: the type is not known. The stored type is judged,
+// the message quotes the field as typed.
+void check_company_type(Reader *in, const Csv_field &field, std::string_view type) {
+  if (type.empty() || is_company_type(type))
     return;
-  std::string message = "company type \"" + type + "\" is none of SD, MA, SV, DI, LA, CA";
-  if (std::any_of(type.begin(), type.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+  std::string typed(trim(field.text));
+  std::string message = "company type \"" + typed + "\" is none of SD, MA, SV, DI, LA, CA";
+  std::string capitals = typed;
+  std::transform(typed.begin(), typed.end(), capitals.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  if (is_company_type(capitals))
     message += " (they are written in capitals)";
   if (in->strict)
     in->error(where(in->path, field.line), message);
@@ -280,10 +313,12 @@ void read_field(Reader *in, const Column &column, const Csv_field &field, unsign
     break;
   case Kind::text:
   case Kind::type: {
-    std::string text = read_text(in, column, field);
+    std::string converted;
+    std::string_view text = read_text(in, column, field, &converted);
     if (column.kind == Kind::type)
       check_company_type(in, field, text);
-    memcpy(at, text.data(), text.size());
+    if (!text.empty()) // an empty view may hold no bytes at all
+      memcpy(at, text.data(), text.size());
     break;
   }
   }
@@ -291,21 +326,24 @@ void read_field(Reader *in, const Column &column, const Csv_field &field, unsign
 
 // For each column of the table, the position of its field in a row; -1
 // after errors when the header lacks a column, repeats one or has others.
+// A name holding the separator of another kind of file ends the errors:
+// every column after it would only repeat that the file is not of commas.
 int read_header(Reader *in, const Csv_record &header, std::vector<size_t> *positions) {
   const Table &table = *in->table;
   positions->assign(table.column_count, SIZE_MAX);
   std::string place = where(in->path, header.line);
   int errors = in->diagnostics->errors;
   for (size_t f = 0; f < header.fields.size(); f++) {
-    std::string name = trim(header.fields[f].text);
+    std::string name(trim(header.fields[f].text));
     size_t c = 0;
     while (c < table.column_count && name != table.columns[c].name)
       c++;
+    if (c == table.column_count && name.find_first_of(";\t") != std::string::npos) {
+      in->error(place, "unknown column \"" + name + "\" (expected comma-separated columns)");
+      return -1;
+    }
     if (c == table.column_count)
-      in->error(place, "unknown column \"" + name + "\"" +
-                           (name.find_first_of(";\t") != std::string::npos
-                                ? " (expected comma-separated columns)"
-                                : ""));
+      in->error(place, "unknown column \"" + name + "\"");
     else if ((*positions)[c] != SIZE_MAX)
       in->error(place, "column \"" + name + "\" named twice");
     else
@@ -346,6 +384,25 @@ int read_finish(Reader *in, const Csv_reader &csv) {
   return 0;
 }
 
+// An empty row is most likely one deleted by hand: it is skipped, but told,
+// in case it was not meant to be. Empty lines at the end of a file are no
+// rows and pass unremarked.
+void note_blank_lines(Reader *in, const Csv_reader &csv) {
+  const Csv_blank_lines &blank = csv.blank_lines_before();
+  if (blank.count == 1)
+    in->diagnostics->warning(where(in->path, blank.first) + ": warning: empty row skipped");
+  else if (blank.count > 1)
+    in->diagnostics->warning(where(in->path, blank.first) +
+                             ": warning: " + std::to_string(blank.count) +
+                             " empty rows skipped (lines " + std::to_string(blank.first) + " to " +
+                             std::to_string(blank.first + blank.count - 1) + ")");
+}
+
+bool all_blank(const Csv_record &row) {
+  return std::all_of(row.fields.begin(), row.fields.end(),
+                     [](const Csv_field &field) { return trim(field.text).empty(); });
+}
+
 // Reads the rows after the header, each into a record handed to the sink
 // while no error has been found (every row is still read, so one run
 // reports every faulty row): 0, or -1 after at least one error.
@@ -357,6 +414,11 @@ int read_rows(Reader *in, Csv_reader *csv, const Csv_record &header,
   Csv_error syntax;
   int got;
   while ((got = csv->next(&row, &syntax)) == 1) {
+    note_blank_lines(in, *csv);
+    if (all_blank(row)) {
+      in->diagnostics->warning(where(in->path, row.line) + ": warning: empty row skipped");
+      continue;
+    }
     if (row.fields.size() != header.fields.size()) {
       in->error(where(in->path, row.line), std::to_string(row.fields.size()) +
                                                " fields where the header names " +
@@ -392,10 +454,13 @@ template <class Record> int read_source(Reader *in, Record_sink *sink) {
     in->error(syntax_place(*in, syntax), syntax.message);
   else if (got == 0)
     in->error(in->path + ":1", "no header row");
-  else if (read_header(in, header, &positions) == 0)
-    result = read_rows<Record>(in, &csv, header, positions, sink);
-  if (got > 0 && read_finish(in, csv) < 0)
-    result = -1;
+  else {
+    note_blank_lines(in, csv);
+    if (read_header(in, header, &positions) == 0)
+      result = read_rows<Record>(in, &csv, header, positions, sink);
+    if (read_finish(in, csv) < 0)
+      result = -1;
+  }
   fclose(file);
   return result;
 }
@@ -430,24 +495,49 @@ std::string field_text(const Column &column, const unsigned char *record) {
   return "";
 }
 
-template <class Record>
-int write_source(Out_file *file, const Table &table, const std::vector<Record> &records) {
+const Manuf_record *next_record(Record_feed *feed, const Manuf_record *) {
+  return feed->next_manuf();
+}
+const Product_record *next_record(Record_feed *feed, const Product_record *) {
+  return feed->next_product();
+}
+const Phone_record *next_record(Record_feed *feed, const Phone_record *) {
+  return feed->next_phone();
+}
+
+template <class Record> int write_source(Out_file *file, const Table &table, Record_feed *feed) {
   std::string line;
   for (size_t c = 0; c < table.column_count; c++)
     line += std::string(c ? "," : "") + table.columns[c].name;
   line += "\n";
   int result = file->write(line.data(), line.size());
-  for (const Record &record : records) {
+  while (const Record *record = next_record(feed, static_cast<const Record *>(nullptr))) {
     line.clear();
     for (size_t c = 0; c < table.column_count; c++)
       line +=
           (c ? "," : "") +
-          csv_quote(field_text(table.columns[c], reinterpret_cast<const unsigned char *>(&record)));
+          csv_quote(field_text(table.columns[c], reinterpret_cast<const unsigned char *>(record)));
     line += "\n";
     result |= file->write(line.data(), line.size());
   }
   return result;
 }
+
+// A catalogue in memory handed out record by record.
+class Catalogue_feed : public Record_feed {
+public:
+  explicit Catalogue_feed(const Catalogue &catalogue) : catalogue_(catalogue) {}
+  const Manuf_record *next_manuf() override { return next(catalogue_.manufs, &manufs_); }
+  const Product_record *next_product() override { return next(catalogue_.products, &products_); }
+  const Phone_record *next_phone() override { return next(catalogue_.phones, &phones_); }
+
+private:
+  template <class Record> static const Record *next(const std::vector<Record> &all, size_t *at) {
+    return *at < all.size() ? &all[(*at)++] : nullptr;
+  }
+  const Catalogue &catalogue_;
+  size_t manufs_ = 0, products_ = 0, phones_ = 0;
+};
 
 } // namespace
 
@@ -471,25 +561,28 @@ int source_read(const std::string &dir, bool strict, Record_sink *sink, Diagnost
 // Each file is written whole into a new file in dir and synced before any
 // of them replaces the file of its name; a rename replaces a link itself,
 // never the file it points to.
-static int write_sources(const Catalogue &catalogue, const std::string &dir,
+static int write_sources(Record_feed *feed, const std::string &dir, bool partial,
                          Diagnostics *diagnostics) {
   Out_file files[3];
   const Table *tables[] = {&manuf_table, &product_table, &phone_table};
   for (int f = 0; f < 3; f++) {
-    if (files[f].create_beside(dir + "/" + tables[f]->file) < 0) {
+    std::string name = tables[f]->file;
+    if (partial)
+      name.insert(name.size() - strlen(".csv"), ".partial");
+    if (files[f].create_beside(dir + "/" + name) < 0) {
       diagnostics->error(files[f].failure("make a file beside it"));
       return -1;
     }
   }
-  int result = write_source(&files[0], manuf_table, catalogue.manufs);
-  result |= write_source(&files[1], product_table, catalogue.products);
-  result |= write_source(&files[2], phone_table, catalogue.phones);
+  int result = write_source<Manuf_record>(&files[0], manuf_table, feed);
+  result |= write_source<Product_record>(&files[1], product_table, feed);
+  result |= write_source<Phone_record>(&files[2], phone_table, feed);
   for (int f = 0; result == 0 && f < 3; f++)
     result = files[f].finish();
   for (int f = 0; result != 0 && f < 3; f++)
     if (files[f].failed())
       diagnostics->error(files[f].failure("write it"));
-  if (result != 0)
+  if (result != 0 || feed->failed())
     return -1;
   if (out_files_replace(files, 3) < 0) {
     diagnostics->error(dir + ": error: cannot put the files in place: " + strerror(errno));
@@ -498,11 +591,17 @@ static int write_sources(const Catalogue &catalogue, const std::string &dir,
   return 0;
 }
 
-int source_write(const Catalogue &catalogue, const std::string &dir, Diagnostics *diagnostics) {
+int source_write(Record_feed *feed, const std::string &dir, bool partial,
+                 Diagnostics *diagnostics) {
   std::error_code error;
   bool made = std::filesystem::create_directories(dir, error);
-  int result = write_sources(catalogue, dir, diagnostics);
+  int result = write_sources(feed, dir, partial, diagnostics);
   if (result < 0 && made)
     std::filesystem::remove(dir, error); // only when the failure left it empty
   return result;
+}
+
+int source_write(const Catalogue &catalogue, const std::string &dir, Diagnostics *diagnostics) {
+  Catalogue_feed feed(catalogue);
+  return source_write(&feed, dir, false, diagnostics);
 }

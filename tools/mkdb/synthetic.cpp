@@ -128,9 +128,13 @@ std::string company_name(Draws &draws, std::string *core) {
   return name;
 }
 
-// text into a field, cut to the field's width (its last byte stays NUL).
+// text into a field as a build from CSV keeps it: cut to the field's width
+// (its last byte stays NUL) without the blanks the cut left at its end, so
+// a dump of it builds into the same bytes.
 template <size_t N> void set_text(char (&field)[N], const std::string &text) {
   size_t length = std::min(text.size(), N - 1);
+  while (length > 0 && text[length - 1] == ' ')
+    length--;
   memcpy(field, text.data(), length);
   field[length] = '\0';
 }
