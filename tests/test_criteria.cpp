@@ -166,9 +166,12 @@ TEST_F(CriteriaForm, TypedCriteriaFindWhatTheSameCriteriaInCodeFind) {
   std::string folder = fixture_catalogue();
   Kind manufs(folder, "manuf.dat", MANUF_RECORD_SIZE, "manuf1.idx");
   Pane *pane = nullptr;
-  Window *window = wind_add(wind_list, &pane, nullptr, 17, 60, color.form_fg, color.form_bg, 0x12);
+  Window *window = wind_add(wind_list, &pane, nullptr, 17, 60, color.form_fg, color.form_bg,
+                            WIND_BORDER_2 | WIND_FRAME_1);
   ASSERT_NE(window, nullptr);
-  ASSERT_EQ(wind_show(window, nullptr, 2, 1, 0, 0x122), 0);
+  ASSERT_EQ(wind_show(window, nullptr, 2, 1, 0,
+                      WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+            0);
   Search_context typed(manuf_search_table, manufs.order, manufs.file);
   // NAME: twin Or acq; ADDRESS: oak (And)
   type("twin");

@@ -108,7 +108,9 @@ TEST_F(HelpBar, BarStaysBelowOtherWindows) {
   start();
   Pane *pane = nullptr;
   Window *window = wind_add(wind_list, &pane, nullptr, 25, 80, 7, 1, 0);
-  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x122), 0);
+  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0,
+                      WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+            0);
   help_bar("Hidden", 0);
   EXPECT_EQ(row_text(BAR).find("Hidden"), std::string::npos);
   wind_hide(window);

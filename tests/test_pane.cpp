@@ -40,14 +40,18 @@ protected:
     Pane *pane = nullptr;
     window = wind_add(list, &pane, nullptr, height, width, 7, 0, options);
     EXPECT_NE(window, nullptr);
-    EXPECT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x122), 0);
+    EXPECT_EQ(wind_show(window, nullptr, 0, 0, 0,
+                        WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+              0);
     return pane;
   }
   // Another window far away, so the first one is no longer on top.
   void cover_elsewhere() {
     Pane *pane = nullptr;
     Window *other = wind_add(list, &pane, nullptr, 1, 1, 7, 0, 0);
-    ASSERT_EQ(wind_show(other, nullptr, 24, 79, 0, 0x122), 0);
+    ASSERT_EQ(wind_show(other, nullptr, 24, 79, 0,
+                        WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+              0);
   }
 
   std::string image_text(const Pane *pane, int row, int column, int count) {
@@ -116,12 +120,13 @@ TEST_F(PaneOnScreen, PaneMessageTable) {
 TEST_F(PaneOnScreen, PaneMessageCells) {
   Pane *pane = pane_in_window(2, 40);
   const uint8_t cells[] = {'x', 0x1F, 'y', 0x2F, 'z', 0x3F};
-  EXPECT_EQ(pane_message(pane, 0, 0, cells, 0, -1, -1, 0x400), cells);
+  EXPECT_EQ(pane_message(pane, 0, 0, cells, 0, -1, -1, PANE_CELLS), cells);
   EXPECT_EQ(text(0, 0, 3), "   ");
-  EXPECT_EQ(pane_message(pane, 0, 38, cells, 3, -1, -1, 0x400), cells + 4);
+  EXPECT_EQ(pane_message(pane, 0, 38, cells, 3, -1, -1, PANE_CELLS), cells + 4);
   EXPECT_EQ(text(0, 38, 2), "xy");
   EXPECT_EQ(attr(0, 39), 0x2F);
-  EXPECT_EQ(pane_message(pane, 0, 0, cells, 3, -1, -1, 0x40A), nullptr); // centred
+  EXPECT_EQ(pane_message(pane, 0, 0, cells, 3, -1, -1, PANE_CELLS | PANE_CENTRE | 0x008),
+            nullptr); // centred
   EXPECT_EQ(text(0, 19, 3), "xyz");
   EXPECT_EQ(attr(0, 21), 0x3F);
 }
@@ -413,7 +418,7 @@ TEST_F(PaneOnScreen, PaneFrameNeedsRoomOutside) {
   EXPECT_EQ(pane_frame_add(pane, 1, 1, 1, 1), -1);
   EXPECT_FALSE(pane->flags & PANE_FRAMED);
   wind_remove(window);
-  pane = pane_in_window(4, 10, 0x001); // border 1: the frame lies on it
+  pane = pane_in_window(4, 10, WIND_BORDER_1); // border 1: the frame lies on it
   ASSERT_EQ(pane_frame_add(pane, 0, 0, 0, 0), 0);
   ASSERT_EQ(pane_frame_paint(pane, 0, 15), 0);
   EXPECT_EQ(ch(0, 0), 0xDA);
@@ -423,13 +428,15 @@ TEST_F(PaneOnScreen, PaneFrameNeedsRoomOutside) {
 }
 
 TEST_F(PaneOnScreen, PaneFrameTitleAndScrollBars) {
-  Pane *pane = pane_in_window(18, 28, 0x12); // right line 20 cells, top line 30
+  Pane *pane =
+      pane_in_window(18, 28, WIND_BORDER_2 | WIND_FRAME_1); // right line 20 cells, top line 30
   Rail *title = pane_title_add(pane, " Dialog ", -1, -1, 1, 1, 1);
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(text(0, 12, 8), " Dialog "); // 1 + 1 + 28/2 - 8/2 along the top line
   EXPECT_EQ(ch(0, 11), 0xCD);
 
-  Scar *vertical = pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, 2, 0x1A);
+  Scar *vertical = pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, PANE_RIGHT,
+                                       SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
   ASSERT_NE(vertical, nullptr);
   EXPECT_EQ(vertical->header.rail->length, 18);
   EXPECT_EQ(pane->vertical_bar_length, 255);
@@ -439,15 +446,21 @@ TEST_F(PaneOnScreen, PaneFrameTitleAndScrollBars) {
   EXPECT_EQ(ch(17, 30), 0xDB);
   EXPECT_EQ(ch(18, 30), ' ');
   EXPECT_EQ(ch(19, 30), 0xBC);
-  EXPECT_EQ(pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, 8, 0x1A), nullptr); // slot taken
+  EXPECT_EQ(pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, PANE_LEFT,
+                                SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS),
+            nullptr); // slot taken
 
-  Scar *horizontal = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, 1, 0x1A);
+  Scar *horizontal = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_TOP,
+                                         SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
   ASSERT_NE(horizontal, nullptr);
   EXPECT_EQ(horizontal->header.rail->length, 26);
   Scar *short_bar = nullptr;
-  EXPECT_EQ(pane_scroll_bar_add(pane, 5, 0, -1, -1, 0, 4, 0x1A), nullptr); // horizontal taken
+  EXPECT_EQ(pane_scroll_bar_add(pane, 5, 0, -1, -1, 0, PANE_BOTTOM,
+                                SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS),
+            nullptr); // horizontal taken
   ASSERT_EQ(pane_scroll_bar_remove(pane, 1), 0);
-  short_bar = pane_scroll_bar_add(pane, 5, 0, -1, -1, 0, 4, 0x1A);
+  short_bar = pane_scroll_bar_add(pane, 5, 0, -1, -1, 0, PANE_BOTTOM,
+                                  SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
   ASSERT_NE(short_bar, nullptr);
   EXPECT_EQ(short_bar->header.rail->length, 5);
   EXPECT_TRUE(pane->flags & PANE_BAR_ON_BOTTOM);
@@ -458,7 +471,9 @@ TEST_F(PaneOnScreen, PaneFrameTitleAndScrollBars) {
   EXPECT_EQ(pane_scroll_bar_remove(pane, 0), -1);
   EXPECT_EQ(pane_scroll_bar_remove(pane, 2), -1);
   EXPECT_EQ(pane_title_add(pane, "x", -1, -1, 1, 3, 1), nullptr);
-  EXPECT_EQ(pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, 5, 0x1A), nullptr);
+  EXPECT_EQ(pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, PANE_TOP | PANE_BOTTOM,
+                                SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS),
+            nullptr);
 }
 
 // ---- PaneGeometry ------------------------------------------------------------------------
@@ -497,7 +512,8 @@ TEST_F(PaneOnScreen, PaneGeometrySplitFrameless) {
 }
 
 TEST_F(PaneOnScreen, PaneGeometryFramedSplitJoinShift) {
-  Pane *left = pane_in_window(5, 9, 0x11); // border 1, double frame: lines on the border
+  Pane *left = pane_in_window(
+      5, 9, WIND_BORDER_1 | WIND_FRAME_1); // border 1, double frame: lines on the border
   Pane *right = pane_split(left, nullptr, 0, -1, -1, 4);
   ASSERT_NE(right, nullptr);
   EXPECT_EQ(left->column, 1);
@@ -534,13 +550,14 @@ TEST_F(PaneOnScreen, PaneGeometryFramedSplitJoinShift) {
   EXPECT_EQ(pane_join(left, 4), -1);
   wind_remove(window);
 
-  Pane *narrow = pane_in_window(5, 2, 0x11);
+  Pane *narrow = pane_in_window(5, 2, WIND_BORDER_1 | WIND_FRAME_1);
   EXPECT_EQ(pane_split(narrow, nullptr, 0, -1, -1, 4), nullptr);
   EXPECT_EQ(narrow->width, 2);
 }
 
 TEST_F(PaneOnScreen, PaneGeometrySplitWithHiddenFrames) {
-  Pane *left = pane_in_window(5, 9, 0x111); // the pane covers its frame cells
+  Pane *left = pane_in_window(
+      5, 9, WIND_BORDER_1 | WIND_FRAME_1 | WIND_FRAMES_HIDDEN); // the pane covers its frame cells
   EXPECT_EQ(left->width, 11);
   Pane *right = pane_split(left, nullptr, 0, -1, -1, 4);
   ASSERT_NE(right, nullptr);
@@ -564,7 +581,7 @@ TEST_F(PaneOnScreen, PaneGeometrySplitWithHiddenFrames) {
 }
 
 TEST_F(PaneOnScreen, PaneGeometryFramedVerticalSplit) {
-  Pane *lower = pane_in_window(7, 6, 0x11);
+  Pane *lower = pane_in_window(7, 6, WIND_BORDER_1 | WIND_FRAME_1);
   Pane *upper = pane_split(lower, nullptr, 0, -1, -1, 1);
   ASSERT_NE(upper, nullptr);
   EXPECT_EQ(upper->row, 1);
@@ -682,7 +699,8 @@ TEST_F(PaneOnScreen, PaneGeometryRandomCommandsKeepInvariants) {
     std::mt19937 random(seed);
     Pane *first = pane_in_window(12 + seed % 7, 30 + seed % 11, options[seed % 5]);
     if (seed % 3 == 0)
-      pane_scroll_bar_add(first, 0, 0, -1, -1, 1, 2, 0x1A);
+      pane_scroll_bar_add(first, 0, 0, -1, -1, 1, PANE_RIGHT,
+                          SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
     bool framed_window = window->options & 0xF8;
     for (int step = 0; step < 200; ++step) {
       int code = 1 + static_cast<int>(random() % 32);
@@ -766,7 +784,9 @@ TEST_F(PaneOnScreen, PaneBadInput) {
     EXPECT_EQ(pane_frame_add(bad, 1, 1, 1, 1), -1);
     EXPECT_EQ(pane_frame_paint(bad, 0, 15), -1);
     EXPECT_EQ(pane_title_add(bad, "t", -1, -1, 1, 1, 1), nullptr);
-    EXPECT_EQ(pane_scroll_bar_add(bad, 0, 0, -1, -1, 1, 2, 0x1A), nullptr);
+    EXPECT_EQ(pane_scroll_bar_add(bad, 0, 0, -1, -1, 1, PANE_RIGHT,
+                                  SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS),
+              nullptr);
     EXPECT_EQ(pane_scroll_bar_remove(bad, 0), -1);
     EXPECT_EQ(pane_split(bad, nullptr, 0, -1, -1, 3), nullptr);
     EXPECT_EQ(pane_join(bad, 1), -1);
@@ -794,8 +814,11 @@ TEST_F(PaneOnScreen, PaneBadInput) {
   Pane *pane = pane_in_window(2, 4);
   EXPECT_EQ(pane_message(pane, 0, 0, nullptr, 0, -1, -1, 0), nullptr);
   // Extreme coordinates are refused or cut, never overflowed.
-  EXPECT_EQ(pane_message(pane, INT32_MAX, INT32_MAX, text_in, 0, -1, -1, 0x46), text_in);
-  EXPECT_EQ(pane_message(pane, INT32_MIN, 0, text_in, 0, -1, -1, 0x30), text_in);
+  EXPECT_EQ(pane_message(pane, INT32_MAX, INT32_MAX, text_in, 0, -1, -1,
+                         PANE_AT_CURSOR | PANE_RIGHT_ALIGN | PANE_CENTRE),
+            text_in);
+  EXPECT_EQ(pane_message(pane, INT32_MIN, 0, text_in, 0, -1, -1, PANE_BOTTOM_ROW | PANE_MIDDLE),
+            text_in);
   EXPECT_EQ(pane_message(pane, 0, 0, text_in, INT32_MAX, -1, -1, 0), nullptr);
   EXPECT_EQ(pane_block_fill(pane, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, '#', -1, -1), -1);
   EXPECT_EQ(pane_block_fill(pane, -5, -3, INT32_MAX, INT32_MAX, '#', -1, -1), 0);

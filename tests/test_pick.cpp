@@ -551,7 +551,8 @@ TEST_F(PickList, VerticalBarHiddenWhileEverythingFits) {
       {5, PICK_HIDE_VERTICAL, false}, {5, 0, true}, {100, PICK_HIDE_VERTICAL, true}};
   for (const Case &c : cases) {
     window_open(20, 12, WIND_BORDER_2 | WIND_FRAME_1);
-    Scar *bar = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_RIGHT, 0x1A);
+    Scar *bar = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_RIGHT,
+                                    SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
     ASSERT_NE(bar, nullptr);
     for (int i = 0; i < c.count; ++i)
       items_add({number_text(i)});
@@ -582,7 +583,8 @@ TEST_F(PickList, HorizontalBarHiddenWhileAllColumnsFit) {
   };
   for (const Case &c : {Case{2, false}, Case{3, true}}) {
     window_open(4, 20, WIND_BORDER_2 | WIND_FRAME_1);
-    Scar *bar = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_BOTTOM, 0x1A);
+    Scar *bar = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_BOTTOM,
+                                    SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
     ASSERT_NE(bar, nullptr);
     for (int i = 0; i < 6; ++i)
       items_add({number_text(i)});

@@ -121,9 +121,12 @@ class SearchConditionAsk : public SearchConditionMatch {
 protected:
   void SetUp() override {
     SearchConditionMatch::SetUp();
-    window = wind_add(wind_list, &pane, nullptr, 17, 74, color.form_fg, color.form_bg, 0x12);
+    window = wind_add(wind_list, &pane, nullptr, 17, 74, color.form_fg, color.form_bg,
+                      WIND_BORDER_2 | WIND_FRAME_1);
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(wind_show(window, nullptr, 2, 1, 0, 0x122), 0);
+    ASSERT_EQ(wind_show(window, nullptr, 2, 1, 0,
+                        WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+              0);
   }
   std::vector<std::pair<std::string, int>> chain(Olist &list) {
     std::vector<std::pair<std::string, int>> out;

@@ -50,7 +50,9 @@ TEST_F(TwinManager, PutInPaneCentresEveryLine) {
   Pane *pane = nullptr;
   Window *window = wind_add(wind_list, &pane, nullptr, 4, 13, 7, 0, 0);
   ASSERT_NE(window, nullptr);
-  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x122), 0);
+  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0,
+                      WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+            0);
   pane_message(pane, 3, 0, "old text here", 0, -1, -1, 0);
   EXPECT_EQ(manager->put_in_pane("Warning: x\nDOS Error: 2\n", pane), 0);
   EXPECT_EQ(pane_text(pane, 0, 0, 13), " Warning: x  ");
