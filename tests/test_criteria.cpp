@@ -1,13 +1,13 @@
 // A search without a screen: the search context over the fixture catalogue.
 //
 // Suites:
-//   Criteria      - criteria given in code find the records the search
-//                   screens list for the same criteria (test_manuf.cpp,
-//                   test_product.cpp), in name order; faulty lists end with
-//                   the screens' warnings; groups outside a table test nothing
-//   Criteria_form - what is typed into the criteria form lands on the
-//                   context's record buffer: the same records as the same
-//                   criteria given in code
+//   CriteriaInCode - criteria given in code find the records the search
+//                    screens list for the same criteria (test_manuf.cpp,
+//                    test_product.cpp), in name order; faulty lists end with
+//                    the screens' warnings; groups outside a table test nothing
+//   CriteriaForm   - what is typed into the criteria form lands on the
+//                    context's record buffer: the same records as the same
+//                    criteria given in code
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,7 +66,7 @@ protected:
   std::string folder;
 };
 
-// ------------------------------------------------------------------ Criteria
+// ------------------------------------------------------------ CriteriaInCode
 
 TEST_F(CriteriaInCode, ManufacturersAsTheSearchScreenListsThem) {
   Kind manufs(folder, "manuf.dat", MANUF_RECORD_SIZE, "manuf1.idx");
@@ -150,7 +150,7 @@ TEST_F(CriteriaInCode, GroupsOutsideTheTableHaveNoFields) {
   EXPECT_EQ(search.next(true), SEARCH_END); // a condition on no field never holds
 }
 
-// ------------------------------------------------------------- Criteria_form
+// -------------------------------------------------------------- CriteriaForm
 
 class CriteriaForm : public Dialog_screen {
 protected:

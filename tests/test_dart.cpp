@@ -1,7 +1,7 @@
 // Darts.
-// Groups: Dart_symbols (the three symbol sets and their colours), Dart_state
-// (set_state writes, reports change), Dart_update (pair and mono rules),
-// Dart_bad (invalid records and arguments change nothing).
+// Suites: DartSymbols (the three symbol sets and their colours), DartState
+// (set_state writes, reports change), DartUpdate (pair and mono rules),
+// DartBad (invalid records and arguments change nothing).
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Opening the catalogue's nine files.
-// Groups: OpenFiles (all present; each missing file stops the opening at
-// its step with its warnings, the files before it staying open; a file of
-// any other kind in its place is refused at once, never read or waited on;
-// a catalogue half replaced is refused before anything is opened).
+// Suite: DatabaseOpenFiles - all present; each missing file stops the opening
+// at its step with its warnings, the files before it staying open; a file of
+// any other kind in its place is refused at once, never read or waited on; a
+// half-replaced catalogue is refused.
 #include "app/shell/database.h"
 
 #include <gtest/gtest.h>

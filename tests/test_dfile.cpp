@@ -1,8 +1,8 @@
 // Data files.
-// Groups: Records (boundaries of a data file: empty, partial trailing
-// record, record 0, negative and huge numbers), Open (from the program's
-// directory only, bad record sizes, names of any length), RecordRead (clearing
-// and terminator forcing, size mismatch).
+// Suite: DfileFolder - the boundaries of a data file (empty, partial trailing
+// record, record 0, negative and huge numbers), opening from the program's
+// directory only, bad record sizes, names of any length, and record reads
+// (clearing and terminator forcing, size mismatch).
 #include "db/dfile.h"
 
 #include <gtest/gtest.h>

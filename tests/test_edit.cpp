@@ -1,15 +1,16 @@
 // Edit fields on the simulated PC.
-//   EditTyping   - overwrite and insert mode against the limit with and
-//                  without the fill option, replace on the first key.
-//   EditMoving   - Right past the text, sideways scrolling with Home back,
-//                  the back step, the cursor shapes.
-//   EditDeleting - Backspace, Del, cut to the end, at and past the ends.
-//   EditOpenClose- trailing blanks and TAB on open and close, the close
-//                  options, delayed output kept, a small output buffer.
-//   EditMarking  - toggled and word marks and their colours.
-//   EditConsistency - random commands keep the field's bounds and the screen
-//                  in step with its cells.
-//   EditInvalid  - invalid records, commands, options; a field of size 1.
+// Suite: EditField -
+//   typing: overwrite and insert mode against the limit with and without the
+//     fill option, replace on the first key;
+//   moving: Right past the text, sideways scrolling with Home back, the back
+//     step, the cursor shapes;
+//   deleting: Backspace, Del, cut to the end, at and past the ends;
+//   opening and closing: trailing blanks and TAB, the close options, delayed
+//     output kept, a small output buffer;
+//   marking: toggled and word marks and their colours;
+//   consistency: random commands keep the field's bounds and the screen in
+//     step with its cells;
+//   invalid records, commands, options; a field of size 1.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,9 +1,8 @@
 // Entries on the simulated PC with scripted keys.
 //
-// Groups:
-//   EntryAnswer - trimming, blank and Esc give null, no_escape, editing keys
-//   EntryLayout - prompt pane, field colours, width limit, placement
-//   EntryFailure - nothing built after an earlier failure
+// Suite: EntryDialog - answers (trimming, blank and Esc give null,
+// no_escape, editing keys), layout (prompt pane, field colours, width limit,
+// placement), and nothing built after an earlier failure.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,7 +29,7 @@ void push(const std::vector<uint16_t> &keys) {
 
 class EntryDialog : public Dialog_screen {};
 
-// --------------------------------------------------------------- EntryAnswer
+// ------------------------------------------------------------------- answers
 
 TEST_F(EntryDialog, AnswersAreTrimmedAndBlankIsNull) {
   start();
@@ -88,7 +87,7 @@ TEST_F(EntryDialog, NoEscapeWaitsForEnter) {
   EXPECT_EQ(entry.wait(1), nullptr);
 }
 
-// --------------------------------------------------------------- EntryLayout
+// -------------------------------------------------------------------- layout
 
 TEST_F(EntryDialog, FieldTakesAtMostItsWidth) {
   start();
@@ -130,7 +129,7 @@ TEST_F(EntryDialog, PromptAtLeftAndFieldInTheBarColours) {
   EXPECT_EQ(field_colour, attr(color.menu_bar_fg, color.menu_bar_bg));
 }
 
-// -------------------------------------------------------------- EntryFailure
+// ------------------------------------------------------------------ failures
 
 TEST_F(EntryDialog, NothingIsBuiltAfterAFailure) {
   start();

@@ -1,7 +1,8 @@
 // Error reporting.
-// Groups: Window (texts and the DOS Error line in message-window mode),
-// Stream (the standard-error path before the screen manager exists), Fatal
-// (exit status 1), Database (warnings of db/ arrive through Error).
+// Suites: ErrorWindow (texts and the DOS Error line in message-window mode),
+// ErrorStream (the standard-error path before the screen manager exists),
+// ErrorFatal (exit status 1), ErrorDatabase (warnings of db/ arrive through
+// Error).
 #include "app/dialog/error.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The whole program on the simulated PC with a catalogue it cannot trust,
 // and the promise that it never writes one.
-// Groups: Files (each of the nine missing, empty, truncated mid-record,
-// unreadable), Keys (key sizes 0, 201 and 200), Entries (record numbers
-// past the end, 0 and negative; unsorted entries; phones of an unknown
-// manufacturer; a products index whose prefix is no number), Typing (random
-// keys through every screen and dialog), ReadOnly (a
-// catalogue of 0444 files in a 0555 folder; every open is read-only).
+// Suites: FaultsFiles (each of the nine missing, empty, truncated mid-record,
+// unreadable), FaultsKeys (key sizes 0, 201 and 200), FaultsEntries (record
+// numbers past the end, 0 and negative; unsorted entries; phones of an
+// unknown manufacturer; a products index whose prefix is no number),
+// FaultsTyping (random keys through every screen and dialog), FaultsReadOnly
+// (a catalogue of 0444 files in a 0555 folder; every open is read-only).
 //
 // Each damaged catalogue is browsed through both screens, their lists,
 // finds and the phone list; the program must show its own texts for what it
@@ -265,7 +265,7 @@ void expect_unreadable_shown(const std::string &folder, bool by_index) {
 
 } // namespace
 
-// ---------------------------------------------------------------- Files
+// ---------------------------------------------------------- FaultsFiles
 
 TEST(FaultsFiles, EachMissingFileStopsTheProgramWithItsWarning) {
   std::string folder = fixture_catalogue();
@@ -415,7 +415,7 @@ TEST(FaultsFiles, RecordsWithoutTerminatorsAndWildPrices) {
   }
 }
 
-// ---------------------------------------------------------------- Keys
+// ---------------------------------------------------------- FaultsKeys
 
 TEST(FaultsKeys, KeySizes0And201AreRefused200Works) {
   std::string folder = fixture_catalogue();
@@ -443,7 +443,7 @@ TEST(FaultsKeys, KeySizes0And201AreRefused200Works) {
     EXPECT_EQ(wide.screens[i].rows, original.screens[i].rows) << "screen " << i;
 }
 
-// ---------------------------------------------------------------- Entries
+// ---------------------------------------------------------- FaultsEntries
 
 TEST(FaultsEntries, RecordNumbersPastTheEndZeroAndNegative) {
   const int32_t bad[] = {0, -1, INT32_MIN, 10000, INT32_MAX};
@@ -512,7 +512,7 @@ TEST(FaultsEntries, AProductsPrefixThatIsNoNumberEndsTheProductList) {
   EXPECT_FALSE(bramble.shows("Bramble Draw"));
 }
 
-// ---------------------------------------------------------------- Typing
+// ---------------------------------------------------------- FaultsTyping
 
 // Seeded random keys, mostly the ones the screens and dialogs know, some of
 // any code at all: the program ends by Quit or when the keys run out, with
@@ -547,7 +547,7 @@ TEST(FaultsTyping, RandomKeysThroughEveryScreenAndDialog) {
   }
 }
 
-// ---------------------------------------------------------------- ReadOnly
+// ---------------------------------------------------------- FaultsReadOnly
 
 TEST(FaultsReadOnly, ACatalogueOfReadOnlyFilesInAReadOnlyFolderWorks) {
   std::string folder = fixture_catalogue();

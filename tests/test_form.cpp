@@ -1,9 +1,9 @@
 // Forms and the two form tables on the simulated PC.
 //
-// Groups:
-//   FormFill    - cutting to the width, exact widths, empty texts, bad indexes
-//   FormDisplay - labels, values in the value colours, frames, the bad frame
-//   FormTables  - the manufacturer and product forms as the screens build them
+// Suite: FormFields - filling (cutting to the width, exact widths, empty
+// texts, bad indexes), display (labels, values in the value colours, frames,
+// the bad frame), and the manufacturer and product forms as the screens
+// build them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +47,7 @@ protected:
   Form form;
 };
 
-// ------------------------------------------------------------------ FormFill
+// ------------------------------------------------------------------- filling
 
 TEST_F(FormFields, FieldsHoldAtMostTheirWidth) {
   start();
@@ -79,7 +79,7 @@ TEST_F(FormFields, UnfilledFieldsHoldBlanksAndBadIndexesChangeNothing) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-// --------------------------------------------------------------- FormDisplay
+// ------------------------------------------------------------------- display
 
 TEST_F(FormFields, DisplayWritesLabelsAndValues) {
   start();
@@ -167,7 +167,7 @@ TEST_F(FormFields, UnknownFrameWarnsAndShowsNothing) {
   EXPECT_EQ(form.window->body->owner, 0); // still hidden
 }
 
-// ---------------------------------------------------------------- FormTables
+// ----------------------------------------------------------- the form tables
 
 TEST_F(FormFields, ManufacturerFormLayout) {
   start(color_monochrome);

@@ -1,8 +1,8 @@
 // Gages.
-// Groups: Gage_position (thumb positions, the 32-bit arithmetic on both
-// sides of the large-total threshold), Gage_modes (bar and half modes),
-// Gage_update (change reporting, redraw), Gage_cells (symbols and colours),
-// Gage_bad (bounds and invalid records).
+// Suites: GagePosition (thumb positions, the 32-bit arithmetic on both
+// sides of the large-total threshold), GageModes (bar and half modes),
+// GageUpdate (change reporting, redraw), GageCells (symbols and colours),
+// GageBad (bounds and invalid records).
 
 #include <gtest/gtest.h>
 

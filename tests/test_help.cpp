@@ -1,9 +1,8 @@
 // The help bar on the simulated PC.
 //
-// Groups:
-//   HelpMarkup - /H and /N, dropped slashes, colours of both schemes
-//   HelpPlace  - trimming, centring, left placement, the 80-column cut
-//   HelpStack  - push, new text, pop; a pop with nothing saved
+// Suite: HelpBar - mark-up (/H and /N, dropped slashes, colours of both
+// schemes), placement (trimming, centring, left placement, the 80-column
+// cut), and the stack (push, new text, pop; a pop with nothing saved).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +19,7 @@ protected:
   static std::string bar(unsigned column, unsigned width) { return simpc_text(BAR, column, width); }
 };
 
-// ---------------------------------------------------------------- HelpMarkup
+// ------------------------------------------------------------------- mark-up
 
 TEST_F(HelpBar, MarksColourTheTextAndAreNeverShown) {
   struct Case {
@@ -71,7 +70,7 @@ TEST_F(HelpBar, ArrowsAndEnterSymbolAreOrdinaryCharacters) {
   EXPECT_EQ(bar(1, 12), "Use \x18 \x19  \x11\xC4\xD9");
 }
 
-// ----------------------------------------------------------------- HelpPlace
+// ----------------------------------------------------------------- placement
 
 TEST_F(HelpBar, BlanksAreTrimmedBeforePlacing) {
   start();
@@ -117,7 +116,7 @@ TEST_F(HelpBar, BarStaysBelowOtherWindows) {
   EXPECT_NE(row_text(BAR).find("Hidden"), std::string::npos);
 }
 
-// ----------------------------------------------------------------- HelpStack
+// ----------------------------------------------------------------- the stack
 
 TEST_F(HelpBar, PopGivesTheSavedTextBackCentred) {
   start();

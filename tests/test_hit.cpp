@@ -1,8 +1,8 @@
 // What lies under a screen cell: the hit test over the window list, and the
 // pick list item at a pane cell.
-// Groups: Hit_test.Windows (the window in front, its pane or none on its border,
-// a shadow's cell belonging to what shows under it, the backdrop and cells
-// off the screen), Hit_test.PickItems (a scrolled one-column list, a grid with a
+// Suite: HitCells - Windows (the window in front, its pane or none on its
+// border, a shadow's cell belonging to what shows under it, the backdrop and
+// cells off the screen), PickItems (a scrolled one-column list, a grid with a
 // short last row, cells outside the pane).
 #include <gtest/gtest.h>
 

@@ -1,18 +1,19 @@
 // The registry import, zorvik-mkdb import, over the invented registries of
 // tests/registry (a dozen companies in every list form).
 //
-// Test groups:
-//   NameKey    - which names are one maker and which stay apart
-//   Import     - the fixture lists made into makers and products: names,
-//                addresses, ids, cuts, what is skipped, the summary
-//   Lists      - the shapes of each list format: CSV addresses, unknown
-//                sections, many blocks of one company
-//   BadInput   - each damaged list is an error naming FILE:LINE, and the
-//                command then writes nothing
-//   Command    - the command line: defaults, --only, exit statuses, the same
-//                lists giving the same nine files
-//   Registry   - the whole program on an imported catalogue, whose phones.dat
-//                is empty
+// Suites:
+//   ImportNameKey      - which names are one maker and which stay apart
+//   ImportFixtureLists - the fixture lists made into makers and products:
+//                        names, addresses, ids, cuts, what is skipped, the
+//                        summary
+//   ImportListShapes   - the shapes of each list format: CSV addresses,
+//                        unknown sections, many blocks of one company
+//   ImportBadInput     - each damaged list is an error naming FILE:LINE, and
+//                        the command then writes nothing
+//   ImportCommand      - the command line: defaults, --only, exit statuses,
+//                        the same lists giving the same nine files
+//   ImportInTheProgram - the whole program on an imported catalogue, whose
+//                        phones.dat is empty
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,7 +107,7 @@ std::string fixture_options() {
 
 } // namespace
 
-// ---------------------------------------------------------------- NameKey
+// ---------------------------------------------------------- ImportNameKey
 
 TEST(ImportNameKey, LegalFormsCaseAccentsAndPunctuationDoNotCount) {
   struct Case {
@@ -136,7 +137,7 @@ TEST(ImportNameKey, LegalFormsCaseAccentsAndPunctuationDoNotCount) {
   EXPECT_EQ(import_name_key("Intel Corp."), "INTEL");
 }
 
-// ---------------------------------------------------------------- Import
+// ---------------------------------------------------- ImportFixtureLists
 
 TEST(ImportFixtureLists, MakersAreMergedByNameNotByNumber) {
   Imported in;
@@ -275,7 +276,7 @@ TEST(ImportFixtureLists, SummaryLines) {
   EXPECT_EQ(import_summary_lines(in.summary), expected);
 }
 
-// ---------------------------------------------------------------- Lists
+// ----------------------------------------------------- ImportListShapes
 
 TEST(ImportListShapes, CsvAddressesAreSplitAtTheirCountry) {
   struct Case {
@@ -357,7 +358,7 @@ TEST(ImportListShapes, RealRangesGiveTheirBlockIds) {
   EXPECT_EQ(list.companies[2].address[0], "Street 1");
 }
 
-// ---------------------------------------------------------------- BadInput
+// ---------------------------------------------------------- ImportBadInput
 
 TEST(ImportBadInput, DamagedListsNameTheirLine) {
   enum Kind { ieee, usb, pci, pnp };
@@ -440,7 +441,7 @@ TEST(ImportBadInput, NothingIsWrittenAndTheOldCatalogueStays) {
   EXPECT_FALSE(fs::exists(folder + "new"));
 }
 
-// ---------------------------------------------------------------- Command
+// ---------------------------------------------------------- ImportCommand
 
 TEST(ImportCommand, TheSameListsGiveTheSameNineFiles) {
   std::string folder = test_folder();
@@ -485,7 +486,7 @@ TEST(ImportCommand, InstalledListsAreTheDefault) {
   EXPECT_EQ(sources.ieee, named.ieee);
 }
 
-// ---------------------------------------------------------------- Registry
+// ------------------------------------------------------ ImportInTheProgram
 
 // Every screen on a catalogue without further phones: browse, list, find,
 // + (nothing to show), the product screen and both searches by id.

@@ -1,10 +1,10 @@
 // Key index files.
-// Groups: Open (header, key sizes, counts, missing files), Get (the five
-// modes, ends of the index, bad modes, the uncached read), Window (where the
-// 50-entry window lands and what a step costs in file reads), FindText and
-// FindNumber (results and the tie rules, the number shortcut), Small (no
-// entries, one entry), Damaged (bad files made by patching a good fixture),
-// FirstFrom (the walk to the first entry not below a text).
+// Suites: IndexFile (opening: header, key sizes, counts, missing files; the
+// five get modes, ends of the index, bad modes, the uncached read; where the
+// 50-entry window lands and what a step costs in file reads; finding texts and
+// numbers, the tie rules, the number shortcut; small indexes of no or one
+// entry; bad files made by patching a good fixture), IndexFirstFrom (the walk
+// to the first entry not below a text).
 #include "db/index.h"
 
 #include <gtest/gtest.h>

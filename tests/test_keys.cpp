@@ -1,12 +1,12 @@
 // Key sets on the simulated PC.
-//   KeysEvent    - the entry's table driving a real edit field, two-key
-//                  sequences, the default objects of groups 2 and 3, added
-//                  groups tried first, the history.
-//   KeysFile     - saving (98-byte file, a failed save removes the file but
-//                  never a device),
-//                  loading empty, lying, truncated and unknown-group files.
-//   KeysInvalid  - invalid records and arguments change nothing.
-//   KeysLife     - a key set on a plain list, without windows.
+// Suites:
+//   KeysWithWindows - the entry's table driving a real edit field, two-key
+//                     sequences, the default objects of groups 2 and 3, added
+//                     groups tried first, the history; saving (98-byte file,
+//                     a failed save removes the file but never a device),
+//                     loading empty, lying, truncated and unknown-group files;
+//                     invalid records and arguments change nothing
+//   KeysLife        - a key set on a plain list, without windows
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The screen layout of the dialog layer on the simulated PC.
-// Groups: Layout_test.Rows (what a list is left on screens of any height),
-// Layout_test.Watchers (called in order, once each, while watching),
-// Layout_test.ListRemade (a list window made again at a new size keeps its
-// place, level, item, line and the keys).
+// Suite: LayoutScreen - Rows (what a list is left on screens of any height),
+// Watchers (called in order, once each, while watching), ListRemade (a list
+// window made again at a new size keeps its place, level, item, line and the
+// keys).
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,10 +1,10 @@
 // Line lists.
-// Groups: LineJoints (corners, T-junctions, crossings and collinear joins of
-//         single, double and solid lines, whatever order they are drawn in),
-//         LineErase (erasing keeps the arms of other lines), LinePaint (what
-//         the paint function receives; refused modes), LineRails (rails laid
-//         over lines: placement, other lines' rails at joints, redraw on rail
-//         changes), LineRecords (add, attribute, remove, kill, bad input).
+// Suites: LineDrawing (joints: corners, T-junctions, crossings and collinear
+// joins of single, double and solid lines, whatever order they are drawn in;
+// erasing keeps the arms of other lines; what the paint function receives,
+// refused modes; rails laid over lines: placement, other lines' rails at
+// joints, redraw on rail changes), LineRecords (add, attribute, remove, kill,
+// bad input).
 #include "lib/line.h"
 
 #include <gtest/gtest.h>

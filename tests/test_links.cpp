@@ -1,8 +1,8 @@
 // Links between records.
-// Groups: Links (manufacturer of a product, products and phones of a
+// Suites: LinksRecords (manufacturer of a product, products and phones of a
 // manufacturer, further phones, locating a found record in its browse
 // order), on a small catalogue whose indexes are built with the key formats
-// of db/records.h and sorted the way the index compares; Long_run_of_names
+// of db/records.h and sorted the way the index compares; LinksLongRunOfNames
 // (the start of a run found by halving, the walk through it stopped).
 #include "db/links.h"
 

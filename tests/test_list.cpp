@@ -1,10 +1,13 @@
 // Lists and nodes.
-// Groups: ListCursor (cursor after each walk, insert, append and delete),
-//         ListSeek (the starting point a seek walks from), ListData (inline
-//         and referenced data, node lookup), ListRelease (delete and kill
-//         with a release function, also a failing one), ListSort (order and
-//         stability), ListMove, ListMerge, ListExtra (extra area and infer),
-//         ListCheck (the invariant check catches each broken field),
+// Suites: ListOfInts (cursor after each walk, insert, append and delete;
+//         sequential and random seeks; inline and referenced data, node
+//         lookup; sort dropping the cursor), ListSeek (the starting point a
+//         seek walks from), ListData (a node outside any list), ListRelease
+//         (delete and kill with a release function, also a failing one),
+//         ListSort (order and stability), ListPair (moving nodes between two
+//         lists, merging before the cursor), ListMerge (nothing released, an
+//         empty other list), ListExtra (extra area and infer), ListCheck and
+//         ListCheckDeathTest (the invariant check catches each broken field),
 //         ListInvalid (every entry refuses a list without its signature).
 #include "lib/list.h"
 

@@ -1,8 +1,8 @@
 // List lines, item texts and type-ahead of the browse screens.
-// Groups: Price (widths, overflow), Lines (the four line kinds, their
-// widths), ItemText (both list modes, bad mode, unreadable and orphan
-// records), TypeAhead (keys, prefixes accepted and refused, Backspace, limit),
-// OpenLine.
+// Suites: ListingPrice (widths, overflow), ListingLines (the four line kinds,
+// their widths), ListingItemText (both list modes, bad mode, unreadable and
+// orphan records), ListingTypeAhead (keys, prefixes accepted and refused,
+// Backspace, limit), ListingOpenLine.
 #include "app/browse/listing.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 // Start-up services.
-// Groups: Options (the option table, overrides, bad arguments, the long
-// options), Usage (the five lines and exit status 1, in-process and from the
-// built program; --help and --version), Directory (the program's own
-// directory and the argv[0] fallback), Catalogue (--catalogue and
-// ZORVIK_CATALOGUE, the file that failed named on stderr), NoColor, GetKey.
+// Suites: MainOptions (the option table, overrides, bad arguments, the long
+// options), MainUsage (the five lines and exit status 1, in-process and from
+// the built program; --help and --version), MainDirectory (the program's own
+// directory and the argv[0] fallback), MainCatalogue (--catalogue and
+// ZORVIK_CATALOGUE, the file that failed named on stderr), MainNoColor,
+// MainGetKey.
 #include "app/shell/main.h"
 
 #include <gtest/gtest.h>

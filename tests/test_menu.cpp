@@ -1,10 +1,10 @@
 // Menus on the simulated PC with scripted keys.
 //
-// Groups:
-//   MenuHotkeys - first capital, lower case, shared hotkeys, labels without capitals
-//   MenuKeys    - arrows, Enter, Esc with and without no_escape, the help texts
-//   MenuLook    - layout, item and bar colours in both schemes, the hotkey colour kept
-//   MenuFailure - nothing built after an earlier failure
+// Suite: MenuDialog - hotkeys (first capital, lower case, shared hotkeys,
+// labels without capitals), keys (arrows, Enter, Esc with and without
+// no_escape, the help texts), look (layout, item and bar colours in both
+// schemes, the hotkey colour kept), and nothing built after an earlier
+// failure.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,7 +29,7 @@ protected:
   static unsigned item_column(const Menu &menu) { return pane_screen_column(menu.pane) + 1; }
 };
 
-// --------------------------------------------------------------- MenuHotkeys
+// ------------------------------------------------------------------- hotkeys
 
 TEST_F(MenuDialog, LettersPickTheirItems) {
   start();
@@ -70,7 +70,7 @@ TEST_F(MenuDialog, LabelWithoutCapitalsHasNoHotkey) {
   EXPECT_EQ(menu.wait(0), 1);
 }
 
-// ------------------------------------------------------------------ MenuKeys
+// ---------------------------------------------------------------------- keys
 
 TEST_F(MenuDialog, ArrowsMoveAndEnterChooses) {
   start();
@@ -129,7 +129,7 @@ TEST_F(MenuDialog, HorizontalMenuHasAPromptAndLeftHelp) {
   EXPECT_NE(row_text(24).find("Outer"), std::string::npos);
 }
 
-// ------------------------------------------------------------------ MenuLook
+// ---------------------------------------------------------------------- look
 
 TEST_F(MenuDialog, ColoursOfItemsHotkeysAndBar) {
   struct Case {
@@ -168,7 +168,7 @@ TEST_F(MenuDialog, VerticalWindowFitsLabelsAndTitle) {
   EXPECT_NE(simpc_text(menu.window->body->row, 0, 80).find(" Company Types "), std::string::npos);
 }
 
-// --------------------------------------------------------------- MenuFailure
+// ------------------------------------------------------------------ failures
 
 TEST_F(MenuDialog, NothingIsBuiltAfterAFailure) {
   start();

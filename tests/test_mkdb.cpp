@@ -1,34 +1,37 @@
 // The catalogue builder, zorvik-mkdb.
 //
-// Test groups:
-//   Cp437    - every byte survives CP437 -> UTF-8 -> CP437; accents dropped
-//              where it lacks a letter; what becomes '?'
-//   CsvRead  - quoting, line ends, positions and malformed input
-//   Build    - build -> dump -> build round trip, keys and their order,
-//              columns in any order, cut texts, --strict
-//   BadInput - each faulty source gives its error and leaves the old
-//              catalogue (and nothing else) in the output folder
-//   Check    - a good catalogue passes; damaged copies give their problem, in
-//              any window of records; codes outside 1 to 999999 fail; manuf2
-//              of another key layout passes with a note
-//   Sample   - the bundled sample builds strictly and shows every feature;
-//              the program's own readers find every link in it
-//   Synthetic - invented catalogues: consistent, counted, the same every
-//              time, varied, and capped at the largest six-digit code
-//   Command  - exit statuses of the program itself
-//   NotAFile - FIFOs, folders, devices, sockets and bad links in place of a
-//              source or a catalogue file are refused, never read or waited on
-//   Bounded  - endless and oversized sources and catalogues cost bounded memory;
-//              check and dump under a capped address space
-//   Dump     - a damaged catalogue's dump says what was lost and writes
-//              partial files; dump then build gives the same files at 20,000
-//   Faults   - a disk that fills at any byte, INT/TERM at each step of the
-//              swap, and SIGKILL at each step of either replacement leave the
-//              old catalogue or the new one whole, or one half replaced that is
-//              refused and mended; the next build removes what a killed one
-//              left; mount points, odd links and deep parents as OUT_DIR; dump
-//              never writes through a link
-//   Identity - a mid-size synthetic catalogue is byte for byte what it was
+// Suites:
+//   MkdbCp437     - every byte survives CP437 -> UTF-8 -> CP437; accents dropped
+//                   where it lacks a letter; what becomes '?'
+//   MkdbCsvRead   - quoting, line ends, positions and malformed input
+//   MkdbCatalogue - build: build -> dump -> build round trip, keys and their
+//                   order, columns in any order, cut texts, --strict; bad
+//                   input: each faulty source gives its error and leaves the
+//                   old catalogue (and nothing else) in the output folder;
+//                   check: a good catalogue passes; damaged copies give
+//                   their problem, in any window of records; codes outside 1
+//                   to 999999 fail; manuf2 of another key layout passes with
+//                   a note; synthetic: invented catalogues: consistent,
+//                   counted, the same every time, varied, and capped at the
+//                   largest six-digit code; not a file: FIFOs, folders,
+//                   devices, sockets and bad links in place of a source or a
+//                   catalogue file are refused, never read or waited on;
+//                   bounded: endless and oversized sources and catalogues
+//                   cost bounded memory; check and dump under a capped
+//                   address space; dump: a damaged catalogue's dump says
+//                   what was lost and writes partial files; dump then build
+//                   gives the same files at 20,000; faults: a disk that
+//                   fills at any byte, INT/TERM at each step of the swap,
+//                   and SIGKILL at each step of either replacement leave the
+//                   old catalogue or the new one whole, or one half replaced
+//                   that is refused and mended; the next build removes what
+//                   a killed one left; mount points, odd links and deep
+//                   parents as OUT_DIR; dump never writes through a link;
+//                   identity: a mid-size synthetic catalogue is byte for
+//                   byte what it was
+//   MkdbSample    - the bundled sample builds strictly and shows every feature;
+//                   the program's own readers find every link in it
+//   MkdbCommand   - exit statuses of the program itself
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -86,7 +89,7 @@ std::string all_messages(const Diagnostics &d) {
   return text;
 }
 
-// ---------------------------------------------------------------- Cp437
+// ------------------------------------------------------------ MkdbCp437
 
 TEST(MkdbCp437, EveryByteRoundTrips) {
   for (int b = 1; b < 256; b++) {
@@ -140,7 +143,7 @@ TEST(MkdbCp437, ToUtf8StopsAtTheTerminator) {
   EXPECT_EQ(cp437_to_utf8(std::string_view("\x82t\xe9\0junk", 8)), "\u00e9t\u0398");
 }
 
-// ---------------------------------------------------------------- CsvRead
+// ------------------------------------------------------------ MkdbCsvRead
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -401,7 +404,7 @@ protected:
 
 std::string text_key(const std::string &key) { return key.substr(0, key.find('\0')); }
 
-// ---------------------------------------------------------------- Build
+// ---------------------------------------------------------------- build
 
 TEST_F(MkdbCatalogue, BuildDumpBuildGivesTheSameFiles) {
   Diagnostics d;
@@ -700,7 +703,7 @@ TEST_F(MkdbCatalogue, MessagesNameTheProblemAndNothingMore) {
   EXPECT_EQ(strict.warnings, 1) << all_messages(strict);
 }
 
-// ---------------------------------------------------------------- BadInput
+// --------------------------------------------------------------- bad input
 
 TEST_F(MkdbCatalogue, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
   struct Case {
@@ -801,7 +804,7 @@ TEST_F(MkdbCatalogue, AMissingSourceIsAnError) {
       << all_messages(d);
 }
 
-// ---------------------------------------------------------------- Check
+// ---------------------------------------------------------------- check
 
 // Damage done to one file of a good catalogue.
 struct Damage {
@@ -983,7 +986,7 @@ TEST_F(MkdbCatalogue, CheckShowsTheFirstProblemsAndCountsTheRest) {
   EXPECT_NE(d.messages[5].find("... and "), std::string::npos) << d.messages[5];
 }
 
-// ---------------------------------------------------------------- Sample
+// ------------------------------------------------------------ MkdbSample
 
 TEST(MkdbSample, BuildsStrictlyAndShowsEveryFeature) {
   Catalogue c;
@@ -1082,7 +1085,7 @@ TEST_F(MkdbCatalogue, TheProgramsReadersFindEveryLinkOfTheSample) {
   expect_readers_find_every_link(c, out);
 }
 
-// ---------------------------------------------------------------- Synthetic
+// ---------------------------------------------------------------- synthetic
 
 TEST_F(MkdbCatalogue, SyntheticCataloguesPassCheckWithTheirCounts) {
   for (long n : {0L, 1L, 1000L}) {
@@ -1155,7 +1158,7 @@ TEST_F(MkdbCatalogue, SyntheticStopsAtTheLargestSixDigitCode) {
   EXPECT_EQ(synthetic_make(-1, &c), -1);
 }
 
-// ---------------------------------------------------------------- Command
+// ------------------------------------------------------------ MkdbCommand
 
 int run_status(const std::string &command) {
   int status = std::system((command + " >/dev/null 2>&1").c_str());
@@ -1211,7 +1214,7 @@ TEST(MkdbCommand, VersionIsPrintedAlone) {
   EXPECT_EQ(std::string(text, got), "zorvik-mkdb 2.00\n");
 }
 
-// ---------------------------------------------------------------- NotAFile
+// -------------------------------------------------------------- not a file
 
 // Puts a file of the named kind that is no regular file at path.
 void make_not_a_file(const std::string &kind, const fs::path &path) {
@@ -1289,7 +1292,7 @@ TEST_F(MkdbCatalogue, CatalogueFilesThatAreNoFilesAreRefused) {
   }
 }
 
-// ---------------------------------------------------------------- Bounded
+// ---------------------------------------------------------------- bounded
 
 // Peak memory of the command in KB, its exit status in *status. GNU time
 // measures it: a child forked from this test would count the test's own
@@ -1393,7 +1396,7 @@ TEST_F(MkdbCatalogue, CheckAndDumpStayWithin64MiBOnAnyInput) {
   }
 }
 
-// ---------------------------------------------------------------- Dump
+// ---------------------------------------------------------------- dump
 
 // What dump cannot read of what the indexes list is an error naming the
 // file and the count; what it could read goes into *.partial.csv files,
@@ -1455,7 +1458,7 @@ TEST_F(MkdbCatalogue, DumpThenBuildOfASyntheticCatalogueGivesTheSameFiles) {
     EXPECT_TRUE(read_all(root / "dump" / file) == read_all(root / "loaded" / file)) << file;
 }
 
-// ---------------------------------------------------------------- Faults
+// ---------------------------------------------------------------- faults
 
 // Fails every write once limit bytes have gone through, as a full disk.
 size_t bytes_allowed = 0;
@@ -1824,7 +1827,7 @@ TEST_F(MkdbCatalogue, DumpReplacesItsFilesWholeAndNeverThroughALink) {
   EXPECT_EQ(entries_in(dump), 3u);
 }
 
-// ---------------------------------------------------------------- Identity
+// ---------------------------------------------------------------- identity
 
 // FNV-1a, 64 bits: enough to tell any change of a file.
 uint64_t digest(const std::string &bytes) {

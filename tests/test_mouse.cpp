@@ -1,12 +1,13 @@
 // The mouse in the whole program on the simulated PC: scripted reports as a
 // terminal sends them (a press and its release per click, a press per
 // wheel notch), among the keys.
-// Groups: Mouse.Menu (a click chooses; on the backdrop or the title bar
-// nothing happens), Mouse.List (a click moves the highlight, a click on the
+// Suite: MouseOnScreens - Menu (a click chooses; on the backdrop or the title
+// bar nothing happens), List (a click moves the highlight, a click on the
 // highlighted row acts as Enter, the wheel moves three rows, a click on the
-// frame does nothing), Mouse.KeysKeepWorking (other buttons, releases and
-// reports past the screen do nothing; keys go on as before),
-// Mouse.HorizontalMenus (the find menus on the bottom row).
+// frame does nothing), KeysKeepWorking... (other buttons, releases and
+// reports past the screen do nothing; keys go on as before), HorizontalMenus
+// (the find menus on the bottom row), windows that any key closes, the first
+// click on a list's opening row, the scroll bar's arrows and track.
 #include <gtest/gtest.h>
 
 #include "tests/app_harness.h"

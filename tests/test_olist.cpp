@@ -1,8 +1,9 @@
 // Object list.
-// Groups: Positions (every position code from every kind of current item),
-// Stack (add + remove(-3) is last in, first out), Blocks (sizes, default
-// size, hand-over), Remove, Ownership (objects deleted with the list),
-// Magic (every operation refuses a dead list), Check and Merge.
+// Suites: OlistOfThree (every position code from every kind of current item,
+// search, add and remove, objects deleted with the list), OlistStack (add +
+// remove(-3) is last in, first out), OlistBlocks (sizes, default size, null
+// objects), OlistMagic (every operation refuses a dead list), OlistCheck and
+// OlistMerge.
 #include "app/dialog/olist.h"
 
 #include <gtest/gtest.h>

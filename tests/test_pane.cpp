@@ -1,17 +1,17 @@
 // Pane tests on the simulated PC, asserting screen bytes.
 //
-// Groups:
-//   PaneMessage  - alignment, cutting, trailing spaces, cells, the returned pointer
-//   PaneTeletype - control characters, wrapping, scrolling at the edges
+// Suites (the test names begin with their topic):
+//   PaneOnScreen - PaneMessage: alignment, cutting, trailing spaces, cells,
+//                  the returned pointer; PaneTeletype: control characters,
+//                  wrapping, scrolling at the edges; PaneBlock: block colours
+//                  and fills, clipped to the pane; PaneCursor: ownership,
+//                  moves, shapes; PaneDelayed: pending output and updates;
+//                  PaneLife: selection hooks, registered objects; PaneFrame:
+//                  frames, titles and scroll bars on the frame lines;
+//                  PaneGeometry: split, join, shift, find and the group 2
+//                  commands; PaneCheck: the invariant check catches each
+//                  broken field; PaneBadInput: invalid panes change nothing
 //   PaneScroll   - regions in four directions, on top and covered
-//   PaneBlock    - block colours and fills, clipped to the pane
-//   PaneCursor   - ownership, moves, shapes
-//   PaneDelayed  - pending output and updates
-//   PaneLife     - selection hooks, registered objects
-//   PaneFrame    - frames, titles and scroll bars on the frame lines
-//   PaneGeometry - split, join, shift, find and the group 2 commands
-//   PaneCheck    - the invariant check catches each broken field
-//   PaneBadInput - invalid panes change nothing
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,20 +1,22 @@
 // Pick lists on the simulated PC.
-//   PickLayout   - item order in row-major and column-major grids, what the
-//                  pane shows, clipping when the grid is wider than the pane,
-//                  pick_calculate, lists of a million items.
-//   PickCheck    - the invariant check catches each broken field.
-//   PickMoves    - the movement commands on tall and short columns, pages,
-//                  wrap-around, pick_goto past the end.
-//   PickCost     - single moves ask for one text, pages for a paneful; a
-//                  full repaint reaches the screen in a few writes.
-//   PickMarks    - marking a range with commands 19, 20 and 21 and its colours.
-//   PickBars     - the scroll bars' rails hidden by flag bits 2 and 3, the
-//                  arrows following the view.
-//   PickCutPaste - cut and paste in one column and several, with hooks.
-//   PickPainters - the painter slots get the visible part of each cell.
-//   PickConsistency - random commands on many layouts keep the state valid
-//                  and draw exactly what a full repaint draws.
-//   PickInvalid  - invalid records and arguments, empty lists, unregistering.
+// Suite: PickList -
+//   layout: item order in row-major and column-major grids, what the pane
+//     shows, clipping when the grid is wider than the pane, pick_calculate,
+//     lists of a million items;
+//   the invariant check catches each broken field;
+//   moves: the movement commands on tall and short columns, pages,
+//     wrap-around, pick_goto past the end;
+//   cost: single moves ask for one text, pages for a paneful; a full repaint
+//     reaches the screen in a few writes;
+//   marks: marking a range with commands 19, 20 and 21 and its colours;
+//   bars: the scroll bars' rails hidden by flag bits 2 and 3, the arrows
+//     following the view;
+//   cut and paste in one column and several, with hooks;
+//   painters: the painter slots get the visible part of each cell;
+//   consistency: random commands on many layouts keep the state valid and
+//     draw exactly what a full repaint draws;
+//   invalid records and arguments, empty lists, unregistering, a pane that
+//     holds a list already.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 // The product screen of the whole program on the simulated PC.
-// Groups: Browse (the first product with its manufacturer above, frames, N
-// and P, a product without a manufacturer, + for the manufacturer's
-// phones), List (type-ahead with digits, Esc), Find (by name, by platform
-// with equal names, Esc in the result list), Search (DESCRIPTION only).
+// Suites: ProductScreenBrowse (the first product with its manufacturer above,
+// frames, N and P, a product without a manufacturer, + for the
+// manufacturer's phones), ProductScreenList (type-ahead with digits, Esc),
+// ProductScreenFind (by name, by platform with equal names, Esc in the result
+// list), ProductScreenSearch (DESCRIPTION only).
 #include "app/browse/product.h"
 
 #include <gtest/gtest.h>

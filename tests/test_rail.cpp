@@ -1,7 +1,7 @@
 // Rails.
-// Groups: Rail_add and Rail_list (creation and its bounds), Rail_place (where a rail lies
-// on its line), Rail_owner (the owner-function contract of paint and move),
-// Rail_resize, Rail_remove (detaching attachments), Rail_bad (invalid
+// Suites: RailAdd and RailList (creation and its bounds), RailPlace (where a
+// rail lies on its line), RailOwner (the owner-function contract of paint and
+// move), RailResize, RailRemove (detaching attachments), RailBad (invalid
 // records and arguments change nothing).
 
 #include <gtest/gtest.h>

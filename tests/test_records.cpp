@@ -1,7 +1,9 @@
 // Record layouts and index keys.
-// Groups: Terminate (no text field shows past its width), KeyText (upper-casing,
-// cutting, NUL fill, comparison), KeyNumber (little-endian codes), KeyProd1
-// (the 6-column code prefix keeps manufacturers 7 and 17 apart).
+// Suites: RecordsTerminate (no text field shows past its width),
+// RecordsKeyText (upper-casing, cutting, NUL fill, comparison),
+// RecordsKeyNumber (little-endian codes), RecordsKeyProd1 (the 6-column code
+// prefix keeps manufacturers 7 and 17 apart), RecordsNumbers (little-endian
+// numbers read at any address).
 #include "db/records.h"
 
 #include <gtest/gtest.h>

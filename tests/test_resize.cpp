@@ -1,13 +1,14 @@
 // The whole program on the simulated PC when the screen changes size between
 // keys: in the main menu, on the browse screens, in their lists, finds,
 // entries, messages and searches.
-// Groups: Resize.GrownAgreesWithAFreshStart (every screen after a resize
-// cell for cell as a program started at the new size shows it), Resize.
+// Suite: ResizeBetweenKeys - GrownAgreesWithAFreshStart (every screen after a
+// resize cell for cell as a program started at the new size shows it),
 // ShrunkAndGrownBack (the 80x25 screen back cell for cell; while small the
-// help bar on the bottom row and every window inside), Resize.Bursts (several
-// changes in a row end in one screen), Resize.TallerLists (lists, result
-// lists and the product window take the rows down to the help bar),
-// Resize.ExtremeSizesOnTheWay (1 x 1 to 255 x 255 and back).
+// help bar on the bottom row and every window inside), Bursts (several
+// changes in a row end in one screen), TallerLists (lists, result lists and
+// the product window take the rows down to the help bar),
+// ExtremeSizesOnTheWay (1 x 1 to 255 x 255 and back), and lists, entries and
+// a long search that follow the screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // How searches find their records: the scan against the plain walk in name
 // order, and long work that shows its progress and stops on Esc.
 //
-// Groups:
+// Suites:
 //   ScanDifferential - random catalogues (damaged ones too) and random
 //                      condition lists: the scan, passing at once, early,
 //                      late or never, lists what the walk lists, with the
@@ -10,7 +10,7 @@
 //   ScanProgress     - an index of 20M entries all naming record 1: the
 //                      gage comes up, Esc stops the search, other keys wait;
 //                      type-ahead over the run is a handful of reads
-//   SearchStopped    - the result list after a stop: none listed, or those
+//   ScanStopped      - the result list after a stop: none listed, or those
 //                      found and the count line saying so
 #include <gtest/gtest.h>
 
@@ -340,7 +340,7 @@ TEST_F(ScanProgress, TypeAheadOverTheRunIsAHandfulOfReads) {
   EXPECT_LE(index.reads - before, 3 * 26) << "about log2(count) reads for each find";
 }
 
-// --------------------------------------------------------- SearchStopped
+// ----------------------------------------------------------- ScanStopped
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Scroll bars.
-// Groups: Scar_proportional (the visible share as thumb, paired arrows on a
-// list of 100 rows), Scar_arrows (fixed and paired darts, short rails,
-// reverse video), Scar_resize, Scar_bad (invalid records and values).
+// Suites: ScarProportional (the visible share as thumb, paired arrows on a
+// list of 100 rows), ScarArrows (fixed and paired darts, short rails, reverse
+// video), ScarResize, ScarBad (invalid records and values).
 
 #include <gtest/gtest.h>
 

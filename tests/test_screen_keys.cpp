@@ -1,5 +1,5 @@
 // Screen key tables and the F1 help window derived from them.
-// Groups: ScreenKeysTable (dispatch and help-bar words from a table, rows
+// Suites: ScreenKeysTable (dispatch and help-bar words from a table, rows
 // that hold for one form only, a bar cut to its buffer), ScreenKeysHelp (the
 // whole program: F1 on every kind of screen shows "Help" with that screen's
 // keys, and Esc or F1 gives the screen back cell for cell with its cursor;

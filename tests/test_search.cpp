@@ -1,9 +1,12 @@
 // Search conditions and the search runner on the simulated PC.
 //
-// Groups:
-//   ConditionMatch - the matching rule and the And/Or evaluation as a table
-//   ConditionAsk   - asking criteria with scripted keys: OR chains, And/Or, Esc
-//   SearchRun      - nothing found, choosing, look-ahead growth and shrink, the cap
+// Suites:
+//   SearchConditionMatch - the matching rule and the And/Or evaluation as a
+//                          table
+//   SearchConditionAsk   - asking criteria with scripted keys: OR chains,
+//                          And/Or, Esc
+//   SearchRun            - nothing found, choosing, look-ahead growth and
+//                          shrink, the cap
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -59,7 +62,7 @@ protected:
   Record record{};
 };
 
-// ------------------------------------------------------------ ConditionMatch
+// ------------------------------------------------------ SearchConditionMatch
 
 TEST_F(SearchConditionMatch, EvaluationTable) {
   struct Test_condition {
@@ -115,7 +118,7 @@ TEST_F(SearchConditionMatch, EveryConditionIsEvaluated) {
   EXPECT_STREQ(record.name, "QUILLFEATHER");
 }
 
-// -------------------------------------------------------------- ConditionAsk
+// -------------------------------------------------------- SearchConditionAsk
 
 class SearchConditionAsk : public SearchConditionMatch {
 protected:

@@ -1,7 +1,8 @@
 // The simulated PC that the other tests stand on.
-// Groups: SimpcBios (which adapter answers which service, mode set, fonts,
-// service 09h), SimpcPorts (status ports per adapter), SimpcMachine (keys,
-// tones, open and close, the start-up screen).
+// Suite: SimpcMachine (test names begin with their topic) - SimpcBios (which
+// adapter answers which service, mode set, fonts, service 09h), SimpcPorts
+// (status ports per adapter), SimpcMachine (keys, tones, open and close, the
+// start-up screen).
 #include <gtest/gtest.h>
 
 #include "platform/pc_keyboard.h"

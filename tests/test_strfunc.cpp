@@ -1,7 +1,7 @@
 // String helpers.
-// Groups: Trim (both ends, white-space set, bytes above 127), Struplow,
-// Strsetsz, Strshr, SearchCase (the code page's letter pairs, strupper,
-// strcontains).
+// Suites: StrfuncTrim (both ends, white-space set, bytes above 127),
+// StrfuncUplow, StrfuncSetsz, StrfuncShr, StrfuncSearchCase (the code page's
+// letter pairs, strupper, strcontains).
 #include "app/dialog/strfunc.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,10 @@
 // The screen manager on the simulated PC.
 //
-// Groups:
-//   TwinLayout  - calc_win_size and put_in_pane: the 51-character rule, line feeds
-//   TwinMessage - message windows: size, place, title, colours, beep, help text
-//   TwinDialog  - the Yes or No question: answering keys, long questions
-//   TwinStart   - taking the screen over: drivers, schemes, warnings, giving it back
-//   TwinErrors  - reports in message windows, a window that cannot be opened
+// Suite: TwinManager - layout (calc_win_size and put_in_pane: the
+// 51-character rule, line feeds), message windows (size, place, title,
+// colours, beep, help text), the Yes or No question (answering keys, long
+// questions), taking the screen over (drivers, schemes, warnings, giving it
+// back), reports in message windows and a window that cannot be opened.
 #include <gtest/gtest.h>
 
 #include <cstring>

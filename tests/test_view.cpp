@@ -1,12 +1,13 @@
 // The video state on the simulated PC.
-// Groups: ViewState (the packed cursor word, reading the BIOS state),
-// ViewDetect (display combination and EGA switch tables, MDA against
-// Hercules), ViewEnterExit (taking the screen over and giving it back,
-// graphics-mode start, refusal), ViewFormat (the rows table), ViewOwners (the
-// per-byte owner rule for every write, overwrite, read and assign), ViewScroll,
-// ViewDriver (one call per changed rectangle, the two drivers), ViewBackdrop,
-// ViewCursor (the scaling table, hiding under other windows), ViewBounds
-// (rectangles that reach past the screen).
+// Suite: ViewVideoState (test names begin with their topic) - ViewState (the
+// packed cursor word, reading the BIOS state), ViewDetect (display
+// combination and EGA switch tables, MDA against Hercules), ViewEnter and
+// ViewExit (taking the screen over and giving it back, graphics-mode start,
+// refusal), ViewFormat (the rows table), ViewOwners (the per-byte owner rule
+// for every write, overwrite, read and assign), ViewScroll, ViewDriver (one
+// call per changed rectangle, the two drivers), ViewBackdrop, ViewCursor (the
+// scaling table, hiding under other windows), ViewBounds (rectangles that
+// reach past the screen).
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,15 +1,20 @@
 // Window list tests on the simulated PC, asserting screen bytes and the
 // owner map.
 //
-// Groups:
-//   WindAdd     - sizes, borders, frames, hidden frames, the screen-size limit
-//   WindPlace   - placement modes, centring, clamping against the edges
-//   WindLayers  - covering, uncovering, moving, shadows over other windows
-//   WindStack   - levels, owner numbers, restacking and the group 1 commands
-//   WindOutput  - the routing rule: top writes, delayed output, save/restore
-//   WindCursor  - the current window and its pane's cursor
-//   WindCheck   - the invariant check catches each broken field
-//   WindBadInput- invalid records and arguments change nothing
+// Suites (the test names of WindScreen begin with their topic):
+//   WindScreen       - WindAdd: sizes, borders, frames, hidden frames, the
+//                      screen-size limit; WindPlace: placement modes,
+//                      centring, clamping against the edges; WindOutput: the
+//                      routing rule: top writes, delayed output,
+//                      save/restore; WindCursor: the current window and its
+//                      pane's cursor; WindBadInput: invalid records and
+//                      arguments change nothing; WindRemove, WindResize,
+//                      WindReplace
+//   WindLayers       - covering, uncovering, moving, shadows over other
+//                      windows; the invariant check catches each broken field
+//   WindRandomLayers - random stacks: the screen follows the stacking
+//   WindStack        - levels, owner numbers, restacking and the group 1
+//                      commands
 #include <gtest/gtest.h>
 
 #include <cstdio>

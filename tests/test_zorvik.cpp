@@ -1,10 +1,10 @@
 // The whole program on the simulated PC: start-up, the application object,
 // the main menu, the search menu, the about box and the ways it ends.
-// Groups: Startup (options, usage, the title bar, colour schemes, missing
-// files and their warnings, exit statuses), MainMenu (choices, Esc, Quit),
-// SearchMenu (Return and Esc), About (pages and closing keys), AnyCatalogue
-// (indexes another builder might write), Damaged (unreadable records,
-// random catalogues).
+// Suites: ZorvikStartup (options, usage, the title bar, colour schemes,
+// missing files and their warnings, exit statuses), ZorvikMainMenu (choices,
+// Esc, Quit), ZorvikSearchMenu (Return and Esc), ZorvikAboutBox (pages and
+// closing keys), ZorvikAnyCatalogue (indexes another builder might write),
+// ZorvikDamaged (unreadable records, random catalogues).
 #include "app/shell/zorvik.h"
 
 #include <gtest/gtest.h>

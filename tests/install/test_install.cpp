@@ -1,19 +1,21 @@
 // Installation into a temporary prefix.
 //
 // Suites:
-//   InstallPrefix - the program and its catalogue in lib/zorvik, a relative link in
-//             bin, the tools and manual pages (each naming the prefix),
-//             README, licence and the sample's CSV files in share/doc/zorvik;
-//             the installed catalogue
-//             checks; started through the link in a terminal, the program
-//             shows its catalogue, and without it stops with the fatal error;
-//             --catalogue reads a catalogue of the user's own, and a folder
-//             without one is named on stderr after the screen is back
-//   InstallLink - a program started through a link (by path, through PATH, from
-//             another directory) finds the directory of its real file
-//   InstallLeanBuild - a build configured as on a machine without the test tools
-//             says what it leaves out, and `make run`'s target alone is
-//             enough for a whole install
+//   InstallPrefix    - the program and its catalogue in lib/zorvik, a relative
+//                      link in bin, the tools and manual pages (each naming
+//                      the prefix), README, licence and the sample's CSV files
+//                      in share/doc/zorvik; the installed catalogue checks;
+//                      started through the link in a terminal, the program
+//                      shows its catalogue, and without it stops with the
+//                      fatal error; --catalogue reads a catalogue of the
+//                      user's own, and a folder without one is named on stderr
+//                      after the screen is back
+//   InstallLink      - a program started through a link (by path, through
+//                      PATH, from another directory) finds the directory of
+//                      its real file
+//   InstallLeanBuild - a build configured as on a machine without the test
+//                      tools says what it leaves out, and `make run`'s target
+//                      alone is enough for a whole install
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
