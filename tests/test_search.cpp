@@ -350,4 +350,41 @@ TEST_F(SearchRun, ListsEveryMatchPastThe16BitLimit) {
   EXPECT_EQ(search.loop(), 1000 + count - 1);
 }
 
+// More matches than the list may hold (the cap lowered to 25 of 60): the user
+// is told once, while the search runs, and the 25 found so far are listed and
+// can be chosen; nothing is searched past the cap.
+TEST_F(SearchRun, MatchesPastTheCapAreToldOnceAndThoseFoundListed) {
+  found_records(60);
+  Search search(" Manufacturers Search Screen ", fake_search, fake_item);
+  search.most = 25;
+  const std::string told = "More records match than one list can hold";
+  int messages = 0;
+  Key_spy spy([&] {
+    for (unsigned row = 0; row < 25; row++)
+      if (row_text(row).find(told) != std::string::npos)
+        messages++;
+  });
+  simpc_keys_push(KEY_ESC);
+  EXPECT_EQ(search.loop(), -1);
+  EXPECT_EQ(search.found, 20) << "the first screenful, below the cap";
+  EXPECT_EQ(messages, 0);
+  simpc_keys_push(KEY_SPACE); // closes the message
+  search.look_ahead(100);
+  EXPECT_EQ(messages, 1) << "told while the search met the cap";
+  EXPECT_EQ(search.capped, 1);
+  EXPECT_EQ(search.finished, 1);
+  EXPECT_EQ(search.found, 25);
+  EXPECT_EQ(search.pick->count, 25) << "exactly those found are listed";
+  EXPECT_EQ(search.results[24], 1024);
+  int calls_at_cap = calls;
+  search.look_ahead(100);
+  EXPECT_EQ(calls, calls_at_cap) << "nothing searched past the cap";
+  for (int i = 0; i < 30; i++)
+    simpc_keys_push(KEY_DOWN); // Down past the last one fetches nothing more
+  simpc_keys_push(KEY_ENTER);
+  EXPECT_EQ(search.loop(), 1024);
+  EXPECT_EQ(messages, 1) << "told once";
+  EXPECT_EQ(search.found, 25);
+}
+
 } // namespace

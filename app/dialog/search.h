@@ -108,6 +108,7 @@ public:
   int32_t found;          // results held
   int16_t finished;       // the search function has said there are no more
   int16_t capped;         // more matched than could be held (told once)
+  int32_t most;           // the results it may hold: SEARCH_MAX_RESULTS, fewer in tests
   int16_t stopped;        // the user stopped the search: results so far
   Search_total total;     // or null: the count is known when finished
   Rail *count_title;      // on the bottom frame line once the count is known
