@@ -337,6 +337,63 @@ TEST(ManufScreenPhones, PlusListsFurtherPhones) {
   EXPECT_EQ(form_name(run.at("phones closed")), "Bramble Systems");
 }
 
+// Phones that phone1 names but that cannot be shown. Bramble Systems (code
+// 20, the fifth) keeps "more phones..." on its form either way:
+// - entries that point past the end of phones.dat: + lists one line for
+//   each, each saying it cannot be read;
+// - an unsorted phone1 where the code is found by the walk after halving but
+//   its run, found by halving alone, is empty: + warns of phantom phones and
+//   the form comes back without a phone list.
+TEST(ManufScreenPhones, PhonesThatCannotBeReadOrFound) {
+  struct Case {
+    const char *what;
+    std::vector<Index_entry> phone1;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"unreadable", {{97, le32(20)}, {98, le32(20)}, {99, le32(20)}}, true},
+      {"phantom", {{1, le32(7)}, {2, le32(7)}, {3, le32(7)}, {1, le32(20)}, {2, le32(7)}}, false},
+  };
+  for (const Case &c : cases) {
+    std::string folder = fixture_catalogue();
+    write_bytes(folder + "phone1.idx", index_bytes(4, c.phone1));
+    App_run run = run_app(folder, {},
+                          script({to_manufacturers,
+                                  {of('n'), of('n'), of('n'), of('n')},
+                                  step("bramble"),
+                                  {KEY_PLUS},
+                                  step("after +"),
+                                  {KEY_ESC},
+                                  step("closed"),
+                                  {KEY_ESC, of('q')}}));
+    EXPECT_EQ(run.status, 0) << c.what;
+    const Screen &bramble = run.at("bramble");
+    EXPECT_EQ(form_name(bramble), "Bramble Systems") << c.what;
+    EXPECT_TRUE(bramble.shows("more phones...")) << c.what << "\n" << bramble.dump();
+    const Screen &plus = run.at("after +");
+    if (c.listed) {
+      EXPECT_TRUE(plus.shows(" Other Phones ")) << c.what << "\n" << plus.dump();
+      int first = plus.row_of("*** Deleted ***");
+      EXPECT_GT(first, 0) << plus.dump();
+      for (int i = 1; i < 3; i++)
+        EXPECT_NE(plus.row(first + i).find("*** Deleted ***"), std::string::npos) << i;
+      EXPECT_EQ(plus.row(first + 3).find("*** Deleted ***"), std::string::npos)
+          << "one line for each entry\n"
+          << plus.dump();
+      EXPECT_FALSE(plus.shows("(206) 555-014"));
+    } else {
+      EXPECT_TRUE(plus.shows_wrapped("Warning: Manuf_screen::show_phones: phantom phones in file!"))
+          << plus.dump();
+      EXPECT_FALSE(plus.shows(" Other Phones "));
+    }
+    const Screen &closed = run.at("closed");
+    EXPECT_FALSE(closed.shows(" Other Phones ")) << c.what;
+    EXPECT_FALSE(closed.shows("phantom phones"));
+    EXPECT_EQ(form_name(closed), "Bramble Systems") << c.what << "\n" << closed.dump();
+    std::filesystem::remove_all(folder);
+  }
+}
+
 TEST(ManufScreenFind, ByNameLandsOnTheNextNameWhenAbsent) {
   std::string folder = fixture_catalogue();
   struct Case {
@@ -505,6 +562,41 @@ TEST(ManufScreenSearch, ChosenRecordShownThenTheListComesBack) {
   const Screen &back = run.at("back");
   EXPECT_TRUE(back.shows(" Manufacturer Search List "));
   EXPECT_FALSE(back.shows("The younger twin"));
+  EXPECT_TRUE(run.at("menu").shows("Quit Program"));
+}
+
+// A record the search cannot read (manuf1's third entry, Acquila Labs,
+// points past the end of manuf.dat): the screen's warning shows and the
+// search ends there, listing the matches found before it.
+TEST(ManufScreenSearch, AnUnreadableRecordWarnsAndEndsTheSearch) {
+  std::string folder = fixture_catalogue();
+  Index manuf1;
+  ASSERT_EQ(manuf1.open_path((folder + "manuf1.idx").c_str()), 0);
+  patch_bytes(folder + "manuf1.idx", 4 + 2 * (manuf1.key_size + 4), le32(99));
+  App_run run = run_app(folder, {},
+                        script({{KEY_ENTER, of('s'), of('m')},
+                                criteria_keys({{"a", "a", ""}, {""}, {""}, {""}, {""}}),
+                                {of('y')},
+                                step("warning"),
+                                {KEY_ENTER},
+                                step("results"),
+                                {KEY_ESC},
+                                step("menu"),
+                                {of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &warning = run.at("warning");
+  EXPECT_TRUE(warning.shows_wrapped("Warning: search_func: unable to the manufacturer"))
+      << warning.dump();
+  const Screen &results = run.at("results");
+  EXPECT_TRUE(results.shows(" Manufacturer Search List ")) << results.dump();
+  int first = results.row_of("Abelard Tools");
+  EXPECT_GT(first, 0) << results.dump();
+  EXPECT_EQ(results.row_of("Achterberg Devices"), first + 1);
+  EXPECT_EQ(results.row(first + 2).find("\xB3"), std::string::npos)
+      << "nothing listed past the unreadable record\n"
+      << results.dump();
+  EXPECT_FALSE(results.shows("Acton Widgetry")) << "the search ended at the warning";
+  EXPECT_TRUE(results.shows(" 2 records match "));
   EXPECT_TRUE(run.at("menu").shows("Quit Program"));
 }
 
