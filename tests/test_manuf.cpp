@@ -1,12 +1,12 @@
 // The manufacturer screen of the whole program on the simulated PC.
 // Suites: ManufScreenBrowse (N and P at the ends, the product list, Enter on
-// a product, code 0, scroll bars only when needed, phones that cannot be
-// read), ManufScreenList (type-ahead, refused letters, Backspace, arrows, Esc
-// and Enter, a list longer than 16 bits count, the phone and address
-// columns), ManufScreenPhones (+ with and without further phones),
-// ManufScreenFind (by name, by type, equal names), ManufScreenSearch (Or,
-// address lines, phones without BBS, the proceed question, Esc, a record that
-// cannot be read).
+// a product, code 0, scroll bars only when needed), ManufScreenList
+// (type-ahead, refused letters, Backspace, arrows, Esc and Enter, a list
+// longer than 16 bits count, the phone and address columns),
+// ManufScreenPhones (+ with and without further phones, phones that phone1
+// names but that cannot be read or found), ManufScreenFind (by name, by type,
+// equal names), ManufScreenSearch (Or, address lines, phones without BBS, the
+// proceed question, Esc, accented letters, a record that cannot be read).
 #include "app/browse/manuf.h"
 
 #include <gtest/gtest.h>
