@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/wait.h>
@@ -131,6 +132,13 @@ namespace app_harness {
 
 inline int snapshot_fd = -1; // in the child: where the screens go
 inline const Pc_backend *machine = nullptr;
+// Called in the child with the name of a step as the program waits for the
+// key after it, before it gets the key: a test puts the program there in a
+// state no key leads to (a dialog that cannot be built). Set it before
+// run_app and clear it after.
+inline std::function<void(const std::string &step)> at_step;
+inline std::map<size_t, std::vector<std::string>> step_names; // by key read
+inline size_t reads = 0;                                      // so far, in the child
 
 inline void snapshot() {
   unsigned rows = simpc_rows(), columns = simpc_columns();
@@ -155,6 +163,10 @@ inline void snapshot() {
 
 inline int key_read(uint16_t *code) {
   snapshot();
+  if (at_step)
+    for (const std::string &name : step_names[reads])
+      at_step(name);
+  reads++;
   return machine->key_read(code);
 }
 
@@ -223,6 +235,11 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
   std::string files = testing::TempDir() + "zorvik_run_" + std::to_string(getpid()) + "_" +
                       std::to_string(++runs) + "_";
   std::string snapshots = files + "screens", output = files + "stdout", errors = files + "stderr";
+  App_run run;
+  run.steps = app_harness::key_reads(script);
+  app_harness::step_names.clear();
+  for (const auto &[name, read] : run.steps)
+    app_harness::step_names[read].push_back(name);
   fflush(nullptr);
   pid_t child = fork();
   if (child == 0) {
@@ -260,8 +277,6 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
     argv.push_back(nullptr);
     program_exit(app_run(static_cast<int>(arguments.size()), argv.data()));
   }
-  App_run run;
-  run.steps = app_harness::key_reads(script);
   int status = 0;
   EXPECT_EQ(waitpid(child, &status, 0), child);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/dialog/error.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 
@@ -209,6 +210,52 @@ TEST(ProductScreenFind, ByNameAndByPlatformWithEqualNames) {
   EXPECT_TRUE(type.at("type entry").shows(" Enter Type: "));
   EXPECT_TRUE(type.at("results").shows(" Product Search List ")) << type.at("results").dump();
   EXPECT_EQ(product_name(type.at("results closed")), "Bramble Draw");
+}
+
+// A find menu or entry that cannot be built (the state an earlier failure
+// leaves, put there as the key that opens it is read) is reported in the
+// screen's own words, and the product screen goes on.
+TEST(ProductScreenFind, AMenuOrEntryThatCannotBeBuiltIsReported) {
+  std::string folder = fixture_catalogue();
+  struct Case {
+    Key_script keys; // the key after the step "fails" opens what cannot be built
+    const char *warning;
+  };
+  const Case cases[] = {
+      {script({to_products,
+               step("fails"),
+               {of('f')},
+               step("reported"),
+               {KEY_ENTER},
+               step("after"),
+               {KEY_ESC, of('q')}}),
+       "Warning: Product_screen::find: Unalbe to create menu"},
+      {script({to_products,
+               {of('f')},
+               step("fails"),
+               {of('n')},
+               step("reported"),
+               {KEY_ENTER},
+               step("after"),
+               {KEY_ESC, of('q')}}),
+       "Warning: Product_screen::find: Unalbe to create entry"},
+  };
+  for (const Case &c : cases) {
+    app_harness::at_step = [](const std::string &name) {
+      if (name == "fails")
+        error.status = -1; // what a dialog that failed to build leaves
+    };
+    App_run run = run_app(folder, {}, c.keys);
+    app_harness::at_step = nullptr;
+    EXPECT_EQ(run.status, 0) << c.warning;
+    const Screen &reported = run.at("reported");
+    EXPECT_TRUE(reported.shows_wrapped(c.warning)) << reported.dump();
+    EXPECT_FALSE(reported.shows(" Enter Product Name: "));
+    const Screen &after = run.at("after");
+    EXPECT_EQ(product_name(after), "3D Planner") << after.dump();
+    EXPECT_FALSE(after.shows("Unalbe"));
+    EXPECT_FALSE(after.shows("Find by Product: "));
+  }
 }
 
 TEST(ProductScreenSearch, DescriptionOnly) {
