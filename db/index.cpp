@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "db/records.h"
 
@@ -154,6 +155,17 @@ Record_number Index::pos_set(Index_position p) {
   return load(p, true) ? record_number() : -1;
 }
 
+Record_number Index::stand(Index_position p, const unsigned char *entries, int32_t available) {
+  if (p < 0 || p >= count || available <= 0)
+    return pos_set(p);
+  int32_t held = std::min({available, INDEX_CACHE_ENTRIES, count - p});
+  memcpy(cache, entries, static_cast<size_t>(held) * static_cast<size_t>(entry_size));
+  cache_first = p;
+  cache_last = p + held - 1;
+  cache_entries = held;
+  return load(p, true) ? record_number() : -1;
+}
+
 int Index::compare_text(const unsigned char *sought) const {
   // key_size + 1: the zero after the key ends every comparison.
   return records_key_compare_text(sought, reinterpret_cast<const unsigned char *>(key),
@@ -300,17 +312,14 @@ char *index_key_cut(const Index &index, char *text) {
   return text;
 }
 
-int32_t index_records(Index &index, Index_position first, int32_t count, Record_number *records) {
+int32_t index_entries(Index &index, Index_position first, int32_t count, unsigned char *entries) {
   if (first < 0 || count <= 0 || first >= index.count)
     return 0;
   count = std::min(count, index.count - first);
   size_t size = static_cast<size_t>(index.entry_size);
-  std::vector<unsigned char> bytes(static_cast<size_t>(count) * size);
-  size_t got =
-      index.read_at(4 + int64_t{first} * index.entry_size, bytes.data(), bytes.size()) / size;
-  for (size_t i = 0; i < got; i++)
-    records[i] = records_key_number(&bytes[i * size]);
-  return static_cast<int32_t>(got);
+  return static_cast<int32_t>(index.read_at(4 + int64_t{first} * index.entry_size, entries,
+                                            static_cast<size_t>(count) * size) /
+                              size);
 }
 
 // Fences

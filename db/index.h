@@ -81,6 +81,10 @@ public:
   // Entry p becomes current: its record number, or -1 (after a warning when
   // p is outside 0 to count - 1).
   Record_number pos_set(Index_position p);
+  // The same from entries already read (index_entries): entries holds
+  // entry p and the available - 1 after it; the window is filled from them
+  // without a read.
+  Record_number stand(Index_position p, const unsigned char *entries, int32_t available);
 
   // Finding
   // Stands on the first entry whose key is not below text (cut to 79
@@ -125,10 +129,11 @@ Index_position index_find_first(Index &index, const char *text);
 // longer name would be sought past its own entries. Returns text.
 char *index_key_cut(const Index &index, char *text);
 
-// The record numbers of up to count entries from entry first, in one read
-// and without moving the index: how many could be read (fewer at the end of
-// the index or of a file shorter than its count).
-int32_t index_records(Index &index, Index_position first, int32_t count, Record_number *records);
+// Up to count whole entries from entry first (entry_size bytes each, as the
+// file holds them) into entries, in one read and without moving the index:
+// how many could be read (fewer at the end of the index or of a file
+// shorter than its count).
+int32_t index_entries(Index &index, Index_position first, int32_t count, unsigned char *entries);
 
 // Fences: finds by number in about one read
 // The number key of every INDEX_CACHE_ENTRIES-th entry of a number index

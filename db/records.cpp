@@ -41,12 +41,6 @@ int records_key_compare_text(const unsigned char *a, const unsigned char *b, int
   return 0;
 }
 
-int32_t records_key_number(const unsigned char *key) {
-  Le_int32 number;
-  memcpy(number.bytes, key, sizeof number.bytes);
-  return number;
-}
-
 void records_key_make_text(unsigned char *key, int32_t key_size, const char *text) {
   int32_t i = 0;
   for (; i < key_size && text[i] != '\0'; i++)

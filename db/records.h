@@ -183,8 +183,13 @@ void records_terminate(Phone_record &record);
 // Key comparison, exactly as the indexes compare (builders sort with these)
 // <0, 0, >0 like strcmp: unsigned bytes up to the first NUL or key_size bytes.
 int records_key_compare_text(const unsigned char *a, const unsigned char *b, int32_t key_size);
-// The first 4 key bytes as a little-endian signed 32-bit number.
-int32_t records_key_number(const unsigned char *key);
+// The first 4 key bytes as a little-endian signed 32-bit number (inline: a
+// search's emit reads one per index entry).
+inline int32_t records_key_number(const unsigned char *key) {
+  Le_int32 number;
+  memcpy(number.bytes, key, sizeof number.bytes);
+  return number;
+}
 
 // The letter case of keys: a-z raised to A-Z, every other byte (code page
 // 437 above 127 too) as it is. Text keys are stored so, and every find

@@ -25,8 +25,9 @@ enum : uint32_t {
   HERCULES_RETRACE_READS = 16, // port reads between changes of 3BAh bit 7
 };
 
-// One entry of the keyboard script: a key, or a change of the screen's size
-// (PC_EVENT_RESIZE with the size it brings).
+// One entry of the keyboard script: a key, a change of the screen's size
+// (PC_EVENT_RESIZE with the size it brings), or the user waiting
+// (SIMPC_IDLE).
 struct Scripted_key {
   uint16_t code;
   uint8_t rows, columns;
@@ -277,6 +278,9 @@ static void backend_close(void) {
 }
 
 static int backend_key_read(uint16_t *code) {
+  // A program that reads is done with what it had to do: the wait is over.
+  while (machine && !machine->keys.empty() && machine->keys.front().code == SIMPC_IDLE)
+    machine->keys.pop_front();
   if (!machine || machine->keys.empty())
     return -1;
   Scripted_key key = machine->keys.front();
@@ -302,7 +306,7 @@ static int backend_mouse_last(Pc_mouse *report) {
 }
 
 static int backend_key_check(uint16_t *code) {
-  if (!machine || machine->keys.empty())
+  if (!machine || machine->keys.empty() || machine->keys.front().code == SIMPC_IDLE)
     return 0;
   *code = machine->keys.front().code;
   return 1;
@@ -477,6 +481,11 @@ unsigned simpc_close_count(void) { return machine ? machine->closes : 0; }
 void simpc_keys_push(uint16_t code) {
   if (machine)
     machine->keys.push_back({code, 0, 0});
+}
+
+void simpc_keys_push_idle(void) {
+  if (machine)
+    machine->keys.push_back({SIMPC_IDLE, 0, 0});
 }
 
 void simpc_keys_push_resize(unsigned rows, unsigned columns) {

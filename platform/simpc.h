@@ -127,6 +127,10 @@ void simpc_resize(unsigned rows, unsigned columns);
 // (simpc_resize), as the terminal backend does.
 void simpc_keys_push(uint16_t code);
 void simpc_keys_push_resize(unsigned rows, unsigned columns);
+// The user waits here: until the program reads a key (it has nothing else
+// to do), the key check answers that none is waiting.
+inline constexpr uint16_t SIMPC_IDLE = 0xFF7F;
+void simpc_keys_push_idle(void);
 void simpc_keys_push(std::initializer_list<uint16_t> codes);
 size_t simpc_keys_left(void);
 

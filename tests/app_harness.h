@@ -81,7 +81,8 @@ struct Screen {
 };
 
 // The keys of a run and the named steps among them. A resize takes two
-// codes (keys::resize) and is one key read of the program.
+// codes (keys::resize) and is one key read of the program; keys::Idle is
+// none.
 struct Key_script {
   std::vector<uint16_t> codes;
   std::vector<std::pair<std::string, size_t>> steps; // a name and the codes before it
@@ -216,9 +217,12 @@ inline std::map<std::string, size_t> key_reads(const Key_script &script) {
   std::map<std::string, size_t> reads;
   size_t read = 0, code = 0;
   for (const auto &[name, codes_before] : script.steps) {
-    for (; code < codes_before && code < script.codes.size(); code++, read++)
+    for (; code < codes_before && code < script.codes.size(); code++) {
       if (script.codes[code] == PC_EVENT_RESIZE)
         code++;
+      if (script.codes[code] != SIMPC_IDLE)
+        read++;
+    }
     reads[name] = read;
   }
   return reads;
@@ -257,7 +261,9 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
       if (keys[i] == PC_EVENT_RESIZE && i + 1 < keys.size()) {
         simpc_keys_push_resize(keys[i + 1] >> 8, keys[i + 1] & 0xFF);
         i++;
-      } else if (keys[i] == PC_EVENT_MOUSE && report < mouse.size())
+      } else if (keys[i] == SIMPC_IDLE)
+        simpc_keys_push_idle();
+      else if (keys[i] == PC_EVENT_MOUSE && report < mouse.size())
         simpc_mouse_push(mouse[report++]);
       else
         simpc_keys_push(keys[i]);
@@ -295,6 +301,8 @@ namespace keys {
 // The code of a character key as the keyboard gives it (a letter, a digit,
 // the space bar, +); a byte no key makes arrives alone.
 inline uint16_t of(char c) { return key_character(c); }
+// Not a key: the user waits here until the program has nothing left to do.
+inline constexpr uint16_t Idle = SIMPC_IDLE;
 // A change of the screen's size at this point of the script (two codes
 // that run_app turns into one scripted resize; rows and columns 1 to 255).
 inline std::vector<uint16_t> resize(unsigned rows, unsigned columns) {

@@ -9,13 +9,21 @@
 //                      leaves it
 //   ScanProgress     - an index of 20M entries all naming record 1: the
 //                      gage comes up, Esc stops the search, other keys wait;
-//                      type-ahead over the run is a handful of reads
+//                      type-ahead over the run is a handful of reads; Esc in
+//                      the pass lists exactly the part passed, in name order
 //   ScanStopped      - the result list after a stop: none listed, or those
 //                      found and the count line saying so
+//   ScanBackground   - the whole program on synthetic catalogues: the count
+//                      of a dense search comes while the list waits for
+//                      keys, keys act at once and Esc and Enter keep their
+//                      meaning; Esc in the pass lists what the part passed
+//                      holds, "Stopped: N listed"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,10 +32,13 @@
 #include "app/browse/scan.h"
 #include "app/dialog/progress.h"
 #include "app/dialog/search.h"
+#include "app/dialog/strfunc.h"
 #include "db/index.h"
 #include "db/records.h"
+#include "tests/app_harness.h"
 #include "tests/dialog_screen.h"
 #include "tests/helpers.h"
+#include "tools/mkdb/catalogue.h"
 
 namespace {
 
@@ -340,6 +351,47 @@ TEST_F(ScanProgress, TypeAheadOverTheRunIsAHandfulOfReads) {
   EXPECT_LE(index.reads - before, 3 * 26) << "about log2(count) reads for each find";
 }
 
+// Esc in the pass: the matches of the part passed, every one of them, in
+// name order, and then the stop.
+TEST_F(ScanProgress, EscInThePassKeepsThePartPassedInNameOrder) {
+  folder = test_folder();
+  constexpr int32_t RECORDS = 40000; // many reads of the pass: the gage comes first
+  std::string data;
+  std::vector<Index_entry> entries;
+  for (int32_t n = 1; n <= RECORDS; n++) {
+    Product_record made{};
+    snprintf(made.name, sizeof made.name, n % 7 == 0 && n != RECORDS ? "match %d" : "other %d", n);
+    data.append(reinterpret_cast<const char *>(&made), sizeof made);
+    entries.push_back({RECORDS + 1 - n, "K"}); // name order: the file backwards
+  }
+  Product_files files;
+  files.open(folder, data, index_bytes(4, entries));
+  auto &[file, order, buffer, list] = files;
+  list.add(new Condition(buffer.name, "MATCH", 0));
+  Search_scan stopping;
+  stopping.walk_reads_free = 0; // the pass right after the first record
+  Scan_source searched = scan_source(order, file, buffer, list, READ_WARNING);
+  simpc_keys_push(KEY_ESC);
+  progress_begin(" Searching ");
+  std::vector<int32_t> listed;
+  int32_t record = stopping.next(searched, true);
+  for (; record >= 0; record = stopping.next(searched, false))
+    listed.push_back(record);
+  progress_end();
+  EXPECT_EQ(record, SEARCH_STOPPED);
+  EXPECT_FALSE(stopping.passed);
+  EXPECT_EQ(stopping.matched(), -1) << "no count for a part";
+  ASSERT_FALSE(listed.empty());
+  int32_t passed_to = *std::max_element(listed.begin(), listed.end());
+  EXPECT_LT(passed_to, RECORDS - 7) << "stopped before the end of the file";
+  std::vector<int32_t> expected; // in name order: from the last record down
+  for (int32_t n = RECORDS; n >= 1; n--)
+    if (n % 7 == 0 && n != RECORDS && n <= passed_to)
+      expected.push_back(n);
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(stopping.next(searched, false), SEARCH_STOPPED) << "it stays stopped";
+}
+
 // ----------------------------------------------------------- ScanStopped
 
 namespace {
@@ -395,4 +447,161 @@ TEST_F(ScanStopped, TheCountOfAFinishedSearch) {
            {{4}, " 1 record matches "}, {{4, 5, 6}, " 3 records match "}}) {
     run(answers, [&, text = text] { EXPECT_TRUE(screen_shows(text)) << text; });
   }
+}
+
+// --------------------------------------------------------- ScanBackground
+
+namespace {
+
+// A synthetic catalogue of n manufacturers, made once per test program.
+std::string synthetic_catalogue(long n) {
+  static std::map<long, std::string> made;
+  std::string &folder = made[n];
+  if (!folder.empty())
+    return folder;
+  folder = testing::TempDir() + "zorvik_scan_" + std::to_string(n) + "_" +
+           std::to_string(getpid()) + "/";
+  Catalogue catalogue;
+  Diagnostics diagnostics;
+  EXPECT_EQ(synthetic_make(n, &catalogue), 0);
+  EXPECT_EQ(catalogue_write(catalogue, folder, &diagnostics), 0);
+  return folder;
+}
+
+// The manufacturers whose name holds text (capitals), read plainly.
+long names_holding(const std::string &folder, const char *text) {
+  Dfile manufs;
+  EXPECT_EQ(manufs.open_path((folder + "manuf.dat").c_str(), MANUF_RECORD_SIZE), 0);
+  long count = 0;
+  Manuf_record record;
+  for (int32_t n = 1; records_read(manufs, n, record) == 0; n++)
+    count += strstr(strupper(record.name), text) != nullptr;
+  return count;
+}
+
+// The search menu, NAME contains text, no other criterion, Y.
+Key_script name_search(const char *text) {
+  return script({{KEY_ENTER, keys::of('s'), keys::of('m')},
+                 keys::typed(text),
+                 {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, keys::of('y')}});
+}
+
+// The row of the highlighted list line (bar colours on a line that has the
+// list's column rule), or -1.
+int highlight_row(const Screen &screen) {
+  for (size_t r = 0; r < screen.rows.size(); r++)
+    for (size_t c = 2; c + 31 < 80; c++)
+      if (screen.attribute(r, c) == 0x70 && screen.attribute(r, c + 31) == 0x70 &&
+          screen.row(r)[c + 31] == '\xB3')
+        return static_cast<int>(r);
+  return -1;
+}
+
+std::string count_text(long count) { return " " + std::to_string(count) + " records match "; }
+
+} // namespace
+
+TEST(ScanBackground, TheCountComesWhileTheListWaits) {
+  std::string folder = synthetic_catalogue(1000);
+  long matches = names_holding(folder, "E");
+  ASSERT_GT(matches, 100) << "dense: far more than a page";
+  App_run run =
+      run_app(folder, {},
+              script({name_search("e"), {keys::Idle}, step("waited"), {KEY_ESC, keys::of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &waited = run.at("waited");
+  EXPECT_TRUE(waited.shows(" Manufacturer Search List ")) << waited.dump();
+  EXPECT_TRUE(waited.shows(count_text(matches))) << "no paging needed\n" << waited.dump();
+}
+
+TEST(ScanBackground, KeysComeFirstAndTheListStaysWhereTheyLeftIt) {
+  std::string folder = synthetic_catalogue(1000);
+  long matches = names_holding(folder, "E");
+  App_run run = run_app(folder, {},
+                        script({name_search("e"),
+                                step("list"),
+                                {KEY_DOWN, KEY_DOWN},
+                                step("two down"),
+                                {KEY_DOWN, keys::Idle},
+                                step("counted"),
+                                {KEY_DOWN},
+                                step("four down"),
+                                {KEY_ESC},
+                                step("left"),
+                                {keys::of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &first = run.at("list");
+  EXPECT_FALSE(first.shows(" records match ")) << "a key was waiting: it comes first";
+  int top = highlight_row(first);
+  ASSERT_GT(top, 0) << first.dump();
+  const Screen &moved = run.at("two down");
+  EXPECT_FALSE(moved.shows(" records match ")) << "keys waiting: none waits for the pass";
+  EXPECT_EQ(highlight_row(moved), top + 2) << moved.dump();
+  const Screen &counted = run.at("counted"); // after the third Down, and the wait
+  EXPECT_TRUE(counted.shows(count_text(matches))) << counted.dump();
+  EXPECT_EQ(highlight_row(counted), top + 3) << "the pass left the list where it was";
+  EXPECT_EQ(highlight_row(run.at("four down")), top + 4) << "Down after the count moves on";
+  EXPECT_TRUE(run.at("left").shows("Quit Program")) << "Esc leaves the list";
+}
+
+TEST(ScanBackground, AResizeDuringTheCountIsFollowedAndTheCountGoesOn) {
+  std::string folder = synthetic_catalogue(1000);
+  long matches = names_holding(folder, "E");
+  App_run run = run_app(folder, {},
+                        script({name_search("e"),
+                                keys::resize(30, 90),
+                                {keys::Idle},
+                                step("counted"),
+                                {KEY_ESC, keys::of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &counted = run.at("counted");
+  EXPECT_EQ(counted.rows.size(), 30u) << counted.dump();
+  EXPECT_TRUE(counted.shows(" Manufacturer Search List ")) << counted.dump();
+  EXPECT_TRUE(counted.shows(count_text(matches))) << "the count after the resize\n"
+                                                  << counted.dump();
+}
+
+TEST(ScanBackground, EnterKeepsThePassAndTheListComesBackCounted) {
+  std::string folder = synthetic_catalogue(1000);
+  long matches = names_holding(folder, "E");
+  App_run run = run_app(folder, {},
+                        script({name_search("e"),
+                                {KEY_ENTER},
+                                step("shown"),
+                                {keys::of('x'), keys::Idle},
+                                step("back"),
+                                {KEY_ESC, keys::of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.at("shown").shows("Press any key to continue...")) << run.at("shown").dump();
+  const Screen &back = run.at("back");
+  EXPECT_TRUE(back.shows(" Manufacturer Search List ")) << back.dump();
+  EXPECT_TRUE(back.shows(count_text(matches))) << back.dump();
+}
+
+TEST(ScanBackground, EscInThePassListsThePartPassed) {
+  std::string folder = synthetic_catalogue(40000);
+  long matches = names_holding(folder, "QUINQUIN");
+  ASSERT_GT(matches, 5);
+  progress_clock_set(fake_clock); // the child inherits it: the gage comes at the third tick
+  App_run run = run_app(
+      folder, {},
+      script({name_search("quinquin"), {KEY_ESC}, step("listed"), {KEY_ESC, keys::of('q')}}));
+  progress_clock_set(nullptr);
+  EXPECT_EQ(run.status, 0);
+  const Screen &listed = run.at("listed");
+  EXPECT_TRUE(listed.shows(" Manufacturer Search List ")) << "Esc keeps what was found\n"
+                                                          << listed.dump();
+  int row = listed.row_of(" Stopped: ");
+  ASSERT_GT(row, 0) << listed.dump();
+  long count =
+      strtol(listed.row(row).c_str() + listed.row(row).find(" Stopped: ") + 10, nullptr, 10);
+  EXPECT_GT(count, 0);
+  EXPECT_LT(count, matches) << "only the part of the file passed";
+  EXPECT_TRUE(listed.shows(" Stopped: " + std::to_string(count) + " listed "));
+  std::vector<std::string> names;
+  for (int r = 0; r < static_cast<int>(listed.rows.size()); r++)
+    if (listed.row(r).find("\xB3") != std::string::npos && r > 2 && r < row)
+      names.push_back(listed.row(r));
+  EXPECT_EQ(static_cast<long>(names.size()), std::min<long>(count, 17)) << listed.dump();
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << "in name order\n" << listed.dump();
 }

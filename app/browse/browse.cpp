@@ -309,6 +309,10 @@ int32_t search_total(void *context) {
   return static_cast<Browse_context *>(context)->search.matched();
 }
 
+bool search_background(void *context) {
+  return static_cast<Browse_context *>(context)->search.count_some();
+}
+
 // A running search whose results the screen's Listing shows, or null
 // after the screen's warning (error put back to 0 so the program goes on).
 class Running_search {
@@ -326,6 +330,7 @@ public:
     listing.results = &runner->results;
     listing.result_count = &runner->capacity;
     runner->total = search_total;
+    runner->background = search_background;
   }
   ~Running_search() {
     listing.results = nullptr;

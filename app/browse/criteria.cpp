@@ -84,14 +84,17 @@ void Search_context::criterion_add(int16_t group, const char *text, bool or_next
     last->or_next = or_next ? 1 : 0;
 }
 
-Record_number Search_context::next(bool first) {
-  Scan_source source{.order = &order,
-                     .file = &file,
-                     .record = record.get(),
-                     .record_size = table.record_size,
-                     .read = table.read,
-                     .terminate = table.terminate,
-                     .conditions = &conditions,
-                     .read_warning = table.read_warning};
-  return scan.next(source, first);
+Scan_source Search_context::source() {
+  return {.order = &order,
+          .file = &file,
+          .record = record.get(),
+          .record_size = table.record_size,
+          .read = table.read,
+          .terminate = table.terminate,
+          .conditions = &conditions,
+          .read_warning = table.read_warning};
 }
+
+Record_number Search_context::next(bool first) { return scan.next(source(), first); }
+
+bool Search_context::count_some() { return scan.pass_some(source()); }

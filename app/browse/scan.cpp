@@ -12,7 +12,9 @@
 namespace {
 
 constexpr int64_t TICK_ENTRIES = 4096; // entries between progress ticks
-constexpr int32_t EMIT_BATCH = 16384;  // record numbers read at once
+// Record numbers read at once: a page of results needs only the first
+// stretch; a long emit doubles its reads up to the largest.
+constexpr int32_t EMIT_FIRST_BATCH = 1024, EMIT_BATCH = 4096;
 
 } // namespace
 
@@ -21,7 +23,13 @@ int32_t Search_scan::next(const Scan_source &source, bool first) {
     marks.clear();
     readable = results = 0;
     walk_reads = 0;
-    passed = stopped = pass_refused = false;
+    passed = stopped = partial = pass_refused = false;
+    pass_next = pass_records = 0;
+    batch_count = 0;
+    started = true;
+    int64_t size = source.file->record_size;
+    int64_t length = source.file->length();
+    file_records = size > 0 && length > 0 ? length / size : 0;
   }
   if (stopped)
     return SEARCH_STOPPED;
@@ -31,8 +39,8 @@ int32_t Search_scan::next(const Scan_source &source, bool first) {
   if (first)
     index.get(INDEX_FIRST, 1);
   else if (!index_step(index, INDEX_NEXT))
-    return SEARCH_END;
-  int32_t record = passed ? emit(source) : walk(source);
+    return partial ? stop() : SEARCH_END;
+  int32_t record = passed || partial ? emit(source) : walk(source);
   if (record >= 0)
     results++;
   return record;
@@ -47,16 +55,18 @@ int32_t Search_scan::matched() const {
   return static_cast<int32_t>(count);
 }
 
+int32_t Search_scan::stop() {
+  stopped = true;
+  return SEARCH_STOPPED;
+}
+
 // In name order from the current entry, reading each record where it lies.
 int32_t Search_scan::walk(const Scan_source &source) {
   Index &index = *source.order;
   for (int64_t visited = 1;; visited++) {
-    if (walk_reads > walk_reads_free + SCAN_READS_PER_RESULT * results && !passed &&
-        !pass_refused) {
-      if (pass(source))
+    if (walk_reads > walk_reads_free + SCAN_READS_PER_RESULT * results && !pass_refused) {
+      if (pass(source) || partial)
         return emit(source);
-      if (stopped)
-        return SEARCH_STOPPED;
     }
     int32_t number = index.get(INDEX_CURRENT, 1);
     walk_reads++;
@@ -72,114 +82,165 @@ int32_t Search_scan::walk(const Scan_source &source) {
     if (!index_step(index, INDEX_NEXT))
       return SEARCH_END;
     // Only a pass that could not get its memory leaves the walk this long.
-    if (visited % TICK_ENTRIES == 0 && progress_tick(index.position, progress_total(source))) {
-      stopped = true;
-      return SEARCH_STOPPED;
-    }
+    if (visited % TICK_ENTRIES == 0 && progress_tick(index.position, progress_total(source)))
+      return stop();
   }
 }
 
-// Marks the matching records of the whole file: false when the bitmap or
-// the buffer cannot be had (the walk goes on instead) or the user stopped.
-bool Search_scan::pass(const Scan_source &source) {
+// The bitmap and the read buffer, and the conditions compiled: false when
+// the memory cannot be had (the walk goes on instead, for this search).
+bool Search_scan::pass_begin(const Scan_source &source) {
   Dfile &file = *source.file;
   int64_t size = file.record_size;
   int64_t length = file.length();
   // A file of records of another size has none the walk could read.
   bool kind = size == static_cast<int64_t>(source.record_size);
-  int64_t records = kind && length > 0 ? std::min<int64_t>(length / size, INT32_MAX - 1) : 0;
-  std::vector<char> buffer;
+  pass_records = kind && length > 0 ? std::min<int64_t>(length / size, INT32_MAX - 1) : 0;
   try {
-    marks.assign(static_cast<size_t>(records / 64 + 1), 0);
+    marks.assign(static_cast<size_t>(pass_records / 64 + 1), 0);
     buffer.resize(
         kind ? std::max<size_t>(SCAN_CHUNK_BYTES / source.record_size, 1) * source.record_size : 0);
   } catch (const std::bad_alloc &) {
     marks.clear();
-    pass_refused = true; // no second try in this search
+    pass_refused = true;
     return false;
   }
-  int64_t chunk = kind ? static_cast<int64_t>(buffer.size()) / size : 1;
-  void *record = source.record;
+  matcher_ready =
+      matcher.compile(*source.conditions, source.record, source.record_size, source.terminate);
   readable = 0;
-  for (int64_t n = 1; n <= records;) {
-    int64_t wanted = std::min(chunk, records - n + 1);
-    int64_t got = static_cast<int64_t>(file.read_at((n - 1) * size, buffer.data(),
-                                                    static_cast<size_t>(wanted * size))) /
-                  size;
+  pass_next = 1;
+  return true;
+}
+
+// One read of the pass and its tests; the pass is whole after the last
+// record or at the first read that comes short.
+void Search_scan::pass_chunk(const Scan_source &source) {
+  Dfile &file = *source.file;
+  int64_t size = file.record_size;
+  int64_t n = pass_next;
+  int64_t wanted = std::min(static_cast<int64_t>(buffer.size()) / size, pass_records - n + 1);
+  int64_t got = wanted <= 0
+                    ? 0
+                    : static_cast<int64_t>(file.read_at((n - 1) * size, buffer.data(),
+                                                        static_cast<size_t>(wanted * size))) /
+                          size;
+  if (matcher_ready) {
+    if (n == 1)
+      matcher.sample(buffer.data(), got);
+    matcher.mark(buffer.data(), got, marks.data(), n);
+  } else {
     for (int64_t i = 0; i < got; i++) {
-      memcpy(record, buffer.data() + i * size, static_cast<size_t>(size));
-      source.terminate(record);
+      memcpy(source.record, buffer.data() + i * size, static_cast<size_t>(size));
+      source.terminate(source.record);
       if (search_conditions_hold(*source.conditions) == 1)
         marks[static_cast<size_t>((n + i) >> 6)] |= uint64_t{1} << ((n + i) & 63);
     }
-    n += got;
-    readable = static_cast<int32_t>(n - 1);
-    if (got < wanted)
-      break;
-    if (progress_tick(n, progress_total(source))) {
-      stopped = true;
+  }
+  pass_next = n + got;
+  readable = static_cast<int32_t>(pass_next - 1);
+  if (got < wanted || pass_next > pass_records)
+    passed = true;
+}
+
+// Marks the matching records of the whole file, going on from where the
+// slices left it: false when the memory cannot be had or the user stopped
+// (marks then hold the part passed).
+bool Search_scan::pass(const Scan_source &source) {
+  if (pass_next == 0 && !pass_begin(source))
+    return false;
+  while (!passed) {
+    pass_chunk(source);
+    if (!passed && progress_tick(pass_next, progress_total(source))) {
+      partial = true;
       return false;
     }
   }
-  passed = true;
   return true;
+}
+
+bool Search_scan::pass_some(const Scan_source &source) {
+  if (!started || stopped || partial || passed || pass_refused)
+    return false;
+  if (pass_next == 0 && !pass_begin(source))
+    return false;
+  pass_chunk(source);
+  return !passed;
 }
 
 bool Search_scan::marked(int32_t n) const {
   return (marks[static_cast<size_t>(n) >> 6] >> (n & 63) & 1) != 0;
 }
 
-// Work in records of the file and then entries of the index.
+// Work in records of the file (as many as it had when the search began)
+// and then entries of the index.
 int64_t Search_scan::progress_total(const Scan_source &source) const {
-  int64_t size = source.file->record_size;
-  int64_t length = source.file->length();
-  return (size > 0 && length > 0 ? length / size : 0) + source.order->count;
+  return file_records + source.order->count;
 }
 
-// In name order from the current entry, over the index alone: record
-// numbers come EMIT_BATCH entries to a read, and the index is stood on the
-// entry where the walk stops, as a walk leaves it.
+bool Search_scan::batch_load(Index &index, int32_t first, int32_t count) {
+  size_t bytes = static_cast<size_t>(EMIT_BATCH) * static_cast<size_t>(index.entry_size);
+  if (batch.size() < bytes)
+    batch.resize(bytes);
+  batch_first = first;
+  batch_count = index_entries(index, first, count, batch.data());
+  return batch_count > 0;
+}
+
+// In name order from the current entry, over the record numbers of the
+// index alone, and the index stood on the entry where the walk stops, as a
+// walk leaves it. After a stop in the pass, the entries of records not
+// passed are passed over without a word, and the end says stopped.
 int32_t Search_scan::emit(const Scan_source &source) {
   Index &index = *source.order;
-  int64_t done = progress_total(source) - index.count;
-  std::vector<int32_t> batch(EMIT_BATCH);
+  int32_t wanted = EMIT_FIRST_BATCH;
   for (int32_t p = index.position; p < index.count;) {
-    int32_t got = index_records(index, p, EMIT_BATCH, batch.data());
-    if (got == 0)
-      break; // the rest cannot be read in bulk: entry by entry below
-    for (int32_t i = 0; i < got; i++, p++) {
-      int32_t number = batch[static_cast<size_t>(i)];
-      if (number < 1 || number > readable || marked(number)) {
-        index.pos_set(p);
+    if (p < batch_first || p >= batch_first + batch_count) {
+      if (!partial && p != index.position &&
+          progress_tick(file_records + p, progress_total(source))) {
+        index.pos_set(p - 1);
+        return stop();
+      }
+      if (!batch_load(index, p, wanted)) {
+        // The rest cannot be read in bulk: entry by entry from the last
+        // entry looked at.
+        index.pos_set(std::max(p - 1, index.position));
+        return emit_here(source);
+      }
+      wanted = std::min(wanted * 2, EMIT_BATCH);
+    }
+    const auto size = static_cast<size_t>(index.entry_size);
+    const int32_t end = batch_first + batch_count;
+    for (; p < end; p++) {
+      const unsigned char *entry = &batch[static_cast<size_t>(p - batch_first) * size];
+      int32_t number = records_key_number(entry);
+      // One unsigned comparison for number < 1 || number > readable.
+      bool outside = static_cast<uint32_t>(number) - 1u >= static_cast<uint32_t>(readable);
+      if (outside ? !partial : marked(number)) {
+        index.stand(p, entry, end - p); // the window from what was read
         return emit_here(source);
       }
     }
-    index.pos_set(p - 1);
-    if (progress_tick(done + p, done + index.count)) {
-      stopped = true;
-      return SEARCH_STOPPED;
-    }
   }
-  return emit_here(source);
+  index.pos_set(index.count - 1);
+  return partial ? stop() : SEARCH_END;
 }
 
 // The entry the index stands on, and on entry by entry from there.
 int32_t Search_scan::emit_here(const Scan_source &source) {
   Index &index = *source.order;
-  int64_t done = progress_total(source) - index.count;
   for (int64_t visited = 1;; visited++) {
     int32_t number = index.get(INDEX_CURRENT, 1);
-    if (number < 1 || number > readable) {
+    bool outside = number < 1 || number > readable;
+    if (outside && !partial) {
       error.warn(source.read_warning);
       return SEARCH_END;
     }
-    if (marked(number))
+    if (!outside && marked(number))
       return number;
     if (!index_step(index, INDEX_NEXT))
-      return SEARCH_END;
-    if (visited % TICK_ENTRIES == 0 && progress_tick(done + index.position, done + index.count)) {
-      stopped = true;
-      return SEARCH_STOPPED;
-    }
+      return partial ? stop() : SEARCH_END;
+    if (!partial && visited % TICK_ENTRIES == 0 &&
+        progress_tick(file_records + index.position, progress_total(source)))
+      return stop();
   }
 }

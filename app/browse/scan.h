@@ -14,14 +14,26 @@
 // Both ways give the same results in the same order, with the same warning
 // and the same end at the first entry whose record cannot be read; the
 // index is left standing on the entry of the last result (or on the last
-// entry), as a walk leaves it. Long work ticks the progress (app/dialog/
-// progress.h); Esc there stops the scan, which then answers SEARCH_STOPPED.
+// entry), as a walk leaves it. The pass tests the records where they lie in
+// its read buffer (app/browse/match.h). Once a result list shows its first
+// page, the rest of the pass can run in slices between keys (pass_some), so
+// the count comes without paging and the pages after it come from the
+// bitmap. The emit keeps the index entries it read last and stands the
+// index on a result from them, so paging on reads each stretch of the
+// index once.
+//
+// Long work ticks the progress (app/dialog/progress.h). Esc during the walk
+// or the emit stops the scan, which then answers SEARCH_STOPPED; Esc during
+// the pass keeps what it marked so far: the matches in the part of the file
+// passed come next, in name order, and then SEARCH_STOPPED. None of this
+// needs a screen: outside a progress bracket the ticks do nothing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "app/browse/match.h"
 #include "app/dialog/olist.h"
 #include "db/dfile.h"
 #include "db/index.h"
@@ -29,7 +41,7 @@
 
 inline constexpr int64_t SCAN_WALK_READS = 2048;
 inline constexpr int64_t SCAN_READS_PER_RESULT = 8;
-inline constexpr size_t SCAN_CHUNK_BYTES = 1 << 20;
+inline constexpr size_t SCAN_CHUNK_BYTES = 1 << 18;
 
 // What one screen searches: its index and data file, and the record buffer
 // its conditions point into, with the reads that fill it.
@@ -69,23 +81,42 @@ public:
   // The search function: from the first entry (first set) or after the
   // current one, the next matching record's number; SEARCH_END at the end,
   // for a bad condition list, or after the read warning; SEARCH_STOPPED
-  // from an Esc on.
+  // from an Esc on (after the matches of the part passed, for an Esc in
+  // the pass).
   int32_t next(const Scan_source &source, bool first);
   // Records of the file that match, once the pass has counted them; -1
   // before.
   int32_t matched() const;
+  // One slice of the pass of the search under way (one read of at most
+  // SCAN_CHUNK_BYTES and its tests): whether more remains, false once the
+  // pass is whole or cannot be made.
+  bool pass_some(const Scan_source &source);
 
 private:
   std::vector<uint64_t> marks; // bit n: record n matches
-  int32_t readable = 0;        // records 1 to readable could be read
+  int32_t readable = 0;        // records 1 to readable have been passed
   int32_t results = 0;
-  bool stopped = false;
+  bool started = false;      // next has been asked for a first result
+  bool stopped = false;      // no more results: the user stopped the search
+  bool partial = false;      // stopped in the pass: marks cover 1 to readable
   bool pass_refused = false; // no memory for the pass: the walk goes on
+  int64_t pass_next = 0;     // the record the pass reads next; 0: not begun
+  int64_t pass_records = 0;  // records of the file the pass tests
+  int64_t file_records = 0;  // records of the file when the search began
+  std::vector<char> buffer;  // the pass's reads
+  Scan_matcher matcher;
+  bool matcher_ready = false;       // else each record is copied and tested plainly
+  std::vector<unsigned char> batch; // entries batch_first on, as read
+  int32_t batch_first = 0, batch_count = 0;
 
   int32_t walk(const Scan_source &source);
   int32_t emit(const Scan_source &source);
   int32_t emit_here(const Scan_source &source);
   bool pass(const Scan_source &source);
+  bool pass_begin(const Scan_source &source);
+  void pass_chunk(const Scan_source &source);
+  bool batch_load(Index &index, int32_t first, int32_t count);
   bool marked(int32_t n) const;
+  int32_t stop();
   int64_t progress_total(const Scan_source &source) const;
 };

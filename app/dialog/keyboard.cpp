@@ -70,6 +70,17 @@ uint16_t get_any_key() {
   return code;
 }
 
+bool keyboard_key_waiting() {
+  uint16_t code = 0;
+  while (pc_key_check(&code) == 1) {
+    if (code != PC_EVENT_RESIZE)
+      return true;
+    pc_key_read(&code);
+    event_key(&code); // the screen takes its new size, and the wait goes on
+  }
+  return false;
+}
+
 bool keyboard_escape_waiting() {
   uint16_t code = 0;
   while (pc_key_check(&code) == 1) {

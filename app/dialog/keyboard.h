@@ -30,6 +30,11 @@ uint16_t get_any_key();
 // the next key is read), and a mouse report is dropped.
 bool keyboard_escape_waiting();
 
+// Whether a key (or a mouse report) is waiting, without taking it, for a
+// loop that works between keys; a resize waiting is taken and handed to the
+// handler (working clear) as get_key would, and the look goes on.
+bool keyboard_key_waiting();
+
 // Ends the program with status through the exit routines. Does not return.
 [[noreturn]] void program_exit(int status);
 

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/dialog/frame.h"
+#include "app/dialog/help.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -32,6 +33,7 @@ uint64_t steady_ms() {
 struct Work {
   int depth = 0;
   const char *title = "";
+  const char *help = nullptr; // shown with the window, the one before back after
   uint64_t start = 0, last_poll = 0;
   bool stopped = false;
   Window *window = nullptr;
@@ -62,6 +64,10 @@ void window_show() {
   }
   pane_message(work.pane, 0, 0, STOP_TEXT, 0, -1, -1, PANE_CENTRE);
   wind_show(work.window, nullptr, 0, 0, 0, PLACE);
+  if (work.help != nullptr) {
+    help_bar_push();
+    help_bar(work.help, 0);
+  }
 }
 
 void bar_update(int64_t done, int64_t total) {
@@ -74,10 +80,11 @@ void bar_update(int64_t done, int64_t total) {
 
 } // namespace
 
-void progress_begin(const char *title) {
+void progress_begin(const char *title, const char *help) {
   if (work.depth++ > 0)
     return;
   work.title = title;
+  work.help = help;
   work.start = work.last_poll = clock_now();
   work.stopped = false;
 }
@@ -85,8 +92,11 @@ void progress_begin(const char *title) {
 void progress_end() {
   if (work.depth == 0 || --work.depth > 0)
     return;
-  if (work.window != nullptr)
+  if (work.window != nullptr) {
     wind_remove(work.window);
+    if (work.help != nullptr)
+      help_bar_pop();
+  }
   work = Work{};
 }
 
@@ -103,5 +113,7 @@ bool progress_tick(int64_t done, int64_t total) {
   work.stopped = keyboard_escape_waiting();
   return work.stopped;
 }
+
+bool progress_stopped() { return work.depth > 0 && work.stopped; }
 
 void progress_clock_set(Progress_clock clock) { clock_now = clock != nullptr ? clock : steady_ms; }

@@ -16,13 +16,17 @@
 inline constexpr uint64_t PROGRESS_DELAY_MS = 300;
 inline constexpr uint64_t PROGRESS_POLL_MS = 50;
 
-// Starts (or, already started, joins) a piece of work titled title.
-void progress_begin(const char *title);
+// Starts (or, already started, joins) a piece of work titled title; help,
+// when given, is the help bar's text while the window is up (work that ends
+// before it comes up never redraws the help bar).
+void progress_begin(const char *title, const char *help = nullptr);
 // Ends it: the window, if it came up, goes.
 void progress_end();
 // How far the work is (done of total, in any unit): true once the user has
 // pressed Esc, and from then on until progress_end.
 bool progress_tick(int64_t done, int64_t total);
+// Whether the user has pressed Esc in the work under way.
+bool progress_stopped();
 
 // The clock in milliseconds; tests set their own (null: the steady clock).
 using Progress_clock = uint64_t (*)();

@@ -208,7 +208,8 @@ Search::Search(const char *title, Search_function search_function, Search_item i
                void *search_context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function), item_function(item),
       context(search_context), results(nullptr), capacity(0), found(0), finished(0), capped(0),
-      most(SEARCH_MAX_RESULTS), stopped(0), total(nullptr), count_title(nullptr), kept{} {
+      most(SEARCH_MAX_RESULTS), stopped(0), stopping(0), total(nullptr), background(nullptr),
+      count_title(nullptr), kept{} {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
     result_key_set = nullptr;
@@ -320,6 +321,8 @@ void Search::item_count_set(int32_t count) {
 Record_number Search::fetch(Directions direction) {
   progress_begin(PROGRESS_TITLE);
   Record_number record = function(context, direction);
+  if (record >= 0 && progress_stopped())
+    stopping = 1;
   progress_end();
   if (record < 0) {
     finished = 1;
@@ -349,10 +352,10 @@ void Search::count_title_show() {
 void Search::look_ahead(int16_t count) {
   if (finished != 0 || pick == nullptr)
     return;
-  help_bar_push();
-  help_bar(WORKING_MORE, 0);
-  progress_begin(PROGRESS_TITLE); // one piece of work, however many results
-  for (int16_t i = 0; i < count; i++) {
+  // One piece of work, however many results; its help only if it runs long
+  // enough for its window to come up (most look-aheads take microseconds).
+  progress_begin(PROGRESS_TITLE, WORKING_MORE);
+  for (int32_t i = 0; i < count || stopping != 0; i++) {
     bool room = room_for_one_more();
     Record_number record = fetch(search_next);
     if (record < 0)
@@ -377,7 +380,18 @@ void Search::look_ahead(int16_t count) {
   }
   progress_end();
   count_title_show();
-  help_bar_pop();
+}
+
+// The next key; until one comes, slices of the background work, and the
+// count once that is done.
+uint16_t Search::key_wait() {
+  while (background != nullptr && finished == 0 && !keyboard_key_waiting()) {
+    if (!background(context)) {
+      background = nullptr;
+      count_title_show();
+    }
+  }
+  return screen_keys_read(result_keys);
 }
 
 Record_number Search::loop() {
@@ -407,7 +421,7 @@ Record_number Search::loop() {
   screen_keys_help_bar(result_keys);
   bool chosen = false;
   for (bool done = false; !done;) {
-    uint16_t key = screen_keys_read(result_keys);
+    uint16_t key = key_wait();
     int16_t action = screen_keys_action(result_keys, key);
     if (action == result_quit) {
       done = true;

@@ -15,9 +15,13 @@
 // is made again at the new rows when the screen changes size.
 //
 // A search that runs long shows its progress and stops on Esc, keeping the
-// results found so far (none, when it had found none: the list is then not
-// shown). Once the number of matches is known, the bottom frame line of the
-// result window says it.
+// results found so far, all of them listed at once (none, when it had found
+// none: the list is then not shown). Once the number of matches is known,
+// the bottom frame line of the result window says it. While the list waits
+// for a key, the search's background work (counting the rest) runs in
+// slices, each short enough for a key not to wait on it, and the count
+// appears when it is done; without such work the wait is the plain key
+// read.
 //
 // The results area belongs to the Search and grows as results come, so a
 // search lists every match: up to SEARCH_MAX_RESULTS (the most a pick list
@@ -54,6 +58,9 @@ inline constexpr Record_number SEARCH_END = -1, SEARCH_STOPPED = -2;
 // How many records the running search matches, or -1 while that is not
 // known yet.
 typedef int32_t (*Search_total)(void *context);
+// One slice of the work that finds the count while the list waits for a
+// key: whether more remains.
+typedef bool (*Search_background)(void *context);
 // The item function: the text of result `item` (the array of record
 // numbers found is handed over in place of a null context); valid until
 // the next call.
@@ -102,16 +109,18 @@ public:
   Pick *pick; // or null
   Search_function function;
   Search_item item_function;
-  void *context;          // handed to the functions, or null
-  Record_number *results; // record numbers found, then one spare slot; owned
-  int32_t capacity;       // slots in results
-  int32_t found;          // results held
-  int16_t finished;       // the search function has said there are no more
-  int16_t capped;         // more matched than could be held (told once)
-  int32_t most;           // the results it may hold: SEARCH_MAX_RESULTS, fewer in tests
-  int16_t stopped;        // the user stopped the search: results so far
-  Search_total total;     // or null: the count is known when finished
-  Rail *count_title;      // on the bottom frame line once the count is known
+  void *context;                // handed to the functions, or null
+  Record_number *results;       // record numbers found, then one spare slot; owned
+  int32_t capacity;             // slots in results
+  int32_t found;                // results held
+  int16_t finished;             // the search function has said there are no more
+  int16_t capped;               // more matched than could be held (told once)
+  int32_t most;                 // the results it may hold: SEARCH_MAX_RESULTS, fewer in tests
+  int16_t stopped;              // the user stopped the search: results so far
+  int16_t stopping;             // stopped, and what was found comes now, all of it
+  Search_total total;           // or null: the count is known when finished
+  Search_background background; // or null: none runs between keys
+  Rail *count_title;            // on the bottom frame line once the count is known
 
   // Builds the result window (hidden) and its pick list; failure through
   // error.status (-1) after a warning.
@@ -135,4 +144,5 @@ private:
   Record_number fetch(Directions direction);
   void count_title_show();
   void item_count_set(int32_t count);
+  uint16_t key_wait();
 };

@@ -14,50 +14,24 @@
 // (bench/bench_data.h); a tmpfs there keeps the disk out of the figures.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/bench_child.h"
 #include "bench/bench_data.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
-  double seconds = 0;
-  long peak_kb = 0;
-  bool ok = false;
-};
-
-Run run_mkdb(const std::vector<std::string> &arguments) {
-  std::vector<char *> argv = {const_cast<char *>("zorvik-mkdb")};
-  for (const std::string &argument : arguments)
-    argv.push_back(const_cast<char *>(argument.c_str()));
-  argv.push_back(nullptr);
-  auto start = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  if (child == 0) {
-    freopen("/dev/null", "w", stdout);
-    execv(ZORVIK_BIN_DIR "/zorvik-mkdb", argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  Run run;
-  run.ok = child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peak_kb = usage.ru_maxrss;
-  return run;
+Bench_run run_mkdb(const std::vector<std::string> &arguments) {
+  std::vector<std::string> argv = {ZORVIK_BIN_DIR "/zorvik-mkdb"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return bench_run_child(argv);
 }
 
 uint64_t bytes_in(const fs::path &dir) {
@@ -67,7 +41,7 @@ uint64_t bytes_in(const fs::path &dir) {
   return total;
 }
 
-void count_memory(benchmark::State &state, const Run &run, const fs::path &out) {
+void count_memory(benchmark::State &state, const Bench_run &run, const fs::path &out) {
   double written = static_cast<double>(bytes_in(out));
   state.counters["peak_MiB"] = static_cast<double>(run.peak_kb) / 1024;
   state.counters["written_MiB"] = written / (1024 * 1024);
@@ -84,7 +58,7 @@ void BM_SyntheticBuild(benchmark::State &state) {
   std::string count = std::to_string(state.range(0));
   fs::path out = bench_data_root() / "builder" / count;
   fs::create_directories(out.parent_path());
-  Run run;
+  Bench_run run;
   for (auto _ : state) {
     run = run_mkdb({"synthetic", count, out.string()});
     if (!run.ok) {
@@ -111,7 +85,7 @@ void BM_CsvBuild(benchmark::State &state) {
   fs::path out = bench_data_root() / "builder" / ("csv-" + count);
   fs::path synthetic_out = bench_data_root() / "builder" / ("synthetic-" + count);
   std::vector<double> csv_seconds, synthetic_seconds;
-  Run run, synthetic;
+  Bench_run run, synthetic;
   for (auto _ : state) {
     fs::remove_all(out);
     fs::remove_all(synthetic_out);
@@ -155,7 +129,7 @@ void BM_Dump(benchmark::State &state) {
     state.SkipWithError("zorvik-mkdb synthetic failed");
     return;
   }
-  Run run;
+  Bench_run run;
   for (auto _ : state) {
     run = run_mkdb({"dump", catalogue.string(), dump.string()});
     if (!run.ok) {

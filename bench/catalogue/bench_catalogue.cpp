@@ -172,15 +172,17 @@ BENCHMARK(BM_FindNumber)->Apply(sizes_of);
 
 // ------------------------------------------------------------ plain tools
 
-// Runs argv with its output thrown away: the wall time in seconds, or -1.
-double run_tool(const std::vector<std::string> &arguments) {
+// Runs argv with its output into output: the wall time in seconds, or -1.
+// (grep stops at its first match when its output is /dev/null: a count
+// needs a real file.)
+double run_tool(const std::vector<std::string> &arguments, const char *output = "/dev/null") {
   std::vector<char *> argv;
   for (const std::string &a : arguments)
     argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   Clock::time_point start = Clock::now();
   pid_t pid;
   int status = -1;
@@ -408,6 +410,96 @@ BENCHMARK(BM_DenseSearchFirstPage)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(20);
+
+// A search that finds nothing (NAME contains QXQXQ), run to its end as the
+// screens run it (the walk's free reads, the pass, the emit over the
+// index), against `dd bs=1M` of the same data file to /dev/null, which only
+// copies the file out of the page cache: interleaved, five times each.
+template <typename Record> void nothing_found_vs_dd(benchmark::State &state, bool products) {
+  Catalogue_files &c = catalogue(state.range(0));
+  Index &order = products ? c.prod2 : c.manuf1;
+  Dfile &file = products ? c.products : c.manufs;
+  size_t offset = products ? offsetof(Product_record, name) : offsetof(Manuf_record, name);
+  std::string path = (c.dir / (products ? "products.dat" : "manuf.dat")).string();
+  double ours = 0, dd = 0;
+  Search_figures figures;
+  for (auto _ : state) {
+    figures = search_to_the_end<Record>(order, file, offset, NOWHERE, SCAN_WALK_READS);
+    state.SetIterationTime(figures.seconds);
+    ours += figures.seconds;
+    dd += run_tool({"dd", "if=" + path, "of=/dev/null", "bs=1M", "status=none"});
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = ours / n * 1e3;
+  state.counters["dd_ms"] = dd / n * 1e3;
+  state.counters["ratio"] = ours / dd;
+  state.counters["matches"] = static_cast<double>(figures.results);
+}
+void BM_NothingFoundManufacturersVsDd(benchmark::State &state) {
+  nothing_found_vs_dd<Manuf_record>(state, false);
+}
+void BM_NothingFoundProductsVsDd(benchmark::State &state) {
+  nothing_found_vs_dd<Product_record>(state, true);
+}
+BENCHMARK(BM_NothingFoundManufacturersVsDd)
+    ->Apply(sizes_of)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_NothingFoundProductsVsDd)
+    ->Apply(sizes_of)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The count of a dense product search (NAME contains E) as the result list
+// gets it: the first page (18 results), then the pass in the slices the
+// list runs between keys, until the count is known. The time from the
+// first page to the count, against `grep -c E` over the same file (which
+// counts the NUL-separated stretches that hold an E); and the
+// longest slice, which is the longest a key can wait for one.
+void BM_DenseCountVsGrep(benchmark::State &state) {
+  Catalogue_files &c = catalogue(state.range(0));
+  std::string path = (c.dir / "products.dat").string();
+  Product_record record{};
+  Olist conditions;
+  conditions.add(new Condition(record.name, "E", 0));
+  double ours = 0, grep = 0, longest = 0, first_page = 0;
+  int32_t count = 0;
+  std::string count_file = (fs::temp_directory_path() / "bench_catalogue_grep_count").string();
+  for (auto _ : state) {
+    Search_scan scan;
+    Scan_source source = scan_source(c.prod2, c.products, record, conditions, "unreadable");
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < 18; i++)
+      benchmark::DoNotOptimize(scan.next(source, i == 0));
+    Clock::time_point shown = Clock::now();
+    for (bool more = true; more;) {
+      Clock::time_point slice = Clock::now();
+      more = scan.pass_some(source);
+      longest = std::max(longest, std::chrono::duration<double>(Clock::now() - slice).count());
+    }
+    count = scan.matched();
+    double seconds = std::chrono::duration<double>(Clock::now() - shown).count();
+    first_page += std::chrono::duration<double>(shown - start).count();
+    state.SetIterationTime(seconds);
+    ours += seconds;
+    grep += run_tool({"grep", "-c", "E", path}, count_file.c_str());
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["first_page_ms"] = first_page / n * 1e3;
+  state.counters["count_ms"] = ours / n * 1e3;
+  state.counters["grep_ms"] = grep / n * 1e3;
+  state.counters["ratio"] = ours / grep;
+  state.counters["longest_slice_ms"] = longest * 1e3;
+  state.counters["matches"] = count;
+  fs::remove(count_file);
+}
+BENCHMARK(BM_DenseCountVsGrep)
+    ->Apply(sizes_of)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // ------------------------------------------------------------ product list
 

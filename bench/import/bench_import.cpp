@@ -8,48 +8,19 @@
 // catalogues go into scratch folders under bench-data/import.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "bench/bench_child.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
-  double seconds = 0;
-  long peak_kb = 0;
-  bool ok = false;
-};
-
-Run run(const std::vector<std::string> &argv) {
-  auto start = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  if (child == 0) {
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    std::vector<char *> args;
-    for (const std::string &a : argv)
-      args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  Run r;
-  r.ok = child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.peak_kb = usage.ru_maxrss;
-  return r;
-}
+Bench_run run(const std::vector<std::string> &argv) { return bench_run_child(argv, true); }
 
 // The lists the import reads by default, where they are installed.
 std::vector<std::string> registry_files() {
@@ -86,9 +57,9 @@ void BM_ImportRegistries(benchmark::State &state) {
   double import_s = 0, cat_s = 0, build_s = 0;
   long peak_kb = 0;
   for (auto _ : state) {
-    Run ours = run({mkdb, "import", imported});
-    Run reading = run(cat);
-    Run writing = run({mkdb, "build", csv, rebuilt});
+    Bench_run ours = run({mkdb, "import", imported});
+    Bench_run reading = run(cat);
+    Bench_run writing = run({mkdb, "build", csv, rebuilt});
     if (!ours.ok || !reading.ok || !writing.ok) {
       state.SkipWithError("a command failed");
       return;

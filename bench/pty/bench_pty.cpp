@@ -17,6 +17,7 @@
 // the last entry (`shown` 1).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -306,5 +307,71 @@ void BM_SearchListsTheLastMatch(benchmark::State &state) {
   state.counters["shown"] = shown;
 }
 BENCHMARK(BM_SearchListsTheLastMatch)->Apply(sizes_of);
+
+// ------------------------------------------------------------ counts
+
+// Runs grep -c text path with its output to a file (to /dev/null grep stops
+// at its first match): the wall time in seconds.
+double grep_count(const std::string &text, const fs::path &path) {
+  fs::path out = fs::temp_directory_path() / "bench_pty_grep_count";
+  std::string command = "grep -c '" + text + "' '" + path.string() + "' > '" + out.string() + "'";
+  auto start = std::chrono::steady_clock::now();
+  int status = system(command.c_str());
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  fs::remove(out);
+  return status == -1 ? -1 : seconds;
+}
+
+// A dense product search (NAME contains E) through the terminal: Y, then the
+// first page of the list on the screen, then the count on its bottom line,
+// which the program finds while it waits for keys. The time from the first
+// page to the count, against `grep -c E products.dat` in the same run (it
+// counts the NUL-separated stretches holding an E, reading the whole file;
+// `sh -c` and the redirection add about a millisecond).
+void BM_DenseCountAfterFirstPage(benchmark::State &state) {
+  fs::path program = program_for(state.range(0));
+  std::vector<Key> keys = {named(VTERM_KEY_ENTER), character('s'),         character('p'),
+                           character('e'),         named(VTERM_KEY_ENTER), named(VTERM_KEY_ESCAPE)};
+  for (int group = 0; group < 3; group++)
+    keys.push_back(named(VTERM_KEY_ENTER));
+  double first_page = 0, count = 0, grep = 0;
+  bool counted = false;
+  for (auto _ : state) {
+    E2e_terminal term({program.string()});
+    if (!term.wait_idle() || !send_all(term, keys)) {
+      state.SkipWithError("no screen after a key");
+      return;
+    }
+    size_t sent = term.output().size();
+    auto start = std::chrono::steady_clock::now();
+    send(term, character('y'));
+    if (!term.wait_output(" Product Search List ", sent)) {
+      state.SkipWithError("no result list");
+      return;
+    }
+    auto shown = std::chrono::steady_clock::now();
+    if (!term.wait_idle(60000)) {
+      state.SkipWithError("the list never waited for a key");
+      return;
+    }
+    auto done = std::chrono::steady_clock::now();
+    counted = screen_shows(term, " records match ");
+    first_page += std::chrono::duration<double>(shown - start).count();
+    count += std::chrono::duration<double>(done - shown).count();
+    state.SetIterationTime(std::chrono::duration<double>(done - shown).count());
+    grep += grep_count("E", program.parent_path() / "products.dat");
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["first_page_ms"] = first_page / n * 1e3;
+  state.counters["count_ms"] = count / n * 1e3;
+  state.counters["grep_ms"] = grep / n * 1e3;
+  state.counters["ratio"] = count / grep;
+  state.counters["counted"] = counted;
+}
+BENCHMARK(BM_DenseCountAfterFirstPage)
+    ->Apply(sizes_of)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

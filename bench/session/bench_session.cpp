@@ -319,3 +319,38 @@ BENCHMARK(BM_SearchBroadFirstPage)->Apply(sizes_of);
 BENCHMARK(BM_SearchBroadToTheEnd)->Apply(sizes_of);
 
 } // namespace
+
+namespace {
+
+// PgDn in a result list against PgDn in the manufacturer list, in the same
+// run: NAME contains ELK (about 1 name in 120), Y and three PgDn (at
+// 100,000 and 999,999 the pass has then marked the whole file), then 40
+// PgDn, each 17 further results; the L list's 40 PgDn the same way.
+void BM_ResultPageDownVsList(benchmark::State &state) {
+  fs::path dir = bench_catalogue_dir(state.range(0));
+  std::vector<uint16_t> list_prefix = to_manufacturers;
+  list_prefix.push_back(letter('L'));
+  std::vector<uint16_t> result_prefix = search_prefix("ELK");
+  result_prefix.insert(result_prefix.end(), {letter('Y'), KEY_PGDN, KEY_PGDN, KEY_PGDN});
+  const Script list{list_prefix, {KEY_PGDN}, 40}, results{result_prefix, {KEY_PGDN}, 40};
+  Measure in_list, in_results;
+  for (auto _ : state) {
+    in_list = measure(dir, list, true);
+    in_results = measure(dir, results, true);
+    if (!in_list.ok || !in_results.ok) {
+      state.SkipWithError("a session did not reach its end");
+      return;
+    }
+    state.SetIterationTime(in_results.ns / 1e9);
+  }
+  state.counters["list_us"] = in_list.ns / 1e3 / 40;
+  state.counters["results_us"] = in_results.ns / 1e3 / 40;
+  state.counters["ratio_us"] = in_results.ns / in_list.ns;
+  state.counters["list_instr"] = in_list.instructions / 40;
+  state.counters["results_instr"] = in_results.instructions / 40;
+  state.counters["ratio_instr"] = in_results.instructions / in_list.instructions;
+  state.counters["matches"] = static_cast<double>(names_containing(dir, "ELK"));
+}
+BENCHMARK(BM_ResultPageDownVsList)->Apply(sizes_of);
+
+} // namespace

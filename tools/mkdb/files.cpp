@@ -776,6 +776,16 @@ int open_index(const fs::path &dir, const Index_layout &layout, Index_file *inde
   return 0;
 }
 
+// The most entries any readable index of data file d lists, or -1 when none
+// of its indexes can be read.
+int64_t most_listed(const Index_file (&indexes)[INDEX_COUNT], int d) {
+  int64_t listed = -1;
+  for (size_t i = 0; i < INDEX_COUNT; i++)
+    if (index_layouts[i].data == d && indexes[i].key_size > 0)
+      listed = std::max(listed, static_cast<int64_t>(indexes[i].entries));
+  return listed;
+}
+
 // A data file: its whole records, the partial one at the end a problem.
 int open_data(const fs::path &dir, Data d, In_file *file, size_t *records, Problems *problems) {
   const Data_layout &layout = data_layouts[d];
@@ -915,14 +925,9 @@ private:
 void dump_counts(const fs::path &dir, const Index_file (&indexes)[INDEX_COUNT], Dump_feed *feed,
                  Problems *problems) {
   for (int d = 0; d < DATA_COUNT; d++) {
-    size_t records = feed->counts[d], listed = 0;
-    bool any = false;
-    for (size_t i = 0; i < INDEX_COUNT; i++) {
-      if (index_layouts[i].data != d || indexes[i].key_size == 0)
-        continue;
-      any = true;
-      listed = std::max(listed, indexes[i].entries);
-    }
+    int64_t most = most_listed(indexes, d);
+    bool any = most >= 0;
+    size_t records = feed->counts[d], listed = any ? static_cast<size_t>(most) : 0;
     std::string file = (dir / data_layouts[d].file).string();
     if (any && listed > records)
       problems->add(file + ": error: " + std::to_string(listed - records) + " of the " +
@@ -1154,15 +1159,8 @@ struct Checker {
   // read: the entry counts already tell the problem.
   void limit_records() {
     for (int d = 0; d < DATA_COUNT; d++) {
-      size_t listed = 0;
-      bool any = false;
-      for (size_t i = 0; i < INDEX_COUNT; i++) {
-        if (index_layouts[i].data != d || indexes[i].key_size == 0)
-          continue;
-        any = true;
-        listed = std::max(listed, indexes[i].entries);
-      }
-      checked[d] = any ? std::min(records[d], listed) : records[d];
+      int64_t listed = most_listed(indexes, d);
+      checked[d] = listed >= 0 ? std::min(records[d], static_cast<size_t>(listed)) : records[d];
     }
     for (size_t i = 0; i < INDEX_COUNT; i++) {
       size_t count = records[index_layouts[i].data];

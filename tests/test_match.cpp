@@ -1,0 +1,108 @@
+// The pass's matcher against the plain test, record by record.
+//
+// Suites:
+//   MatchDifferential - random records (letters of both cases, accented
+//                       letters and their capitals, NULs inside fields,
+//                       texts running to the field's last byte) and random
+//                       condition lists on every product field: the marks
+//                       are exactly the records search_conditions_hold
+//                       takes after the record is copied and terminated
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/browse/match.h"
+#include "app/dialog/search.h"
+#include "db/records.h"
+
+namespace {
+
+// Bytes the fields are made of: a few letters in both cases, accented
+// small letters and their capitals, an accented letter without a capital,
+// a blank, a digit, and NUL.
+const unsigned char stock[] = {'A',  'a',  'B',  'b',  'Q',  'q', 0x81, 0x9A,
+                               0x82, 0x90, 0xA4, 0xA5, 0x83, ' ', '7',  0};
+
+void random_field(std::mt19937 &random, char *field, size_t size) {
+  size_t length = random() % 4 == 0 ? size : random() % (size + 1); // to the last byte, at times
+  for (size_t i = 0; i < length; i++)
+    field[i] = static_cast<char>(stock[random() % sizeof stock]);
+}
+
+std::string random_value(std::mt19937 &random) {
+  static const char *const values[] = {"AB",  "Q",        "QQ",    "\x9A",  "\x90Q", "B7",
+                                       "A B", "\xA5\x83", "BBBBB", "a\x81", "7"};
+  std::string value = values[random() % (sizeof values / sizeof values[0])];
+  if (random() % 8 == 0)
+    value = std::string(45, 'A'); // as long as the name field's text
+  return value;
+}
+
+void terminate_product(void *record) { records_terminate(*static_cast<Product_record *>(record)); }
+
+} // namespace
+
+TEST(MatchDifferential, MarksWhatThePlainTestHolds) {
+  std::mt19937 random(2024);
+  Product_record record{};
+  char *const fields[] = {record.name, record.platform, record.type, record.notes, record.name + 3};
+  int held = 0, compared = 0;
+  for (int round = 0; round < 200; round++) {
+    Olist conditions;
+    int count = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < count; i++) {
+      std::string value = random_value(random);
+      conditions.add(new Condition(fields[random() % 5], value.c_str(),
+                                   i < count - 1 && random() % 2 == 0 ? 1 : 0));
+    }
+    int64_t records = 1 + static_cast<int64_t>(random() % 300);
+    std::vector<char> buffer(static_cast<size_t>(records) * sizeof(Product_record));
+    for (int64_t i = 0; i < records; i++) {
+      Product_record made{};
+      memset(&made, static_cast<int>(random() % 256), sizeof made); // no terminators of its own
+      random_field(random, made.name, sizeof made.name);
+      random_field(random, made.platform, sizeof made.platform);
+      random_field(random, made.type, sizeof made.type);
+      random_field(random, made.notes, sizeof made.notes);
+      memcpy(&buffer[static_cast<size_t>(i) * sizeof made], &made, sizeof made);
+    }
+    Scan_matcher matcher;
+    ASSERT_TRUE(matcher.compile(conditions, &record, sizeof record, terminate_product));
+    if (round % 2 == 0)
+      matcher.sample(buffer.data(), records);
+    int64_t first = static_cast<int64_t>(random() % 130); // any bit offset
+    std::vector<uint64_t> marks(static_cast<size_t>((first + records) / 64 + 1), 0);
+    matcher.mark(buffer.data(), records, marks.data(), first);
+    for (int64_t i = 0; i < records; i++) {
+      memcpy(&record, &buffer[static_cast<size_t>(i) * sizeof record], sizeof record);
+      records_terminate(record);
+      bool plain = search_conditions_hold(conditions) == 1;
+      int64_t bit = first + i;
+      bool marked = (marks[static_cast<size_t>(bit >> 6)] >> (bit & 63) & 1) != 0;
+      ASSERT_EQ(marked, plain) << "round " << round << ", record " << i;
+      held += plain;
+      compared++;
+    }
+    for (int64_t bit = 0; bit < first; bit++)
+      ASSERT_EQ(marks[static_cast<size_t>(bit >> 6)] >> (bit & 63) & 1, 0u) << "before first";
+  }
+  EXPECT_GT(held, compared / 20) << "matches were compared, not only misses";
+  EXPECT_LT(held, compared - compared / 20) << "misses too";
+}
+
+TEST(MatchDifferential, RefusesWhatThePlainTestMustTake) {
+  Product_record record{}, elsewhere{};
+  Olist none, outside, open_or;
+  outside.add(new Condition(elsewhere.name, "A", 0));
+  open_or.add(new Condition(record.name, "A", 1));
+  Scan_matcher matcher;
+  EXPECT_FALSE(matcher.compile(none, &record, sizeof record, terminate_product))
+      << "no condition: the plain test warns";
+  EXPECT_FALSE(matcher.compile(outside, &record, sizeof record, terminate_product))
+      << "a field outside the record";
+  EXPECT_FALSE(matcher.compile(open_or, &record, sizeof record, terminate_product))
+      << "an Or left open: the plain test warns";
+}
