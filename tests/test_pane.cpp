@@ -420,7 +420,7 @@ TEST_F(PaneOnScreen, PaneFrameNeedsRoomOutside) {
   wind_remove(window);
   pane = pane_in_window(4, 10, WIND_BORDER_1); // border 1: the frame lies on it
   ASSERT_EQ(pane_frame_add(pane, 0, 0, 0, 0), 0);
-  ASSERT_EQ(pane_frame_paint(pane, 0, 15), 0);
+  ASSERT_EQ(pane_frame_paint(pane, 0, PANE_TOP | PANE_RIGHT | PANE_BOTTOM | PANE_LEFT), 0);
   EXPECT_EQ(ch(0, 0), 0xDA);
   EXPECT_EQ(text(0, 1, 10), std::string(10, '\xC4'));
   EXPECT_EQ(ch(5, 11), 0xD9);
@@ -430,7 +430,7 @@ TEST_F(PaneOnScreen, PaneFrameNeedsRoomOutside) {
 TEST_F(PaneOnScreen, PaneFrameTitleAndScrollBars) {
   Pane *pane =
       pane_in_window(18, 28, WIND_BORDER_2 | WIND_FRAME_1); // right line 20 cells, top line 30
-  Rail *title = pane_title_add(pane, " Dialog ", -1, -1, 1, 1, 1);
+  Rail *title = pane_title_add(pane, " Dialog ", -1, -1, 1, PANE_TOP, RAIL_CENTRE);
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(text(0, 12, 8), " Dialog "); // 1 + 1 + 28/2 - 8/2 along the top line
   EXPECT_EQ(ch(0, 11), 0xCD);
@@ -470,7 +470,7 @@ TEST_F(PaneOnScreen, PaneFrameTitleAndScrollBars) {
   EXPECT_EQ(pane->vertical_bar, nullptr);
   EXPECT_EQ(pane_scroll_bar_remove(pane, 0), -1);
   EXPECT_EQ(pane_scroll_bar_remove(pane, 2), -1);
-  EXPECT_EQ(pane_title_add(pane, "x", -1, -1, 1, 3, 1), nullptr);
+  EXPECT_EQ(pane_title_add(pane, "x", -1, -1, 1, PANE_TOP | PANE_RIGHT, RAIL_CENTRE), nullptr);
   EXPECT_EQ(pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, PANE_TOP | PANE_BOTTOM,
                                 SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS),
             nullptr);
@@ -782,8 +782,8 @@ TEST_F(PaneOnScreen, PaneBadInput) {
     EXPECT_EQ(pane_save(bad), -1);
     EXPECT_EQ(pane_restore(bad), -1);
     EXPECT_EQ(pane_frame_add(bad, 1, 1, 1, 1), -1);
-    EXPECT_EQ(pane_frame_paint(bad, 0, 15), -1);
-    EXPECT_EQ(pane_title_add(bad, "t", -1, -1, 1, 1, 1), nullptr);
+    EXPECT_EQ(pane_frame_paint(bad, 0, PANE_TOP | PANE_RIGHT | PANE_BOTTOM | PANE_LEFT), -1);
+    EXPECT_EQ(pane_title_add(bad, "t", -1, -1, 1, PANE_TOP, RAIL_CENTRE), nullptr);
     EXPECT_EQ(pane_scroll_bar_add(bad, 0, 0, -1, -1, 1, PANE_RIGHT,
                                   SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS),
               nullptr);
@@ -826,7 +826,7 @@ TEST_F(PaneOnScreen, PaneBadInput) {
   EXPECT_EQ(pane_block_attribute(pane, INT32_MAX, 0, INT32_MAX, 1, 1, 1, 2), -1);
   EXPECT_EQ(pane_cursor_move(pane, INT32_MIN, INT32_MAX), -1);
   EXPECT_EQ(pane_scroll(pane, INT32_MIN, INT32_MAX, 1), 0);
-  EXPECT_EQ(pane_frame_paint(pane, 2, 15), -1);
+  EXPECT_EQ(pane_frame_paint(pane, 2, PANE_TOP | PANE_RIGHT | PANE_BOTTOM | PANE_LEFT), -1);
   wind_hide(window);
   EXPECT_EQ(pane_save(pane), -1); // hidden window: nothing to read
   EXPECT_EQ(pane_restore(pane), -1);
