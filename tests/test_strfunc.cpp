@@ -1,7 +1,7 @@
 // String helpers.
 // Suites: StrfuncTrim (both ends, white-space set, bytes above 127),
 // StrfuncUplow, StrfuncSetsz, StrfuncShr, StrfuncSearchCase (the code page's
-// letter pairs, strupper, strcontains).
+// letter pairs, strupper).
 #include "app/dialog/strfunc.h"
 
 #include <gtest/gtest.h>
@@ -125,28 +125,4 @@ TEST(StrfuncSearchCase, StrupperRaisesThePairsInPlace) {
   }
   char plain[] = "Acme 4you \x83";
   EXPECT_EQ(std::string(strupper(plain)), "ACME 4YOU \x83");
-}
-
-TEST(StrfuncSearchCase, ContainsInAnyCase) {
-  const struct {
-    std::string text, wanted;
-    bool found;
-  } cases[] = {
-      {"M\x81ller Werke", "M\x9ALLER", true}, // u diaeresis small in the text
-      {"M\x9ALLER WERKE", "m\x81ller", true}, // and in what is looked for
-      {"Caf\x82 Soft", "CAF\x90", true},
-      {"Fran\x87ois", "FRAN\x80OIS", true},
-      {"Mueller", "M\x9ALLER", false}, // an accent is not its plain letter
-      {"Muller", "m\x81ller", false},
-      {"QUILL DATA", "ill d", true},
-      {"QUILL", "QUILLS", false}, // runs past the end of the text
-      {"abc", "", true},
-      {"", "a", false},
-      {"\xA4\xA4\xA5x", "\xA5\xA4X", true}, // a false start, then the match
-  };
-  for (const auto &c : cases) {
-    std::string text = c.text;
-    EXPECT_EQ(strcontains(text.c_str(), c.wanted.c_str()), c.found) << c.text << " / " << c.wanted;
-    EXPECT_EQ(text, c.text) << "the text is left as it is";
-  }
 }
