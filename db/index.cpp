@@ -55,6 +55,8 @@ int16_t Index::open(const char *name) {
 int16_t Index::open_path(const char *path) {
   close();
   FILE *opened = file_open_regular(path);
+  // "openinig" is kept as the catalogue program has always printed it: users'
+  // scripts and notes quote it.
   if (opened == nullptr)
     return fail_open("Index::open: Problem openinig index file");
   errno = 0; // a later warning must not show a stale system error

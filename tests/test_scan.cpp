@@ -1,7 +1,7 @@
 // How searches find their records: the scan against the plain walk in name
 // order, and long work that shows its progress and stops on Esc.
 //
-// Groups:
+// Suites:
 //   ScanDifferential - random catalogues (damaged ones too) and random
 //                      condition lists: the scan, passing at once, early,
 //                      late or never, lists what the walk lists, with the
@@ -11,9 +11,9 @@
 //                      gage comes up, Esc stops the search, other keys wait;
 //                      type-ahead over the run is a handful of reads; Esc in
 //                      the pass lists exactly the part passed, in name order
-//   SearchStopped    - the result list after a stop: none listed, or those
+//   ScanStopped      - the result list after a stop: none listed, or those
 //                      found and the count line saying so
-//   SearchBackground - the whole program on synthetic catalogues: the count
+//   ScanBackground   - the whole program on synthetic catalogues: the count
 //                      of a dense search comes while the list waits for
 //                      keys, keys act at once and Esc and Enter keep their
 //                      meaning; Esc in the pass lists what the part passed
@@ -271,7 +271,7 @@ bool screen_shows(const std::string &text) {
   return false;
 }
 
-class Scan_progress : public Dialog_screen {
+class ScanProgress : public Dialog_screen {
 protected:
   void SetUp() override {
     start();
@@ -305,7 +305,7 @@ protected:
 
 } // namespace
 
-TEST_F(Scan_progress, EscStopsAHostileIndexWalkAndTheGageShowedIt) {
+TEST_F(ScanProgress, EscStopsAHostileIndexWalkAndTheGageShowedIt) {
   searching("Nothing alike", "ZZZ");
   simpc_keys_push(KEY_ESC);
   progress_begin(" Searching ");
@@ -320,7 +320,7 @@ TEST_F(Scan_progress, EscStopsAHostileIndexWalkAndTheGageShowedIt) {
   EXPECT_FALSE(screen_shows("Esc stops the search")) << "the window goes with the work";
 }
 
-TEST_F(Scan_progress, OtherKeysWaitForTheResultList) {
+TEST_F(ScanProgress, OtherKeysWaitForTheResultList) {
   searching("Nothing alike", "ZZZ");
   simpc_keys_push(KEY_DOWN);
   progress_begin(" Searching ");
@@ -332,7 +332,7 @@ TEST_F(Scan_progress, OtherKeysWaitForTheResultList) {
   EXPECT_EQ(scan.matched(), 0);
 }
 
-TEST_F(Scan_progress, DenseSearchesNeverWaitForThePass) {
+TEST_F(ScanProgress, DenseSearchesNeverWaitForThePass) {
   searching("Match me", "MATCH");
   for (int i = 0; i < 1000; i++)
     ASSERT_EQ(scan.next(source, i == 0), 1);
@@ -340,7 +340,7 @@ TEST_F(Scan_progress, DenseSearchesNeverWaitForThePass) {
   EXPECT_EQ(scan.walk_reads, 1000) << "one read for each result";
 }
 
-TEST_F(Scan_progress, TypeAheadOverTheRunIsAHandfulOfReads) {
+TEST_F(ScanProgress, TypeAheadOverTheRunIsAHandfulOfReads) {
   searching("Anything", "A");
   index.pos_set(HOSTILE_ENTRIES - 1);
   long before = index.reads;
@@ -353,7 +353,7 @@ TEST_F(Scan_progress, TypeAheadOverTheRunIsAHandfulOfReads) {
 
 // Esc in the pass: the matches of the part passed, every one of them, in
 // name order, and then the stop.
-TEST_F(Scan_progress, EscInThePassKeepsThePartPassedInNameOrder) {
+TEST_F(ScanProgress, EscInThePassKeepsThePartPassedInNameOrder) {
   folder = test_folder();
   constexpr int32_t RECORDS = 40000; // many reads of the pass: the gage comes first
   std::string data;
@@ -392,7 +392,7 @@ TEST_F(Scan_progress, EscInThePassKeepsThePartPassedInNameOrder) {
   EXPECT_EQ(stopping.next(searched, false), SEARCH_STOPPED) << "it stays stopped";
 }
 
-// --------------------------------------------------------- SearchStopped
+// ----------------------------------------------------------- ScanStopped
 
 namespace {
 
@@ -407,7 +407,7 @@ const char *numbered(void *, int index) {
   return text;
 }
 
-class Search_stopped : public Dialog_screen {
+class ScanStopped : public Dialog_screen {
 protected:
   void SetUp() override { start(); }
   void run(std::vector<int32_t> answers, std::function<void()> on_list) {
@@ -423,14 +423,14 @@ protected:
 
 } // namespace
 
-TEST_F(Search_stopped, BeforeAnyResultNothingIsShown) {
+TEST_F(ScanStopped, BeforeAnyResultNothingIsShown) {
   bool asked = false;
   run({SEARCH_STOPPED}, [&] { asked = true; });
   EXPECT_FALSE(asked) << "no list, no message: the user asked to stop";
   EXPECT_EQ(simpc_keys_left(), 1u);
 }
 
-TEST_F(Search_stopped, ResultsFoundSoFarAreListedAndCounted) {
+TEST_F(ScanStopped, ResultsFoundSoFarAreListedAndCounted) {
   bool listed = false;
   run({5, 9, SEARCH_STOPPED}, [&] {
     listed = true;
@@ -442,14 +442,14 @@ TEST_F(Search_stopped, ResultsFoundSoFarAreListedAndCounted) {
   EXPECT_TRUE(listed);
 }
 
-TEST_F(Search_stopped, TheCountOfAFinishedSearch) {
+TEST_F(ScanStopped, TheCountOfAFinishedSearch) {
   for (const auto &[answers, text] : std::vector<std::pair<std::vector<int32_t>, std::string>>{
            {{4}, " 1 record matches "}, {{4, 5, 6}, " 3 records match "}}) {
     run(answers, [&, text = text] { EXPECT_TRUE(screen_shows(text)) << text; });
   }
 }
 
-// ------------------------------------------------------- SearchBackground
+// --------------------------------------------------------- ScanBackground
 
 namespace {
 
@@ -480,7 +480,7 @@ long names_holding(const std::string &folder, const char *text) {
 }
 
 // The search menu, NAME contains text, no other criterion, Y.
-std::vector<uint16_t> name_search(const char *text) {
+Key_script name_search(const char *text) {
   return script({{KEY_ENTER, keys::of('s'), keys::of('m')},
                  keys::typed(text),
                  {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, keys::of('y')}});
@@ -501,83 +501,94 @@ std::string count_text(long count) { return " " + std::to_string(count) + " reco
 
 } // namespace
 
-TEST(SearchBackground, TheCountComesWhileTheListWaits) {
+TEST(ScanBackground, TheCountComesWhileTheListWaits) {
   std::string folder = synthetic_catalogue(1000);
   long matches = names_holding(folder, "E");
   ASSERT_GT(matches, 100) << "dense: far more than a page";
-  const size_t list = name_search("e").size(); // the result list's first key
   App_run run =
-      run_app(folder, {}, script({name_search("e"), {keys::Idle, KEY_ESC, keys::of('q')}}));
+      run_app(folder, {},
+              script({name_search("e"), {keys::Idle}, step("waited"), {KEY_ESC, keys::of('q')}}));
   EXPECT_EQ(run.status, 0);
-  const Screen &waited = run.before(list);
+  const Screen &waited = run.at("waited");
   EXPECT_TRUE(waited.shows(" Manufacturer Search List ")) << waited.dump();
   EXPECT_TRUE(waited.shows(count_text(matches))) << "no paging needed\n" << waited.dump();
 }
 
-TEST(SearchBackground, KeysComeFirstAndTheListStaysWhereTheyLeftIt) {
+TEST(ScanBackground, KeysComeFirstAndTheListStaysWhereTheyLeftIt) {
   std::string folder = synthetic_catalogue(1000);
   long matches = names_holding(folder, "E");
-  const size_t list = name_search("e").size(); // the result list's first key
-  App_run run = run_app(
-      folder, {},
-      script({name_search("e"),
-              {KEY_DOWN, KEY_DOWN, KEY_DOWN, keys::Idle, KEY_DOWN, KEY_ESC, keys::of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({name_search("e"),
+                                step("list"),
+                                {KEY_DOWN, KEY_DOWN},
+                                step("two down"),
+                                {KEY_DOWN, keys::Idle},
+                                step("counted"),
+                                {KEY_DOWN},
+                                step("four down"),
+                                {KEY_ESC},
+                                step("left"),
+                                {keys::of('q')}}));
   EXPECT_EQ(run.status, 0);
-  const Screen &first = run.before(list);
+  const Screen &first = run.at("list");
   EXPECT_FALSE(first.shows(" records match ")) << "a key was waiting: it comes first";
   int top = highlight_row(first);
   ASSERT_GT(top, 0) << first.dump();
-  const Screen &moved = run.before(list + 2);
+  const Screen &moved = run.at("two down");
   EXPECT_FALSE(moved.shows(" records match ")) << "keys waiting: none waits for the pass";
   EXPECT_EQ(highlight_row(moved), top + 2) << moved.dump();
-  const Screen &counted = run.before(list + 3); // after the third Down, and the wait
+  const Screen &counted = run.at("counted"); // after the third Down, and the wait
   EXPECT_TRUE(counted.shows(count_text(matches))) << counted.dump();
   EXPECT_EQ(highlight_row(counted), top + 3) << "the pass left the list where it was";
-  EXPECT_EQ(highlight_row(run.before(list + 4)), top + 4) << "Down after the count moves on";
-  EXPECT_TRUE(run.before(list + 5).shows("Quit Program")) << "Esc leaves the list";
+  EXPECT_EQ(highlight_row(run.at("four down")), top + 4) << "Down after the count moves on";
+  EXPECT_TRUE(run.at("left").shows("Quit Program")) << "Esc leaves the list";
 }
 
-TEST(SearchBackground, AResizeDuringTheCountIsFollowedAndTheCountGoesOn) {
+TEST(ScanBackground, AResizeDuringTheCountIsFollowedAndTheCountGoesOn) {
   std::string folder = synthetic_catalogue(1000);
   long matches = names_holding(folder, "E");
-  const size_t list = name_search("e").size();
-  App_run run = run_app(
-      folder, {},
-      script({name_search("e"), keys::resize(30, 90), {keys::Idle, KEY_ESC, keys::of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({name_search("e"),
+                                keys::resize(30, 90),
+                                {keys::Idle},
+                                step("counted"),
+                                {KEY_ESC, keys::of('q')}}));
   EXPECT_EQ(run.status, 0);
-  const Screen &counted = run.before(list + 1); // the resize is read as one request
+  const Screen &counted = run.at("counted");
   EXPECT_EQ(counted.rows.size(), 30u) << counted.dump();
   EXPECT_TRUE(counted.shows(" Manufacturer Search List ")) << counted.dump();
   EXPECT_TRUE(counted.shows(count_text(matches))) << "the count after the resize\n"
                                                   << counted.dump();
 }
 
-TEST(SearchBackground, EnterKeepsThePassAndTheListComesBackCounted) {
+TEST(ScanBackground, EnterKeepsThePassAndTheListComesBackCounted) {
   std::string folder = synthetic_catalogue(1000);
   long matches = names_holding(folder, "E");
-  const size_t list = name_search("e").size(); // the result list's first key
-  App_run run = run_app(
-      folder, {},
-      script({name_search("e"), {KEY_ENTER, keys::of('x'), keys::Idle, KEY_ESC, keys::of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({name_search("e"),
+                                {KEY_ENTER},
+                                step("shown"),
+                                {keys::of('x'), keys::Idle},
+                                step("back"),
+                                {KEY_ESC, keys::of('q')}}));
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.before(list + 1).shows("Press any key to continue..."))
-      << run.before(list + 1).dump();
-  const Screen &back = run.before(list + 2);
+  EXPECT_TRUE(run.at("shown").shows("Press any key to continue...")) << run.at("shown").dump();
+  const Screen &back = run.at("back");
   EXPECT_TRUE(back.shows(" Manufacturer Search List ")) << back.dump();
   EXPECT_TRUE(back.shows(count_text(matches))) << back.dump();
 }
 
-TEST(SearchBackground, EscInThePassListsThePartPassed) {
+TEST(ScanBackground, EscInThePassListsThePartPassed) {
   std::string folder = synthetic_catalogue(40000);
   long matches = names_holding(folder, "QUINQUIN");
   ASSERT_GT(matches, 5);
-  const size_t list = name_search("quinquin").size();
   progress_clock_set(fake_clock); // the child inherits it: the gage comes at the third tick
-  App_run run =
-      run_app(folder, {}, script({name_search("quinquin"), {KEY_ESC, KEY_ESC, keys::of('q')}}));
+  App_run run = run_app(
+      folder, {},
+      script({name_search("quinquin"), {KEY_ESC}, step("listed"), {KEY_ESC, keys::of('q')}}));
   progress_clock_set(nullptr);
   EXPECT_EQ(run.status, 0);
-  const Screen &listed = run.before(list + 1);
+  const Screen &listed = run.at("listed");
   EXPECT_TRUE(listed.shows(" Manufacturer Search List ")) << "Esc keeps what was found\n"
                                                           << listed.dump();
   int row = listed.row_of(" Stopped: ");

@@ -208,7 +208,8 @@ Search::Search(const char *title, Search_function search_function, Search_item i
                void *search_context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function), item_function(item),
       context(search_context), results(nullptr), capacity(0), found(0), finished(0), capped(0),
-      stopped(0), stopping(0), total(nullptr), background(nullptr), count_title(nullptr), kept{} {
+      most(SEARCH_MAX_RESULTS), stopped(0), stopping(0), total(nullptr), background(nullptr),
+      count_title(nullptr), kept{} {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
     result_key_set = nullptr;
@@ -289,12 +290,11 @@ void Search::fit(void *context) {
 
 // Room for one more result and the spare slot after it; false at the cap.
 bool Search::room_for_one_more() {
-  if (found >= SEARCH_MAX_RESULTS)
+  if (found >= most)
     return false;
   if (found + 2 <= capacity)
     return true;
-  int32_t wanted =
-      std::min<int32_t>(std::max<int32_t>(capacity * 2, FIRST_CAPACITY), SEARCH_MAX_RESULTS + 1);
+  int32_t wanted = std::min<int32_t>(std::max<int32_t>(capacity * 2, FIRST_CAPACITY), most + 1);
   auto *grown =
       static_cast<Record_number *>(realloc(results, static_cast<size_t>(wanted) * sizeof *results));
   if (grown == nullptr)

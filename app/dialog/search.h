@@ -115,6 +115,7 @@ public:
   int32_t found;                // results held
   int16_t finished;             // the search function has said there are no more
   int16_t capped;               // more matched than could be held (told once)
+  int32_t most;                 // the results it may hold: SEARCH_MAX_RESULTS, fewer in tests
   int16_t stopped;              // the user stopped the search: results so far
   int16_t stopping;             // stopped, and what was found comes now, all of it
   Search_total total;           // or null: the count is known when finished
