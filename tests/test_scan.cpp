@@ -52,6 +52,13 @@ struct Outcome {
   bool operator==(const Outcome &) const = default;
 };
 
+void PrintTo(const Outcome &outcome, std::ostream *out) {
+  *out << "results";
+  for (int32_t record : outcome.results)
+    *out << " " << record;
+  *out << "; " << outcome.reports.size() << " reports; at " << outcome.position;
+}
+
 // The walk as the search has always made it: each entry of the index in
 // turn, its record read where it lies.
 int32_t walk_next(Index &index, Dfile &file, Product_record &record, Olist &conditions,
@@ -83,6 +90,31 @@ template <typename Next> Outcome outcome_of(Index &index, Next next) {
   Outcome outcome;
   for (int32_t record = next(true); record >= 0; record = next(false))
     outcome.results.push_back(record);
+  outcome.reports = Report_capture::reports();
+  outcome.position = index.position;
+  return outcome;
+}
+
+// The same going on after each warning for a record that cannot be read,
+// as zorvik-find does (-1 in the results where one came), with after_first run once the first result is
+// in, as the list runs its work between keys.
+template <typename Next, typename After>
+Outcome outcome_going_on(Index &index, Next next, After after_first) {
+  Report_capture capture;
+  Outcome outcome;
+  size_t reports = 0;
+  for (int32_t call = 0; call <= 2 * index.count + 2; call++) {
+    int32_t record = next(call == 0);
+    if (call == 0 && record >= 0)
+      after_first();
+    const std::vector<std::string> &told = Report_capture::reports();
+    bool unreadable = told.size() > reports && told.back().find(READ_WARNING) != std::string::npos;
+    if (record < 0 && !unreadable)
+      break;
+    size_t now = told.size();
+    outcome.results.push_back(record < 0 ? -1 : record);
+    reports = now;
+  }
   outcome.reports = Report_capture::reports();
   outcome.position = index.position;
   return outcome;
@@ -202,6 +234,45 @@ TEST(ScanDifferential, SameResultsWarningsAndPlaceAsTheWalk) {
   EXPECT_GT(passes, compared / 4) << "the pass itself was compared, not only the walk";
 }
 
+// The matches kept between keys (the pass, then the walk over the index)
+// answer what the walk answers, warnings and places included, also when
+// the search goes on after a warning.
+TEST(ScanDifferential, KeptMatchesAnswerAsTheWalk) {
+  std::mt19937 random(4321);
+  std::string folder = test_folder();
+  int kept = 0, compared = 0;
+  for (int round = 0; round < 60; round++) {
+    Random_catalogue catalogue = random_catalogue(random, round % 2 == 1);
+    Product_files files;
+    files.open(folder, catalogue.data, catalogue.index);
+    auto &[file, index, record, conditions] = files;
+    for (int list = 0; list < 15; list++) {
+      random_conditions(random, conditions, record);
+      Report_capture refused; // a list the screens never make: no search goes on
+      if (search_conditions_hold(conditions) == -1)
+        continue;
+      Outcome walked = outcome_going_on(
+          index, [&](bool first) { return walk_next(index, file, record, conditions, first); },
+          [] {});
+      for (int64_t budget : {int64_t{0}, int64_t{3}, INT64_MAX / 4}) {
+        Search_scan scan;
+        scan.walk_reads_free = budget;
+        Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+        Outcome scanned = outcome_going_on(
+            index, [&](bool first) { return scan.next(source, first); },
+            [&] {
+              while (scan.pass_some(source)) {}
+            });
+        EXPECT_EQ(scanned, walked)
+            << "round " << round << ", list " << list << ", budget " << budget;
+        kept += scan.kept();
+        compared++;
+      }
+    }
+  }
+  EXPECT_GT(kept, compared / 4) << "the kept matches themselves were compared";
+}
+
 TEST(ScanDifferential, CountOnceThePassHasRun) {
   std::string folder = test_folder();
   std::string data;
@@ -232,6 +303,45 @@ TEST(ScanDifferential, CountOnceThePassHasRun) {
   long reads = file.reads;
   while (scan.next(source, false) >= 0) {}
   EXPECT_EQ(file.reads, reads) << "after the pass only the index is read";
+}
+
+// Once the work between keys has kept the matches, each further result
+// reads neither file, and the index stands where the emit would leave it.
+TEST(ScanDifferential, KeptMatchesReadNothing) {
+  std::string folder = test_folder();
+  std::string data;
+  std::vector<Index_entry> entries;
+  for (int32_t n = 1; n <= 20000; n++) {
+    Product_record record{};
+    snprintf(record.name, sizeof record.name, n % 100 == 0 ? "hundredth %d" : "other %d", n);
+    data.append(reinterpret_cast<const char *>(&record), sizeof record);
+    entries.push_back({n, "K"});
+  }
+  Product_files files;
+  files.open(folder, data, index_bytes(4, entries));
+  auto &[file, index, record, conditions] = files;
+  conditions.add(new Condition(record.name, "HUNDREDTH", 0));
+  Search_scan scan;
+  Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+  EXPECT_EQ(scan.next(source, true), 100);
+  int slices = 0;
+  while (scan.pass_some(source))
+    slices++;
+  EXPECT_GT(slices, 2) << "the pass and the keeping come in several slices";
+  ASSERT_TRUE(scan.kept());
+  EXPECT_EQ(scan.matched(), 200);
+  long reads = file.reads + index.reads;
+  std::vector<int32_t> rest;
+  for (int32_t r = scan.next(source, false); r >= 0; r = scan.next(source, false)) {
+    rest.push_back(r);
+    EXPECT_EQ(index.position, r - 1) << "the index stands on the result's entry";
+    EXPECT_EQ(index.get(INDEX_CURRENT, 1), r);
+  }
+  EXPECT_EQ(file.reads + index.reads, reads) << "the results came from what was kept";
+  ASSERT_EQ(rest.size(), 199u);
+  EXPECT_EQ(rest.front(), 200);
+  EXPECT_EQ(rest.back(), 20000);
+  EXPECT_EQ(index.position, 19999);
 }
 
 // ---------------------------------------------------------- ScanProgress
