@@ -704,3 +704,31 @@ TEST(SearchBackground, EscInThePassListsThePartPassed) {
   EXPECT_EQ(static_cast<long>(names.size()), std::min<long>(count, 17)) << listed.dump();
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << "in name order\n" << listed.dump();
 }
+
+// Paging on once the matches are kept (the user paused after the first
+// page) shows, page after page to the end, the very screens paging from the
+// bitmap shows (no pause: the keys keep the work from running).
+TEST(SearchBackground, PagingFromTheKeptMatchesShowsTheSameScreens) {
+  std::string folder = synthetic_catalogue(40000);
+  long matches = names_holding(folder, "ELK");
+  ASSERT_GT(matches, 17 * 5) << "sparse, and many pages of it";
+  const size_t list = name_search("elk").size();
+  std::vector<uint16_t> pages(static_cast<size_t>(matches / 17 + 2), KEY_PGDN);
+  App_run kept = run_app(
+      folder, {}, script({name_search("elk"), {keys::Idle}, pages, {KEY_ESC, keys::of('q')}}));
+  App_run walked =
+      run_app(folder, {}, script({name_search("elk"), pages, {KEY_ESC, keys::of('q')}}));
+  EXPECT_EQ(kept.status, 0);
+  EXPECT_EQ(walked.status, 0);
+  EXPECT_TRUE(kept.before(list).shows(count_text(matches))) << kept.before(list).dump();
+  size_t counted = 0; // the first screen on which the run without a pause has the count
+  while (counted <= pages.size() && !walked.before(list + counted).shows(count_text(matches)))
+    counted++;
+  ASSERT_LE(counted, 3u) << "the pass came with the first pages";
+  for (size_t page = counted; page <= pages.size(); page++) {
+    const Screen &a = kept.before(list + page), &b = walked.before(list + page);
+    EXPECT_EQ(a.rows, b.rows) << "page " << page << "\n" << a.dump() << b.dump();
+    EXPECT_EQ(a.attributes, b.attributes) << "page " << page;
+  }
+  EXPECT_TRUE(kept.before(list + pages.size()).shows(count_text(matches)));
+}
