@@ -6,7 +6,8 @@
 //                      condition lists: the scan, passing at once, early,
 //                      late or never, lists what the walk lists, with the
 //                      same warnings and the index left where the walk
-//                      leaves it
+//                      leaves it, also from the matches kept between keys
+//                      and for a search that finds nothing twice
 //   ScanProgress     - an index of 20M entries all naming record 1: the
 //                      gage comes up, Esc stops the search, other keys wait;
 //                      type-ahead over the run is a handful of reads; Esc in
@@ -18,7 +19,9 @@
 //                      keys, keys act at once and Esc and Enter keep their
 //                      meaning; Esc in the pass lists what the part passed
 //                      holds, "Stopped: N listed"
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -303,6 +306,46 @@ TEST(ScanDifferential, CountOnceThePassHasRun) {
   long reads = file.reads;
   while (scan.next(source, false) >= 0) {}
   EXPECT_EQ(file.reads, reads) << "after the pass only the index is read";
+}
+
+// A search that finds nothing looks at every entry once for one naming no
+// record; once none did, the next such search of the unchanged index reads
+// none of it, and an entry rewritten in its place brings the warning back.
+TEST(ScanDifferential, NothingFoundLooksAtTheEntriesOnce) {
+  std::string folder = test_folder();
+  std::string data;
+  std::vector<Index_entry> entries;
+  for (int32_t n = 1; n <= 1000; n++) {
+    Product_record record{};
+    snprintf(record.name, sizeof record.name, "other %d", n);
+    data.append(reinterpret_cast<const char *>(&record), sizeof record);
+    entries.push_back({n, "K"});
+  }
+  Product_files files;
+  files.open(folder, data, index_bytes(4, entries));
+  auto &[file, index, record, conditions] = files;
+  conditions.add(new Condition(record.name, "ZZZ", 0));
+  auto search = [&] {
+    Search_scan scan;
+    scan.walk_reads_free = 0;
+    Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+    return outcome_of(index, [&](bool first) { return scan.next(source, first); });
+  };
+  const Outcome none{{}, {}, 999};
+  EXPECT_EQ(search(), none);
+  long reads = index.reads;
+  EXPECT_EQ(search(), none);
+  EXPECT_LE(index.reads - reads, 2) << "the walk's first entry and the last, stood on";
+  FILE *patch = fopen((folder + "prod2.idx").c_str(), "r+b");
+  ASSERT_NE(patch, nullptr);
+  fseek(patch, 4 + 500 * 8, SEEK_SET); // entry 500: a number and a key of 4 bytes
+  fwrite(le32(5000).data(), 1, 4, patch);
+  fclose(patch);
+  timespec written[2] = {{0, UTIME_OMIT}, {2000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "prod2.idx").c_str(), written, 0), 0);
+  const Outcome warned{{}, {std::string("Warning: ") + READ_WARNING}, 500};
+  EXPECT_EQ(search(), warned) << "the entry naming no record is looked for again";
+  EXPECT_EQ(search(), warned) << "and found again: nothing was noted";
 }
 
 // Once the work between keys has kept the matches, each further result

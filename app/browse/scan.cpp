@@ -265,6 +265,36 @@ int64_t Search_scan::progress_total(const Scan_source &source) const {
   return file_records + source.order->count;
 }
 
+// With nothing marked, the emit can stop only on an entry naming no record.
+// Whether none does: as the index noted it, or else from one look at every
+// entry, noted for the searches after (-1: the user stopped the look).
+int16_t Search_scan::all_named(const Scan_source &source) {
+  Index &index = *source.order;
+  if (index.numbers_within(readable))
+    return 1;
+  const auto size = static_cast<size_t>(index.entry_size);
+  if (size == 0 || buffer.size() < size)
+    return 0;
+  const auto per_read = static_cast<int32_t>(buffer.size() / size);
+  auto *entries = reinterpret_cast<unsigned char *>(buffer.data());
+  int32_t lowest = INT32_MAX, highest = INT32_MIN;
+  for (int32_t p = 0; p < index.count; p += per_read) {
+    if (p > 0 && progress_tick(file_records + p, progress_total(source)))
+      return -1;
+    int32_t wanted = std::min(per_read, index.count - p);
+    int32_t got = index_entries(index, p, wanted, entries);
+    if (got < wanted)
+      return 0;
+    for (int32_t i = 0; i < got; i++) {
+      int32_t number = records_key_number(entries + static_cast<size_t>(i) * size);
+      lowest = std::min(lowest, number);
+      highest = std::max(highest, number);
+    }
+  }
+  index.numbers_note(lowest, highest);
+  return index.numbers_within(readable) ? 1 : 0;
+}
+
 bool Search_scan::batch_load(Index &index, int32_t first, int32_t count) {
   size_t bytes = static_cast<size_t>(EMIT_BATCH) * static_cast<size_t>(index.entry_size);
   if (batch.size() < bytes)
@@ -280,6 +310,15 @@ bool Search_scan::batch_load(Index &index, int32_t first, int32_t count) {
 // passed are passed over without a word, and the end says stopped.
 int32_t Search_scan::emit(const Scan_source &source) {
   Index &index = *source.order;
+  if (match_count == 0) {
+    int16_t named = all_named(source);
+    if (named == -1)
+      return stop();
+    if (named == 1) { // the emit would pass over every entry
+      index.pos_set(index.count - 1);
+      return SEARCH_END;
+    }
+  }
   int32_t wanted = EMIT_FIRST_BATCH;
   for (int32_t p = index.position; p < index.count;) {
     if (p < batch_first || p >= batch_first + batch_count) {

@@ -24,7 +24,10 @@
 // walk keeps the positions and entries of the matches in name order (and
 // of the entries naming no record, where the walk would warn), up to
 // SCAN_KEPT_BYTES; from then on each result is a look-up in them and reads
-// nothing, whatever lies between two matches.
+// nothing, whatever lies between two matches. A pass that marks nothing
+// leaves the emit only the entries naming no record to look for: once one
+// look at every entry has found none (the index notes it), later searches
+// of the unchanged file need not read the index at all.
 //
 // Long work ticks the progress (app/dialog/progress.h). Esc during the walk
 // or the emit stops the scan, which then answers SEARCH_STOPPED; Esc during
@@ -133,6 +136,7 @@ private:
   bool keep_some(const Scan_source &source);
   void keep_refuse();
   int32_t kept_next(const Scan_source &source);
+  int16_t all_named(const Scan_source &source);
   bool pass(const Scan_source &source);
   bool pass_begin(const Scan_source &source);
   void pass_chunk(const Scan_source &source);
