@@ -212,8 +212,7 @@ bool Search_scan::keep_some(const Scan_source &source) {
     for (int32_t i = 0; i < got; i++) {
       const unsigned char *entry = entries + static_cast<size_t>(i) * size;
       int32_t number = records_key_number(entry);
-      bool outside = static_cast<uint32_t>(number) - 1u >= static_cast<uint32_t>(readable);
-      if (!outside && !marked(number))
+      if (!outside(number) && !marked(number))
         continue;
       if (kept_positions.size() >= SCAN_KEPT_BYTES / each) {
         keep_refuse();
@@ -248,7 +247,7 @@ int32_t Search_scan::kept_next(const Scan_source &source) {
       &kept_entries[static_cast<size_t>(at - kept_positions.begin()) * size];
   index.stand(*at, entry, 1);
   int32_t number = records_key_number(entry);
-  if (static_cast<uint32_t>(number) - 1u >= static_cast<uint32_t>(readable)) {
+  if (outside(number)) {
     error.warn(source.read_warning);
     return SEARCH_END;
   }
@@ -340,9 +339,7 @@ int32_t Search_scan::emit(const Scan_source &source) {
     for (; p < end; p++) {
       const unsigned char *entry = &batch[static_cast<size_t>(p - batch_first) * size];
       int32_t number = records_key_number(entry);
-      // One unsigned comparison for number < 1 || number > readable.
-      bool outside = static_cast<uint32_t>(number) - 1u >= static_cast<uint32_t>(readable);
-      if (outside ? !partial : marked(number)) {
+      if (outside(number) ? !partial : marked(number)) {
         index.stand(p, entry, end - p); // the window from what was read
         return emit_here(source);
       }
@@ -357,12 +354,11 @@ int32_t Search_scan::emit_here(const Scan_source &source) {
   Index &index = *source.order;
   for (int64_t visited = 1;; visited++) {
     int32_t number = index.get(INDEX_CURRENT, 1);
-    bool outside = number < 1 || number > readable;
-    if (outside && !partial) {
+    if (outside(number) && !partial) {
       error.warn(source.read_warning);
       return SEARCH_END;
     }
-    if (!outside && marked(number))
+    if (!outside(number) && marked(number))
       return number;
     if (!index_step(index, INDEX_NEXT))
       return partial ? stop() : SEARCH_END;

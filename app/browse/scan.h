@@ -142,6 +142,10 @@ private:
   void pass_chunk(const Scan_source &source);
   bool batch_load(Index &index, int32_t first, int32_t count);
   bool marked(int32_t n) const;
+  // Names no record passed: one unsigned comparison for n < 1 || n > readable.
+  bool outside(int32_t n) const {
+    return static_cast<uint32_t>(n) - 1u >= static_cast<uint32_t>(readable);
+  }
   int32_t stop();
   int64_t progress_total(const Scan_source &source) const;
 };
