@@ -24,8 +24,7 @@ inline Bench_run bench_run_child(const std::vector<std::string> &argv, bool quie
   auto start = std::chrono::steady_clock::now();
   pid_t child = fork();
   if (child == 0) {
-    if (!freopen("/dev/null", "w", stdout) ||
-        (quiet_errors && !freopen("/dev/null", "w", stderr)))
+    if (!freopen("/dev/null", "w", stdout) || (quiet_errors && !freopen("/dev/null", "w", stderr)))
       _exit(126);
     std::vector<char *> args;
     for (const std::string &a : argv)
