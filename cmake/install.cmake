@@ -2,8 +2,9 @@
 # its real file, so the two are installed together in one folder of their
 # own (ZORVIK_INSTALL_DIR, lib/zorvik under the prefix), and bin gets a
 # symbolic link to the program: started through the link, it still finds its
-# catalogue, since it follows the link to its own file. The tools need no
-# catalogue and go straight into bin.
+# catalogue, since it follows the link to its own file. zorvik-find finds the
+# catalogue the same way and lives beside the program, with a link of its
+# own. The other tools need no catalogue and go straight into bin.
 include(GNUInstallDirs)
 set(ZORVIK_INSTALL_DIR lib/zorvik CACHE STRING
     "Folder, under the prefix, for the program and its catalogue")
@@ -13,18 +14,23 @@ set(catalogue_files manuf.dat products.dat phones.dat
 list(TRANSFORM catalogue_files PREPEND ${ZORVIK_BIN_DIR}/)
 
 if(TARGET zorvik)
-  install(TARGETS zorvik RUNTIME DESTINATION ${ZORVIK_INSTALL_DIR})
   install(FILES ${catalogue_files} DESTINATION ${ZORVIK_INSTALL_DIR})
+endif()
+foreach(program zorvik zorvik-find)
+  if(NOT TARGET ${program})
+    continue()
+  endif()
+  install(TARGETS ${program} RUNTIME DESTINATION ${ZORVIK_INSTALL_DIR})
   # The link is relative, so the installed tree can be moved (DESTDIR, a
   # package) without breaking it.
-  file(RELATIVE_PATH link_target /${CMAKE_INSTALL_BINDIR} /${ZORVIK_INSTALL_DIR}/zorvik)
+  file(RELATIVE_PATH link_target /${CMAKE_INSTALL_BINDIR} /${ZORVIK_INSTALL_DIR}/${program})
   install(CODE "
     set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     file(MAKE_DIRECTORY \"\${bin}\")
-    file(REMOVE \"\${bin}/zorvik\")
-    file(CREATE_LINK \"${link_target}\" \"\${bin}/zorvik\" SYMBOLIC)
-    message(STATUS \"Installing: \${bin}/zorvik -> ${link_target}\")")
-endif()
+    file(REMOVE \"\${bin}/${program}\")
+    file(CREATE_LINK \"${link_target}\" \"\${bin}/${program}\" SYMBOLIC)
+    message(STATUS \"Installing: \${bin}/${program} -> ${link_target}\")")
+endforeach()
 foreach(tool zorvik-mkdb zorvik-keys)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -59,7 +65,7 @@ install(CODE "
   set(ZORVIK_LINK \"\${ZORVIK_INSTALL_BIN}/zorvik\")
   set(ZORVIK_DOC_DIR ${doc_dir_code})
   set(man_dir ${man_dir_code})
-  foreach(page zorvik.1 zorvik-mkdb.1 zorvik-keys.1)
+  foreach(page zorvik.1 zorvik-mkdb.1 zorvik-keys.1 zorvik-find.1)
     configure_file(\"${CMAKE_SOURCE_DIR}/man/\${page}.in\" \"${CMAKE_BINARY_DIR}/man/\${page}\" @ONLY)
     file(INSTALL \"${CMAKE_BINARY_DIR}/man/\${page}\" DESTINATION \"\${man_dir}/man1\")
   endforeach()")

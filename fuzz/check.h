@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -62,4 +63,16 @@ inline int32_t fuzz_le32(const uint8_t *bytes) {
   for (int i = 3; i >= 0; i--)
     value = value << 8 | bytes[i];
   return static_cast<int32_t>(value);
+}
+
+// The NUL-separated strings of bytes[0..size): one more than the NULs.
+inline std::vector<std::string> fuzz_strings(const uint8_t *bytes, size_t size) {
+  std::vector<std::string> strings(1);
+  for (size_t i = 0; i < size; i++) {
+    if (bytes[i] == 0)
+      strings.emplace_back();
+    else
+      strings.back() += static_cast<char>(bytes[i]);
+  }
+  return strings;
 }

@@ -49,9 +49,10 @@
 #include <set>
 #include <sstream>
 
+#include "db/columns.h"
+#include "db/cp437.h"
 #include "db/links.h"
 #include "tools/mkdb/catalogue.h"
-#include "tools/mkdb/cp437.h"
 #include "tools/mkdb/csv.h"
 #include "tools/mkdb/out_file.h"
 
@@ -313,11 +314,11 @@ TEST(CsvRead, QuotesOnlyWhatNeedsIt) {
       {"", ""},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(csv_quote(c.text), c.field);
+    EXPECT_EQ(columns_csv_quote(c.text), c.field);
     std::vector<Csv_record> records;
     Csv_error error{};
     if (*c.text) {
-      ASSERT_EQ(csv_read(csv_quote(c.text), &records, &error), 0);
+      ASSERT_EQ(csv_read(columns_csv_quote(c.text), &records, &error), 0);
       EXPECT_EQ(records.at(0).fields.at(0).text, c.text);
     }
   }

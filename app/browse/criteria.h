@@ -98,6 +98,8 @@ public:
   void criterion_add(int16_t group, const char *text, bool or_next = false);
   // The next matching record from the first entry (first set) or after
   // the last result: its number, SEARCH_END or SEARCH_STOPPED (scan.h).
+  // A SEARCH_END after the warning for a record that cannot be read leaves
+  // the order on that record's entry: next(false) goes on after it.
   Record_number next(bool first);
   // How many records match, once the scan has counted them; -1 before.
   int32_t matched() const { return scan.matched(); }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "db/columns.h"
 #include "fuzz/check.h"
 #include "tools/mkdb/catalogue.h"
 #include "tools/mkdb/csv.h"
@@ -62,7 +63,7 @@ void check_csv(const std::string &text) {
     if (record.fields.size() == 1 && record.fields[0].text.empty())
       continue;
     for (size_t f = 0; f < record.fields.size(); f++)
-      written += (f > 0 ? "," : "") + csv_quote(record.fields[f].text);
+      written += (f > 0 ? "," : "") + columns_csv_quote(record.fields[f].text);
     written += "\n";
     kept++;
   }

@@ -70,17 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1)
     return 0;
   size_t buffer_size = data[size - 1] == 0 ? PATH_MAX : data[size - 1];
-  std::vector<std::string> arguments;
-  std::string current;
-  for (size_t i = 0; i + 1 < size; i++) {
-    if (data[i] == 0) {
-      arguments.push_back(current);
-      current.clear();
-    } else {
-      current += static_cast<char>(data[i]);
-    }
-  }
-  arguments.push_back(current);
+  std::vector<std::string> arguments = fuzz_strings(data, size - 1);
 
   std::vector<char *> argv;
   for (std::string &argument : arguments)

@@ -86,6 +86,7 @@ const char *const installed_files[] = {
     "share/man/man1/zorvik.1",
     "share/man/man1/zorvik-mkdb.1",
     "share/man/man1/zorvik-keys.1",
+    "share/man/man1/zorvik-find.1",
     "share/doc/zorvik/README.md",
     "share/doc/zorvik/LICENSE",
     "share/doc/zorvik/examples/manufacturers.csv",
@@ -119,6 +120,21 @@ TEST_F(Install, PutsTheProgramBesideItsCatalogueAndLinksItFromBin) {
   EXPECT_NE(usage.find("Usage:"), std::string::npos) << usage;
 }
 
+// zorvik-find lives beside the program and finds the same catalogue through
+// its own link, started from any folder.
+TEST_F(Install, PutsTheFinderBesideTheProgramAndLinksItFromBin) {
+  fs::path finder = prefix / "lib/zorvik/zorvik-find";
+  fs::path link = prefix / "bin/zorvik-find";
+  ASSERT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::read_symlink(link).is_relative()) << fs::read_symlink(link);
+  EXPECT_EQ(fs::canonical(link), fs::canonical(finder));
+  int status;
+  std::string count =
+      run("cd / && env -u ZORVIK_CATALOGUE " + quoted(link) + " --count 2>&1", &status);
+  EXPECT_EQ(status, 0) << count;
+  EXPECT_GT(atol(count.c_str()), 0) << count;
+}
+
 std::string file_text(const fs::path &path) {
   int status;
   return run("cat " + quoted(path), &status);
@@ -127,7 +143,7 @@ std::string file_text(const fs::path &path) {
 // Every manual page names folders of this install, with every placeholder
 // filled; the tools' pages name the prefix too.
 void expect_pages_name(const fs::path &prefix) {
-  for (const char *page : {"zorvik.1", "zorvik-mkdb.1", "zorvik-keys.1"}) {
+  for (const char *page : {"zorvik.1", "zorvik-mkdb.1", "zorvik-keys.1", "zorvik-find.1"}) {
     std::string text = file_text(prefix / "share/man/man1" / page);
     EXPECT_EQ(text.find('@'), std::string::npos) << page << ": every placeholder filled";
     EXPECT_NE(text.find(prefix.string() + "/"), std::string::npos) << page;

@@ -289,16 +289,3 @@ int csv_read(std::string_view data, std::vector<Csv_record> *records, Csv_error 
     records->push_back(record);
   return result;
 }
-
-std::string csv_quote(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-    return std::string(text);
-  std::string out = "\"";
-  for (char c : text) {
-    out += c;
-    if (c == '"')
-      out += '"';
-  }
-  out += '"';
-  return out;
-}

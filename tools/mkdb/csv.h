@@ -122,8 +122,3 @@ private:
 // 0 with *records filled in file order, or -1 with *error describing the
 // first malformed place (records then holds what came before it).
 int csv_read(std::string_view data, std::vector<Csv_record> *records, Csv_error *error);
-
-// Writing
-// text as one field: in quotes, with quotes doubled, when it holds a comma,
-// a quote or a line break; as it is otherwise.
-std::string csv_quote(std::string_view text);

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
-#include "tools/mkdb/cp437.h"
+#include "db/cp437.h"
 
 namespace {
 

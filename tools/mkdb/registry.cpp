@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "db/cp437.h"
 #include "db/dfile.h"
-#include "tools/mkdb/cp437.h"
 #include "tools/mkdb/csv.h"
 
 namespace {

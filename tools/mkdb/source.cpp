@@ -1,6 +1,5 @@
-// The three CSV sources, described once as column tables that both the
-// reader and the writer walk, so a column cannot be read one way and
-// written another.
+// The three CSV sources, read and written through the column tables of
+// db/columns.h, so a column cannot be read one way and written another.
 #include "tools/mkdb/catalogue.h"
 
 #include <algorithm>
@@ -14,8 +13,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "db/columns.h"
+#include "db/cp437.h"
 #include "db/dfile.h"
-#include "tools/mkdb/cp437.h"
 #include "tools/mkdb/csv.h"
 #include "tools/mkdb/out_file.h"
 
@@ -63,71 +63,6 @@ void phone_set_manuf_code(Phone_record &phone, int32_t code) {
 
 namespace {
 
-enum class Kind {
-  code,       // the manufacturer's own code: unique, 1 to MANUF_CODE_MAX
-  manuf_link, // the code of a manufacturer listed before
-  text,       // code page 437 text, up to size - 1 characters
-  type,       // a text that should be one of the company types
-  price,      // non-negative decimal number, stored as a float
-};
-
-struct Column {
-  const char *name;
-  Kind kind;
-  size_t offset;
-  size_t size; // text: the whole field, terminator included
-};
-
-struct Table {
-  const char *file;
-  const Column *columns;
-  size_t column_count;
-  size_t record_size;
-};
-
-#define TEXT(record, field)                                                                        \
-  { #field, Kind::text, offsetof(record, field), sizeof(record::field) }
-
-constexpr Column manuf_columns[] = {
-    {"code", Kind::code, offsetof(Manuf_record, code), 4},
-    TEXT(Manuf_record, name),
-    TEXT(Manuf_record, address1),
-    TEXT(Manuf_record, address2),
-    TEXT(Manuf_record, address3),
-    TEXT(Manuf_record, phone_800),
-    TEXT(Manuf_record, phone_reg),
-    TEXT(Manuf_record, phone_fax),
-    TEXT(Manuf_record, phone_bbs),
-    TEXT(Manuf_record, phone_sup),
-    {"company_type", Kind::type, offsetof(Manuf_record, company_type),
-     sizeof(Manuf_record::company_type)},
-    TEXT(Manuf_record, comments),
-};
-
-constexpr Column product_columns[] = {
-    {"manuf_code", Kind::manuf_link, offsetof(Product_record, manuf_code), 4},
-    TEXT(Product_record, name),
-    TEXT(Product_record, platform),
-    TEXT(Product_record, type),
-    {"price", Kind::price, offsetof(Product_record, price), 4},
-    TEXT(Product_record, notes),
-};
-
-constexpr Column phone_columns[] = {
-    {"manuf_code", Kind::manuf_link, offsetof(Phone_record, reserved1), 4},
-    TEXT(Phone_record, label),
-    TEXT(Phone_record, number),
-};
-
-#undef TEXT
-
-constexpr Table manuf_table = {"manufacturers.csv", manuf_columns, std::size(manuf_columns),
-                               sizeof(Manuf_record)};
-constexpr Table product_table = {"products.csv", product_columns, std::size(product_columns),
-                                 sizeof(Product_record)};
-constexpr Table phone_table = {"phones.csv", phone_columns, std::size(phone_columns),
-                               sizeof(Phone_record)};
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // text without the blanks around it (spaces only, when spaces_only)
@@ -149,7 +84,7 @@ std::string where(const std::string &path, const Csv_field &field) {
 // State of reading one source file.
 struct Reader {
   std::string path;
-  const Table *table;
+  const Column_table *table;
   bool strict;
   std::vector<long> *code_lines; // manufacturer code -> its line, 0 unused
   Diagnostics *diagnostics;
@@ -299,23 +234,23 @@ void read_field(Reader *in, const Column &column, const Csv_field &field, unsign
   int32_t code = 0;
   float price = 0;
   switch (column.kind) {
-  case Kind::code:
+  case Column_kind::code:
     if (read_code(in, field, &code) == 0)
       records_key_make_number(at, 4, code);
     break;
-  case Kind::manuf_link:
+  case Column_kind::manuf_link:
     if (read_manuf_link(in, field, &code) == 0)
       records_key_make_number(at, 4, code);
     break;
-  case Kind::price:
+  case Column_kind::price:
     if (read_price(in, field, &price) == 0)
       memcpy(at, &price, sizeof price);
     break;
-  case Kind::text:
-  case Kind::type: {
+  case Column_kind::text:
+  case Column_kind::type: {
     std::string converted;
     std::string_view text = read_text(in, column, field, &converted);
-    if (column.kind == Kind::type)
+    if (column.kind == Column_kind::type)
       check_company_type(in, field, text);
     if (!text.empty()) // an empty view may hold no bytes at all
       memcpy(at, text.data(), text.size());
@@ -329,7 +264,7 @@ void read_field(Reader *in, const Column &column, const Csv_field &field, unsign
 // A name holding the separator of another kind of file ends the errors:
 // every column after it would only repeat that the file is not of commas.
 int read_header(Reader *in, const Csv_record &header, std::vector<size_t> *positions) {
-  const Table &table = *in->table;
+  const Column_table &table = *in->table;
   positions->assign(table.column_count, SIZE_MAX);
   std::string place = where(in->path, header.line);
   int errors = in->diagnostics->errors;
@@ -465,36 +400,6 @@ template <class Record> int read_source(Reader *in, Record_sink *sink) {
   return result;
 }
 
-// Two decimals, or as many more as it takes to read back as the same float:
-// a plain decimal always, since the builder reads no exponent. 60 decimals
-// reach the smallest float; the largest has 39 digits before the point.
-std::string format_price(float price) {
-  char text[128];
-  for (int decimals = 2; decimals <= 60; decimals++) {
-    snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(price));
-    if (strtof(text, nullptr) == price)
-      break;
-  }
-  return text;
-}
-
-std::string field_text(const Column &column, const unsigned char *record) {
-  const unsigned char *at = record + column.offset;
-  switch (column.kind) {
-  case Kind::code:
-  case Kind::manuf_link: return std::to_string(records_key_number(at));
-  case Kind::price: {
-    float price;
-    memcpy(&price, at, sizeof price);
-    return format_price(price);
-  }
-  case Kind::text:
-  case Kind::type:
-    return cp437_to_utf8(std::string_view(reinterpret_cast<const char *>(at), column.size - 1));
-  }
-  return "";
-}
-
 const Manuf_record *next_record(Record_feed *feed, const Manuf_record *) {
   return feed->next_manuf();
 }
@@ -505,18 +410,13 @@ const Phone_record *next_record(Record_feed *feed, const Phone_record *) {
   return feed->next_phone();
 }
 
-template <class Record> int write_source(Out_file *file, const Table &table, Record_feed *feed) {
-  std::string line;
-  for (size_t c = 0; c < table.column_count; c++)
-    line += std::string(c ? "," : "") + table.columns[c].name;
-  line += "\n";
+template <class Record>
+int write_source(Out_file *file, const Column_table &table, Record_feed *feed) {
+  std::string line = columns_csv_header(table) + "\n";
   int result = file->write(line.data(), line.size());
   while (const Record *record = next_record(feed, static_cast<const Record *>(nullptr))) {
     line.clear();
-    for (size_t c = 0; c < table.column_count; c++)
-      line +=
-          (c ? "," : "") +
-          csv_quote(field_text(table.columns[c], reinterpret_cast<const unsigned char *>(record)));
+    columns_csv_append(table, record, &line);
     line += "\n";
     result |= file->write(line.data(), line.size());
   }
@@ -543,12 +443,12 @@ private:
 
 int source_read(const std::string &dir, bool strict, Record_sink *sink, Diagnostics *diagnostics) {
   std::vector<long> code_lines(static_cast<size_t>(MANUF_CODE_MAX) + 1);
-  auto reader = [&](const Table &table) {
+  auto reader = [&](const Column_table &table) {
     return Reader{dir + "/" + table.file, &table, strict, &code_lines, diagnostics, 0, {}};
   };
-  Reader manufs = reader(manuf_table);
-  Reader products = reader(product_table);
-  Reader phones = reader(phone_table);
+  Reader manufs = reader(columns_manuf);
+  Reader products = reader(columns_product);
+  Reader phones = reader(columns_phone);
   // Without every manufacturer, each product of a missing one would be
   // reported too, burying the real fault.
   if (read_source<Manuf_record>(&manufs, sink) < 0)
@@ -564,7 +464,7 @@ int source_read(const std::string &dir, bool strict, Record_sink *sink, Diagnost
 static int write_sources(Record_feed *feed, const std::string &dir, bool partial,
                          Diagnostics *diagnostics) {
   Out_file files[3];
-  const Table *tables[] = {&manuf_table, &product_table, &phone_table};
+  const Column_table *tables[] = {&columns_manuf, &columns_product, &columns_phone};
   for (int f = 0; f < 3; f++) {
     std::string name = tables[f]->file;
     if (partial)
@@ -574,9 +474,9 @@ static int write_sources(Record_feed *feed, const std::string &dir, bool partial
       return -1;
     }
   }
-  int result = write_source<Manuf_record>(&files[0], manuf_table, feed);
-  result |= write_source<Product_record>(&files[1], product_table, feed);
-  result |= write_source<Phone_record>(&files[2], phone_table, feed);
+  int result = write_source<Manuf_record>(&files[0], columns_manuf, feed);
+  result |= write_source<Product_record>(&files[1], columns_product, feed);
+  result |= write_source<Phone_record>(&files[2], columns_phone, feed);
   for (int f = 0; result == 0 && f < 3; f++)
     result = files[f].finish();
   for (int f = 0; result != 0 && f < 3; f++)

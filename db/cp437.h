@@ -1,4 +1,4 @@
-// Code page 437 <-> UTF-8, for the catalogue builder.
+// Code page 437 <-> UTF-8, for the tools that read and write catalogue texts.
 //
 // Catalogue texts are kept in code page 437, the character set the screen
 // shows; maintainers edit them as UTF-8. Each byte stands for the character
@@ -36,3 +36,5 @@ int32_t utf8_next(std::string_view text, size_t *at);
 
 // Code page 437 text -> UTF-8, up to the first NUL byte.
 std::string cp437_to_utf8(std::string_view text);
+// The same, appended to out (no string of its own for each text).
+void cp437_append_utf8(std::string_view text, std::string *out);

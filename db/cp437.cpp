@@ -1,4 +1,4 @@
-#include "tools/mkdb/cp437.h"
+#include "db/cp437.h"
 
 #include <cctype>
 
@@ -153,25 +153,60 @@ std::string cp437_from_utf8(std::string_view utf8, int *unmapped) {
   return out;
 }
 
-static void append_utf8(std::string *out, char32_t c) {
-  if (c < 0x80) {
-    *out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out += static_cast<char>(0xC0 | (c >> 6));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out += static_cast<char>(0xE0 | (c >> 12));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
+namespace {
+
+// The UTF-8 form of each byte's glyph (all in the Basic Multilingual Plane,
+// so at most three bytes).
+struct Utf8_form {
+  unsigned char length;
+  char bytes[3];
+};
+
+constexpr Utf8_form utf8_form(char32_t c) {
+  if (c < 0x80)
+    return {1, {static_cast<char>(c), 0, 0}};
+  if (c < 0x800)
+    return {2, {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}};
+  return {3,
+          {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (c & 0x3F))}};
+}
+
+struct Utf8_forms {
+  Utf8_form of[256];
+};
+
+constexpr Utf8_forms utf8_forms = [] {
+  Utf8_forms forms{};
+  for (int b = 0; b < 256; b++)
+    forms.of[b] = utf8_form(term_cp437[b].unicode);
+  return forms;
+}();
+
+// Printable ASCII shows as itself, so runs of it are copied whole.
+static_assert(term_cp437[0x20].unicode == 0x20 && term_cp437[0x7E].unicode == 0x7E);
+
+bool printable_ascii(char c) { return c >= 0x20 && c < 0x7F; }
+
+} // namespace
+
+void cp437_append_utf8(std::string_view text, std::string *out) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t run = at;
+    while (run < text.size() && printable_ascii(text[run]))
+      run++;
+    out->append(text.data() + at, run - at);
+    if (run == text.size() || text[run] == '\0')
+      return;
+    const Utf8_form &form = utf8_forms.of[static_cast<unsigned char>(text[run])];
+    out->append(form.bytes, form.length);
+    at = run + 1;
   }
 }
 
 std::string cp437_to_utf8(std::string_view text) {
   std::string out;
-  for (char ch : text) {
-    if (ch == '\0')
-      break;
-    append_utf8(&out, term_cp437[static_cast<unsigned char>(ch)].unicode);
-  }
+  cp437_append_utf8(text, &out);
   return out;
 }

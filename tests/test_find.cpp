@@ -1,0 +1,855 @@
+// zorvik-find: its command line read in-process, and the built tool run on
+// small catalogues of our own.
+//
+// Suites:
+//   Find_options - a table of argument lists: what is read from the good
+//                  ones, the message of the first fault of the bad ones
+//   Find_tool    - the tool as a user runs it: exit statuses, messages on
+//                  standard error, --help, --version, --count, --limit,
+//                  where the catalogue is taken from, an unreadable record,
+//                  the manual page's examples on a registry catalogue
+//   Find_formats - tsv escaping, JSON Lines a parser accepts, and CSV that
+//                  zorvik-mkdb builds into the same catalogue again
+//   Find_screen  - the differential test: seeded random condition lists
+//                  (And, Or, several groups, accented letters, damaged
+//                  catalogues) typed into the search screen's criteria form
+//                  on the simulated PC and given to zorvik-find list the
+//                  same records in the same order
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/browse/criteria.h"
+#include "app/dialog/strfunc.h"
+#include "db/columns.h"
+#include "db/cp437.h"
+#include "db/dfile.h"
+#include "db/index.h"
+#include "db/links.h"
+#include "db/records.h"
+#include "tests/app_harness.h"
+#include "tests/catalogue_fixture.h"
+#include "tests/dialog_screen.h"
+#include "tests/helpers.h"
+#include "tools/find/find.h"
+#include "tools/find/rows.h"
+
+namespace {
+
+// ----------------------------------------------------------------- running it
+
+struct Tool_run {
+  int status = -1;
+  std::string output, errors;
+};
+
+std::string shell_quoted(const std::string &text) {
+  std::string quoted = "'";
+  for (char c : text)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string file_text(const std::string &path) { return app_harness::read_all(path); }
+
+// The built tool with arguments, after the shell assignments in environment.
+Tool_run run_find(const std::vector<std::string> &arguments, const std::string &environment = "") {
+  static int runs = 0;
+  std::string files =
+      testing::TempDir() + "zorvik_find_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
+  std::string command =
+      "env -u ZORVIK_CATALOGUE " + environment + " " ZORVIK_BIN_DIR "/zorvik-find";
+  for (const std::string &argument : arguments)
+    command += " " + shell_quoted(argument);
+  command += " >" + files + ".out 2>" + files + ".err";
+  int status = system(command.c_str());
+  Tool_run run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.output = file_text(files + ".out");
+  run.errors = file_text(files + ".err");
+  remove((files + ".out").c_str());
+  remove((files + ".err").c_str());
+  return run;
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos)
+      end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The field of a tsv line in column c.
+std::string tsv_field(const std::string &line, size_t c) {
+  size_t at = 0;
+  for (size_t i = 0; i < c && at != std::string::npos; i++)
+    at = line.find('\t', at) + 1;
+  return line.substr(at, line.find('\t', at) - at);
+}
+
+// -------------------------------------------------------------- Find_options
+
+struct Options_case {
+  std::vector<std::string> arguments;
+  int result;
+  std::string message; // for a bad list: what the message holds
+};
+
+int options_of(const std::vector<std::string> &arguments, Find_options *options,
+               std::string *message) {
+  static std::vector<std::string> kept;
+  kept = arguments;
+  kept.insert(kept.begin(), "zorvik-find");
+  std::vector<char *> argv;
+  for (std::string &argument : kept)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return find_options_read(static_cast<int>(kept.size()), argv.data(), options, message);
+}
+
+TEST(Find_options, BadListsAreRefusedWithTheFirstFaultNamed) {
+  const Options_case cases[] = {
+      {{"--bogus"}, -1, "unknown option '--bogus'"},
+      {{"-x"}, -1, "unknown option '-x'"},
+      {{"hub"}, -1, "unexpected argument 'hub'"},
+      {{"--name"}, -1, "--name needs a text"},
+      {{"--name", "a", "--name", "b"}, -1, "--name given twice"},
+      {{"--name", "a", "--or", "b", "--or", "c"}, -1, "--name has two texts already"},
+      {{"--name", "a", "--and", "b", "--or", "c"}, -1, "--name has two texts already"},
+      {{"--or", "x"}, -1, "--or must follow the text of a condition"},
+      {{"--products", "--and", "x"}, -1, "--and must follow"},
+      {{"--name", "a", "--count", "--and", "b"}, -1, "--and must follow"},
+      {{"--platform", "dos"}, -1, "--platform is a condition on products: add --products"},
+      {{"--type", "cad", "--name", "x"}, -1, "--type is a condition on products"},
+      {{"--products", "--address", "x"}, -1, "--address is a condition on manufacturers"},
+      {{"--category", "SD", "--products"}, -1, "--category is a condition on manufacturers"},
+      {{"--name", "   "}, -1, "--name needs a text that is not blank"},
+      {{"--name="}, -1, "--name needs a text that is not blank"},
+      {{"--name", "a", "--or", "\t"}, -1, "--or needs a text that is not blank"},
+      {{"--name", "\xff"}, -1, "not UTF-8"},
+      {{"--name", "\xe4\xb8\xad"}, -1, "code page 437"},
+      {{"--format", "xml"}, -1, "--format needs tsv, csv or json, not 'xml'"},
+      {{"--format"}, -1, "--format needs tsv, csv or json"},
+      {{"--limit", "-1"}, -1, "--limit needs a whole number of 0 or more, not '-1'"},
+      {{"--limit", "x"}, -1, "--limit needs a whole number"},
+      {{"--limit", ""}, -1, "--limit needs a whole number"},
+      {{"--limit", "+3"}, -1, "--limit needs a whole number"},
+      {{"--limit", "3 "}, -1, "--limit needs a whole number"},
+      {{"--limit", "99999999999999999999"}, -1, "--limit needs a whole number"},
+      {{"--count=yes"}, -1, "--count takes no value"},
+      {{"--products=1"}, -1, "--products takes no value"},
+      {{"--catalogue", ""}, -1, "--catalogue needs a folder"},
+      {{"--catalogue"}, -1, "--catalogue needs a folder"},
+  };
+  for (const Options_case &c : cases) {
+    Find_options options;
+    std::string message;
+    EXPECT_EQ(options_of(c.arguments, &options, &message), -1) << c.arguments[0];
+    EXPECT_NE(message.find(c.message), std::string::npos)
+        << c.arguments[0] << ": " << message << " (wanted " << c.message << ")";
+  }
+}
+
+TEST(Find_options, GoodListsGiveTheirConditionsInTheFormsOrder) {
+  struct Condition_read {
+    int16_t group;
+    std::string first;
+    Find_joins join;
+    std::string second;
+  };
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<Condition_read> conditions;
+  } cases[] = {
+      {{}, {}},
+      {{"--name", "hub"}, {{manuf_group_name, "hub", find_alone, ""}}},
+      {{"--name", "  hub usb \t"}, {{manuf_group_name, "hub usb", find_alone, ""}}},
+      {{"--name=hub", "--or", "usb"}, {{manuf_group_name, "hub", find_or, "usb"}}},
+      {{"--name", "hub", "--and=usb"}, {{manuf_group_name, "hub", find_and, "usb"}}},
+      {{"--name", "--or"}, {{manuf_group_name, "--or", find_alone, ""}}}, // a value is a value
+      {{"--description", "x", "--phone", "555", "--name", "y"},
+       {{manuf_group_name, "y", find_alone, ""},
+        {manuf_group_phone, "555", find_alone, ""},
+        {manuf_group_description, "x", find_alone, ""}}},
+      {{"--platform", "dos", "--or", "win", "--products", "--type", "cad"},
+       {{product_group_platform, "dos", find_or, "win"},
+        {product_group_type, "cad", find_alone, ""}}},
+      {{"--products", "--description", "kit", "--name", "zeph"},
+       {{product_group_name, "zeph", find_alone, ""},
+        {product_group_description, "kit", find_alone, ""}}},
+      {{"--name", "caf\xc3\xa9"}, {{manuf_group_name, "caf\x82", find_alone, ""}}},
+  };
+  for (const Case &c : cases) {
+    Find_options options;
+    std::string message;
+    ASSERT_EQ(options_of(c.arguments, &options, &message), 0) << message;
+    ASSERT_EQ(options.conditions.size(), c.conditions.size());
+    for (size_t i = 0; i < c.conditions.size(); i++) {
+      EXPECT_EQ(options.conditions[i].group, c.conditions[i].group) << i;
+      EXPECT_EQ(options.conditions[i].first, c.conditions[i].first) << i;
+      EXPECT_EQ(options.conditions[i].join, c.conditions[i].join) << i;
+      EXPECT_EQ(options.conditions[i].second, c.conditions[i].second) << i;
+    }
+  }
+}
+
+TEST(Find_options, FormatsLimitsCountAndTheCatalogue) {
+  Find_options options;
+  std::string message;
+  ASSERT_EQ(
+      options_of({"--format", "json", "--limit", "0", "--count", "--catalogue", "/x", "--products"},
+                 &options, &message),
+      0);
+  EXPECT_EQ(options.format, row_json);
+  EXPECT_EQ(options.limit, 0);
+  EXPECT_TRUE(options.count);
+  EXPECT_TRUE(options.products);
+  EXPECT_STREQ(options.catalogue, "/x");
+  ASSERT_EQ(options_of({"--format=csv", "--limit=12", "--catalogue=/a", "--catalogue", "/b"},
+                       &options, &message),
+            0);
+  EXPECT_EQ(options.format, row_csv);
+  EXPECT_EQ(options.limit, 12);
+  EXPECT_STREQ(options.catalogue, "/b"); // a later one wins
+  ASSERT_EQ(options_of({}, &options, &message), 0);
+  EXPECT_EQ(options.format, row_tsv);
+  EXPECT_EQ(options.limit, -1);
+  EXPECT_FALSE(options.count);
+  // --help and --version end the reading, whatever follows
+  ASSERT_EQ(options_of({"--name", "x", "--help", "--bogus"}, &options, &message), 0);
+  EXPECT_EQ(options.action, find_help);
+  ASSERT_EQ(options_of({"--version", "hub"}, &options, &message), 0);
+  EXPECT_EQ(options.action, find_version);
+  EXPECT_EQ(options_of({"--bogus", "--help"}, &options, &message), -1);
+}
+
+// ------------------------------------------------------------------ Find_tool
+
+class Find_tool : public testing::Test {
+protected:
+  void SetUp() override { folder = fixture_catalogue(); }
+  std::string folder;
+};
+
+TEST_F(Find_tool, ExitStatusesAndMessagesAsGrepHasThem) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    size_t lines;     // of standard output
+    std::string said; // on standard error, or "" for nothing
+  } cases[] = {
+      {{"--name", "twin"}, 0, 3, ""},
+      {{"--name", "nobody-has-this"}, 1, 1, ""},
+      {{"--products", "--platform", "os/2"}, 0, 2, ""},
+      {{"--name", "ac", "--and", "ton"}, 0, 2, ""},
+      {{"--name", "abel", "--or", "zeph"}, 0, 3, ""},
+      {{"--limit", "0"}, 1, 1, ""},
+      {{"--bogus"}, 2, 0, "zorvik-find: unknown option '--bogus'\nusage: zorvik-find"},
+      {{"--name"}, 2, 0, "zorvik-find: --name needs a text\n"},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> arguments = {"--catalogue", folder};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    Tool_run run = run_find(arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments[0] << run.errors;
+    EXPECT_EQ(lines_of(run.output).size(), c.lines) << c.arguments[0] << run.output;
+    if (c.said.empty())
+      EXPECT_EQ(run.errors, "") << c.arguments[0];
+    else
+      EXPECT_EQ(run.errors.find(c.said), 0u) << c.arguments[0] << ": " << run.errors;
+  }
+}
+
+TEST_F(Find_tool, HelpAndVersionOnStandardOutput) {
+  Tool_run help = run_find({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.find("usage: zorvik-find [--catalogue DIR]"), 0u) << help.output;
+  EXPECT_NE(help.output.find("--or TEXT"), std::string::npos);
+  EXPECT_EQ(help.errors, "");
+  Tool_run version = run_find({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "zorvik-find 2.00\n");
+}
+
+TEST_F(Find_tool, ACatalogueThatCannotBeOpenedIsNamedWithTheReason) {
+  std::string missing = folder + "nowhere";
+  Tool_run run = run_find({"--catalogue", missing, "--name", "x"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors,
+            "zorvik-find: cannot open " + missing + "/manuf.dat: No such file or directory\n");
+  // An index that is no index: its own warning is the reason.
+  write_bytes(folder + "prod2.idx", std::string(4, '\0'));
+  run = run_find({"--catalogue", folder, "--products"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors, "zorvik-find: cannot open " + folder + "prod2.idx: Index::open: illegal " +
+                            "key size\n");
+}
+
+TEST_F(Find_tool, TheCatalogueComesFromTheOptionTheEnvironmentOrBesideTheTool) {
+  Tool_run named = run_find({"--count"}, "ZORVIK_CATALOGUE=" + shell_quoted(folder));
+  EXPECT_EQ(named.status, 0) << named.errors;
+  EXPECT_EQ(named.output, "9\n");
+  Tool_run elsewhere = run_find({"--count", "--catalogue", folder},
+                                "ZORVIK_CATALOGUE=" + shell_quoted(folder + "nowhere"));
+  EXPECT_EQ(elsewhere.output, "9\n") << "--catalogue before the environment";
+  // Beside the tool: a link to it in another folder still finds the
+  // catalogue beside its real file (the build folder's sample), not the
+  // link's.
+  std::string links = test_folder();
+  ASSERT_EQ(symlink(ZORVIK_BIN_DIR "/zorvik-find", (links + "zorvik-find").c_str()), 0);
+  std::string command =
+      "cd / && env -u ZORVIK_CATALOGUE " + links + "zorvik-find --count >" + links + "out 2>&1";
+  EXPECT_EQ(system(command.c_str()), 0) << file_text(links + "out");
+  Tool_run beside = run_find({"--count", "--catalogue", ZORVIK_BIN_DIR});
+  EXPECT_EQ(file_text(links + "out"), beside.output);
+}
+
+TEST_F(Find_tool, CountAndLimit) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+    int status;
+  } cases[] = {
+      {{"--count"}, "9\n", 0},
+      {{"--count", "--name", "ac"}, "3\n", 0},
+      {{"--count", "--name", "nobody"}, "0\n", 1},
+      {{"--count", "--limit", "2"}, "2\n", 0},
+      {{"--count", "--limit", "0"}, "0\n", 1},
+      {{"--products", "--count", "--platform", "dos", "--or", "win"}, "6\n", 0},
+      {{"--products", "--count", "--platform", "dos", "--and", "win"}, "0\n", 1},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> arguments = {"--catalogue", folder};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    Tool_run run = run_find(arguments);
+    EXPECT_EQ(run.output, c.output) << c.arguments.back();
+    EXPECT_EQ(run.status, c.status) << c.arguments.back();
+  }
+  // The first two in name order, after the header.
+  Tool_run run = run_find({"--catalogue", folder, "--limit", "2", "--name", "a"});
+  std::vector<std::string> lines = lines_of(run.output);
+  ASSERT_EQ(lines.size(), 3u) << run.output;
+  EXPECT_EQ(tsv_field(lines[1], 1), "Abelard Tools");
+  EXPECT_EQ(tsv_field(lines[2], 1), "Achterberg Devices");
+}
+
+// A record the index names but the file cannot give: the screen's warning,
+// the record skipped, the rest listed, status 2.
+TEST_F(Find_tool, AnUnreadableRecordIsToldSkippedAndMakesTheStatusTwo) {
+  // Zephyr Cables is record 9, the last in the file and the last by name;
+  // Acquila Labs (record 3) is the third by name.
+  std::string manufs = folder + "manuf.dat";
+  ASSERT_EQ(truncate(manufs.c_str(), 8 * MANUF_RECORD_SIZE + 100), 0);
+  Index manuf1;
+  ASSERT_EQ(manuf1.open_path((folder + "manuf1.idx").c_str()), 0);
+  long third = 4 + 2L * (manuf1.key_size + 4);
+  manuf1.close();
+  patch_bytes(folder + "manuf1.idx", third, std::string("\x63\0\0\0", 4)); // record 99
+  Tool_run run = run_find({"--catalogue", folder, "--description", "e"});
+  EXPECT_EQ(run.status, 2);
+  std::vector<std::string> names;
+  for (const std::string &line : lines_of(run.output))
+    names.push_back(tsv_field(line, 1));
+  std::vector<std::string> listed = {
+      "name",       "Abelard Tools",      "Achterberg Devices", "Bramble Systems",
+      "Quill Data", "Twin Oaks Software", "Twin Oaks Software"};
+  EXPECT_EQ(names, listed) << run.output;
+  EXPECT_EQ(run.errors, "zorvik-find: Warning: search_func: unable to the manufacturer\n"
+                        "zorvik-find: " +
+                            folder +
+                            "manuf.dat: record 99 (entry 2 of the name index) cannot "
+                            "be read; skipped\n"
+                            "zorvik-find: Warning: search_func: unable to the manufacturer\n"
+                            "zorvik-find: " +
+                            folder +
+                            "manuf.dat: record 9 (entry 8 of the name index) cannot "
+                            "be read; skipped\n");
+  // A limited list walks in name order first: the same records, the same
+  // warnings.
+  Tool_run walked = run_find({"--catalogue", folder, "--description", "e", "--limit", "100"});
+  EXPECT_EQ(walked.output, run.output);
+  EXPECT_EQ(walked.errors, run.errors);
+  EXPECT_EQ(walked.status, 2);
+  Tool_run counted = run_find({"--catalogue", folder, "--count"});
+  EXPECT_EQ(counted.output, "7\n");
+  EXPECT_EQ(counted.status, 2);
+}
+
+// zorvik-find(1)'s examples on the registry catalogue, imported from the
+// invented registries of the import tests: a USB device by its id, and the
+// count of a platform's products.
+TEST(Find_registry, TheManualPagesExamplesWork) {
+  std::string folder = test_folder();
+  std::string registries = ZORVIK_SOURCE_DIR "/tests/registry/";
+  std::string command = ZORVIK_BIN_DIR "/zorvik-mkdb import --only --usb " + registries +
+                        "usb.ids --pci " + registries + "pci.ids '" + folder +
+                        "registry' >/dev/null 2>&1";
+  ASSERT_EQ(system(command.c_str()), 0);
+  Tool_run device = run_find(
+      {"--catalogue", folder + "registry", "--products", "--description", "USB 1a2b:0002"});
+  EXPECT_EQ(device.status, 0) << device.errors;
+  std::vector<std::string> lines = lines_of(device.output);
+  ASSERT_EQ(lines.size(), 2u) << device.output;
+  EXPECT_EQ(tsv_field(lines[1], 1), "Q-Link Hub");
+  EXPECT_EQ(tsv_field(lines[1], 2), "USB");
+  EXPECT_EQ(tsv_field(lines[1], 6), "Quorvane Systems Corporation"); // as PCI spells it
+  Tool_run counted =
+      run_find({"--catalogue", folder + "registry", "--products", "--platform", "USB", "--count"});
+  EXPECT_EQ(counted.output, "6\n") << counted.errors;
+}
+
+// --------------------------------------------------------------- Find_formats
+
+// Quotes, commas, a backslash and accented letters where every format must
+// escape or convert them.
+const char awkward_manufacturers[] =
+    "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,phone_bbs,"
+    "phone_sup,company_type,comments\n"
+    "1,\"Quote \"\"Co\"\", Ltd\",C:\\DOS\\BIN,,,,,,,,SD,\"Backslash \\ and, comma\"\n"
+    "2,Caf\xc3\xa9 \xc3\x89lectronique,\"Z\xc3\xbcrich, CH\",,,,,,,,MA,\xc3\x91"
+    "and\xc3\xba ok\n";
+const char awkward_products[] = "manuf_code,name,platform,type,price,notes\n"
+                                "1,Slash\\Kit,DOS,Tools,0.10,\"say \"\"hi\"\"\"\n"
+                                "2,Cr\xc3\xa8me,WIN,Food,123456.78,\n";
+const char awkward_phones[] = "manuf_code,label,number\n";
+
+TEST(Find_formats, TsvEscapesBackslashesAndKeepsUtf8) {
+  std::string folder = fixture_catalogue(awkward_manufacturers, awkward_products, awkward_phones);
+  Tool_run run = run_find({"--catalogue", folder});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::vector<std::string> lines = lines_of(run.output);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "code\tname\taddress1\taddress2\taddress3\tphone_800\tphone_reg\tphone_fax\t"
+                      "phone_bbs\tphone_sup\tcompany_type\tcomments");
+  EXPECT_EQ(lines[1], "2\tCaf\xc3\xa9 \xc3\x89lectronique\tZ\xc3\xbcrich, CH\t\t\t\t\t\t\t\tMA\t"
+                      "\xc3\x91"
+                      "and\xc3\xba ok");
+  EXPECT_EQ(lines[2], "1\tQuote \"Co\", Ltd\tC:\\\\DOS\\\\BIN\t\t\t\t\t\t\t\tSD\t"
+                      "Backslash \\\\ and, comma");
+  run = run_find({"--catalogue", folder, "--products"});
+  lines = lines_of(run.output);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "manuf_code\tname\tplatform\ttype\tprice\tnotes\tmanufacturer");
+  EXPECT_EQ(lines[1], "2\tCr\xc3\xa8me\tWIN\tFood\t123456.78\t\tCaf\xc3\xa9 \xc3\x89lectronique");
+  EXPECT_EQ(lines[2], "1\tSlash\\\\Kit\tDOS\tTools\t0.10\tsay \"hi\"\tQuote \"Co\", Ltd");
+}
+
+// Bytes below 0x20 leave as the glyphs the screen shows (a face, a circle),
+// never as control characters; an empty record is all empty fields.
+TEST(Find_formats, EmptyFieldsControlBytesAndADamagedPrice) {
+  Product_record product{};
+  strcpy(product.name, "x");
+  Row_layout tsv = rows_layout(row_tsv, columns_product, true);
+  Row_layout json = rows_layout(row_json, columns_product, true);
+  std::string line;
+  rows_record(tsv, &product, "", &line);
+  EXPECT_EQ(line, "0\tx\t\t\t0.00\t\t\n");
+  line.clear();
+  rows_record(json, &product, "", &line);
+  EXPECT_EQ(line, "{\"manuf_code\":0,\"name\":\"x\",\"platform\":\"\",\"type\":\"\",\"price\":0.00,"
+                  "\"notes\":\"\",\"manufacturer\":\"\"}\n");
+  // A damaged price is no JSON number.
+  product.price = std::numeric_limits<float>::quiet_NaN();
+  line.clear();
+  rows_record(json, &product, "", &line);
+  EXPECT_NE(line.find("\"price\":null,"), std::string::npos) << line;
+  strcpy(product.notes, "\x01\x09\x0a");
+  line.clear();
+  rows_record(tsv, &product, "", &line);
+  EXPECT_NE(line.find("\t\xe2\x98\xba\xe2\x97\x8b\xe2\x97\x99\t"), std::string::npos) << line;
+}
+
+TEST(Find_formats, JsonLinesAParserReads) {
+  if (system("python3 -c 'import json' 2>/dev/null") != 0)
+    GTEST_SKIP() << "no python3 to parse the output with";
+  std::string folder = fixture_catalogue(awkward_manufacturers, awkward_products, awkward_phones);
+  for (const char *kind : {"--name", "--products"}) {
+    std::vector<std::string> arguments = {"--catalogue", folder, "--format", "json"};
+    if (std::string(kind) == "--products")
+      arguments.push_back(kind);
+    Tool_run run = run_find(arguments);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::string out = folder + "lines.json";
+    write_bytes(out, run.output);
+    // Each line one object, its keys the CSV header's (and manufacturer),
+    // codes and prices numbers; printed back as one canonical line each.
+    std::string check = "PYTHONIOENCODING=utf-8 python3 -c '\n"
+                        "import json, sys\n"
+                        "for line in open(sys.argv[1], encoding=\"utf-8\"):\n"
+                        "    o = json.loads(line)\n"
+                        "    print(\",\".join(o), type(o.get(\"code\", o.get(\"price\"))).__name__,"
+                        " o[\"name\"])\n"
+                        "' " +
+                        out + " > " + out + ".checked";
+    ASSERT_EQ(system(check.c_str()), 0) << run.output;
+    std::string checked = file_text(out + ".checked");
+    if (std::string(kind) == "--products")
+      EXPECT_EQ(checked,
+                "manuf_code,name,platform,type,price,notes,manufacturer float Cr\xc3\xa8me\n"
+                "manuf_code,name,platform,type,price,notes,manufacturer float "
+                "Slash\\Kit\n");
+    else
+      EXPECT_EQ(checked, "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,"
+                         "phone_bbs,phone_sup,company_type,comments int Caf\xc3\xa9 "
+                         "\xc3\x89lectronique\n"
+                         "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,"
+                         "phone_bbs,phone_sup,company_type,comments int Quote \"Co\", Ltd\n");
+  }
+}
+
+// Every manufacturer and product exported as CSV builds a catalogue that
+// lists the same records, field for field.
+TEST(Find_formats, CsvBuildsTheSameCatalogueAgain) {
+  std::string awkward_rows = awkward_manufacturers;
+  awkward_rows.erase(0, awkward_rows.find('\n') + 1); // the header
+  std::string folder =
+      fixture_catalogue(fixture_manufacturers + awkward_rows, awkward_products, fixture_phones);
+  std::string sources = folder + "sources/";
+  ASSERT_EQ(mkdir(sources.c_str(), 0755), 0);
+  Tool_run manufs = run_find({"--catalogue", folder, "--format", "csv"});
+  Tool_run products = run_find({"--catalogue", folder, "--format", "csv", "--products"});
+  ASSERT_EQ(manufs.status, 0) << manufs.errors;
+  ASSERT_EQ(products.status, 0) << products.errors;
+  EXPECT_EQ(manufs.output.find("code,name,address1,address2,address3,phone_800,phone_reg,"
+                               "phone_fax,phone_bbs,phone_sup,company_type,comments\r\n"),
+            0u);
+  EXPECT_EQ(products.output.find("manuf_code,name,platform,type,price,notes\r\n"), 0u);
+  EXPECT_NE(manufs.output.find("\r\n1,\"Quote \"\"Co\"\", Ltd\",C:\\DOS\\BIN,"), std::string::npos);
+  write_bytes(sources + "manufacturers.csv", manufs.output);
+  write_bytes(sources + "products.csv", products.output);
+  write_bytes(sources + "phones.csv", fixture_phones);
+  std::string rebuilt = folder + "rebuilt";
+  std::string command =
+      ZORVIK_BIN_DIR "/zorvik-mkdb build '" + sources + "' '" + rebuilt + "' >/dev/null";
+  ASSERT_EQ(system(command.c_str()), 0);
+  for (const char *kind : {"", "--products"}) {
+    std::vector<std::string> arguments = {"--format", "json"};
+    if (kind[0] != '\0')
+      arguments.push_back(kind);
+    std::vector<std::string> before = arguments, after = arguments;
+    before.insert(before.end(), {"--catalogue", folder});
+    after.insert(after.end(), {"--catalogue", rebuilt});
+    EXPECT_EQ(run_find(after).output, run_find(before).output) << kind;
+  }
+}
+
+// -------------------------------------------------------------- Find_screen
+
+// Accented names in capitals and small letters, two makers sharing a name,
+// words on several fields.
+const char accented_manufacturers[] =
+    "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,phone_bbs,"
+    "phone_sup,company_type,comments\n"
+    "1,Caf\xc3\xa9 \xc3\x89lectronique,12 Rue M\xc3\xbcller,,\"Z\xc3\xbcrich, CH\",(800) "
+    "555-0101,,,"
+    "(206) 555-0199,,SD,\xc3\x91"
+    "and\xc3\xba drivers\n"
+    "2,M\xc3\xbcller Systems,5 Ring Road,Unit 3,Bern,,(031) 555-0102,,,,MA,Boards and cables\n"
+    "3,\xc3\x9c"
+    "BERDATA,1 Oak Lane,,,,,(617) 555-0103,,,SV,Data caf\xc3\xa9 services\n"
+    "4,Ni\xc3\xb1o Software,9 Calle Ma\xc3\xb1"
+    "ana,,,,(800) 555-0104,,,(800) 555-0105,SD,Games\n"
+    "5,Acme Cables,2 Oak Avenue,,,,,,,(617) 555-0106,CA,Cables and more\n"
+    "6,Acme Cables,3 Oak Avenue,,,,,,,,DI,The other Acme\n"
+    "7,\xc3\x85ngstr\xc3\xb6m Labs,Box 7,Uppsala,,,,(018) 555-0107,,,LA,Optics\n"
+    "8,Bramble Data,40 Hedge Way,,,(800) 555-0108,,,,,MSD,Software and data\n"
+    "9,Zephyr \xc3\x87"
+    "ables,10 Wind Street,,,,,,,,MA,Last caf\xc3\xa9\n";
+const char accented_products[] = "manuf_code,name,platform,type,price,notes\n"
+                                 "1,Caf\xc3\xa9 Driver,DOS,Driver,19.95,For \xc3\x91"
+                                 "and\xc3\xba\n"
+                                 "2,M\xc3\xbcller Board,PC,Board,99.00,Eight slots\n"
+                                 "3,\xc3\x9c"
+                                 "ber Ledger,WIN,Accounting,149.00,Data entry\n"
+                                 "4,Ni\xc3\xb1o Quest,DOS,Game,29.50,A caf\xc3\xa9 adventure\n"
+                                 "5,Acme Cable Kit,DOS,Cables,12.00,Ten feet\n"
+                                 "6,Acme Cable Kit,OS/2,Cables,14.00,Twelve feet\n"
+                                 "7,Lens Designer,WIN,CAD,250.00,Optics \xc3\xa9tude\n"
+                                 "8,Bramble Draw,WIN,Graphics,59.50,\n"
+                                 "9,Zephyr Kit,DOS,Cables,9.99,Last one\n";
+
+// One group's criteria as typed into the form: none, one (And/Or answered
+// with Esc), or two joined by O or A.
+struct Typed_group {
+  int16_t group;
+  std::string first, second; // code page 437
+  char join;                 // 0 alone, 'O', 'A'
+};
+
+// The records of one kind of a catalogue, whole, for the words of criteria.
+std::vector<std::vector<char>> records_of(const std::string &folder, bool products) {
+  const Search_table &table = products ? product_search_table : manuf_search_table;
+  Dfile file;
+  EXPECT_EQ(file.open_path((folder + (products ? "products.dat" : "manuf.dat")).c_str(),
+                           static_cast<int32_t>(table.record_size)),
+            0);
+  std::vector<std::vector<char>> records;
+  std::vector<char> record(table.record_size);
+  for (Record_number n = 1; table.read(file, n, record.data()) == 0; n++)
+    records.push_back(record);
+  return records;
+}
+
+char case_flipped(char c, std::mt19937 &random) {
+  if (random() % 2 == 0)
+    return c;
+  if (c >= 'a' && c <= 'z')
+    return static_cast<char>(c - 32);
+  return strcapital(c); // an accented small letter's capital, where it has one
+}
+
+// A criterion for group: mostly a piece of one of its fields in some record
+// (accented letters too), its letters' case flipped at random; sometimes a
+// word that is nowhere.
+std::string word(std::mt19937 &random, const Search_table &table, int16_t group,
+                 const std::vector<std::vector<char>> &records) {
+  const Search_group &fields = table.groups[group];
+  const char *field = records[random() % records.size()].data() +
+                      fields.fields[random() % static_cast<unsigned>(fields.field_count)];
+  std::string text = field;
+  if (random() % 5 == 0 || text.empty())
+    text = "qxq";
+  size_t length = 1 + random() % 4;
+  text = text.substr(random() % text.size(), length);
+  for (char &c : text)
+    c = case_flipped(c, random);
+  if (*strltrim(strrtrim(text.data())) == '\0')
+    text = "e";
+  return text.c_str();
+}
+
+std::vector<Typed_group> random_groups(std::mt19937 &random, const Search_table &table,
+                                       const std::vector<std::vector<char>> &records) {
+  std::vector<Typed_group> groups;
+  for (int16_t group = 0; group < table.group_count; group++) {
+    if (random() % 3 != 0)
+      continue; // this group left empty
+    Typed_group typed{group, word(random, table, group, records), "", 0};
+    unsigned kind = random() % 3;
+    if (kind > 0) {
+      typed.join = kind == 1 ? 'O' : 'A';
+      typed.second = word(random, table, group, records);
+    }
+    groups.push_back(typed);
+  }
+  return groups;
+}
+
+// The keys of the criteria form for the groups: every group of the table
+// asked in order, an empty one left with Enter.
+void keys_push(const std::vector<Typed_group> &groups, int16_t group_count) {
+  auto type = [](const std::string &text) {
+    for (char c : text)
+      simpc_keys_push(static_cast<uint16_t>(0x1E00 | static_cast<uint8_t>(c)));
+    simpc_keys_push(KEY_ENTER);
+  };
+  size_t next = 0;
+  for (int16_t group = 0; group < group_count; group++) {
+    if (next == groups.size() || groups[next].group != group) {
+      simpc_keys_push(KEY_ENTER);
+      continue;
+    }
+    const Typed_group &typed = groups[next++];
+    type(typed.first);
+    if (typed.join == 0) {
+      simpc_keys_push(KEY_ESC); // the And/Or question: criterion 1 alone
+      continue;
+    }
+    type(std::string(1, static_cast<char>(typed.join == 'O' ? 'o' : 'a')));
+    type(typed.second);
+  }
+}
+
+// The same groups as zorvik-find's arguments.
+std::vector<std::string> arguments_of(const std::vector<Typed_group> &groups, bool products) {
+  static const char *const manuf_options[] = {"--name", "--address", "--phone", "--category",
+                                              "--description"};
+  static const char *const product_options[] = {"--name", "--platform", "--type", "--description"};
+  std::vector<std::string> arguments;
+  if (products)
+    arguments.push_back("--products");
+  for (const Typed_group &typed : groups) {
+    arguments.push_back((products ? product_options : manuf_options)[typed.group]);
+    arguments.push_back(cp437_to_utf8(typed.first));
+    if (typed.join != 0) {
+      arguments.push_back(typed.join == 'O' ? "--or" : "--and");
+      arguments.push_back(cp437_to_utf8(typed.second));
+    }
+  }
+  return arguments;
+}
+
+// How one damages a catalogue's folder, and the record each damage makes
+// unreadable (9 records of each kind).
+enum Damages { undamaged, file_cut, entry_past_the_end };
+
+Record_number damage(const std::string &folder, Damages kind, bool products) {
+  std::string data = folder + (products ? "products.dat" : "manuf.dat");
+  std::string index = folder + (products ? "prod2.idx" : "manuf1.idx");
+  int32_t size = products ? PRODUCT_RECORD_SIZE : MANUF_RECORD_SIZE;
+  if (kind == file_cut) { // the last record of the file loses its end
+    EXPECT_EQ(truncate(data.c_str(), 9L * size - size / 2), 0);
+    return 9;
+  }
+  if (kind != entry_past_the_end)
+    return -1;
+  // The fifth entry names record 4000 instead of its own.
+  Index order;
+  EXPECT_EQ(order.open_path(index.c_str()), 0);
+  Record_number lost = order.pos_set(4);
+  long fifth = 4 + 4L * (order.key_size + 4);
+  order.close();
+  patch_bytes(index, fifth, std::string("\xa0\x0f\0\0", 4));
+  return lost;
+}
+
+// A record a search listed, as a tsv line of zorvik-find's layout.
+struct Listed {
+  Record_number record;
+  std::string line;
+  bool operator==(const Listed &other) const = default;
+};
+
+std::vector<std::string> lines_listed(const std::vector<Listed> &listed, Record_number without) {
+  std::vector<std::string> lines;
+  for (const Listed &one : listed)
+    if (one.record != without)
+      lines.push_back(one.line);
+  return lines;
+}
+
+class Find_screen : public Dialog_screen {
+protected:
+  void SetUp() override { start(); }
+
+  // The records the screen's search lists for groups typed into its
+  // criteria form; warned tells whether it ended on a record it could not
+  // read.
+  std::vector<Listed> screen_lists(const std::string &folder, bool products,
+                                   const std::vector<Typed_group> &groups, bool *warned) {
+    const Search_table &table = products ? product_search_table : manuf_search_table;
+    Dfile file, makers;
+    Index order, manuf3;
+    EXPECT_EQ(file.open_path((folder + (products ? "products.dat" : "manuf.dat")).c_str(),
+                             products ? PRODUCT_RECORD_SIZE : MANUF_RECORD_SIZE),
+              0);
+    EXPECT_EQ(order.open_path((folder + (products ? "prod2.idx" : "manuf1.idx")).c_str()), 0);
+    EXPECT_EQ(makers.open_path((folder + "manuf.dat").c_str(), MANUF_RECORD_SIZE), 0);
+    EXPECT_EQ(manuf3.open_path((folder + "manuf3.idx").c_str()), 0);
+    Pane *pane = nullptr;
+    Window *window =
+        wind_add(wind_list, &pane, nullptr, 17, 60, color.form_fg, color.form_bg, 0x12);
+    EXPECT_NE(window, nullptr);
+    EXPECT_EQ(wind_show(window, nullptr, 2, 1, 0, 0x122), 0);
+    Search_context search(table, order, file);
+    keys_push(groups, table.group_count);
+    int16_t row = table.first_row;
+    for (int16_t group = 0; group < table.group_count; group++) {
+      char *fields[SEARCH_GROUP_FIELDS];
+      search.group_fields(group, fields);
+      Condition::ask_for_data(pane, search.conditions, table.groups[group].prompt, row, fields[0],
+                              fields[1], fields[2], fields[3]);
+    }
+    EXPECT_EQ(simpc_keys_left(), 0u);
+    wind_remove(window);
+    Report_capture capture;
+    std::vector<Listed> listed;
+    Row_layout layout = rows_layout(row_tsv, products ? columns_product : columns_manuf, products);
+    std::vector<char> record(table.record_size);
+    for (Record_number n = search.next(true); n >= 0; n = search.next(false)) {
+      EXPECT_EQ(table.read(file, n, record.data()), 0);
+      Manuf_record maker{};
+      if (products) {
+        Record_number m = link_product_manufacturer(
+            manuf3, reinterpret_cast<Product_record *>(record.data())->manuf_code);
+        if (m == -1 || records_read(makers, m, maker) == -1)
+          maker = Manuf_record{};
+      }
+      std::string line;
+      rows_record(layout, record.data(), maker.name, &line);
+      listed.push_back({n, line.substr(0, line.size() - 1)});
+    }
+    *warned = !Report_capture::reports().empty();
+    return listed;
+  }
+};
+
+TEST_F(Find_screen, RandomConditionsListTheSameRecordsOnTheScreenAndFromTheTool) {
+  std::mt19937 random(20261225);
+  int compared = 0, nonempty = 0, cut_short = 0;
+  for (Damages kind : {undamaged, file_cut, entry_past_the_end}) {
+    for (bool products : {false, true}) {
+      // test_folder() is one folder per test: the damaged copy goes beside it.
+      std::string clean =
+          fixture_catalogue(accented_manufacturers, accented_products, awkward_phones);
+      std::string folder = clean.substr(0, clean.size() - 1) + "_damaged/";
+      ASSERT_EQ(
+          system(("rm -rf '" + folder + "' && cp -r '" + clean + "' '" + folder + "'").c_str()), 0);
+      Record_number lost = damage(folder, kind, products);
+      const Search_table &table = products ? product_search_table : manuf_search_table;
+      std::vector<std::vector<char>> records = records_of(clean, products);
+      for (int round = 0; round < 12; round++) {
+        std::vector<Typed_group> groups = random_groups(random, table, records);
+        if (groups.empty())
+          continue; // the form needs one criterion; no condition is the tool's own case
+        bool warned = false, clean_warned = false;
+        std::vector<Listed> screen = screen_lists(folder, products, groups, &warned);
+        std::vector<Listed> whole = screen_lists(clean, products, groups, &clean_warned);
+        ASSERT_FALSE(clean_warned);
+        std::vector<std::string> arguments = arguments_of(groups, products);
+        std::string shown;
+        for (const std::string &argument : arguments)
+          shown += argument + " ";
+        arguments.insert(arguments.begin(), {"--catalogue", folder});
+        Tool_run run = run_find(arguments);
+        std::vector<std::string> tool = lines_of(run.output);
+        ASSERT_FALSE(tool.empty()) << shown << run.errors;
+        tool.erase(tool.begin()); // the header
+        // The tool lists what the undamaged screen lists, but the lost record.
+        EXPECT_EQ(tool, lines_listed(whole, lost)) << shown;
+        if (!warned) {
+          // The screen saw every entry: the same list, and no warning either.
+          EXPECT_EQ(tool, lines_listed(screen, -1)) << shown;
+          EXPECT_EQ(run.status, screen.empty() ? 1 : 0) << shown << run.errors;
+          EXPECT_EQ(run.errors, "") << shown;
+        } else {
+          // The screen's list ends at the record it could not read; the
+          // tool lists the same and goes on after it, with the warning.
+          std::vector<std::string> shown_lines = lines_listed(screen, -1);
+          ASSERT_GE(tool.size(), shown_lines.size()) << shown;
+          EXPECT_EQ(std::vector<std::string>(tool.begin(), tool.begin() + shown_lines.size()),
+                    shown_lines)
+              << shown;
+          EXPECT_EQ(run.status, 2) << shown;
+          EXPECT_NE(run.errors.find(products ? "Warning: search_func: unable to the product"
+                                             : "Warning: search_func: unable to the manufacturer"),
+                    std::string::npos)
+              << shown << run.errors;
+          cut_short++;
+        }
+        compared++;
+        nonempty += screen.empty() ? 0 : 1;
+      }
+    }
+  }
+  EXPECT_GE(compared, 30);
+  EXPECT_GE(nonempty, 10) << "the cases must find something often enough to compare";
+  EXPECT_GE(cut_short, 5) << "damaged catalogues must cut some screen lists short";
+}
+
+} // namespace
