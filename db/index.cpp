@@ -173,9 +173,12 @@ void Index::numbers_note(int32_t lowest, int32_t highest) {
   numbers_length = numbers_changed >= 0 ? length() : -1; // no time, no note
 }
 
+bool Index::numbers_noted() {
+  return numbers_length >= 0 && numbers_length == length() && numbers_changed == changed();
+}
+
 bool Index::numbers_within(int32_t highest) {
-  return numbers_length >= 0 && numbers_lowest >= 1 && numbers_highest <= highest &&
-         numbers_length == length() && numbers_changed == changed();
+  return numbers_lowest >= 1 && numbers_highest <= highest && numbers_noted();
 }
 
 int Index::compare_text(const unsigned char *sought) const {

@@ -95,9 +95,11 @@ public:
   // Notes lowest and highest as the record numbers of all the entries, for
   // the file as it is now.
   void numbers_note(int32_t lowest, int32_t highest);
+  // Whether a note holds for the file as it still is: false when nothing
+  // was noted, or the file was written or changed its length since.
+  bool numbers_noted();
   // Whether every entry names a record from 1 to highest, as noted for the
-  // file as it still is: false when nothing was noted, or the file was
-  // written or changed its length since.
+  // file as it still is: false when no note holds.
   bool numbers_within(int32_t highest);
 
   // Finding

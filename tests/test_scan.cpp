@@ -346,6 +346,27 @@ TEST(ScanDifferential, NothingFoundLooksAtTheEntriesOnce) {
   const Outcome warned{{}, {std::string("Warning: ") + READ_WARNING}, 500};
   EXPECT_EQ(search(), warned) << "the entry naming no record is looked for again";
   EXPECT_EQ(search(), warned) << "and found again: nothing was noted";
+
+  // Going on after each warning, as zorvik-find does: one look at the
+  // entries for the whole search, not one for each warning.
+  patch = fopen((folder + "prod2.idx").c_str(), "r+b");
+  ASSERT_NE(patch, nullptr);
+  for (int32_t p = 5; p < 1000; p += 10) {
+    fseek(patch, 4 + p * 8, SEEK_SET);
+    fwrite(le32(5000 + p).data(), 1, 4, patch);
+  }
+  fclose(patch);
+  written[1].tv_sec = 3000;
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "prod2.idx").c_str(), written, 0), 0);
+  Search_scan scan;
+  scan.walk_reads_free = 0;
+  Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+  reads = index.reads;
+  Outcome going_on = outcome_going_on(
+      index, [&](bool first) { return scan.next(source, first); }, [] {});
+  EXPECT_EQ(going_on.results, std::vector<int32_t>(101, -1)) << "entry 500 and every tenth";
+  EXPECT_EQ(going_on.reports.size(), 101u);
+  EXPECT_LE(index.reads - reads, 10) << "the entries were looked at once";
 }
 
 // Once the work between keys has kept the matches, each further result

@@ -31,6 +31,7 @@ int32_t Search_scan::next(const Scan_source &source, bool first) {
     kept_entries.clear();
     kept_to = 0;
     kept_whole = kept_refused = false;
+    named_looked = false;
     started = true;
     int64_t size = source.file->record_size;
     int64_t length = source.file->length();
@@ -266,31 +267,33 @@ int64_t Search_scan::progress_total(const Scan_source &source) const {
 
 // With nothing marked, the emit can stop only on an entry naming no record.
 // Whether none does: as the index noted it, or else from one look at every
-// entry, noted for the searches after (-1: the user stopped the look).
+// entry (once a search), noted for the searches after (-1: the user stopped
+// the look).
 int16_t Search_scan::all_named(const Scan_source &source) {
   Index &index = *source.order;
-  if (index.numbers_within(readable))
-    return 1;
-  const auto size = static_cast<size_t>(index.entry_size);
-  if (size == 0 || buffer.size() < size)
-    return 0;
-  const auto per_read = static_cast<int32_t>(buffer.size() / size);
-  auto *entries = reinterpret_cast<unsigned char *>(buffer.data());
-  int32_t lowest = INT32_MAX, highest = INT32_MIN;
-  for (int32_t p = 0; p < index.count; p += per_read) {
-    if (p > 0 && progress_tick(file_records + p, progress_total(source)))
-      return -1;
-    int32_t wanted = std::min(per_read, index.count - p);
-    int32_t got = index_entries(index, p, wanted, entries);
-    if (got < wanted)
+  if (!named_looked && !index.numbers_noted()) {
+    named_looked = true; // an emit that goes on after a warning asks again
+    const auto size = static_cast<size_t>(index.entry_size);
+    if (size == 0 || buffer.size() < size)
       return 0;
-    for (int32_t i = 0; i < got; i++) {
-      int32_t number = records_key_number(entries + static_cast<size_t>(i) * size);
-      lowest = std::min(lowest, number);
-      highest = std::max(highest, number);
+    const auto per_read = static_cast<int32_t>(buffer.size() / size);
+    auto *entries = reinterpret_cast<unsigned char *>(buffer.data());
+    int32_t lowest = INT32_MAX, highest = INT32_MIN;
+    for (int32_t p = 0; p < index.count; p += per_read) {
+      if (p > 0 && progress_tick(file_records + p, progress_total(source)))
+        return -1;
+      int32_t wanted = std::min(per_read, index.count - p);
+      int32_t got = index_entries(index, p, wanted, entries);
+      if (got < wanted)
+        return 0;
+      for (int32_t i = 0; i < got; i++) {
+        int32_t number = records_key_number(entries + static_cast<size_t>(i) * size);
+        lowest = std::min(lowest, number);
+        highest = std::max(highest, number);
+      }
     }
+    index.numbers_note(lowest, highest);
   }
-  index.numbers_note(lowest, highest);
   return index.numbers_within(readable) ? 1 : 0;
 }
 

@@ -129,6 +129,7 @@ private:
   int32_t kept_to = 0;       // entries 0 to kept_to - 1 have been looked at
   bool kept_whole = false;   // the whole index has been looked at
   bool kept_refused = false; // too many, or an index shorter than its count
+  bool named_looked = false; // this search has looked at every entry's number
 
   int32_t walk(const Scan_source &source);
   int32_t emit(const Scan_source &source);
