@@ -3,7 +3,8 @@
 // five get modes, ends of the index, bad modes, the uncached read; where the
 // 50-entry window lands and what a step costs in file reads; finding texts and
 // numbers, the tie rules, the number shortcut; small indexes of no or one
-// entry; bad files made by patching a good fixture), IndexFirstFrom (the walk
+// entry; bad files made by patching a good fixture; what a look at every entry
+// noted, forgotten once the file changes), IndexFirstFrom (the walk
 // to the first entry not below a text).
 #include "db/index.h"
 
@@ -12,7 +13,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -432,6 +435,33 @@ TEST_F(IndexFile, FileCutAfterOpening) {
   EXPECT_EQ(reports(), std::vector<std::string>{"Warning: Index::find: Position out of bounds"});
   EXPECT_EQ(index.find(1990), 0) << "probes that stay in the file still work";
   EXPECT_EQ(index.position, 199);
+}
+
+// What a look at every entry noted holds while the file stays as it was:
+// written since (even at the same length), cut, closed, it is forgotten.
+TEST_F(IndexFile, NumbersNotedHoldForTheUnchangedFile) {
+  Index index;
+  ASSERT_EQ(make(index, "manuf1", tens(100)), 0);
+  EXPECT_FALSE(index.numbers_within(100)) << "nothing noted yet";
+  index.numbers_note(1, 100);
+  EXPECT_TRUE(index.numbers_within(100));
+  EXPECT_TRUE(index.numbers_within(150));
+  EXPECT_FALSE(index.numbers_within(99)) << "an entry names record 100";
+  index.numbers_note(0, 100);
+  EXPECT_FALSE(index.numbers_within(100)) << "an entry names no record";
+  index.numbers_note(1, 100);
+  timespec past[2] = {{0, UTIME_OMIT}, {1000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "manuf1.idx").c_str(), past, 0), 0);
+  EXPECT_FALSE(index.numbers_within(100)) << "written since: another time of writing";
+  index.numbers_note(1, 100);
+  ASSERT_EQ(truncate((folder + "manuf1.idx").c_str(), 4 + 8 * 50), 0);
+  past[1].tv_sec = 1000; // the same time of writing as noted
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "manuf1.idx").c_str(), past, 0), 0);
+  EXPECT_FALSE(index.numbers_within(100)) << "another length";
+  index.numbers_note(1, 100);
+  index.close();
+  ASSERT_EQ(make(index, "manuf1", tens(100)), 0);
+  EXPECT_FALSE(index.numbers_within(100)) << "opened again: nothing noted";
 }
 
 // Seeded random damage to a good fixture, read from memory: whatever the

@@ -6,7 +6,8 @@
 //                      condition lists: the scan, passing at once, early,
 //                      late or never, lists what the walk lists, with the
 //                      same warnings and the index left where the walk
-//                      leaves it
+//                      leaves it, also from the matches kept between keys
+//                      and for a search that finds nothing twice
 //   ScanProgress     - an index of 20M entries all naming record 1: the
 //                      gage comes up, Esc stops the search, other keys wait;
 //                      type-ahead over the run is a handful of reads; Esc in
@@ -18,7 +19,9 @@
 //                      keys, keys act at once and Esc and Enter keep their
 //                      meaning; Esc in the pass lists what the part passed
 //                      holds, "Stopped: N listed"
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -52,6 +55,13 @@ struct Outcome {
   bool operator==(const Outcome &) const = default;
 };
 
+void PrintTo(const Outcome &outcome, std::ostream *out) {
+  *out << "results";
+  for (int32_t record : outcome.results)
+    *out << " " << record;
+  *out << "; " << outcome.reports.size() << " reports; at " << outcome.position;
+}
+
 // The walk as the search has always made it: each entry of the index in
 // turn, its record read where it lies.
 int32_t walk_next(Index &index, Dfile &file, Product_record &record, Olist &conditions,
@@ -83,6 +93,31 @@ template <typename Next> Outcome outcome_of(Index &index, Next next) {
   Outcome outcome;
   for (int32_t record = next(true); record >= 0; record = next(false))
     outcome.results.push_back(record);
+  outcome.reports = Report_capture::reports();
+  outcome.position = index.position;
+  return outcome;
+}
+
+// The same going on after each warning for a record that cannot be read,
+// as zorvik-find does (-1 in the results where one came), with after_first run once the first result is
+// in, as the list runs its work between keys.
+template <typename Next, typename After>
+Outcome outcome_going_on(Index &index, Next next, After after_first) {
+  Report_capture capture;
+  Outcome outcome;
+  size_t reports = 0;
+  for (int32_t call = 0; call <= 2 * index.count + 2; call++) {
+    int32_t record = next(call == 0);
+    if (call == 0 && record >= 0)
+      after_first();
+    const std::vector<std::string> &told = Report_capture::reports();
+    bool unreadable = told.size() > reports && told.back().find(READ_WARNING) != std::string::npos;
+    if (record < 0 && !unreadable)
+      break;
+    size_t now = told.size();
+    outcome.results.push_back(record < 0 ? -1 : record);
+    reports = now;
+  }
   outcome.reports = Report_capture::reports();
   outcome.position = index.position;
   return outcome;
@@ -202,6 +237,45 @@ TEST(ScanDifferential, SameResultsWarningsAndPlaceAsTheWalk) {
   EXPECT_GT(passes, compared / 4) << "the pass itself was compared, not only the walk";
 }
 
+// The matches kept between keys (the pass, then the walk over the index)
+// answer what the walk answers, warnings and places included, also when
+// the search goes on after a warning.
+TEST(ScanDifferential, KeptMatchesAnswerAsTheWalk) {
+  std::mt19937 random(4321);
+  std::string folder = test_folder();
+  int kept = 0, compared = 0;
+  for (int round = 0; round < 60; round++) {
+    Random_catalogue catalogue = random_catalogue(random, round % 2 == 1);
+    Product_files files;
+    files.open(folder, catalogue.data, catalogue.index);
+    auto &[file, index, record, conditions] = files;
+    for (int list = 0; list < 15; list++) {
+      random_conditions(random, conditions, record);
+      Report_capture refused; // a list the screens never make: no search goes on
+      if (search_conditions_hold(conditions) == -1)
+        continue;
+      Outcome walked = outcome_going_on(
+          index, [&](bool first) { return walk_next(index, file, record, conditions, first); },
+          [] {});
+      for (int64_t budget : {int64_t{0}, int64_t{3}, INT64_MAX / 4}) {
+        Search_scan scan;
+        scan.walk_reads_free = budget;
+        Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+        Outcome scanned = outcome_going_on(
+            index, [&](bool first) { return scan.next(source, first); },
+            [&] {
+              while (scan.pass_some(source)) {}
+            });
+        EXPECT_EQ(scanned, walked)
+            << "round " << round << ", list " << list << ", budget " << budget;
+        kept += scan.kept();
+        compared++;
+      }
+    }
+  }
+  EXPECT_GT(kept, compared / 4) << "the kept matches themselves were compared";
+}
+
 TEST(ScanDifferential, CountOnceThePassHasRun) {
   std::string folder = test_folder();
   std::string data;
@@ -232,6 +306,106 @@ TEST(ScanDifferential, CountOnceThePassHasRun) {
   long reads = file.reads;
   while (scan.next(source, false) >= 0) {}
   EXPECT_EQ(file.reads, reads) << "after the pass only the index is read";
+}
+
+// A search that finds nothing looks at every entry once for one naming no
+// record; once none did, the next such search of the unchanged index reads
+// none of it, and an entry rewritten in its place brings the warning back.
+TEST(ScanDifferential, NothingFoundLooksAtTheEntriesOnce) {
+  std::string folder = test_folder();
+  std::string data;
+  std::vector<Index_entry> entries;
+  for (int32_t n = 1; n <= 1000; n++) {
+    Product_record record{};
+    snprintf(record.name, sizeof record.name, "other %d", n);
+    data.append(reinterpret_cast<const char *>(&record), sizeof record);
+    entries.push_back({n, "K"});
+  }
+  Product_files files;
+  files.open(folder, data, index_bytes(4, entries));
+  auto &[file, index, record, conditions] = files;
+  conditions.add(new Condition(record.name, "ZZZ", 0));
+  auto search = [&] {
+    Search_scan scan;
+    scan.walk_reads_free = 0;
+    Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+    return outcome_of(index, [&](bool first) { return scan.next(source, first); });
+  };
+  const Outcome none{{}, {}, 999};
+  EXPECT_EQ(search(), none);
+  long reads = index.reads;
+  EXPECT_EQ(search(), none);
+  EXPECT_LE(index.reads - reads, 2) << "the walk's first entry and the last, stood on";
+  FILE *patch = fopen((folder + "prod2.idx").c_str(), "r+b");
+  ASSERT_NE(patch, nullptr);
+  fseek(patch, 4 + 500 * 8, SEEK_SET); // entry 500: a number and a key of 4 bytes
+  fwrite(le32(5000).data(), 1, 4, patch);
+  fclose(patch);
+  timespec written[2] = {{0, UTIME_OMIT}, {2000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "prod2.idx").c_str(), written, 0), 0);
+  const Outcome warned{{}, {std::string("Warning: ") + READ_WARNING}, 500};
+  EXPECT_EQ(search(), warned) << "the entry naming no record is looked for again";
+  EXPECT_EQ(search(), warned) << "and found again: nothing was noted";
+
+  // Going on after each warning, as zorvik-find does: one look at the
+  // entries for the whole search, not one for each warning.
+  patch = fopen((folder + "prod2.idx").c_str(), "r+b");
+  ASSERT_NE(patch, nullptr);
+  for (int32_t p = 5; p < 1000; p += 10) {
+    fseek(patch, 4 + p * 8, SEEK_SET);
+    fwrite(le32(5000 + p).data(), 1, 4, patch);
+  }
+  fclose(patch);
+  written[1].tv_sec = 3000;
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "prod2.idx").c_str(), written, 0), 0);
+  Search_scan scan;
+  scan.walk_reads_free = 0;
+  Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+  reads = index.reads;
+  Outcome going_on = outcome_going_on(
+      index, [&](bool first) { return scan.next(source, first); }, [] {});
+  EXPECT_EQ(going_on.results, std::vector<int32_t>(101, -1)) << "entry 500 and every tenth";
+  EXPECT_EQ(going_on.reports.size(), 101u);
+  EXPECT_LE(index.reads - reads, 10) << "the entries were looked at once";
+}
+
+// Once the work between keys has kept the matches, each further result
+// reads neither file, and the index stands where the emit would leave it.
+TEST(ScanDifferential, KeptMatchesReadNothing) {
+  std::string folder = test_folder();
+  std::string data;
+  std::vector<Index_entry> entries;
+  for (int32_t n = 1; n <= 20000; n++) {
+    Product_record record{};
+    snprintf(record.name, sizeof record.name, n % 100 == 0 ? "hundredth %d" : "other %d", n);
+    data.append(reinterpret_cast<const char *>(&record), sizeof record);
+    entries.push_back({n, "K"});
+  }
+  Product_files files;
+  files.open(folder, data, index_bytes(4, entries));
+  auto &[file, index, record, conditions] = files;
+  conditions.add(new Condition(record.name, "HUNDREDTH", 0));
+  Search_scan scan;
+  Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+  EXPECT_EQ(scan.next(source, true), 100);
+  int slices = 0;
+  while (scan.pass_some(source))
+    slices++;
+  EXPECT_GT(slices, 2) << "the pass and the keeping come in several slices";
+  ASSERT_TRUE(scan.kept());
+  EXPECT_EQ(scan.matched(), 200);
+  long reads = file.reads + index.reads;
+  std::vector<int32_t> rest;
+  for (int32_t r = scan.next(source, false); r >= 0; r = scan.next(source, false)) {
+    rest.push_back(r);
+    EXPECT_EQ(index.position, r - 1) << "the index stands on the result's entry";
+    EXPECT_EQ(index.get(INDEX_CURRENT, 1), r);
+  }
+  EXPECT_EQ(file.reads + index.reads, reads) << "the results came from what was kept";
+  ASSERT_EQ(rest.size(), 199u);
+  EXPECT_EQ(rest.front(), 200);
+  EXPECT_EQ(rest.back(), 20000);
+  EXPECT_EQ(index.position, 19999);
 }
 
 // ---------------------------------------------------------- ScanProgress
@@ -604,4 +778,36 @@ TEST(ScanBackground, EscInThePassListsThePartPassed) {
       names.push_back(listed.row(r));
   EXPECT_EQ(static_cast<long>(names.size()), std::min<long>(count, 17)) << listed.dump();
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << "in name order\n" << listed.dump();
+}
+
+// Paging on once the matches are kept (the user paused after the first
+// page) shows, page after page to the end, the very screens paging from the
+// bitmap shows (no pause: the keys keep the work from running).
+TEST(ScanBackground, PagingFromTheKeptMatchesShowsTheSameScreens) {
+  std::string folder = synthetic_catalogue(40000);
+  long matches = names_holding(folder, "ELK");
+  ASSERT_GT(matches, 17 * 5) << "sparse, and many pages of it";
+  const size_t pages = static_cast<size_t>(matches / 17 + 2);
+  auto page = [](size_t n) { return "page " + std::to_string(n); };
+  Key_script paging;
+  for (size_t n = 0; n < pages; n++)
+    paging = script({paging, step(page(n)), {KEY_PGDN}});
+  paging = script({paging, step(page(pages))});
+  App_run kept = run_app(
+      folder, {}, script({name_search("elk"), {keys::Idle}, paging, {KEY_ESC, keys::of('q')}}));
+  App_run walked =
+      run_app(folder, {}, script({name_search("elk"), paging, {KEY_ESC, keys::of('q')}}));
+  EXPECT_EQ(kept.status, 0);
+  EXPECT_EQ(walked.status, 0);
+  EXPECT_TRUE(kept.at(page(0)).shows(count_text(matches))) << kept.at(page(0)).dump();
+  size_t counted = 0; // the first page on which the run without a pause has the count
+  while (counted <= pages && !walked.at(page(counted)).shows(count_text(matches)))
+    counted++;
+  ASSERT_LE(counted, 3u) << "the pass came with the first pages";
+  for (size_t n = counted; n <= pages; n++) {
+    const Screen &a = kept.at(page(n)), &b = walked.at(page(n));
+    EXPECT_EQ(a.rows, b.rows) << page(n) << "\n" << a.dump() << b.dump();
+    EXPECT_EQ(a.attributes, b.attributes) << page(n);
+  }
+  EXPECT_TRUE(kept.at(page(pages)).shows(count_text(matches)));
 }

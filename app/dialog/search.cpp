@@ -383,13 +383,13 @@ void Search::look_ahead(int16_t count) {
 }
 
 // The next key; until one comes, slices of the background work, and the
-// count once that is done.
+// count once it is known.
 uint16_t Search::key_wait() {
   while (background != nullptr && finished == 0 && !keyboard_key_waiting()) {
-    if (!background(context)) {
+    bool more = background(context);
+    count_title_show(); // as soon as it is known: the work may go on after it
+    if (!more)
       background = nullptr;
-      count_title_show();
-    }
   }
   return screen_keys_read(result_keys);
 }
