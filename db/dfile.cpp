@@ -95,6 +95,13 @@ int64_t File::length() {
   return ftello(stream);
 }
 
+int64_t File::changed() const {
+  struct stat status;
+  if (stream == nullptr || fstat(fileno(stream), &status) != 0)
+    return -1;
+  return int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
+}
+
 Dfile::Dfile() : record_size(0) {}
 
 int16_t Dfile::open(const char *name, int32_t record_size) {

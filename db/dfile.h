@@ -64,6 +64,8 @@ public:
   size_t read_at(int64_t offset, void *buffer, size_t size);
   // Length of the open file in bytes, or -1.
   int64_t length();
+  // When the open file was last written, in nanoseconds, or -1.
+  int64_t changed() const;
 };
 
 // A record's number in its data file: 1 for the first record; -1 (and the

@@ -19,7 +19,8 @@ constexpr int32_t ENTRY_SLACK = 4;
 Index::Index()
     : count(0), position(0), key_size(0), key(nullptr), entry(nullptr), entry_size(0),
       cache_first(-1), cache_last(-1), cache(nullptr), last_number(0), last_position(-1),
-      cache_entries(0) {}
+      cache_entries(0), numbers_lowest(0), numbers_highest(0), numbers_length(-1),
+      numbers_changed(-1) {}
 
 Index::~Index() { close(); }
 
@@ -37,6 +38,7 @@ void Index::close() {
   entry = cache = key = nullptr;
   count = position = key_size = entry_size = 0;
   last_position = -1;
+  numbers_length = -1;
   forget_window();
 }
 
@@ -55,6 +57,8 @@ int16_t Index::open(const char *name) {
 int16_t Index::open_path(const char *path) {
   close();
   FILE *opened = file_open_regular(path);
+  // "openinig" is kept as the catalogue program has always printed it: users'
+  // scripts and notes quote it.
   if (opened == nullptr)
     return fail_open("Index::open: Problem openinig index file");
   errno = 0; // a later warning must not show a stale system error
@@ -162,6 +166,21 @@ Record_number Index::stand(Index_position p, const unsigned char *entries, int32
   cache_last = p + held - 1;
   cache_entries = held;
   return load(p, true) ? record_number() : -1;
+}
+
+void Index::numbers_note(int32_t lowest, int32_t highest) {
+  numbers_lowest = lowest;
+  numbers_highest = highest;
+  numbers_changed = changed();
+  numbers_length = numbers_changed >= 0 ? length() : -1; // no time, no note
+}
+
+bool Index::numbers_noted() {
+  return numbers_length >= 0 && numbers_length == length() && numbers_changed == changed();
+}
+
+bool Index::numbers_within(int32_t highest) {
+  return numbers_lowest >= 1 && numbers_highest <= highest && numbers_noted();
 }
 
 int Index::compare_text(const unsigned char *sought) const {

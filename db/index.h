@@ -58,6 +58,11 @@ public:
   int32_t last_number;          // number key on which the last number find ended
   Index_position last_position; // its position, -1 while no number find ended
   int32_t cache_entries;        // whole entries the last window read brought in
+  // The lowest and highest record number the entries name, as a look at
+  // every one found them (numbers_note), and the file's length and time of
+  // writing then; numbers_length -1 while none was noted.
+  int32_t numbers_lowest, numbers_highest;
+  int64_t numbers_length, numbers_changed;
 
   Index();           // closed: no stream, count 0, window empty
   ~Index() override; // close
@@ -85,6 +90,17 @@ public:
   // entry p and the available - 1 after it; the window is filled from them
   // without a read.
   Record_number stand(Index_position p, const unsigned char *entries, int32_t available);
+
+  // What the entries name
+  // Notes lowest and highest as the record numbers of all the entries, for
+  // the file as it is now.
+  void numbers_note(int32_t lowest, int32_t highest);
+  // Whether a note holds for the file as it still is: false when nothing
+  // was noted, or the file was written or changed its length since.
+  bool numbers_noted();
+  // Whether every entry names a record from 1 to highest, as noted for the
+  // file as it still is: false when no note holds.
+  bool numbers_within(int32_t highest);
 
   // Finding
   // Stands on the first entry whose key is not below text (cut to 79

@@ -9,6 +9,11 @@
 // whole screen first: screen i is what the user saw before key i was
 // pressed; one more is recorded when the script is used up, and a last one
 // after the exit routines have given the screen back.
+//
+// A test names the points of its script it looks at: step("product list")
+// among the parts of script({...}) marks the key that follows, and
+// run.at("product list") is the screen the program showed while it waited
+// for that key. A dialog that gains a key moves no name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,14 +80,50 @@ struct Screen {
   }
 };
 
-struct App_run {
-  int status = -1;             // exit status; -1 when the child did not exit
-  std::vector<Screen> screens; // before each key, at the script's end, after exit
-  std::string output;          // what it wrote on standard output
-  std::string errors;          // and on the standard error stream
+// The keys of a run and the named steps among them. A resize takes two
+// codes (keys::resize) and is one key read of the program; keys::Idle is
+// none.
+struct Key_script {
+  std::vector<uint16_t> codes;
+  std::vector<std::pair<std::string, size_t>> steps; // a name and the codes before it
 
-  // The screen before key i (the last recorded one past the script).
-  const Screen &before(size_t i) const { return screens.at(std::min(i, screens.size() - 1)); }
+  Key_script() = default;
+  Key_script(std::initializer_list<uint16_t> keys) : codes(keys) {}
+  Key_script(std::vector<uint16_t> keys) : codes(std::move(keys)) {}
+};
+
+// A named point of a script, for run.at(name).
+inline Key_script step(const std::string &name) {
+  Key_script named;
+  named.steps.push_back({name, 0});
+  return named;
+}
+
+struct App_run {
+  int status = -1;                     // exit status; -1 when the child did not exit
+  std::vector<Screen> screens;         // before each key, at the script's end, after exit
+  std::string output;                  // what it wrote on standard output
+  std::string errors;                  // and on the standard error stream
+  std::map<std::string, size_t> steps; // each step's key read
+
+  // The screen when the program waited for the key after the step name. A
+  // name the script lacks, or a step the program never waited at (it had
+  // ended before), fails the test.
+  const Screen &at(const std::string &name) const {
+    static const Screen none;
+    auto found = steps.find(name);
+    if (found == steps.end()) {
+      ADD_FAILURE() << "the script has no step \"" << name << "\"";
+      return none;
+    }
+    if (found->second + 1 >= screens.size()) {
+      ADD_FAILURE() << "step \"" << name << "\": the program read " << screens.size() - 1
+                    << " keys and did not wait for key " << found->second;
+      return none;
+    }
+    return screens[found->second];
+  }
+
   // The screen when the script was used up.
   const Screen &at_end() const { return screens.at(screens.size() - 2); }
   const Screen &after_exit() const { return screens.back(); }
@@ -90,6 +133,13 @@ namespace app_harness {
 
 inline int snapshot_fd = -1; // in the child: where the screens go
 inline const Pc_backend *machine = nullptr;
+// Called in the child with the name of a step as the program waits for the
+// key after it, before it gets the key: a test puts the program there in a
+// state no key leads to (a dialog that cannot be built). Set it before
+// run_app and clear it after.
+inline std::function<void(const std::string &step)> at_step;
+inline std::map<size_t, std::vector<std::string>> step_names; // by key read
+inline size_t reads = 0;                                      // so far, in the child
 
 inline void snapshot() {
   unsigned rows = simpc_rows(), columns = simpc_columns();
@@ -114,6 +164,10 @@ inline void snapshot() {
 
 inline int key_read(uint16_t *code) {
   snapshot();
+  if (at_step)
+    for (const std::string &name : step_names[reads])
+      at_step(name);
+  reads++;
   return machine->key_read(code);
 }
 
@@ -158,18 +212,38 @@ inline std::vector<Screen> screens_from(const std::string &bytes) {
   return screens;
 }
 
+// Which key read each step of script comes before.
+inline std::map<std::string, size_t> key_reads(const Key_script &script) {
+  std::map<std::string, size_t> reads;
+  size_t read = 0, code = 0;
+  for (const auto &[name, codes_before] : script.steps) {
+    for (; code < codes_before && code < script.codes.size(); code++) {
+      if (script.codes[code] == PC_EVENT_RESIZE)
+        code++;
+      if (script.codes[code] != SIMPC_IDLE)
+        read++;
+    }
+    reads[name] = read;
+  }
+  return reads;
+}
+
 } // namespace app_harness
 
-// Runs the program with the catalogue of folder, the options and the keys;
-// each PC_EVENT_MOUSE among the keys stands for the next of the mouse reports.
+// Runs the program with the catalogue of folder, the options and the key
+// script; each PC_EVENT_MOUSE among the keys stands for the next of the mouse reports.
 inline App_run run_app(const std::string &folder, const std::vector<std::string> &options,
-                       const std::vector<uint16_t> &keys,
-                       const Simpc_config &config = Simpc_config(),
+                       const Key_script &script, const Simpc_config &config = Simpc_config(),
                        const std::vector<Pc_mouse> &mouse = {}) {
   static int runs = 0;
   std::string files = testing::TempDir() + "zorvik_run_" + std::to_string(getpid()) + "_" +
                       std::to_string(++runs) + "_";
   std::string snapshots = files + "screens", output = files + "stdout", errors = files + "stderr";
+  App_run run;
+  run.steps = app_harness::key_reads(script);
+  app_harness::step_names.clear();
+  for (const auto &[name, read] : run.steps)
+    app_harness::step_names[read].push_back(name);
   fflush(nullptr);
   pid_t child = fork();
   if (child == 0) {
@@ -181,6 +255,7 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
     dup2(out, 1);
     dup2(err, 2);
     simpc_install(config);
+    const std::vector<uint16_t> &keys = script.codes;
     size_t report = 0;
     for (size_t i = 0; i < keys.size(); i++)
       if (keys[i] == PC_EVENT_RESIZE && i + 1 < keys.size()) {
@@ -208,7 +283,6 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
     argv.push_back(nullptr);
     program_exit(app_run(static_cast<int>(arguments.size()), argv.data()));
   }
-  App_run run;
   int status = 0;
   EXPECT_EQ(waitpid(child, &status, 0), child);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -243,11 +317,19 @@ inline std::vector<uint16_t> typed(const std::string &text) {
 }
 } // namespace keys
 
-// Joins key scripts: script({keys::of('M')}, keys::typed("ac"), {KEY_ENTER}).
-inline std::vector<uint16_t> script(std::initializer_list<std::vector<uint16_t>> parts) {
-  std::vector<uint16_t> all;
-  for (const std::vector<uint16_t> &part : parts)
-    all.insert(all.end(), part.begin(), part.end());
+// Joins key scripts and steps: script({{keys::of('m')}, step("browse"),
+// keys::typed("ac"), {KEY_ENTER}}). A name given twice fails the test.
+inline Key_script script(std::initializer_list<Key_script> parts) {
+  Key_script all;
+  for (const Key_script &part : parts) {
+    for (const auto &[name, codes_before] : part.steps) {
+      for (const auto &known : all.steps)
+        if (known.first == name)
+          ADD_FAILURE() << "two steps named \"" << name << "\"";
+      all.steps.push_back({name, all.codes.size() + codes_before});
+    }
+    all.codes.insert(all.codes.end(), part.codes.begin(), part.codes.end());
+  }
   return all;
 }
 
@@ -261,11 +343,8 @@ inline Simpc_config screen_sized(unsigned rows, unsigned columns) {
 
 // Criteria typed into the manufacturer search: NAME first (no And/Or
 // second), the other four prompts left empty.
-inline std::vector<uint16_t> name_criterion(const std::string &name) {
-  std::vector<uint16_t> all = script({keys::typed(name), {KEY_ENTER, KEY_ESC}});
-  for (int prompt = 1; prompt < 5; prompt++)
-    all.push_back(KEY_ENTER);
-  return all;
+inline Key_script name_criterion(const std::string &name) {
+  return script({keys::typed(name), {KEY_ENTER, KEY_ESC}, std::vector<uint16_t>(4, KEY_ENTER)});
 }
 
 // Two screens cell for cell, with the cursor's row and whether it shows.

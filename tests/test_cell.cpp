@@ -1,7 +1,8 @@
 // Cell arrays.
-// Groups: CellFill (whole cells, characters, attributes and nibbles),
-//         CellString (put with explicit and measured counts, get),
-//         CellBuffer (copies, overlapping in both directions).
+// Suite: CellRun - filling whole cells, characters, attributes and nibbles;
+// putting strings with explicit and measured counts, getting them back;
+// copying buffers, overlapping in both directions (test names begin
+// CellFill, CellString, CellBuffer).
 #include "lib/cell.h"
 
 #include <gtest/gtest.h>

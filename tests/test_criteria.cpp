@@ -1,13 +1,13 @@
 // A search without a screen: the search context over the fixture catalogue.
 //
 // Suites:
-//   Criteria      - criteria given in code find the records the search
-//                   screens list for the same criteria (test_manuf.cpp,
-//                   test_product.cpp), in name order; faulty lists end with
-//                   the screens' warnings; groups outside a table test nothing
-//   Criteria_form - what is typed into the criteria form lands on the
-//                   context's record buffer: the same records as the same
-//                   criteria given in code
+//   CriteriaInCode - criteria given in code find the records the search
+//                    screens list for the same criteria (test_manuf.cpp,
+//                    test_product.cpp), in name order; faulty lists end with
+//                    the screens' warnings; groups outside a table test nothing
+//   CriteriaForm   - what is typed into the criteria form lands on the
+//                    context's record buffer: the same records as the same
+//                    criteria given in code
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,15 +60,15 @@ std::vector<std::string> found(Kind &kind, const Search_table &table,
   return names_found<Record>(search);
 }
 
-class Criteria : public testing::Test {
+class CriteriaInCode : public testing::Test {
 protected:
   void SetUp() override { folder = fixture_catalogue(); }
   std::string folder;
 };
 
-// ------------------------------------------------------------------ Criteria
+// ------------------------------------------------------------ CriteriaInCode
 
-TEST_F(Criteria, ManufacturersAsTheSearchScreenListsThem) {
+TEST_F(CriteriaInCode, ManufacturersAsTheSearchScreenListsThem) {
   Kind manufs(folder, "manuf.dat", MANUF_RECORD_SIZE, "manuf1.idx");
   struct Case {
     std::vector<Criterion> criteria;
@@ -91,7 +91,7 @@ TEST_F(Criteria, ManufacturersAsTheSearchScreenListsThem) {
         << c.criteria[0].text;
 }
 
-TEST_F(Criteria, ProductsAsTheSearchScreenListsThem) {
+TEST_F(CriteriaInCode, ProductsAsTheSearchScreenListsThem) {
   Kind products(folder, "products.dat", PRODUCT_RECORD_SIZE, "prod2.idx");
   struct Case {
     std::vector<Criterion> criteria;
@@ -114,7 +114,7 @@ TEST_F(Criteria, ProductsAsTheSearchScreenListsThem) {
         << c.criteria[0].text;
 }
 
-TEST_F(Criteria, FaultyListsEndWithTheScreensWarnings) {
+TEST_F(CriteriaInCode, FaultyListsEndWithTheScreensWarnings) {
   Kind manufs(folder, "manuf.dat", MANUF_RECORD_SIZE, "manuf1.idx");
   std::vector<std::string> reports;
   static std::vector<std::string> *seen;
@@ -135,7 +135,7 @@ TEST_F(Criteria, FaultyListsEndWithTheScreensWarnings) {
   EXPECT_EQ(reports, expected);
 }
 
-TEST_F(Criteria, GroupsOutsideTheTableHaveNoFields) {
+TEST_F(CriteriaInCode, GroupsOutsideTheTableHaveNoFields) {
   Kind manufs(folder, "manuf.dat", MANUF_RECORD_SIZE, "manuf1.idx");
   Search_context search(manuf_search_table, manufs.order, manufs.file);
   char *fields[SEARCH_GROUP_FIELDS];
@@ -150,9 +150,9 @@ TEST_F(Criteria, GroupsOutsideTheTableHaveNoFields) {
   EXPECT_EQ(search.next(true), SEARCH_END); // a condition on no field never holds
 }
 
-// ------------------------------------------------------------- Criteria_form
+// -------------------------------------------------------------- CriteriaForm
 
-class Criteria_form : public Dialog_screen {
+class CriteriaForm : public Dialog_screen {
 protected:
   void SetUp() override { start(); }
   static void type(const std::string &text) {
@@ -162,13 +162,16 @@ protected:
   }
 };
 
-TEST_F(Criteria_form, TypedCriteriaFindWhatTheSameCriteriaInCodeFind) {
+TEST_F(CriteriaForm, TypedCriteriaFindWhatTheSameCriteriaInCodeFind) {
   std::string folder = fixture_catalogue();
   Kind manufs(folder, "manuf.dat", MANUF_RECORD_SIZE, "manuf1.idx");
   Pane *pane = nullptr;
-  Window *window = wind_add(wind_list, &pane, nullptr, 17, 60, color.form_fg, color.form_bg, 0x12);
+  Window *window = wind_add(wind_list, &pane, nullptr, 17, 60, color.form_fg, color.form_bg,
+                            WIND_BORDER_2 | WIND_FRAME_1);
   ASSERT_NE(window, nullptr);
-  ASSERT_EQ(wind_show(window, nullptr, 2, 1, 0, 0x122), 0);
+  ASSERT_EQ(wind_show(window, nullptr, 2, 1, 0,
+                      WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+            0);
   Search_context typed(manuf_search_table, manufs.order, manufs.file);
   // NAME: twin Or acq; ADDRESS: oak (And)
   type("twin");

@@ -1,7 +1,7 @@
 // Darts.
-// Groups: Dart_symbols (the three symbol sets and their colours), Dart_state
-// (set_state writes, reports change), Dart_update (pair and mono rules),
-// Dart_bad (invalid records and arguments change nothing).
+// Suites: DartSymbols (the three symbol sets and their colours), DartState
+// (set_state writes, reports change), DartUpdate (pair and mono rules),
+// DartBad (invalid records and arguments change nothing).
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "lib/dart.h"
 #include "tests/rail_fixture.h"
 
-using Dart_symbols = Rail_fixture;
-using Dart_state = Rail_fixture;
-using Dart_update = Rail_fixture;
-using Dart_bad = Rail_fixture;
+using DartSymbols = Rail_fixture;
+using DartState = Rail_fixture;
+using DartUpdate = Rail_fixture;
+using DartBad = Rail_fixture;
 
 // The characters a dart writes for states 0, 1, 2 and 3.
 static std::string written(Rail *rail, Dart *dart) {
@@ -26,7 +26,7 @@ static std::string written(Rail *rail, Dart *dart) {
   return characters;
 }
 
-TEST_F(Dart_symbols, EachSetAndOrientation) {
+TEST_F(DartSymbols, EachSetAndOrientation) {
   struct Case {
     int set, orientation;
     const char *characters;
@@ -48,7 +48,7 @@ TEST_F(Dart_symbols, EachSetAndOrientation) {
   }
 }
 
-TEST_F(Dart_symbols, AttributesComeFromTheRailCellAtAttachTime) {
+TEST_F(DartSymbols, AttributesComeFromTheRailCellAtAttachTime) {
   Rail *rail = add(4);
   rail_cells(rail)[CELL_BYTES * 3 + CELL_ATTRIBUTE] = 0x4E;
   Dart *dart = dart_attach(rail, 3, DART_ARROWS, DART_HORIZONTAL);
@@ -61,7 +61,7 @@ TEST_F(Dart_symbols, AttributesComeFromTheRailCellAtAttachTime) {
   EXPECT_EQ(attribute(rail, 2), ATTRIBUTE); // nothing written beside it
 }
 
-TEST_F(Dart_symbols, SymbolAndAttributeShowAtTheNextSet) {
+TEST_F(DartSymbols, SymbolAndAttributeShowAtTheNextSet) {
   Rail *rail = add(2);
   Dart *dart = dart_attach(rail, 0, DART_ARROWS, DART_HORIZONTAL);
   ASSERT_NE(dart, nullptr);
@@ -80,7 +80,7 @@ TEST_F(Dart_symbols, SymbolAndAttributeShowAtTheNextSet) {
   EXPECT_EQ(attribute(rail, 0), ATTRIBUTE);
 }
 
-TEST_F(Dart_state, ReportsChangeAndAlwaysWrites) {
+TEST_F(DartState, ReportsChangeAndAlwaysWrites) {
   Rail *rail = add(1);
   Dart *dart = dart_attach(rail, 0, DART_ARROWS, DART_VERTICAL);
   ASSERT_NE(dart, nullptr);
@@ -92,7 +92,7 @@ TEST_F(Dart_state, ReportsChangeAndAlwaysWrites) {
   EXPECT_EQ(text(rail), "\x12");
 }
 
-TEST_F(Dart_state, StatesOutsideTheRangeWriteNothing) {
+TEST_F(DartState, StatesOutsideTheRangeWriteNothing) {
   Rail *rail = add(1);
   Dart *dart = dart_attach(rail, 0, DART_ARROWS, DART_VERTICAL);
   ASSERT_NE(dart, nullptr);
@@ -107,7 +107,7 @@ TEST_F(Dart_state, StatesOutsideTheRangeWriteNothing) {
   EXPECT_EQ(dart->state, DART_AFTER);
 }
 
-TEST_F(Dart_state, ARailResizedFromUnderTheDartIsNotWritten) {
+TEST_F(DartState, ARailResizedFromUnderTheDartIsNotWritten) {
   Rail *rail = add(10);
   Dart *dart = dart_attach(rail, 9, DART_ARROWS, DART_HORIZONTAL);
   ASSERT_NE(dart, nullptr);
@@ -117,7 +117,7 @@ TEST_F(Dart_state, ARailResizedFromUnderTheDartIsNotWritten) {
   EXPECT_EQ(text(rail), "    ");
 }
 
-TEST_F(Dart_update, PairFollowsWhatLiesBeyondTheView) {
+TEST_F(DartUpdate, PairFollowsWhatLiesBeyondTheView) {
   struct Case {
     int32_t last, first, total;
     int start_state, end_state;
@@ -141,7 +141,7 @@ TEST_F(Dart_update, PairFollowsWhatLiesBeyondTheView) {
   }
 }
 
-TEST_F(Dart_update, PairCountsAChangeOfEitherDart) {
+TEST_F(DartUpdate, PairCountsAChangeOfEitherDart) {
   Rail *rail = add(10);
   Dart *start = dart_attach(rail, 0, DART_ARROWS, DART_VERTICAL);
   Dart *end = dart_attach(rail, 9, DART_ARROWS, DART_VERTICAL);
@@ -150,7 +150,7 @@ TEST_F(Dart_update, PairCountsAChangeOfEitherDart) {
   EXPECT_EQ(dart_update_pair(end, start, 99, 80, 100), 0); // only the end dart
 }
 
-TEST_F(Dart_update, MonoShowsBothWaysInOneCell) {
+TEST_F(DartUpdate, MonoShowsBothWaysInOneCell) {
   struct Case {
     int32_t last, first, total;
     int state;
@@ -168,7 +168,7 @@ TEST_F(Dart_update, MonoShowsBothWaysInOneCell) {
   }
 }
 
-TEST_F(Dart_bad, InvalidRecordsAndArgumentsAreRefused) {
+TEST_F(DartBad, InvalidRecordsAndArgumentsAreRefused) {
   Rail *rail = add(5);
   struct Case {
     int position, set, orientation;
@@ -200,7 +200,7 @@ TEST_F(Dart_bad, InvalidRecordsAndArgumentsAreRefused) {
   EXPECT_EQ(rail->attachments->count, 1);
 }
 
-TEST_F(Dart_bad, DetachClearsTheSignatureAndLeavesTheRail) {
+TEST_F(DartBad, DetachClearsTheSignatureAndLeavesTheRail) {
   Rail *rail = add(3);
   Dart *keep = dart_attach(rail, 2, DART_SIGNS, DART_HORIZONTAL);
   Dart *dart = dart_attach(rail, 0, DART_SIGNS, DART_HORIZONTAL);

@@ -1,8 +1,8 @@
 // Opening the catalogue's nine files.
-// Groups: OpenFiles (all present; each missing file stops the opening at
-// its step with its warnings, the files before it staying open; a file of
-// any other kind in its place is refused at once, never read or waited on;
-// a catalogue half replaced is refused before anything is opened).
+// Suite: DatabaseOpenFiles - all present; each missing file stops the opening
+// at its step with its warnings, the files before it staying open; a file of
+// any other kind in its place is refused at once, never read or waited on; a
+// half-replaced catalogue is refused.
 #include "app/shell/database.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-TEST(OpenFiles, AllPresent) {
+TEST(DatabaseOpenFiles, AllPresent) {
   std::string folder = fixture_catalogue();
   use_catalogue(folder);
   Report_capture capture;
@@ -32,7 +32,7 @@ TEST(OpenFiles, AllPresent) {
   EXPECT_EQ(database.manufacturers.record_size, 306);
 }
 
-TEST(OpenFiles, EachMissingFileStopsAtItsStep) {
+TEST(DatabaseOpenFiles, EachMissingFileStopsAtItsStep) {
   const std::string index_warning =
       "Warning: Index::open: Problem openinig index file\nDOS Error: 2";
   struct Case {
@@ -115,7 +115,7 @@ static int make_not_a_file(const std::string &kind, const std::string &path) {
 // A FIFO would hold a plain open forever and a device would be read as a
 // catalogue; each kind stops the opening at its step with the usual warnings
 // and the reason as the DOS Error line.
-TEST(OpenFiles, EveryKindOfFileThatIsNoFileIsRefusedAtItsStep) {
+TEST(DatabaseOpenFiles, EveryKindOfFileThatIsNoFileIsRefusedAtItsStep) {
   struct Kind {
     const char *name;
     int error;
@@ -151,7 +151,7 @@ TEST(OpenFiles, EveryKindOfFileThatIsNoFileIsRefusedAtItsStep) {
 // A switch folder in the catalogue's folder is a replacement cut off (or
 // under way): the nine files may be of two catalogues, so nothing opens,
 // and the user is told the command that finishes it.
-TEST(OpenFiles, AHalfReplacedCatalogueIsRefused) {
+TEST(DatabaseOpenFiles, AHalfReplacedCatalogueIsRefused) {
   std::string folder = fixture_catalogue();
   std::string switching = folder + CATALOGUE_SWITCH_FOLDER;
   ASSERT_EQ(mkdir(switching.c_str(), 0700), 0);

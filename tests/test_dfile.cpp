@@ -1,8 +1,8 @@
 // Data files.
-// Groups: Records (boundaries of a data file: empty, partial trailing
-// record, record 0, negative and huge numbers), Open (from the program's
-// directory only, bad record sizes, names of any length), RecordRead (clearing
-// and terminator forcing, size mismatch).
+// Suite: DfileFolder - the boundaries of a data file (empty, partial trailing
+// record, record 0, negative and huge numbers), opening from the program's
+// directory only, bad record sizes, names of any length, and record reads
+// (clearing and terminator forcing, size mismatch).
 #include "db/dfile.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ static std::string records(int n, int record_size, int tail) {
   return bytes + std::string(tail, 'z');
 }
 
-struct Folder : testing::Test {
+struct DfileFolder : testing::Test {
   void SetUp() override {
     folder = test_folder();
     ASSERT_EQ(data_directory_set(folder.c_str()), 0);
@@ -33,7 +33,7 @@ struct Folder : testing::Test {
   std::string folder;
 };
 
-TEST_F(Folder, RecordBoundaries) {
+TEST_F(DfileFolder, RecordBoundaries) {
   write_bytes(folder + "manuf.dat", records(5, 306, 100));
   write_bytes(folder + "empty.dat", "");
   Dfile manuf, empty;
@@ -61,14 +61,14 @@ TEST_F(Folder, RecordBoundaries) {
   }
 }
 
-TEST_F(Folder, ClosedFileReadsNothing) {
+TEST_F(DfileFolder, ClosedFileReadsNothing) {
   Dfile closed;
   unsigned char buffer[8];
   EXPECT_EQ(closed.read(1, buffer), -1);
   EXPECT_EQ(closed.reads, 0);
 }
 
-TEST_F(Folder, OpensOnlyFromTheProgramsDirectory) {
+TEST_F(DfileFolder, OpensOnlyFromTheProgramsDirectory) {
   std::string elsewhere = test_folder() + "cwd/";
   ASSERT_EQ(system(("mkdir -p '" + elsewhere + "'").c_str()), 0);
   write_bytes(elsewhere + "phones.dat", records(1, 46, 0));
@@ -84,7 +84,7 @@ TEST_F(Folder, OpensOnlyFromTheProgramsDirectory) {
   ASSERT_EQ(chdir(saved), 0);
 }
 
-TEST_F(Folder, BadRecordSizesAreRefused) {
+TEST_F(DfileFolder, BadRecordSizesAreRefused) {
   write_bytes(folder + "products.dat", records(2, 137, 0));
   for (int32_t size : {0, -1, 65536}) {
     Dfile file;
@@ -96,7 +96,7 @@ TEST_F(Folder, BadRecordSizesAreRefused) {
   EXPECT_EQ(largest.open("products", 65535), 0);
 }
 
-TEST_F(Folder, NamesOfAnyLength) {
+TEST_F(DfileFolder, NamesOfAnyLength) {
   // A folder whose name is longer than any fixed buffer of old: each part
   // within the system's limit for one name, the whole far beyond 80.
   std::string deep = folder;
@@ -130,7 +130,7 @@ TEST_F(Folder, NamesOfAnyLength) {
   EXPECT_EQ(program_directory, "/no/slash/");
 }
 
-TEST_F(Folder, RecordReadForcesTerminators) {
+TEST_F(DfileFolder, RecordReadForcesTerminators) {
   Manuf_record full;
   memset(&full, 'N', sizeof full);
   full.code = 7;

@@ -1,15 +1,16 @@
 // Edit fields on the simulated PC.
-//   EditTyping   - overwrite and insert mode against the limit with and
-//                  without the fill option, replace on the first key.
-//   EditMoving   - Right past the text, sideways scrolling with Home back,
-//                  the back step, the cursor shapes.
-//   EditDeleting - Backspace, Del, cut to the end, at and past the ends.
-//   EditOpenClose- trailing blanks and TAB on open and close, the close
-//                  options, delayed output kept, a small output buffer.
-//   EditMarking  - toggled and word marks and their colours.
-//   EditConsistency - random commands keep the field's bounds and the screen
-//                  in step with its cells.
-//   EditInvalid  - invalid records, commands, options; a field of size 1.
+// Suite: EditField -
+//   typing: overwrite and insert mode against the limit with and without the
+//     fill option, replace on the first key;
+//   moving: Right past the text, sideways scrolling with Home back, the back
+//     step, the cursor shapes;
+//   deleting: Backspace, Del, cut to the end, at and past the ends;
+//   opening and closing: trailing blanks and TAB, the close options, delayed
+//     output kept, a small output buffer;
+//   marking: toggled and word marks and their colours;
+//   consistency: random commands keep the field's bounds and the screen in
+//     step with its cells;
+//   invalid records, commands, options; a field of size 1.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,7 +25,7 @@ namespace {
 
 constexpr uint8_t kMarked = 0x2E; // pair 1: yellow on green
 
-class EditTest : public Pane_screen {
+class EditField : public Pane_screen {
 protected:
   Edit *field = nullptr;
 
@@ -64,7 +65,7 @@ protected:
 
 // EditTyping
 
-TEST_F(EditTest, TypingAgainstTheLimit) {
+TEST_F(EditField, TypingAgainstTheLimit) {
   struct Case {
     bool fill;
     const char *typed;
@@ -93,7 +94,7 @@ TEST_F(EditTest, TypingAgainstTheLimit) {
   }
 }
 
-TEST_F(EditTest, InsertShiftsTheTextAndRefusesAFullField) {
+TEST_F(EditField, InsertShiftsTheTextAndRefusesAFullField) {
   make(10);
   ASSERT_EQ(edit_open(field, 0, 0, "abcde"), 0);
   EXPECT_EQ(field->cursor, 0);
@@ -110,7 +111,7 @@ TEST_F(EditTest, InsertShiftsTheTextAndRefusesAFullField) {
   EXPECT_EQ(text(0, 0, 10), "abXY123cde");
 }
 
-TEST_F(EditTest, ControlCharactersAreIgnored) {
+TEST_F(EditField, ControlCharactersAreIgnored) {
   make(10);
   edit_open(field, 0, 0, "ab");
   type("\x01\x1b");
@@ -118,7 +119,7 @@ TEST_F(EditTest, ControlCharactersAreIgnored) {
   EXPECT_EQ(field->cursor, 0);
 }
 
-TEST_F(EditTest, ReplaceOnFirstKeyBlanksTheOpeningText) {
+TEST_F(EditField, ReplaceOnFirstKeyBlanksTheOpeningText) {
   make(10);
   edit_option_set(field, EDIT_OPTION_REPLACE, 1);
   ASSERT_EQ(edit_open(field, 0, 0, "old text"), 0);
@@ -139,7 +140,7 @@ TEST_F(EditTest, ReplaceOnFirstKeyBlanksTheOpeningText) {
 
 // An open decides afresh whether the first key replaces the text: a pending
 // replace from an earlier open that saw no key does not carry over.
-TEST_F(EditTest, ReplaceIsDecidedByEachOpen) {
+TEST_F(EditField, ReplaceIsDecidedByEachOpen) {
   struct Case {
     bool replace_first;  // option 3 for the first open
     const char *first;   // text of the first open, closed again before any key
@@ -169,7 +170,7 @@ TEST_F(EditTest, ReplaceIsDecidedByEachOpen) {
 
 // EditMoving
 
-TEST_F(EditTest, RightPassesTheEndOfTheText) {
+TEST_F(EditField, RightPassesTheEndOfTheText) {
   make(10);
   ASSERT_EQ(edit_open(field, 0, 0, "ab"), 0);
   repeat(EDIT_RIGHT, 5);
@@ -182,7 +183,7 @@ TEST_F(EditTest, RightPassesTheEndOfTheText) {
   EXPECT_EQ(closed_text(), "ab");
 }
 
-TEST_F(EditTest, NarrowWidthScrollsSideways) {
+TEST_F(EditField, NarrowWidthScrollsSideways) {
   make(20);
   ASSERT_EQ(edit_field_set(field, 5, 20, 1), 0);
   EXPECT_EQ(field->width, 5);
@@ -199,7 +200,7 @@ TEST_F(EditTest, NarrowWidthScrollsSideways) {
   EXPECT_EQ(text(0, 2, 5), "abcde");
 }
 
-TEST_F(EditTest, BackStepScrollsBackAtTheEndOfTheText) {
+TEST_F(EditField, BackStepScrollsBackAtTheEndOfTheText) {
   make(20);
   edit_field_set(field, 5, 20, 3);
   edit_open(field, 0, 0, "abcdefgh");
@@ -210,7 +211,7 @@ TEST_F(EditTest, BackStepScrollsBackAtTheEndOfTheText) {
   EXPECT_EQ(text(0, 0, 5), "bcd  ");
 }
 
-TEST_F(EditTest, CursorShapeFollowsModeAndPosition) {
+TEST_F(EditField, CursorShapeFollowsModeAndPosition) {
   make(10);
   edit_open(field, 0, 0, "ab");
   struct Case {
@@ -231,7 +232,7 @@ TEST_F(EditTest, CursorShapeFollowsModeAndPosition) {
   }
 }
 
-TEST_F(EditTest, EndBeforeClosingPutsTheCursorAtTheEndOnReopening) {
+TEST_F(EditField, EndBeforeClosingPutsTheCursorAtTheEndOnReopening) {
   make(10);
   edit_open(field, 0, 0, "abc");
   edit_command(field, EDIT_END, 0);
@@ -245,7 +246,7 @@ TEST_F(EditTest, EndBeforeClosingPutsTheCursorAtTheEndOnReopening) {
 
 // EditDeleting
 
-TEST_F(EditTest, DeletingAtAndPastTheEnds) {
+TEST_F(EditField, DeletingAtAndPastTheEnds) {
   make(10);
   edit_open(field, 0, 0, "abc");
   edit_command(field, EDIT_BACKSPACE, 0);
@@ -263,7 +264,7 @@ TEST_F(EditTest, DeletingAtAndPastTheEnds) {
   EXPECT_EQ(text(0, 0, 3), "b  ");
 }
 
-TEST_F(EditTest, CutToEndOfHello) {
+TEST_F(EditField, CutToEndOfHello) {
   make(10);
   edit_open(field, 0, 0, "hello");
   repeat(EDIT_RIGHT, 2);
@@ -280,7 +281,7 @@ TEST_F(EditTest, CutToEndOfHello) {
 
 // EditOpenClose
 
-TEST_F(EditTest, OpeningTextsTrailingBlanksAndTab) {
+TEST_F(EditField, OpeningTextsTrailingBlanksAndTab) {
   make(10);
   struct Case {
     const char *opened;
@@ -301,7 +302,7 @@ TEST_F(EditTest, OpeningTextsTrailingBlanksAndTab) {
   }
 }
 
-TEST_F(EditTest, CloseOptionsTreatTheBuffer) {
+TEST_F(EditField, CloseOptionsTreatTheBuffer) {
   make(10);
   edit_attribute(field, EDIT_PAIR_CLOSED, 0, 7);
   edit_open(field, 0, 0, "text");
@@ -326,7 +327,7 @@ TEST_F(EditTest, CloseOptionsTreatTheBuffer) {
   EXPECT_EQ(field->cursor, 0);
 }
 
-TEST_F(EditTest, ScrollOptionChoosesWhatOpeningDraws) {
+TEST_F(EditField, ScrollOptionChoosesWhatOpeningDraws) {
   make(10);
   struct Case {
     int option;
@@ -347,7 +348,7 @@ TEST_F(EditTest, ScrollOptionChoosesWhatOpeningDraws) {
   }
 }
 
-TEST_F(EditTest, CloseCutsTheTextToTheBuffer) {
+TEST_F(EditField, CloseCutsTheTextToTheBuffer) {
   make(10);
   edit_open(field, 0, 0, "abcdef");
   char out[4] = "zzz";
@@ -356,7 +357,7 @@ TEST_F(EditTest, CloseCutsTheTextToTheBuffer) {
   EXPECT_EQ(edit_close(field, nullptr, 0), 0);
 }
 
-TEST_F(EditTest, DelayedPaneIsLeftWhileOpenAndRestoredOnClose) {
+TEST_F(EditField, DelayedPaneIsLeftWhileOpenAndRestoredOnClose) {
   make(10);
   pane_delayed(pane, 1);
   edit_open(field, 0, 0, "now");
@@ -368,7 +369,7 @@ TEST_F(EditTest, DelayedPaneIsLeftWhileOpenAndRestoredOnClose) {
 
 // EditMarking
 
-TEST_F(EditTest, ToggledMarkFollowsTheCursor) {
+TEST_F(EditField, ToggledMarkFollowsTheCursor) {
   make(10);
   edit_open(field, 0, 0, "abcdef");
   edit_command(field, EDIT_RIGHT, 0);
@@ -385,7 +386,7 @@ TEST_F(EditTest, ToggledMarkFollowsTheCursor) {
   EXPECT_EQ(attribute(0, 2), kPaneAttribute);
 }
 
-TEST_F(EditTest, WordMark) {
+TEST_F(EditField, WordMark) {
   make(40, 40);
   struct Case {
     const char *opened;
@@ -414,7 +415,7 @@ TEST_F(EditTest, WordMark) {
 
 // EditConsistency
 
-TEST_F(EditTest, RandomCommandsKeepTheFieldAndTheScreenInStep) {
+TEST_F(EditField, RandomCommandsKeepTheFieldAndTheScreenInStep) {
   struct Layout {
     int size, width, limit;
     bool fill;
@@ -460,7 +461,7 @@ TEST_F(EditTest, RandomCommandsKeepTheFieldAndTheScreenInStep) {
 
 // EditInvalid
 
-TEST_F(EditTest, InvalidRecordsCommandsAndOptions) {
+TEST_F(EditField, InvalidRecordsCommandsAndOptions) {
   make(10);
   edit_open(field, 0, 0, "abc");
   EXPECT_EQ(edit_command(field, 11, 0), -1);
@@ -484,7 +485,7 @@ TEST_F(EditTest, InvalidRecordsCommandsAndOptions) {
   EXPECT_EQ(edit_create(pane, 0), nullptr);
 }
 
-TEST_F(EditTest, FieldSetClampsWidthLimitAndBackStep) {
+TEST_F(EditField, FieldSetClampsWidthLimitAndBackStep) {
   make(30, 20);
   struct Case {
     int width, limit, back_step;
@@ -502,7 +503,7 @@ TEST_F(EditTest, FieldSetClampsWidthLimitAndBackStep) {
   }
 }
 
-TEST_F(EditTest, FieldOfSizeOne) {
+TEST_F(EditField, FieldOfSizeOne) {
   make(1);
   edit_open(field, 0, 0, "xyz");
   EXPECT_EQ(cells_text(), "x");

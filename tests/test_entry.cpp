@@ -1,9 +1,8 @@
 // Entries on the simulated PC with scripted keys.
 //
-// Groups:
-//   EntryAnswer - trimming, blank and Esc give null, no_escape, editing keys
-//   EntryLayout - prompt pane, field colours, width limit, placement
-//   EntryFailure - nothing built after an earlier failure
+// Suite: EntryDialog - answers (trimming, blank and Esc give null,
+// no_escape, editing keys), layout (prompt pane, field colours, width limit,
+// placement), and nothing built after an earlier failure.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,11 +27,11 @@ void push(const std::vector<uint16_t> &keys) {
     simpc_keys_push(key);
 }
 
-class Entry_test : public Dialog_screen {};
+class EntryDialog : public Dialog_screen {};
 
-// --------------------------------------------------------------- EntryAnswer
+// ------------------------------------------------------------------- answers
 
-TEST_F(Entry_test, AnswersAreTrimmedAndBlankIsNull) {
+TEST_F(EntryDialog, AnswersAreTrimmedAndBlankIsNull) {
   start();
   struct Case {
     std::vector<uint16_t> keys;
@@ -75,7 +74,7 @@ TEST_F(Entry_test, AnswersAreTrimmedAndBlankIsNull) {
   }
 }
 
-TEST_F(Entry_test, NoEscapeWaitsForEnter) {
+TEST_F(EntryDialog, NoEscapeWaitsForEnter) {
   start();
   Entry entry("", 30);
   entry.display(5, 10, 0x22);
@@ -88,9 +87,9 @@ TEST_F(Entry_test, NoEscapeWaitsForEnter) {
   EXPECT_EQ(entry.wait(1), nullptr);
 }
 
-// --------------------------------------------------------------- EntryLayout
+// -------------------------------------------------------------------- layout
 
-TEST_F(Entry_test, FieldTakesAtMostItsWidth) {
+TEST_F(EntryDialog, FieldTakesAtMostItsWidth) {
   start();
   Entry entry(" Enter Type: ", 15);
   entry.display(0, 0, 0x43);
@@ -102,7 +101,7 @@ TEST_F(Entry_test, FieldTakesAtMostItsWidth) {
   EXPECT_STREQ(answer, "ABCDEFGHIJKLMNT");
 }
 
-TEST_F(Entry_test, PromptAtLeftAndFieldInTheBarColours) {
+TEST_F(EntryDialog, PromptAtLeftAndFieldInTheBarColours) {
   start(color_forced);
   Entry entry(" Enter Plataform: ", 15);
   entry.display(0, 0, 0x43);
@@ -130,9 +129,9 @@ TEST_F(Entry_test, PromptAtLeftAndFieldInTheBarColours) {
   EXPECT_EQ(field_colour, attr(color.menu_bar_fg, color.menu_bar_bg));
 }
 
-// -------------------------------------------------------------- EntryFailure
+// ------------------------------------------------------------------ failures
 
-TEST_F(Entry_test, NothingIsBuiltAfterAFailure) {
+TEST_F(EntryDialog, NothingIsBuiltAfterAFailure) {
   start();
   error.status = -1;
   Entry entry(" Enter Type: ", 15);
@@ -142,7 +141,7 @@ TEST_F(Entry_test, NothingIsBuiltAfterAFailure) {
   EXPECT_EQ(entry.hide(), -1);
 }
 
-TEST_F(Entry_test, WindowThatCannotBeMadeIsReported) {
+TEST_F(EntryDialog, WindowThatCannotBeMadeIsReported) {
   start();
   List *list = wind_list;
   wind_list = nullptr;

@@ -1,7 +1,8 @@
 // Error reporting.
-// Groups: Window (texts and the DOS Error line in message-window mode),
-// Stream (the standard-error path before the screen manager exists), Fatal
-// (exit status 1), Database (warnings of db/ arrive through Error).
+// Suites: ErrorWindow (texts and the DOS Error line in message-window mode),
+// ErrorStream (the standard-error path before the screen manager exists),
+// ErrorFatal (exit status 1), ErrorDatabase (warnings of db/ arrive through
+// Error).
 #include "app/dialog/error.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 #include "lib/keycode.h"
 #include "tests/helpers.h"
 
-TEST(Window, PrefixesAndTheSystemErrorLine) {
+TEST(ErrorWindow, PrefixesAndTheSystemErrorLine) {
   struct Case {
     int kind;
     int system_error;
@@ -42,7 +43,7 @@ TEST(Window, PrefixesAndTheSystemErrorLine) {
   }
 }
 
-TEST(Window, SecondReportDoesNotRepeatTheSystemError) {
+TEST(ErrorWindow, SecondReportDoesNotRepeatTheSystemError) {
   Report_capture capture;
   errno = ENOENT;
   error.warn("first");
@@ -51,7 +52,7 @@ TEST(Window, SecondReportDoesNotRepeatTheSystemError) {
   EXPECT_EQ(Report_capture::reports()[1], "Warning: second");
 }
 
-TEST(Window, WarningLeavesStatusAlone) {
+TEST(ErrorWindow, WarningLeavesStatusAlone) {
   Report_capture capture;
   error.status = -1;
   error.warn("x");
@@ -61,7 +62,7 @@ TEST(Window, WarningLeavesStatusAlone) {
   EXPECT_EQ(error.status, 0);
 }
 
-TEST(Window, LongTextsAreCutToTheReportBuffer) {
+TEST(ErrorWindow, LongTextsAreCutToTheReportBuffer) {
   Report_capture capture;
   std::string text(2000, 'x');
   errno = EIO;
@@ -83,7 +84,7 @@ static const Pc_backend *counting_keyboard() {
   return &backend;
 }
 
-TEST(Stream, ReportThenSystemErrorLineThenAKey) {
+TEST(ErrorStream, ReportThenSystemErrorLineThenAKey) {
   const Pc_backend *previous = pc_backend_install(counting_keyboard());
   keys_read = 0;
   int16_t saved = error.use_window;
@@ -101,7 +102,7 @@ TEST(Stream, ReportThenSystemErrorLineThenAKey) {
   EXPECT_EQ(errno, 0);
 }
 
-TEST(Stream, WindowModeWithoutAWindowStaysOnTheStream) {
+TEST(ErrorStream, WindowModeWithoutAWindowStaysOnTheStream) {
   const Pc_backend *previous = pc_backend_install(enter_keyboard());
   int16_t saved = error.use_window;
   error.use_window = 1;
@@ -113,7 +114,7 @@ TEST(Stream, WindowModeWithoutAWindowStaysOnTheStream) {
   EXPECT_EQ(output, "Note: no window yet\n");
 }
 
-TEST(Fatal, ReportsAndEndsWithStatusOne) {
+TEST(ErrorFatal, ReportsAndEndsWithStatusOne) {
   EXPECT_EXIT(
       {
         pc_backend_install(enter_keyboard());
@@ -123,7 +124,7 @@ TEST(Fatal, ReportsAndEndsWithStatusOne) {
       testing::ExitedWithCode(1), "^Fatal: main: Unable to create window manager\n$");
 }
 
-TEST(Fatal, WithoutAKeyboardStillEndsWithStatusOne) {
+TEST(ErrorFatal, WithoutAKeyboardStillEndsWithStatusOne) {
   EXPECT_EXIT(
       {
         pc_backend_install(nullptr);
@@ -136,7 +137,7 @@ TEST(Fatal, WithoutAKeyboardStillEndsWithStatusOne) {
 // Before the screen is taken over there may be no keyboard at all (no
 // controlling terminal): the wait returns at once and the reports that follow
 // still appear, down to the fatal one that ends the program.
-TEST(Fatal, WithoutAKeyboardEveryReportStillAppears) {
+TEST(ErrorFatal, WithoutAKeyboardEveryReportStillAppears) {
   EXPECT_EXIT(
       {
         pc_backend_install(nullptr);
@@ -150,7 +151,7 @@ TEST(Fatal, WithoutAKeyboardEveryReportStillAppears) {
       "Fatal: Unable to create window manager\n$");
 }
 
-TEST(Database, WarningsOfTheDataLayerGoThroughError) {
+TEST(ErrorDatabase, WarningsOfTheDataLayerGoThroughError) {
   Report_capture capture;
   errno = 0;
   db_warn("Index::get: Illegal mode");

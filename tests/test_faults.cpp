@@ -1,11 +1,11 @@
 // The whole program on the simulated PC with a catalogue it cannot trust,
 // and the promise that it never writes one.
-// Groups: Files (each of the nine missing, empty, truncated mid-record,
-// unreadable), Keys (key sizes 0, 201 and 200), Entries (record numbers
-// past the end, 0 and negative; unsorted entries; phones of an unknown
-// manufacturer; a products index whose prefix is no number), Typing (random
-// keys through every screen and dialog), ReadOnly (a
-// catalogue of 0444 files in a 0555 folder; every open is read-only).
+// Suites: FaultsFiles (each of the nine missing, empty, truncated mid-record,
+// unreadable), FaultsKeys (key sizes 0, 201 and 200), FaultsEntries (record
+// numbers past the end, 0 and negative; unsorted entries; phones of an
+// unknown manufacturer; a products index whose prefix is no number),
+// FaultsTyping (random keys through every screen and dialog), FaultsReadOnly
+// (a catalogue of 0444 files in a 0555 folder; every open is read-only).
 //
 // Each damaged catalogue is browsed through both screens, their lists,
 // finds and the phone list; the program must show its own texts for what it
@@ -107,11 +107,8 @@ const char *const catalogue_files[] = {"manuf.dat",  "products.dat", "phones.dat
 // and its product list; the product screen the same; a search of each kind;
 // then Quit. The Escs
 // close whatever warning or window a damaged file brought up.
-std::vector<uint16_t> tour() {
-  std::vector<uint16_t> keys = {KEY_ENTER, of('m')};
-  for (int i = 0; i < 4; i++)
-    keys.push_back(of('n'));
-  keys.insert(keys.end(), {KEY_PLUS, KEY_DOWN, KEY_ESC, KEY_DOWN, KEY_ENTER, KEY_ESC});
+Key_script tour() {
+  std::vector<uint16_t> keys = {KEY_PLUS, KEY_DOWN, KEY_ESC, KEY_DOWN, KEY_ENTER, KEY_ESC};
   for (int i = 0; i < 6; i++)
     keys.push_back(of('n'));
   keys.insert(keys.end(),
@@ -133,7 +130,8 @@ std::vector<uint16_t> tour() {
   keys.insert(keys.end(), {of('s'), of('p'), KEY_ENTER, KEY_ENTER, KEY_ENTER, of('e'), KEY_ENTER,
                            KEY_ENTER, KEY_ENTER, of('y'), KEY_DOWN, KEY_ENTER, of('x'), KEY_ESC,
                            KEY_ESC, KEY_ESC, KEY_ESC, of('q')});
-  return keys;
+  return script(
+      {{KEY_ENTER, of('m'), of('n'), of('n'), of('n'), of('n')}, step("fifth manufacturer"), keys});
 }
 
 // Nothing from the sanitizers and the screen given back.
@@ -267,9 +265,9 @@ void expect_unreadable_shown(const std::string &folder, bool by_index) {
 
 } // namespace
 
-// ---------------------------------------------------------------- Files
+// ---------------------------------------------------------- FaultsFiles
 
-TEST(Files, EachMissingFileStopsTheProgramWithItsWarning) {
+TEST(FaultsFiles, EachMissingFileStopsTheProgramWithItsWarning) {
   std::string folder = fixture_catalogue();
   for (const char *file : catalogue_files) {
     std::string path = folder + file;
@@ -283,7 +281,7 @@ TEST(Files, EachMissingFileStopsTheProgramWithItsWarning) {
   }
 }
 
-TEST(Files, AnEmptyIndexIsRefusedAnEmptyDataFileShowsDeletedRecords) {
+TEST(FaultsFiles, AnEmptyIndexIsRefusedAnEmptyDataFileShowsDeletedRecords) {
   std::string folder = fixture_catalogue();
   for (const char *file : catalogue_files) {
     std::string path = folder + file;
@@ -300,7 +298,7 @@ TEST(Files, AnEmptyIndexIsRefusedAnEmptyDataFileShowsDeletedRecords) {
   expect_unreadable_shown(folder, false);
 }
 
-TEST(Files, EachFileTruncatedMidRecordIsBrowsedToItsEnd) {
+TEST(FaultsFiles, EachFileTruncatedMidRecordIsBrowsedToItsEnd) {
   std::string folder = fixture_catalogue();
   for (const char *file : catalogue_files) {
     std::string path = folder + file;
@@ -319,7 +317,7 @@ TEST(Files, EachFileTruncatedMidRecordIsBrowsedToItsEnd) {
 // Unreadable files: with permission bits where they count, and as a user
 // they stop when the tests run as root (as CI does): the child then drops to
 // the unprivileged user "nobody" (65534) before it starts the program.
-TEST(Files, EachUnreadableFileShowsDosError13) {
+TEST(FaultsFiles, EachUnreadableFileShowsDosError13) {
   std::string folder = fixture_catalogue();
   // The child's own temporary folder: files that run_app left in the shared
   // one under the same process number may belong to root.
@@ -356,14 +354,15 @@ TEST(Files, EachUnreadableFileShowsDosError13) {
 // Seeded random damage to any of the files: overwritten bytes, a cut, a
 // tail of garbage. Whatever the program makes of it, it ends on its own
 // (Quit, or a fatal report) with nothing from the sanitizers.
-TEST(Files, RandomDamageNeverFaults) {
+TEST(FaultsFiles, RandomDamageNeverFaults) {
   std::string folder = fixture_catalogue();
   std::vector<std::string> pristine;
   for (const char *file : catalogue_files)
     pristine.push_back(app_harness::read_all(folder + file));
-  std::vector<uint16_t> keys = tour();
+  Key_script keys = tour();
   for (int i = 0; i < 3; i++)
-    keys.insert(keys.end(), {KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, of('q')});
+    keys.codes.insert(keys.codes.end(),
+                      {KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, of('q')});
   std::mt19937 random(8);
   for (int round = 0; round < 60; round++) {
     std::vector<std::string> damaged = pristine;
@@ -392,7 +391,7 @@ TEST(Files, RandomDamageNeverFaults) {
 // allows (names 50 and 45 characters, notes 60; the manufacturer form's
 // name field holds 44), a price too wide shows as stars, NaN and the
 // infinities as printf writes them.
-TEST(Files, RecordsWithoutTerminatorsAndWildPrices) {
+TEST(FaultsFiles, RecordsWithoutTerminatorsAndWildPrices) {
   const float prices[] = {3.4e38f, -1e12f, NAN, INFINITY, -INFINITY, 1e-40f, 99999999.99f};
   for (float price : prices) {
     std::string folder = fixture_catalogue();
@@ -416,9 +415,9 @@ TEST(Files, RecordsWithoutTerminatorsAndWildPrices) {
   }
 }
 
-// ---------------------------------------------------------------- Keys
+// ---------------------------------------------------------- FaultsKeys
 
-TEST(Keys, KeySizes0And201AreRefused200Works) {
+TEST(FaultsKeys, KeySizes0And201AreRefused200Works) {
   std::string folder = fixture_catalogue();
   for (const char *file : {"manuf1.idx", "prod2.idx", "phone1.idx"}) {
     std::string path = folder + file;
@@ -444,9 +443,9 @@ TEST(Keys, KeySizes0And201AreRefused200Works) {
     EXPECT_EQ(wide.screens[i].rows, original.screens[i].rows) << "screen " << i;
 }
 
-// ---------------------------------------------------------------- Entries
+// ---------------------------------------------------------- FaultsEntries
 
-TEST(Entries, RecordNumbersPastTheEndZeroAndNegative) {
+TEST(FaultsEntries, RecordNumbersPastTheEndZeroAndNegative) {
   const int32_t bad[] = {0, -1, INT32_MIN, 10000, INT32_MAX};
   std::string folder = fixture_catalogue();
   for (const char *file : catalogue_files) {
@@ -466,7 +465,7 @@ TEST(Entries, RecordNumbersPastTheEndZeroAndNegative) {
   expect_unreadable_shown(folder, true);
 }
 
-TEST(Entries, UnsortedEntriesGiveWrongButBoundedAnswers) {
+TEST(FaultsEntries, UnsortedEntriesGiveWrongButBoundedAnswers) {
   std::string folder = fixture_catalogue();
   for (const char *file : catalogue_files) {
     if (strstr(file, ".idx") == nullptr)
@@ -484,7 +483,7 @@ TEST(Entries, UnsortedEntriesGiveWrongButBoundedAnswers) {
   }
 }
 
-TEST(Entries, PhonesOfAnUnknownManufacturerAreNeverShown) {
+TEST(FaultsEntries, PhonesOfAnUnknownManufacturerAreNeverShown) {
   std::string folder = fixture_catalogue();
   index_change(folder + "phone1.idx", [](Index_image &image) {
     for (auto &entry : image.entries)
@@ -496,7 +495,7 @@ TEST(Entries, PhonesOfAnUnknownManufacturerAreNeverShown) {
   EXPECT_FALSE(ever_shows(run, "(206) 555-0141"));
 }
 
-TEST(Entries, AProductsPrefixThatIsNoNumberEndsTheProductList) {
+TEST(FaultsEntries, AProductsPrefixThatIsNoNumberEndsTheProductList) {
   std::string folder = fixture_catalogue();
   // Bramble Systems (code 20) is the fifth manufacturer; its products lose
   // their number.
@@ -507,18 +506,18 @@ TEST(Entries, AProductsPrefixThatIsNoNumberEndsTheProductList) {
   });
   App_run run = run_app(folder, {}, tour());
   expect_quit(run, "prod1 prefix");
-  const Screen &bramble = run.before(6); // the tour's fifth manufacturer
+  const Screen &bramble = run.at("fifth manufacturer");
   EXPECT_TRUE(bramble.shows("Bramble Systems")) << bramble.dump();
   EXPECT_TRUE(bramble.shows("No products for this manufacturer")) << bramble.dump();
   EXPECT_FALSE(bramble.shows("Bramble Draw"));
 }
 
-// ---------------------------------------------------------------- Typing
+// ---------------------------------------------------------- FaultsTyping
 
 // Seeded random keys, mostly the ones the screens and dialogs know, some of
 // any code at all: the program ends by Quit or when the keys run out, with
 // nothing from the sanitizers, whatever it was doing.
-TEST(Typing, RandomKeysThroughEveryScreenAndDialog) {
+TEST(FaultsTyping, RandomKeysThroughEveryScreenAndDialog) {
   std::string folder = fixture_catalogue();
   const uint16_t known[] = {KEY_ENTER, KEY_ESC,      KEY_BACKSPACE,    KEY_SPACE,
                             KEY_UP,    KEY_DOWN,     KEY_LEFT,         KEY_RIGHT,
@@ -548,9 +547,9 @@ TEST(Typing, RandomKeysThroughEveryScreenAndDialog) {
   }
 }
 
-// ---------------------------------------------------------------- ReadOnly
+// ---------------------------------------------------------- FaultsReadOnly
 
-TEST(ReadOnly, ACatalogueOfReadOnlyFilesInAReadOnlyFolderWorks) {
+TEST(FaultsReadOnly, ACatalogueOfReadOnlyFilesInAReadOnlyFolderWorks) {
   std::string folder = fixture_catalogue();
   std::vector<std::string> before;
   for (const char *file : catalogue_files) {
@@ -571,7 +570,7 @@ TEST(ReadOnly, ACatalogueOfReadOnlyFilesInAReadOnlyFolderWorks) {
 }
 
 // The tracing itself: an open for writing in the folder is seen.
-TEST(ReadOnly, TheTracingSeesAnOpenForWriting) {
+TEST(FaultsReadOnly, TheTracingSeesAnOpenForWriting) {
   std::string folder = fixture_catalogue();
   traced_folder = folder;
   testing::internal::CaptureStderr();

@@ -2,15 +2,15 @@
 // small catalogues of our own.
 //
 // Suites:
-//   Find_options - a table of argument lists: what is read from the good
+//   FindOptions  - a table of argument lists: what is read from the good
 //                  ones, the message of the first fault of the bad ones
-//   Find_tool    - the tool as a user runs it: exit statuses, messages on
+//   FindTool     - the tool as a user runs it: exit statuses, messages on
 //                  standard error, --help, --version, --count, --limit,
-//                  where the catalogue is taken from, an unreadable record,
-//                  the manual page's examples on a registry catalogue
-//   Find_formats - tsv escaping, JSON Lines a parser accepts, and CSV that
+//                  where the catalogue is taken from, an unreadable record
+//   FindRegistry - the manual page's examples on a registry catalogue
+//   FindFormats  - tsv escaping, JSON Lines a parser accepts, and CSV that
 //                  zorvik-mkdb builds into the same catalogue again
-//   Find_screen  - the differential test: seeded random condition lists
+//   FindScreen   - the differential test: seeded random condition lists
 //                  (And, Or, several groups, accented letters, damaged
 //                  catalogues) typed into the search screen's criteria form
 //                  on the simulated PC and given to zorvik-find list the
@@ -101,7 +101,7 @@ std::string tsv_field(const std::string &line, size_t c) {
   return line.substr(at, line.find('\t', at) - at);
 }
 
-// -------------------------------------------------------------- Find_options
+// --------------------------------------------------------------- FindOptions
 
 struct Options_case {
   std::vector<std::string> arguments;
@@ -121,7 +121,7 @@ int options_of(const std::vector<std::string> &arguments, Find_options *options,
   return find_options_read(static_cast<int>(kept.size()), argv.data(), options, message);
 }
 
-TEST(Find_options, BadListsAreRefusedWithTheFirstFaultNamed) {
+TEST(FindOptions, BadListsAreRefusedWithTheFirstFaultNamed) {
   const Options_case cases[] = {
       {{"--bogus"}, -1, "unknown option '--bogus'"},
       {{"-x"}, -1, "unknown option '-x'"},
@@ -164,7 +164,7 @@ TEST(Find_options, BadListsAreRefusedWithTheFirstFaultNamed) {
   }
 }
 
-TEST(Find_options, GoodListsGiveTheirConditionsInTheFormsOrder) {
+TEST(FindOptions, GoodListsGiveTheirConditionsInTheFormsOrder) {
   struct Condition_read {
     int16_t group;
     std::string first;
@@ -207,7 +207,7 @@ TEST(Find_options, GoodListsGiveTheirConditionsInTheFormsOrder) {
   }
 }
 
-TEST(Find_options, FormatsLimitsCountAndTheCatalogue) {
+TEST(FindOptions, FormatsLimitsCountAndTheCatalogue) {
   Find_options options;
   std::string message;
   ASSERT_EQ(
@@ -237,15 +237,15 @@ TEST(Find_options, FormatsLimitsCountAndTheCatalogue) {
   EXPECT_EQ(options_of({"--bogus", "--help"}, &options, &message), -1);
 }
 
-// ------------------------------------------------------------------ Find_tool
+// ------------------------------------------------------------------- FindTool
 
-class Find_tool : public testing::Test {
+class FindTool : public testing::Test {
 protected:
   void SetUp() override { folder = fixture_catalogue(); }
   std::string folder;
 };
 
-TEST_F(Find_tool, ExitStatusesAndMessagesAsGrepHasThem) {
+TEST_F(FindTool, ExitStatusesAndMessagesAsGrepHasThem) {
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -274,7 +274,7 @@ TEST_F(Find_tool, ExitStatusesAndMessagesAsGrepHasThem) {
   }
 }
 
-TEST_F(Find_tool, HelpAndVersionOnStandardOutput) {
+TEST_F(FindTool, HelpAndVersionOnStandardOutput) {
   Tool_run help = run_find({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.find("usage: zorvik-find [--catalogue DIR]"), 0u) << help.output;
@@ -285,7 +285,7 @@ TEST_F(Find_tool, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(version.output, "zorvik-find 2.00\n");
 }
 
-TEST_F(Find_tool, ACatalogueThatCannotBeOpenedIsNamedWithTheReason) {
+TEST_F(FindTool, ACatalogueThatCannotBeOpenedIsNamedWithTheReason) {
   std::string missing = folder + "nowhere";
   Tool_run run = run_find({"--catalogue", missing, "--name", "x"});
   EXPECT_EQ(run.status, 2);
@@ -300,7 +300,7 @@ TEST_F(Find_tool, ACatalogueThatCannotBeOpenedIsNamedWithTheReason) {
                             "key size\n");
 }
 
-TEST_F(Find_tool, TheCatalogueComesFromTheOptionTheEnvironmentOrBesideTheTool) {
+TEST_F(FindTool, TheCatalogueComesFromTheOptionTheEnvironmentOrBesideTheTool) {
   Tool_run named = run_find({"--count"}, "ZORVIK_CATALOGUE=" + shell_quoted(folder));
   EXPECT_EQ(named.status, 0) << named.errors;
   EXPECT_EQ(named.output, "9\n");
@@ -319,7 +319,7 @@ TEST_F(Find_tool, TheCatalogueComesFromTheOptionTheEnvironmentOrBesideTheTool) {
   EXPECT_EQ(file_text(links + "out"), beside.output);
 }
 
-TEST_F(Find_tool, CountAndLimit) {
+TEST_F(FindTool, CountAndLimit) {
   struct Case {
     std::vector<std::string> arguments;
     std::string output;
@@ -350,7 +350,7 @@ TEST_F(Find_tool, CountAndLimit) {
 
 // A record the index names but the file cannot give: the screen's warning,
 // the record skipped, the rest listed, status 2.
-TEST_F(Find_tool, AnUnreadableRecordIsToldSkippedAndMakesTheStatusTwo) {
+TEST_F(FindTool, AnUnreadableRecordIsToldSkippedAndMakesTheStatusTwo) {
   // Zephyr Cables is record 9, the last in the file and the last by name;
   // Acquila Labs (record 3) is the third by name.
   std::string manufs = folder + "manuf.dat";
@@ -393,7 +393,7 @@ TEST_F(Find_tool, AnUnreadableRecordIsToldSkippedAndMakesTheStatusTwo) {
 // zorvik-find(1)'s examples on the registry catalogue, imported from the
 // invented registries of the import tests: a USB device by its id, and the
 // count of a platform's products.
-TEST(Find_registry, TheManualPagesExamplesWork) {
+TEST(FindRegistry, TheManualPagesExamplesWork) {
   std::string folder = test_folder();
   std::string registries = ZORVIK_SOURCE_DIR "/tests/registry/";
   std::string command = ZORVIK_BIN_DIR "/zorvik-mkdb import --only --usb " + registries +
@@ -413,7 +413,7 @@ TEST(Find_registry, TheManualPagesExamplesWork) {
   EXPECT_EQ(counted.output, "6\n") << counted.errors;
 }
 
-// --------------------------------------------------------------- Find_formats
+// ---------------------------------------------------------------- FindFormats
 
 // Quotes, commas, a backslash and accented letters where every format must
 // escape or convert them.
@@ -428,7 +428,7 @@ const char awkward_products[] = "manuf_code,name,platform,type,price,notes\n"
                                 "2,Cr\xc3\xa8me,WIN,Food,123456.78,\n";
 const char awkward_phones[] = "manuf_code,label,number\n";
 
-TEST(Find_formats, TsvEscapesBackslashesAndKeepsUtf8) {
+TEST(FindFormats, TsvEscapesBackslashesAndKeepsUtf8) {
   std::string folder = fixture_catalogue(awkward_manufacturers, awkward_products, awkward_phones);
   Tool_run run = run_find({"--catalogue", folder});
   ASSERT_EQ(run.status, 0) << run.errors;
@@ -451,7 +451,7 @@ TEST(Find_formats, TsvEscapesBackslashesAndKeepsUtf8) {
 
 // Bytes below 0x20 leave as the glyphs the screen shows (a face, a circle),
 // never as control characters; an empty record is all empty fields.
-TEST(Find_formats, EmptyFieldsControlBytesAndADamagedPrice) {
+TEST(FindFormats, EmptyFieldsControlBytesAndADamagedPrice) {
   Product_record product{};
   strcpy(product.name, "x");
   Row_layout tsv = rows_layout(row_tsv, columns_product, true);
@@ -474,7 +474,7 @@ TEST(Find_formats, EmptyFieldsControlBytesAndADamagedPrice) {
   EXPECT_NE(line.find("\t\xe2\x98\xba\xe2\x97\x8b\xe2\x97\x99\t"), std::string::npos) << line;
 }
 
-TEST(Find_formats, JsonLinesAParserReads) {
+TEST(FindFormats, JsonLinesAParserReads) {
   if (system("python3 -c 'import json' 2>/dev/null") != 0)
     GTEST_SKIP() << "no python3 to parse the output with";
   std::string folder = fixture_catalogue(awkward_manufacturers, awkward_products, awkward_phones);
@@ -514,7 +514,7 @@ TEST(Find_formats, JsonLinesAParserReads) {
 
 // Every manufacturer and product exported as CSV builds a catalogue that
 // lists the same records, field for field.
-TEST(Find_formats, CsvBuildsTheSameCatalogueAgain) {
+TEST(FindFormats, CsvBuildsTheSameCatalogueAgain) {
   std::string awkward_rows = awkward_manufacturers;
   awkward_rows.erase(0, awkward_rows.find('\n') + 1); // the header
   std::string folder =
@@ -548,7 +548,7 @@ TEST(Find_formats, CsvBuildsTheSameCatalogueAgain) {
   }
 }
 
-// -------------------------------------------------------------- Find_screen
+// --------------------------------------------------------------- FindScreen
 
 // Accented names in capitals and small letters, two makers sharing a name,
 // words on several fields.
@@ -733,7 +733,7 @@ std::vector<std::string> lines_listed(const std::vector<Listed> &listed, Record_
   return lines;
 }
 
-class Find_screen : public Dialog_screen {
+class FindScreen : public Dialog_screen {
 protected:
   void SetUp() override { start(); }
 
@@ -789,7 +789,7 @@ protected:
   }
 };
 
-TEST_F(Find_screen, RandomConditionsListTheSameRecordsOnTheScreenAndFromTheTool) {
+TEST_F(FindScreen, RandomConditionsListTheSameRecordsOnTheScreenAndFromTheTool) {
   std::mt19937 random(20261225);
   int compared = 0, nonempty = 0, cut_short = 0;
   for (Damages kind : {undamaged, file_cut, entry_past_the_end}) {

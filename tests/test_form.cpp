@@ -1,9 +1,9 @@
 // Forms and the two form tables on the simulated PC.
 //
-// Groups:
-//   FormFill    - cutting to the width, exact widths, empty texts, bad indexes
-//   FormDisplay - labels, values in the value colours, frames, the bad frame
-//   FormTables  - the manufacturer and product forms as the screens build them
+// Suite: FormFields - filling (cutting to the width, exact widths, empty
+// texts, bad indexes), display (labels, values in the value colours, frames,
+// the bad frame), and the manufacturer and product forms as the screens
+// build them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint8_t DOUBLE_TOP_LEFT = 0xC9, SINGLE_TOP_LEFT = 0xDA;
 
-class Form_test : public Dialog_screen {
+class FormFields : public Dialog_screen {
 protected:
   void build_manufacturer_form() {
     ASSERT_EQ(form.create(MANUF_FORM_ROWS, MANUF_FORM_COLUMNS, MANUF_FORM_TITLE, manuf_form_labels,
@@ -47,9 +47,9 @@ protected:
   Form form;
 };
 
-// ------------------------------------------------------------------ FormFill
+// ------------------------------------------------------------------- filling
 
-TEST_F(Form_test, FieldsHoldAtMostTheirWidth) {
+TEST_F(FormFields, FieldsHoldAtMostTheirWidth) {
   start();
   build_manufacturer_form();
   struct Case {
@@ -68,7 +68,7 @@ TEST_F(Form_test, FieldsHoldAtMostTheirWidth) {
   }
 }
 
-TEST_F(Form_test, UnfilledFieldsHoldBlanksAndBadIndexesChangeNothing) {
+TEST_F(FormFields, UnfilledFieldsHoldBlanksAndBadIndexesChangeNothing) {
   start();
   build_product_form();
   EXPECT_EQ(form.fields.count, product_field_count);
@@ -79,9 +79,9 @@ TEST_F(Form_test, UnfilledFieldsHoldBlanksAndBadIndexesChangeNothing) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-// --------------------------------------------------------------- FormDisplay
+// ------------------------------------------------------------------- display
 
-TEST_F(Form_test, DisplayWritesLabelsAndValues) {
+TEST_F(FormFields, DisplayWritesLabelsAndValues) {
   start();
   build_product_form();
   form.fill_field(product_field_name, std::string(60, 'P').c_str());
@@ -101,7 +101,7 @@ TEST_F(Form_test, DisplayWritesLabelsAndValues) {
 
 // Labels in the form colours (white on black; yellow on blue), values black
 // on light grey, in both schemes.
-TEST_F(Form_test, LabelsAndValuesInTheSchemeColours) {
+TEST_F(FormFields, LabelsAndValuesInTheSchemeColours) {
   struct Case {
     Color_modes mode;
     uint8_t label, value;
@@ -123,7 +123,7 @@ TEST_F(Form_test, LabelsAndValuesInTheSchemeColours) {
   }
 }
 
-TEST_F(Form_test, EmptyTextLeavesNoTraceOfTheOldValue) {
+TEST_F(FormFields, EmptyTextLeavesNoTraceOfTheOldValue) {
   start();
   build_manufacturer_form();
   form.fill_field(manuf_field_phone_fax, "(555) 555-0111");
@@ -136,7 +136,7 @@ TEST_F(Form_test, EmptyTextLeavesNoTraceOfTheOldValue) {
             attr(color.form_fg, color.form_bg));
 }
 
-TEST_F(Form_test, FrameStyleFollowsTheDisplay) {
+TEST_F(FormFields, FrameStyleFollowsTheDisplay) {
   start();
   build_manufacturer_form();
   struct Case {
@@ -152,7 +152,7 @@ TEST_F(Form_test, FrameStyleFollowsTheDisplay) {
   }
 }
 
-TEST_F(Form_test, UnknownFrameWarnsAndShowsNothing) {
+TEST_F(FormFields, UnknownFrameWarnsAndShowsNothing) {
   start();
   build_manufacturer_form();
   form.display(2, 1, 0x22, double_frame);
@@ -167,9 +167,9 @@ TEST_F(Form_test, UnknownFrameWarnsAndShowsNothing) {
   EXPECT_EQ(form.window->body->owner, 0); // still hidden
 }
 
-// ---------------------------------------------------------------- FormTables
+// ----------------------------------------------------------- the form tables
 
-TEST_F(Form_test, ManufacturerFormLayout) {
+TEST_F(FormFields, ManufacturerFormLayout) {
   start(color_monochrome);
   build_manufacturer_form();
   EXPECT_EQ(form.fields.count, manuf_field_count);
@@ -193,7 +193,7 @@ TEST_F(Form_test, ManufacturerFormLayout) {
   EXPECT_EQ(attribute(row, column + 1), 0x0F); // monochrome form
 }
 
-TEST_F(Form_test, WindowThatCannotBeMadeWarns) {
+TEST_F(FormFields, WindowThatCannotBeMadeWarns) {
   start();
   List *list = wind_list;
   wind_list = nullptr;

@@ -1,8 +1,8 @@
 // Gages.
-// Groups: Gage_position (thumb positions, the 32-bit arithmetic on both
-// sides of the large-total threshold), Gage_modes (bar and half modes),
-// Gage_update (change reporting, redraw), Gage_cells (symbols and colours),
-// Gage_bad (bounds and invalid records).
+// Suites: GagePosition (thumb positions, the 32-bit arithmetic on both
+// sides of the large-total threshold), GageModes (bar and half modes),
+// GageUpdate (change reporting, redraw), GageCells (symbols and colours),
+// GageBad (bounds and invalid records).
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include "lib/gage.h"
 #include "tests/rail_fixture.h"
 
-using Gage_position = Rail_fixture;
-using Gage_modes = Rail_fixture;
-using Gage_update = Rail_fixture;
-using Gage_cells = Rail_fixture;
-using Gage_bad = Rail_fixture;
+using GagePosition = Rail_fixture;
+using GageModes = Rail_fixture;
+using GageUpdate = Rail_fixture;
+using GageCells = Rail_fixture;
+using GageBad = Rail_fixture;
 
 static const std::string THUMB = "\xDB", TRACK = "\xB1";
 
@@ -32,7 +32,7 @@ static std::string repeat(const std::string &cell, int count) {
   return run;
 }
 
-TEST_F(Gage_position, FivePositionsOnATravelOfTen) {
+TEST_F(GagePosition, FivePositionsOnATravelOfTen) {
   Rail *rail = add(12);
   Gage *gage = gage_attach(rail, 1, 1, 0); // span 10, one-cell thumb: travel 10
   ASSERT_NE(gage, nullptr);
@@ -46,7 +46,7 @@ TEST_F(Gage_position, FivePositionsOnATravelOfTen) {
   }
 }
 
-TEST_F(Gage_position, ThirtyTwoBitArithmeticAroundTheThreshold) {
+TEST_F(GagePosition, ThirtyTwoBitArithmeticAroundTheThreshold) {
   struct Case {
     int32_t position, total;
     int thumb;
@@ -72,7 +72,7 @@ TEST_F(Gage_position, ThirtyTwoBitArithmeticAroundTheThreshold) {
   }
 }
 
-TEST_F(Gage_position, TheThumbStaysOnALongTrack) {
+TEST_F(GagePosition, TheThumbStaysOnALongTrack) {
   Rail *rail = add(30000);
   Gage *gage = gage_attach(rail, 1, 1, 0);
   ASSERT_NE(gage, nullptr);
@@ -82,7 +82,7 @@ TEST_F(Gage_position, TheThumbStaysOnALongTrack) {
   EXPECT_EQ(text(rail).back(), ' ');
 }
 
-TEST_F(Gage_modes, HalfModeDrawsRaggedEndsWithHalfBlocks) {
+TEST_F(GageModes, HalfModeDrawsRaggedEndsWithHalfBlocks) {
   struct Case {
     int32_t position;
     const char *horizontal, *vertical;
@@ -110,7 +110,7 @@ TEST_F(Gage_modes, HalfModeDrawsRaggedEndsWithHalfBlocks) {
   }
 }
 
-TEST_F(Gage_modes, BarFillsFromTheStart) {
+TEST_F(GageModes, BarFillsFromTheStart) {
   Rail *rail = add(12);
   Gage *gage = gage_attach(rail, 1, 99, GAGE_BAR); // size ignored; travel 11
   ASSERT_NE(gage, nullptr);
@@ -121,7 +121,7 @@ TEST_F(Gage_modes, BarFillsFromTheStart) {
   }
 }
 
-TEST_F(Gage_modes, HalfBarEndsOnAHalfBlock) {
+TEST_F(GageModes, HalfBarEndsOnAHalfBlock) {
   Rail *rail = add(6);
   Gage *gage = gage_attach(rail, 1, 0, GAGE_BAR | GAGE_HALF); // 8 units, travel 9
   ASSERT_NE(gage, nullptr);
@@ -129,7 +129,7 @@ TEST_F(Gage_modes, HalfBarEndsOnAHalfBlock) {
   EXPECT_EQ(text(rail), " \xDB\xDD   ");
 }
 
-TEST_F(Gage_modes, AThumbLongerThanTheSpanFillsIt) {
+TEST_F(GageModes, AThumbLongerThanTheSpanFillsIt) {
   Rail *rail = add(6);
   Gage *gage = gage_attach(rail, 1, 20, 0);
   ASSERT_NE(gage, nullptr);
@@ -137,7 +137,7 @@ TEST_F(Gage_modes, AThumbLongerThanTheSpanFillsIt) {
   EXPECT_EQ(text(rail), " " + repeat(THUMB, 4) + " ");
 }
 
-TEST_F(Gage_update, NothingChangedReportsMinusOne) {
+TEST_F(GageUpdate, NothingChangedReportsMinusOne) {
   Rail *rail = add(12);
   Gage *gage = gage_attach(rail, 1, 1, 0);
   ASSERT_NE(gage, nullptr);
@@ -150,7 +150,7 @@ TEST_F(Gage_update, NothingChangedReportsMinusOne) {
   EXPECT_EQ(gage->position, 11);
 }
 
-TEST_F(Gage_update, RedrawRewritesEvenWithoutAChange) {
+TEST_F(GageUpdate, RedrawRewritesEvenWithoutAChange) {
   Rail *rail = add(6);
   Gage *gage = gage_attach(rail, 1, 1, 0);
   ASSERT_NE(gage, nullptr);
@@ -161,7 +161,7 @@ TEST_F(Gage_update, RedrawRewritesEvenWithoutAChange) {
   EXPECT_EQ(text(rail), "x" + drawn.substr(1, 4) + "x");
 }
 
-TEST_F(Gage_update, BadValuesChangeNothing) {
+TEST_F(GageUpdate, BadValuesChangeNothing) {
   Rail *rail = add(12);
   Gage *gage = gage_attach(rail, 1, 1, 0);
   ASSERT_NE(gage, nullptr);
@@ -178,7 +178,7 @@ TEST_F(Gage_update, BadValuesChangeNothing) {
   EXPECT_EQ(text(rail), drawn);
 }
 
-TEST_F(Gage_cells, ColoursComeFromTheInsetCellAtAttachTime) {
+TEST_F(GageCells, ColoursComeFromTheInsetCellAtAttachTime) {
   Rail *rail = add(6);
   rail_cells(rail)[CELL_BYTES * 2 + CELL_ATTRIBUTE] = 0x2F;
   Gage *gage = gage_attach(rail, 2, 1, 0);
@@ -190,7 +190,7 @@ TEST_F(Gage_cells, ColoursComeFromTheInsetCellAtAttachTime) {
   EXPECT_EQ(attribute(rail, 1), ATTRIBUTE);
 }
 
-TEST_F(Gage_cells, SymbolsAndColoursShowAtTheNextDraw) {
+TEST_F(GageCells, SymbolsAndColoursShowAtTheNextDraw) {
   Rail *rail = add(4);
   Gage *gage = gage_attach(rail, 0, 1, 0);
   ASSERT_NE(gage, nullptr);
@@ -209,7 +209,7 @@ TEST_F(Gage_cells, SymbolsAndColoursShowAtTheNextDraw) {
   }
 }
 
-TEST_F(Gage_cells, HalfModeRefusesOtherSymbols) {
+TEST_F(GageCells, HalfModeRefusesOtherSymbols) {
   Rail *rail = add(4);
   Gage *gage = gage_attach(rail, 0, 1, GAGE_HALF);
   ASSERT_NE(gage, nullptr);
@@ -219,7 +219,7 @@ TEST_F(Gage_cells, HalfModeRefusesOtherSymbols) {
   EXPECT_EQ(gage->track[CELL_CHARACTER], ' ');
 }
 
-TEST_F(Gage_bad, AttachBounds) {
+TEST_F(GageBad, AttachBounds) {
   Rail *rail = add(10);
   struct Case {
     int inset, size, flags;
@@ -242,7 +242,7 @@ TEST_F(Gage_bad, AttachBounds) {
   EXPECT_EQ(gage_attach(nullptr, 0, 1, 0), nullptr);
 }
 
-TEST_F(Gage_bad, AMountedGageOnARailTooShortDrawsNothing) {
+TEST_F(GageBad, AMountedGageOnARailTooShortDrawsNothing) {
   Rail *rail = add(2);
   Gage *gage = gage_mount(rail, 1, 1, 0);
   ASSERT_NE(gage, nullptr);
@@ -251,7 +251,7 @@ TEST_F(Gage_bad, AMountedGageOnARailTooShortDrawsNothing) {
   EXPECT_EQ(text(rail), "  ");
 }
 
-TEST_F(Gage_bad, InvalidRecordsAreRefused) {
+TEST_F(GageBad, InvalidRecordsAreRefused) {
   Rail *rail = add(4);
   Gage fake{};
   std::memcpy(fake.header.signature, "GAGX", 4);

@@ -1,9 +1,8 @@
 // The help bar on the simulated PC.
 //
-// Groups:
-//   HelpMarkup - /H and /N, dropped slashes, colours of both schemes
-//   HelpPlace  - trimming, centring, left placement, the 80-column cut
-//   HelpStack  - push, new text, pop; a pop with nothing saved
+// Suite: HelpBar - mark-up (/H and /N, dropped slashes, colours of both
+// schemes), placement (trimming, centring, left placement, the 80-column
+// cut), and the stack (push, new text, pop; a pop with nothing saved).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,15 +13,15 @@ namespace {
 
 constexpr unsigned BAR = 24; // bottom row of the 25-row screen
 
-class Help_test : public Dialog_screen {
+class HelpBar : public Dialog_screen {
 protected:
   // Shown characters of the bar from `column`, as far as they go.
   static std::string bar(unsigned column, unsigned width) { return simpc_text(BAR, column, width); }
 };
 
-// ---------------------------------------------------------------- HelpMarkup
+// ------------------------------------------------------------------- mark-up
 
-TEST_F(Help_test, MarksColourTheTextAndAreNeverShown) {
+TEST_F(HelpBar, MarksColourTheTextAndAreNeverShown) {
   struct Case {
     Color_modes mode;
     uint8_t normal, highlighted;
@@ -41,7 +40,7 @@ TEST_F(Help_test, MarksColourTheTextAndAreNeverShown) {
   }
 }
 
-TEST_F(Help_test, SlashesBeforeOtherCharactersAreDropped) {
+TEST_F(HelpBar, SlashesBeforeOtherCharactersAreDropped) {
   start();
   struct Case {
     const char *text;
@@ -65,15 +64,15 @@ TEST_F(Help_test, SlashesBeforeOtherCharactersAreDropped) {
   }
 }
 
-TEST_F(Help_test, ArrowsAndEnterSymbolAreOrdinaryCharacters) {
+TEST_F(HelpBar, ArrowsAndEnterSymbolAreOrdinaryCharacters) {
   start();
   help_bar("Use /H\x18 \x19/N  /H\x11\xC4\xD9/N", 1);
   EXPECT_EQ(bar(1, 12), "Use \x18 \x19  \x11\xC4\xD9");
 }
 
-// ----------------------------------------------------------------- HelpPlace
+// ----------------------------------------------------------------- placement
 
-TEST_F(Help_test, BlanksAreTrimmedBeforePlacing) {
+TEST_F(HelpBar, BlanksAreTrimmedBeforePlacing) {
   start();
   help_bar("   Quit   ", 0);
   EXPECT_EQ(row_text(BAR), std::string(38, ' ') + "Quit"); // 40 - 4 / 2
@@ -83,7 +82,7 @@ TEST_F(Help_test, BlanksAreTrimmedBeforePlacing) {
   EXPECT_EQ(row_text(BAR), "");
 }
 
-TEST_F(Help_test, NullKeepsTheTextAndTheFirstBarIsBlank) {
+TEST_F(HelpBar, NullKeepsTheTextAndTheFirstBarIsBlank) {
   start();
   help_bar(nullptr, 0);
   EXPECT_EQ(row_text(BAR), "");
@@ -93,7 +92,7 @@ TEST_F(Help_test, NullKeepsTheTextAndTheFirstBarIsBlank) {
   EXPECT_EQ(row_text(BAR), std::string(36, ' ') + "Esc Quit");
 }
 
-TEST_F(Help_test, OnlyTheFirst80CharactersAppear) {
+TEST_F(HelpBar, OnlyTheFirst80CharactersAppear) {
   start();
   std::string text;
   for (int i = 0; i < 90; i++)
@@ -104,20 +103,22 @@ TEST_F(Help_test, OnlyTheFirst80CharactersAppear) {
   EXPECT_EQ(bar(0, 80), std::string(80, 'x'));
 }
 
-TEST_F(Help_test, BarStaysBelowOtherWindows) {
+TEST_F(HelpBar, BarStaysBelowOtherWindows) {
   start();
   Pane *pane = nullptr;
   Window *window = wind_add(wind_list, &pane, nullptr, 25, 80, 7, 1, 0);
-  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x122), 0);
+  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0,
+                      WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+            0);
   help_bar("Hidden", 0);
   EXPECT_EQ(row_text(BAR).find("Hidden"), std::string::npos);
   wind_hide(window);
   EXPECT_NE(row_text(BAR).find("Hidden"), std::string::npos);
 }
 
-// ----------------------------------------------------------------- HelpStack
+// ----------------------------------------------------------------- the stack
 
-TEST_F(Help_test, PopGivesTheSavedTextBackCentred) {
+TEST_F(HelpBar, PopGivesTheSavedTextBackCentred) {
   start();
   help_bar("First text", 1);
   help_bar_push();
@@ -132,7 +133,7 @@ TEST_F(Help_test, PopGivesTheSavedTextBackCentred) {
   EXPECT_EQ(help_bar_depth(), 0);
 }
 
-TEST_F(Help_test, PopWithNothingSavedKeepsTheText) {
+TEST_F(HelpBar, PopWithNothingSavedKeepsTheText) {
   start();
   help_bar("Esc Quit", 1);
   ASSERT_EQ(help_bar_depth(), 0);
@@ -141,7 +142,7 @@ TEST_F(Help_test, PopWithNothingSavedKeepsTheText) {
   EXPECT_EQ(help_bar_depth(), 0);
 }
 
-TEST_F(Help_test, NewScreenManagerStartsANewBar) {
+TEST_F(HelpBar, NewScreenManagerStartsANewBar) {
   start();
   help_bar("Old", 0);
   TearDown();

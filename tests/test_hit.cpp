@@ -1,8 +1,8 @@
 // What lies under a screen cell: the hit test over the window list, and the
 // pick list item at a pane cell.
-// Groups: Hit_test.Windows (the window in front, its pane or none on its border,
-// a shadow's cell belonging to what shows under it, the backdrop and cells
-// off the screen), Hit_test.PickItems (a scrolled one-column list, a grid with a
+// Suite: HitCells - Windows (the window in front, its pane or none on its
+// border, a shadow's cell belonging to what shows under it, the backdrop and
+// cells off the screen), PickItems (a scrolled one-column list, a grid with a
 // short last row, cells outside the pane).
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint16_t AT = WIND_LEVEL_TOP | WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE;
 
-class Hit_test : public Window_fixture {
+class HitCells : public Window_fixture {
 protected:
   // A window of inner size height x width with a one-cell border and a
   // one-cell shadow, shown on top at (row, column).
@@ -38,7 +38,7 @@ protected:
 
 } // namespace
 
-TEST_F(Hit_test, Windows) {
+TEST_F(HitCells, Windows) {
   Pane *back_pane = nullptr, *front_pane = nullptr;
   Window *back = show(2, 2, 5, 10, &back_pane);   // rows 2-8, columns 2-13
   Window *front = show(5, 8, 3, 10, &front_pane); // rows 5-9, columns 8-19
@@ -82,7 +82,7 @@ TEST_F(Hit_test, Windows) {
   list_kill(not_windows);
 }
 
-TEST_F(Hit_test, PickItems) {
+TEST_F(HitCells, PickItems) {
   List *items = list_create(nullptr, 0);
   for (int i = 0; i < 30; i++) {
     std::string text = "Item " + std::to_string(i);

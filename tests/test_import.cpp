@@ -1,18 +1,19 @@
 // The registry import, zorvik-mkdb import, over the invented registries of
 // tests/registry (a dozen companies in every list form).
 //
-// Test groups:
-//   NameKey    - which names are one maker and which stay apart
-//   Import     - the fixture lists made into makers and products: names,
-//                addresses, ids, cuts, what is skipped, the summary
-//   Lists      - the shapes of each list format: CSV addresses, unknown
-//                sections, many blocks of one company
-//   BadInput   - each damaged list is an error naming FILE:LINE, and the
-//                command then writes nothing
-//   Command    - the command line: defaults, --only, exit statuses, the same
-//                lists giving the same nine files
-//   Registry   - the whole program on an imported catalogue, whose phones.dat
-//                is empty
+// Suites:
+//   ImportNameKey      - which names are one maker and which stay apart
+//   ImportFixtureLists - the fixture lists made into makers and products:
+//                        names, addresses, ids, cuts, what is skipped, the
+//                        summary
+//   ImportListShapes   - the shapes of each list format: CSV addresses,
+//                        unknown sections, many blocks of one company
+//   ImportBadInput     - each damaged list is an error naming FILE:LINE, and
+//                        the command then writes nothing
+//   ImportCommand      - the command line: defaults, --only, exit statuses,
+//                        the same lists giving the same nine files
+//   ImportInTheProgram - the whole program on an imported catalogue, whose
+//                        phones.dat is empty
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,9 +107,9 @@ std::string fixture_options() {
 
 } // namespace
 
-// ---------------------------------------------------------------- NameKey
+// ---------------------------------------------------------- ImportNameKey
 
-TEST(NameKey, LegalFormsCaseAccentsAndPunctuationDoNotCount) {
+TEST(ImportNameKey, LegalFormsCaseAccentsAndPunctuationDoNotCount) {
   struct Case {
     const char *a, *b;
     bool same;
@@ -136,9 +137,9 @@ TEST(NameKey, LegalFormsCaseAccentsAndPunctuationDoNotCount) {
   EXPECT_EQ(import_name_key("Intel Corp."), "INTEL");
 }
 
-// ---------------------------------------------------------------- Import
+// ---------------------------------------------------- ImportFixtureLists
 
-TEST(Import, MakersAreMergedByNameNotByNumber) {
+TEST(ImportFixtureLists, MakersAreMergedByNameNotByNumber) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
@@ -170,7 +171,7 @@ TEST(Import, MakersAreMergedByNameNotByNumber) {
   EXPECT_TRUE(in.catalogue.phones.empty());
 }
 
-TEST(Import, CodesFollowTheNamesAndEveryRecordIsOrdered) {
+TEST(ImportFixtureLists, CodesFollowTheNamesAndEveryRecordIsOrdered) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
@@ -182,7 +183,7 @@ TEST(Import, CodesFollowTheNamesAndEveryRecordIsOrdered) {
   }
 }
 
-TEST(Import, AddressIsTheMostFrequentOfTheIeeeBlocks) {
+TEST(ImportFixtureLists, AddressIsTheMostFrequentOfTheIeeeBlocks) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
@@ -203,7 +204,7 @@ TEST(Import, AddressIsTheMostFrequentOfTheIeeeBlocks) {
   EXPECT_STREQ(in.maker("Pellucid Devices")->address1, "");
 }
 
-TEST(Import, TextsGoToCodePage437AndAreCutToTheirFields) {
+TEST(ImportFixtureLists, TextsGoToCodePage437AndAreCutToTheirFields) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
@@ -227,7 +228,7 @@ TEST(Import, TextsGoToCodePage437AndAreCutToTheirFields) {
   EXPECT_EQ(in.summary.product_names_cut, 1u);
 }
 
-TEST(Import, ProductsAreTheDeviceLinesUnderTheirVendorsMaker) {
+TEST(ImportFixtureLists, ProductsAreTheDeviceLinesUnderTheirVendorsMaker) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
@@ -262,7 +263,7 @@ TEST(Import, ProductsAreTheDeviceLinesUnderTheirVendorsMaker) {
     EXPECT_STRNE(m.name, "Network controller");
 }
 
-TEST(Import, SummaryLines) {
+TEST(ImportFixtureLists, SummaryLines) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
@@ -275,9 +276,9 @@ TEST(Import, SummaryLines) {
   EXPECT_EQ(import_summary_lines(in.summary), expected);
 }
 
-// ---------------------------------------------------------------- Lists
+// ----------------------------------------------------- ImportListShapes
 
-TEST(Lists, CsvAddressesAreSplitAtTheirCountry) {
+TEST(ImportListShapes, CsvAddressesAreSplitAtTheirCountry) {
   struct Case {
     const char *address;
     const char *lines[3];
@@ -304,7 +305,7 @@ TEST(Lists, CsvAddressesAreSplitAtTheirCountry) {
   }
 }
 
-TEST(Lists, UnknownClassSectionIsAWarningAndSkipped) {
+TEST(ImportListShapes, UnknownClassSectionIsAWarningAndSkipped) {
   const std::string usb = "1234  Someone\n\t0001  Thing\nC 03  HID\n\t01  Boot\nZZ 01  New kind\n"
                           "\t01  sub\nZZ 02  Again\n";
   Registry_list list;
@@ -317,7 +318,7 @@ TEST(Lists, UnknownClassSectionIsAWarningAndSkipped) {
   EXPECT_EQ(list.devices.size(), 1u);
 }
 
-TEST(Lists, ManyBlocksOfOneCompanyEndWithTheirCount) {
+TEST(ImportListShapes, ManyBlocksOfOneCompanyEndWithTheirCount) {
   std::string oui = "OUI/MA-L  Organization\n\n";
   for (int i = 0; i < 30; i++) {
     char prefix[16], plain[8];
@@ -337,7 +338,7 @@ TEST(Lists, ManyBlocksOfOneCompanyEndWithTheirCount) {
   EXPECT_EQ(s.comments_cut, 1u);
 }
 
-TEST(Lists, RealRangesGiveTheirBlockIds) {
+TEST(ImportListShapes, RealRangesGiveTheirBlockIds) {
   const std::string mam = "OUI\nOUI-28/MA-M Range  Organization\n\n"
                           "74-1A-E0   (hex)\t\tSomeone\n900000-9FFFFF     (base 16)\t\tSomeone\n\n";
   const std::string mas = "OUI\nOUI-36/MA-S Range  Organization\n\n"
@@ -357,9 +358,9 @@ TEST(Lists, RealRangesGiveTheirBlockIds) {
   EXPECT_EQ(list.companies[2].address[0], "Street 1");
 }
 
-// ---------------------------------------------------------------- BadInput
+// ---------------------------------------------------------- ImportBadInput
 
-TEST(BadInput, DamagedListsNameTheirLine) {
+TEST(ImportBadInput, DamagedListsNameTheirLine) {
   enum Kind { ieee, usb, pci, pnp };
   struct Case {
     Kind kind;
@@ -409,7 +410,7 @@ TEST(BadInput, DamagedListsNameTheirLine) {
   }
 }
 
-TEST(BadInput, NamedListsMissingOrNotFilesAreErrors) {
+TEST(ImportBadInput, NamedListsMissingOrNotFilesAreErrors) {
   std::string folder = test_folder();
   Import_sources sources;
   sources.usb = folder + "missing.ids";
@@ -424,7 +425,7 @@ TEST(BadInput, NamedListsMissingOrNotFilesAreErrors) {
       << messages(d);
 }
 
-TEST(BadInput, NothingIsWrittenAndTheOldCatalogueStays) {
+TEST(ImportBadInput, NothingIsWrittenAndTheOldCatalogueStays) {
   std::string folder = test_folder();
   std::string out = folder + "catalogue";
   ASSERT_EQ(run(mkdb(fixture_options() + " '" + out + "'")), 0);
@@ -440,9 +441,9 @@ TEST(BadInput, NothingIsWrittenAndTheOldCatalogueStays) {
   EXPECT_FALSE(fs::exists(folder + "new"));
 }
 
-// ---------------------------------------------------------------- Command
+// ---------------------------------------------------------- ImportCommand
 
-TEST(Command, TheSameListsGiveTheSameNineFiles) {
+TEST(ImportCommand, TheSameListsGiveTheSameNineFiles) {
   std::string folder = test_folder();
   std::string output;
   ASSERT_EQ(run(mkdb(fixture_options() + " " + folder + "one"), &output), 0) << output;
@@ -460,7 +461,7 @@ TEST(Command, TheSameListsGiveTheSameNineFiles) {
   EXPECT_EQ(run(mkdb("check " + folder + "one")), 0);
 }
 
-TEST(Command, ExitStatuses) {
+TEST(ImportCommand, ExitStatuses) {
   std::string folder = test_folder();
   EXPECT_EQ(run(mkdb("import")), 2);
   EXPECT_EQ(run(mkdb("import --usb")), 2) << "a FILE missing";
@@ -471,7 +472,7 @@ TEST(Command, ExitStatuses) {
 }
 
 // The installed lists when they are there; a note for each one that is not.
-TEST(Command, InstalledListsAreTheDefault) {
+TEST(ImportCommand, InstalledListsAreTheDefault) {
   std::vector<std::string> notes;
   Import_sources sources = import_installed_sources({}, &notes);
   size_t found =
@@ -485,44 +486,58 @@ TEST(Command, InstalledListsAreTheDefault) {
   EXPECT_EQ(sources.ieee, named.ieee);
 }
 
-// ---------------------------------------------------------------- Registry
+// ------------------------------------------------------ ImportInTheProgram
 
 // Every screen on a catalogue without further phones: browse, list, find,
 // + (nothing to show), the product screen and both searches by id.
-TEST(Registry, EveryScreenWorksWithAnEmptyPhonesFile) {
+TEST(ImportInTheProgram, EveryScreenWorksWithAnEmptyPhonesFile) {
   std::string folder = test_folder();
   ASSERT_EQ(run(mkdb(fixture_options() + " " + folder)), 0);
   ASSERT_EQ(fs::file_size(folder + "phones.dat"), 0u);
   std::vector<uint16_t> manufacturers = {KEY_ENTER, of('m'), of('n'), KEY_PLUS,
                                          of('l'),   KEY_ESC, of('f'), of('n')};
-  manufacturers = script({manufacturers, typed("quorvane s"), {KEY_ENTER}});
-  App_run browse = run_app(folder, {}, script({manufacturers, {KEY_PLUS, KEY_ESC, of('q')}}));
+  App_run browse = run_app(folder, {},
+                           script({manufacturers,
+                                   typed("quorvane s"),
+                                   {KEY_ENTER},
+                                   step("found"),
+                                   {KEY_PLUS},
+                                   step("after +"),
+                                   {KEY_ESC, of('q')}}));
   EXPECT_EQ(browse.status, 0) << browse.errors;
-  const Screen &found = browse.before(manufacturers.size());
+  const Screen &found = browse.at("found");
   EXPECT_TRUE(found.shows("Quorvane Systems Corporation")) << found.dump();
   EXPECT_TRUE(found.shows("Q-Link Hub")) << found.dump();
   EXPECT_FALSE(found.shows("more phones...")) << found.dump();
-  EXPECT_EQ(browse.before(manufacturers.size() + 1).rows, found.rows) << "+ shows nothing";
+  EXPECT_EQ(browse.at("after +").rows, found.rows) << "+ shows nothing";
 
   // DESCRIPTION is the last of five manufacturer prompts, of four product ones
   std::vector<uint16_t> maker_search = {KEY_ENTER, of('s'),   of('m'),  KEY_ENTER,
                                         KEY_ENTER, KEY_ENTER, KEY_ENTER};
-  maker_search = script({maker_search, typed("pci 10de"), {KEY_ENTER, KEY_ENTER, KEY_ENTER}});
-  App_run makers =
-      run_app(folder, {}, script({maker_search, {of('y'), KEY_ESC, KEY_ESC, of('q')}}));
-  const Screen &maker_results = makers.before(maker_search.size() + 1);
+  App_run makers = run_app(folder, {},
+                           script({maker_search,
+                                   typed("pci 10de"),
+                                   {KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')},
+                                   step("results"),
+                                   {KEY_ESC, KEY_ESC, of('q')}}));
+  const Screen &maker_results = makers.at("results");
   EXPECT_TRUE(maker_results.shows("Marrowfield Graphics Corporat")) << maker_results.dump();
   EXPECT_TRUE(maker_results.shows(" 1 record matches ")) << maker_results.dump();
 
   std::vector<uint16_t> product_search = {KEY_ENTER, of('s'),   of('p'),
                                           KEY_ENTER, KEY_ENTER, KEY_ENTER};
-  product_search = script({product_search, typed("1a2b:1533"), {KEY_ENTER, KEY_ENTER, KEY_ENTER}});
-  App_run products = run_app(
-      folder, {}, script({product_search, {of('y'), KEY_ENTER, KEY_ESC, KEY_ESC, of('q')}}));
-  const Screen &product_results = products.before(product_search.size() + 1);
+  App_run products = run_app(folder, {},
+                             script({product_search,
+                                     typed("1a2b:1533"),
+                                     {KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')},
+                                     step("results"),
+                                     {KEY_ENTER},
+                                     step("shown"),
+                                     {KEY_ESC, KEY_ESC, of('q')}}));
+  const Screen &product_results = products.at("results");
   EXPECT_TRUE(product_results.shows("Q210 Gigabit Network Connectio")) << product_results.dump();
   EXPECT_TRUE(product_results.shows(" 1 record matches ")) << product_results.dump();
-  const Screen &shown = products.before(product_search.size() + 2);
+  const Screen &shown = products.at("shown");
   EXPECT_TRUE(shown.shows("PCI 1a2b:1533")) << shown.dump();
   EXPECT_TRUE(shown.shows("Quorvane Systems Corporation")) << shown.dump();
 }

@@ -1,10 +1,11 @@
 // Key index files.
-// Groups: Open (header, key sizes, counts, missing files), Get (the five
-// modes, ends of the index, bad modes, the uncached read), Window (where the
-// 50-entry window lands and what a step costs in file reads), FindText and
-// FindNumber (results and the tie rules, the number shortcut), Small (no
-// entries, one entry), Damaged (bad files made by patching a good fixture),
-// FirstFrom (the walk to the first entry not below a text).
+// Suites: IndexFile (opening: header, key sizes, counts, missing files; the
+// five get modes, ends of the index, bad modes, the uncached read; where the
+// 50-entry window lands and what a step costs in file reads; finding texts and
+// numbers, the tie rules, the number shortcut; small indexes of no or one
+// entry; bad files made by patching a good fixture; what a look at every entry
+// noted, forgotten once the file changes), IndexFirstFrom (the walk
+// to the first entry not below a text).
 #include "db/index.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "tests/helpers.h"
 
-struct Indexes : testing::Test {
+struct IndexFile : testing::Test {
   void SetUp() override {
     folder = test_folder();
     ASSERT_EQ(data_directory_set(folder.c_str()), 0);
@@ -41,7 +44,7 @@ static std::string tens(int count, int32_t key_size = 4) {
   return index_bytes(key_size, number_entries(numbers));
 }
 
-TEST_F(Indexes, OpenReadsHeaderAndCount) {
+TEST_F(IndexFile, OpenReadsHeaderAndCount) {
   struct Case {
     std::string bytes;
     int16_t result;
@@ -77,14 +80,14 @@ TEST_F(Indexes, OpenReadsHeaderAndCount) {
   }
 }
 
-TEST_F(Indexes, MissingFileWarnsWithTheSystemError) {
+TEST_F(IndexFile, MissingFileWarnsWithTheSystemError) {
   Index index;
   EXPECT_EQ(index.open("prod1"), -1);
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(reports()[0], "Warning: Index::open: Problem openinig index file\nDOS Error: 2");
 }
 
-TEST_F(Indexes, GetModes) {
+TEST_F(IndexFile, GetModes) {
   struct Case {
     int32_t mode;
     int32_t result;
@@ -120,7 +123,7 @@ TEST_F(Indexes, GetModes) {
   EXPECT_EQ(reports(), std::vector<std::string>{"Warning: Index::get: Illegal mode"});
 }
 
-TEST_F(Indexes, PosSetRange) {
+TEST_F(IndexFile, PosSetRange) {
   Index index;
   ASSERT_EQ(make(index, "prod2", tens(5)), 0);
   struct Case {
@@ -143,7 +146,7 @@ TEST_F(Indexes, PosSetRange) {
   }
 }
 
-TEST_F(Indexes, WindowPlacement) {
+TEST_F(IndexFile, WindowPlacement) {
   Index index;
   ASSERT_EQ(make(index, "manuf1", tens(120)), 0);
   struct Case {
@@ -167,7 +170,7 @@ TEST_F(Indexes, WindowPlacement) {
   }
 }
 
-TEST_F(Indexes, SmallIndexLoadsWhole) {
+TEST_F(IndexFile, SmallIndexLoadsWhole) {
   Index index;
   ASSERT_EQ(make(index, "phone1", tens(30)), 0);
   index.pos_set(17);
@@ -179,7 +182,7 @@ TEST_F(Indexes, SmallIndexLoadsWhole) {
   EXPECT_EQ(index.reads, reads);
 }
 
-TEST_F(Indexes, FortyNineStepsAfterAMoveReadNothing) {
+TEST_F(IndexFile, FortyNineStepsAfterAMoveReadNothing) {
   Index index;
   ASSERT_EQ(make(index, "manuf1", tens(500)), 0);
   struct Case {
@@ -201,7 +204,7 @@ TEST_F(Indexes, FortyNineStepsAfterAMoveReadNothing) {
   }
 }
 
-TEST_F(Indexes, UncachedReadLeavesTheWindow) {
+TEST_F(IndexFile, UncachedReadLeavesTheWindow) {
   Index index;
   ASSERT_EQ(make(index, "manuf1", tens(200)), 0);
   index.pos_set(10);
@@ -218,7 +221,7 @@ static std::string texts(const std::vector<std::string> &keys) {
   return index_bytes(8, text_entries(keys));
 }
 
-TEST_F(Indexes, FindTextResultsAndTies) {
+TEST_F(IndexFile, FindTextResultsAndTies) {
   struct Case {
     std::vector<std::string> keys;
     std::string sought;
@@ -257,7 +260,7 @@ TEST_F(Indexes, FindTextResultsAndTies) {
   EXPECT_TRUE(reports().empty());
 }
 
-TEST_F(Indexes, FindTextComparesTheFirst79Characters) {
+TEST_F(IndexFile, FindTextComparesTheFirst79Characters) {
   std::string long_key(90, 'Q');
   std::vector<Index_entry> entries = {{1, "P"}, {2, std::string(79, 'Q')}, {3, long_key}, {4, "R"}};
   Index index;
@@ -266,7 +269,7 @@ TEST_F(Indexes, FindTextComparesTheFirst79Characters) {
   EXPECT_EQ(index.find(sought.c_str()), 2) << "cut to 79, equal to the 79-character key";
 }
 
-TEST_F(Indexes, FindTextProbesAboutLog2Entries) {
+TEST_F(IndexFile, FindTextProbesAboutLog2Entries) {
   std::vector<std::string> keys;
   for (int i = 0; i < 4000; i++) {
     char key[8];
@@ -280,7 +283,7 @@ TEST_F(Indexes, FindTextProbesAboutLog2Entries) {
   EXPECT_LE(index.reads - reads, 13);
 }
 
-TEST_F(Indexes, FindNumberAndTheShortcut) {
+TEST_F(IndexFile, FindNumberAndTheShortcut) {
   Index manuf3, other;
   std::string bytes = index_bytes(4, number_entries({-5, 3, 7, 7, 7, 12, 40}));
   ASSERT_EQ(make(manuf3, "manuf3", bytes), 0);
@@ -310,7 +313,7 @@ TEST_F(Indexes, FindNumberAndTheShortcut) {
   EXPECT_GT(other.reads, other_reads) << "another index searches for itself";
 }
 
-TEST_F(Indexes, FindNumberTieRule) {
+TEST_F(IndexFile, FindNumberTieRule) {
   // Probes 3 (7) hits the run of 7s at once: it stays there.
   Index index;
   ASSERT_EQ(make(index, "phone1", index_bytes(4, number_entries({1, 7, 7, 7, 7, 9}))), 0);
@@ -318,7 +321,7 @@ TEST_F(Indexes, FindNumberTieRule) {
   EXPECT_EQ(index.position, 3);
 }
 
-TEST_F(Indexes, NoEntriesReadNothing) {
+TEST_F(IndexFile, NoEntriesReadNothing) {
   Index index;
   ASSERT_EQ(make(index, "manuf2", le32(12)), 0);
   long reads = index.reads;
@@ -334,7 +337,7 @@ TEST_F(Indexes, NoEntriesReadNothing) {
   EXPECT_EQ(index.reads, reads);
 }
 
-TEST_F(Indexes, OneEntryComparesItsRealKey) {
+TEST_F(IndexFile, OneEntryComparesItsRealKey) {
   Index text, number;
   ASSERT_EQ(make(text, "prod2", texts({"MIDDLE"})), 0);
   ASSERT_EQ(make(number, "phone1", index_bytes(4, number_entries({42}))), 0);
@@ -346,14 +349,14 @@ TEST_F(Indexes, OneEntryComparesItsRealKey) {
   EXPECT_EQ(number.last_number, 42);
 }
 
-TEST_F(Indexes, ShortKeysReadAsNumbers) {
+TEST_F(IndexFile, ShortKeysReadAsNumbers) {
   Index index;
   ASSERT_EQ(make(index, "phone1", index_bytes(1, {{1, "\x05"}, {2, "\x09"}})), 0);
   EXPECT_EQ(index.find(9), 0) << "a 1-byte key reads as its byte, zero-extended";
   EXPECT_EQ(index.position, 1);
 }
 
-TEST_F(Indexes, ClosedIndexAnswersNothing) {
+TEST_F(IndexFile, ClosedIndexAnswersNothing) {
   Index index;
   EXPECT_EQ(index.get(INDEX_FIRST, 1), -1);
   EXPECT_EQ(index.find("X"), -1);
@@ -367,7 +370,7 @@ TEST_F(Indexes, ClosedIndexAnswersNothing) {
 }
 
 // Damage made by patching a good fixture: 60 entries, 8-byte text keys.
-TEST_F(Indexes, DamagedFilesStayBounded) {
+TEST_F(IndexFile, DamagedFilesStayBounded) {
   std::vector<std::string> keys;
   for (int i = 0; i < 60; i++)
     keys.push_back(std::string(1, static_cast<char>('A' + i / 26)) +
@@ -417,7 +420,7 @@ TEST_F(Indexes, DamagedFilesStayBounded) {
   }
 }
 
-TEST_F(Indexes, FileCutAfterOpening) {
+TEST_F(IndexFile, FileCutAfterOpening) {
   Index index;
   ASSERT_EQ(make(index, "manuf1", tens(2000)), 0);
   ASSERT_EQ(truncate((folder + "manuf1.idx").c_str(), 4 + 8 * 1200 + 3), 0);
@@ -434,10 +437,37 @@ TEST_F(Indexes, FileCutAfterOpening) {
   EXPECT_EQ(index.position, 199);
 }
 
+// What a look at every entry noted holds while the file stays as it was:
+// written since (even at the same length), cut, closed, it is forgotten.
+TEST_F(IndexFile, NumbersNotedHoldForTheUnchangedFile) {
+  Index index;
+  ASSERT_EQ(make(index, "manuf1", tens(100)), 0);
+  EXPECT_FALSE(index.numbers_within(100)) << "nothing noted yet";
+  index.numbers_note(1, 100);
+  EXPECT_TRUE(index.numbers_within(100));
+  EXPECT_TRUE(index.numbers_within(150));
+  EXPECT_FALSE(index.numbers_within(99)) << "an entry names record 100";
+  index.numbers_note(0, 100);
+  EXPECT_FALSE(index.numbers_within(100)) << "an entry names no record";
+  index.numbers_note(1, 100);
+  timespec past[2] = {{0, UTIME_OMIT}, {1000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "manuf1.idx").c_str(), past, 0), 0);
+  EXPECT_FALSE(index.numbers_within(100)) << "written since: another time of writing";
+  index.numbers_note(1, 100);
+  ASSERT_EQ(truncate((folder + "manuf1.idx").c_str(), 4 + 8 * 50), 0);
+  past[1].tv_sec = 1000; // the same time of writing as noted
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "manuf1.idx").c_str(), past, 0), 0);
+  EXPECT_FALSE(index.numbers_within(100)) << "another length";
+  index.numbers_note(1, 100);
+  index.close();
+  ASSERT_EQ(make(index, "manuf1", tens(100)), 0);
+  EXPECT_FALSE(index.numbers_within(100)) << "opened again: nothing noted";
+}
+
 // Seeded random damage to a good fixture, read from memory: whatever the
 // bytes, every answer stays inside the index (the sanitizer build watches
 // the reads). fuzz/index drives the same reader with arbitrary bytes.
-TEST_F(Indexes, RandomPatchesStayBounded) {
+TEST_F(IndexFile, RandomPatchesStayBounded) {
   std::vector<std::string> keys;
   for (int i = 0; i < 130; i++)
     keys.push_back("K" + std::to_string(1000 + i));
@@ -470,7 +500,7 @@ TEST_F(Indexes, RandomPatchesStayBounded) {
 
 // Fences: every number a find would find, found in one read; numbers absent,
 // before and after all keys, and at the edges of each sampled span.
-TEST_F(Indexes, FenceFindsWhatAFindFindsInOneRead) {
+TEST_F(IndexFile, FenceFindsWhatAFindFindsInOneRead) {
   Index manuf3;
   ASSERT_EQ(make(manuf3, "manuf3", tens(1234)), 0);
   Index_fence fence;
@@ -489,7 +519,7 @@ TEST_F(Indexes, FenceFindsWhatAFindFindsInOneRead) {
   EXPECT_EQ(index_fence_find(empty, none, 7), -1);
 }
 
-TEST_F(Indexes, FenceOfAFileCutShortFallsBackToTheFind) {
+TEST_F(IndexFile, FenceOfAFileCutShortFallsBackToTheFind) {
   Index manuf3;
   ASSERT_EQ(make(manuf3, "manuf3", tens(300)), 0);
   ASSERT_EQ(truncate((folder + "manuf3.idx").c_str(), 4 + 8 * 120), 0);
@@ -505,7 +535,7 @@ TEST_F(Indexes, FenceOfAFileCutShortFallsBackToTheFind) {
 
 // Walks: the first entry not below a text, found by halving over runs of
 // equal keys, trailing blanks and keys that fill their whole size.
-TEST(FirstFrom, RunsTrailingBlanksAndFullKeys) {
+TEST(IndexFirstFrom, RunsTrailingBlanksAndFullKeys) {
   std::vector<std::string> keys = {"AB"};
   for (int i = 0; i < 150; i++)
     keys.push_back("ACE");

@@ -1,12 +1,12 @@
 // Key sets on the simulated PC.
-//   KeysEvent    - the entry's table driving a real edit field, two-key
-//                  sequences, the default objects of groups 2 and 3, added
-//                  groups tried first, the history.
-//   KeysFile     - saving (98-byte file, a failed save removes the file but
-//                  never a device),
-//                  loading empty, lying, truncated and unknown-group files.
-//   KeysInvalid  - invalid records and arguments change nothing.
-//   KeysLife     - a key set on a plain list, without windows.
+// Suites:
+//   KeysWithWindows - the entry's table driving a real edit field, two-key
+//                     sequences, the default objects of groups 2 and 3, added
+//                     groups tried first, the history; saving (98-byte file,
+//                     a failed save removes the file but never a device),
+//                     loading empty, lying, truncated and unknown-group files;
+//                     invalid records and arguments change nothing
+//   KeysLife        - a key set on a plain list, without windows
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,7 +68,7 @@ int bindings_of(Keys *keys, int number) {
   return -1;
 }
 
-class KeysTest : public Pane_screen {
+class KeysWithWindows : public Pane_screen {
 protected:
   Keys *keys = nullptr;
 
@@ -88,7 +88,7 @@ protected:
 
 // KeysEvent
 
-TEST_F(KeysTest, EntryTableTypesCharactersAndIgnoresKeysWithout) {
+TEST_F(KeysWithWindows, EntryTableTypesCharactersAndIgnoresKeysWithout) {
   Edit *field = edit_create(pane, 10);
   ASSERT_NE(field, nullptr);
   ASSERT_EQ(keys_table_load(keys, edit_keys, EDIT_KEY_ROWS), 0);
@@ -109,7 +109,7 @@ TEST_F(KeysTest, EntryTableTypesCharactersAndIgnoresKeysWithout) {
   edit_kill(field);
 }
 
-TEST_F(KeysTest, AnyCharacterPassesTheCharacterToTheHandler) {
+TEST_F(KeysWithWindows, AnyCharacterPassesTheCharacterToTheHandler) {
   ASSERT_EQ(keys_group(keys, 9, recorder), 0);
   ASSERT_EQ(keys_object(keys, 9, this), 0);
   ASSERT_EQ(keys_code(keys, 9, 0, KEYS_ANY_CHARACTER, 0, 0, 0, 0), 0);
@@ -121,7 +121,7 @@ TEST_F(KeysTest, AnyCharacterPassesTheCharacterToTheHandler) {
   EXPECT_EQ(calls[0].character, 0x61);
 }
 
-TEST_F(KeysTest, SequenceMatchesNewestKeyFirst) {
+TEST_F(KeysWithWindows, SequenceMatchesNewestKeyFirst) {
   ASSERT_EQ(keys_group(keys, 9, recorder), 0);
   ASSERT_EQ(keys_object(keys, 9, this), 0);
   ASSERT_EQ(keys_code(keys, 9, 5, KEY_LEFT, KEY_UP, 0, 0, 0), 0);
@@ -142,7 +142,7 @@ TEST_F(KeysTest, SequenceMatchesNewestKeyFirst) {
   EXPECT_EQ(keys->history[1], KEY_DOWN);
 }
 
-TEST_F(KeysTest, CodesAfterTheFirstZeroAreDropped) {
+TEST_F(KeysWithWindows, CodesAfterTheFirstZeroAreDropped) {
   ASSERT_EQ(keys_code(keys, KEYS_GROUP_EDIT, 3, KEY_LEFT, 0, KEY_UP, 0, 0), 0);
   auto *group = static_cast<Keys_group *>(list_tail(keys->groups));
   auto *binding = static_cast<Keys_binding *>(list_head(group->bindings));
@@ -150,7 +150,7 @@ TEST_F(KeysTest, CodesAfterTheFirstZeroAreDropped) {
   EXPECT_EQ(binding->keys[2], 0);
 }
 
-TEST_F(KeysTest, PickGroupIsSkippedWithoutARegisteredPickList) {
+TEST_F(KeysWithWindows, PickGroupIsSkippedWithoutARegisteredPickList) {
   const Keys_row rows[] = {{KEYS_GROUP_PICK, PICK_DOWN, {KEY_DOWN}},
                            {KEYS_GROUP_PICK, PICK_UP, {KEY_UP}}};
   ASSERT_EQ(keys_table_load(keys, rows, 2), 0);
@@ -167,7 +167,7 @@ TEST_F(KeysTest, PickGroupIsSkippedWithoutARegisteredPickList) {
   list_kill(items);
 }
 
-TEST_F(KeysTest, AddedGroupIsTriedFirstWithItsOwnObject) {
+TEST_F(KeysWithWindows, AddedGroupIsTriedFirstWithItsOwnObject) {
   EXPECT_EQ(keys_code(keys, 7, 1, KEY_DOWN, 0, 0, 0, 0), -1); // no group 7 yet
   ASSERT_EQ(keys_group(keys, 7, recorder), 0);
   ASSERT_EQ(keys_code(keys, 7, 1, KEY_DOWN, 0, 0, 0, 0), 0);
@@ -187,7 +187,7 @@ TEST_F(KeysTest, AddedGroupIsTriedFirstWithItsOwnObject) {
   EXPECT_EQ(calls[1].object, this);
 }
 
-TEST_F(KeysTest, PaneGroupActsOnTheCurrentWindowsPanes) {
+TEST_F(KeysWithWindows, PaneGroupActsOnTheCurrentWindowsPanes) {
   // A one-line pane: the cursor cannot move down (-1), but can move right.
   ASSERT_EQ(keys_code(keys, KEYS_GROUP_PANE, 2, KEY_DOWN, 0, 0, 0, 0), 0);
   ASSERT_EQ(keys_code(keys, KEYS_GROUP_PANE, 4, KEY_RIGHT, 0, 0, 0, 0), 0);
@@ -196,7 +196,7 @@ TEST_F(KeysTest, PaneGroupActsOnTheCurrentWindowsPanes) {
   EXPECT_EQ(keys_event(keys, KEY_DOWN), -1);
 }
 
-TEST_F(KeysTest, EmptyBindingMatchesEveryKey) {
+TEST_F(KeysWithWindows, EmptyBindingMatchesEveryKey) {
   ASSERT_EQ(keys_group(keys, 9, recorder), 0);
   ASSERT_EQ(keys_object(keys, 9, this), 0);
   ASSERT_EQ(keys_code(keys, 9, 3, 0, 0, 0, 0, 0), 0);
@@ -206,7 +206,7 @@ TEST_F(KeysTest, EmptyBindingMatchesEveryKey) {
 
 // KeysFile
 
-TEST_F(KeysTest, SavingTheEntryTableWrites98Bytes) {
+TEST_F(KeysWithWindows, SavingTheEntryTableWrites98Bytes) {
   ASSERT_EQ(keys_table_load(keys, edit_keys, EDIT_KEY_ROWS), 0);
   const std::string path = temp_path("entry.key");
   ASSERT_EQ(keys_file_save(keys, path.c_str()), 0);
@@ -228,7 +228,7 @@ TEST_F(KeysTest, SavingTheEntryTableWrites98Bytes) {
   std::remove(path.c_str());
 }
 
-TEST_F(KeysTest, SequencesSurviveASaveAndLoad) {
+TEST_F(KeysWithWindows, SequencesSurviveASaveAndLoad) {
   ASSERT_EQ(keys_group(keys, 9, recorder), 0);
   ASSERT_EQ(keys_code(keys, 9, 6, KEY_LEFT, KEY_UP, KEY_HOME, 0, 0), 0);
   const std::string path = temp_path("sequence.key");
@@ -244,7 +244,7 @@ TEST_F(KeysTest, SequencesSurviveASaveAndLoad) {
   std::remove(path.c_str());
 }
 
-TEST_F(KeysTest, LoadingDamagedFilesFailsKeepingWhatWasRead) {
+TEST_F(KeysWithWindows, LoadingDamagedFilesFailsKeepingWhatWasRead) {
   const std::vector<uint8_t> down = {3, 8, 0x00, 0x50, 0, 0, 0, 0, 0, 0, 0, 0};
   auto file_of = [&](std::vector<uint8_t> head, int records) {
     for (int i = 0; i < records; ++i)
@@ -282,7 +282,7 @@ TEST_F(KeysTest, LoadingDamagedFilesFailsKeepingWhatWasRead) {
   std::remove(path.c_str());
 }
 
-TEST_F(KeysTest, RandomFilesLoadWhatTheyHoldAndNoMore) {
+TEST_F(KeysWithWindows, RandomFilesLoadWhatTheyHoldAndNoMore) {
   std::mt19937 random(511);
   const std::string path = temp_path("random.key");
   for (int round = 0; round < 200; ++round) {
@@ -310,7 +310,7 @@ TEST_F(KeysTest, RandomFilesLoadWhatTheyHoldAndNoMore) {
   std::remove(path.c_str());
 }
 
-TEST_F(KeysTest, LoadingAppendsToExistingBindings) {
+TEST_F(KeysWithWindows, LoadingAppendsToExistingBindings) {
   ASSERT_EQ(keys_table_load(keys, edit_keys, 3), 0);
   const std::string path = temp_path("append.key");
   ASSERT_EQ(keys_file_save(keys, path.c_str()), 0);
@@ -340,7 +340,7 @@ private:
   void (*old_handler_)(int);
 };
 
-TEST_F(KeysTest, FailedSaveLeavesNoFile) {
+TEST_F(KeysWithWindows, FailedSaveLeavesNoFile) {
   ASSERT_EQ(keys_table_load(keys, edit_keys, EDIT_KEY_ROWS), 0);
   const std::string path = temp_path("partial.key");
   {
@@ -355,7 +355,7 @@ TEST_F(KeysTest, FailedSaveLeavesNoFile) {
   EXPECT_EQ(bindings_of(keys, KEYS_GROUP_EDIT), EDIT_KEY_ROWS);
 }
 
-TEST_F(KeysTest, FailedSaveOnADeviceKeepsTheDevice) {
+TEST_F(KeysWithWindows, FailedSaveOnADeviceKeepsTheDevice) {
   std::FILE *probe = std::fopen("/dev/full", "rb");
   if (probe == nullptr)
     GTEST_SKIP() << "no /dev/full";
@@ -369,7 +369,7 @@ TEST_F(KeysTest, FailedSaveOnADeviceKeepsTheDevice) {
 
 // KeysInvalid
 
-TEST_F(KeysTest, InvalidRecordsAndArgumentsChangeNothing) {
+TEST_F(KeysWithWindows, InvalidRecordsAndArgumentsChangeNothing) {
   Keys forged{};
   EXPECT_EQ(keys_create(nullptr), nullptr);
   EXPECT_EQ(keys_validate(nullptr), -1);

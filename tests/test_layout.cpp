@@ -1,8 +1,8 @@
 // The screen layout of the dialog layer on the simulated PC.
-// Groups: Layout_test.Rows (what a list is left on screens of any height),
-// Layout_test.Watchers (called in order, once each, while watching),
-// Layout_test.ListRemade (a list window made again at a new size keeps its
-// place, level, item, line and the keys).
+// Suite: LayoutScreen - Rows (what a list is left on screens of any height),
+// Watchers (called in order, once each, while watching), ListRemade (a list
+// window made again at a new size keeps its place, level, item, line and the
+// keys).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,7 +13,7 @@
 
 namespace {
 
-class Layout_test : public Dialog_screen {
+class LayoutScreen : public Dialog_screen {
 protected:
   void SetUp() override { start(); }
 };
@@ -40,7 +40,7 @@ const char *numbered(void *, int index) {
 
 } // namespace
 
-TEST_F(Layout_test, Rows) {
+TEST_F(LayoutScreen, Rows) {
   struct Case {
     unsigned screen_rows;
     int taken, rows;
@@ -57,7 +57,7 @@ TEST_F(Layout_test, Rows) {
   }
 }
 
-TEST_F(Layout_test, Watchers) {
+TEST_F(LayoutScreen, Watchers) {
   int one = 1, two = 2;
   calls.clear();
   layout_watch(first_hook, &one);
@@ -78,7 +78,7 @@ TEST_F(Layout_test, Watchers) {
   EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Layout_test, ListRemade) {
+TEST_F(LayoutScreen, ListRemade) {
   Layout_list_plan plan = {.title = " Items ",
                            .rows = layout_rows(LAYOUT_LIST_TAKEN),
                            .columns = 30,

@@ -1,10 +1,10 @@
 // Line lists.
-// Groups: LineJoints (corners, T-junctions, crossings and collinear joins of
-//         single, double and solid lines, whatever order they are drawn in),
-//         LineErase (erasing keeps the arms of other lines), LinePaint (what
-//         the paint function receives; refused modes), LineRails (rails laid
-//         over lines: placement, other lines' rails at joints, redraw on rail
-//         changes), LineRecords (add, attribute, remove, kill, bad input).
+// Suites: LineDrawing (joints: corners, T-junctions, crossings and collinear
+// joins of single, double and solid lines, whatever order they are drawn in;
+// erasing keeps the arms of other lines; what the paint function receives,
+// refused modes; rails laid over lines: placement, other lines' rails at
+// joints, redraw on rail changes), LineRecords (add, attribute, remove, kill,
+// bad input).
 #include "lib/line.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ struct Shape {
 constexpr int H = LINE_HORIZONTAL_ORIENTATION;
 constexpr int V = LINE_VERTICAL_ORIENTATION;
 
-class Lines : public ::testing::Test {
+class LineDrawing : public ::testing::Test {
 protected:
   Canvas canvas;
   List *list = nullptr;
@@ -147,7 +147,7 @@ protected:
 
 // ---------------------------------------------------------------- joints
 
-TEST_F(Lines, LineJointsWhateverTheDrawingOrder) {
+TEST_F(LineDrawing, LineJointsWhateverTheDrawingOrder) {
   struct Case {
     const char *name;
     std::vector<Shape> lines;
@@ -237,7 +237,7 @@ TEST_F(Lines, LineJointsWhateverTheDrawingOrder) {
   }
 }
 
-TEST_F(Lines, LineJointsWithOnlySomeLinesPainted) {
+TEST_F(LineDrawing, LineJointsWithOnlySomeLinesPainted) {
   add({{0, 0, 0, 5, H}, {0, 0, 0, 3, V}});
   ASSERT_EQ(line_paint(lines[0], LINE_DRAW), 0);
   EXPECT_EQ(joined(rows(1, 5)), "─────\n") << "an unpainted line takes no part in joints";
@@ -251,7 +251,7 @@ TEST_F(Lines, LineJointsWithOnlySomeLinesPainted) {
 
 // ---------------------------------------------------------------- erase
 
-TEST_F(Lines, LineEraseLeavesTheOtherLinesArms) {
+TEST_F(LineDrawing, LineEraseLeavesTheOtherLinesArms) {
   add({{0, 1, 0, 5, H}, {0, 0, 2, 3, V}});
   ASSERT_EQ(line_attribute(lines[0], 14, 4), 0);
   paint_all_forward();
@@ -266,7 +266,7 @@ TEST_F(Lines, LineEraseLeavesTheOtherLinesArms) {
   EXPECT_EQ(joined(rows(3, 5)), "..│..\n  │  \n..│..\n") << "the erased line no longer joins";
 }
 
-TEST_F(Lines, LineEraseOneSideOfABox) {
+TEST_F(LineDrawing, LineEraseOneSideOfABox) {
   add({{1, 0, 0, 5, H}, {1, 3, 0, 5, H}, {1, 0, 0, 4, V}, {1, 0, 4, 4, V}});
   paint_all_forward();
   paint_all_forward();
@@ -274,7 +274,7 @@ TEST_F(Lines, LineEraseOneSideOfABox) {
   EXPECT_EQ(joined(rows(4, 5)), "║   ║\n║...║\n║...║\n╚═══╝\n");
 }
 
-TEST_F(Lines, LineEraseOfAOneCellLineLeavesASpace) {
+TEST_F(LineDrawing, LineEraseOfAOneCellLineLeavesASpace) {
   add({{0, 0, 0, 1, H}});
   ASSERT_EQ(line_paint(lines[0], LINE_DRAW), 0);
   ASSERT_EQ(line_paint(lines[0], LINE_ERASE), 0);
@@ -283,7 +283,7 @@ TEST_F(Lines, LineEraseOfAOneCellLineLeavesASpace) {
 
 // ---------------------------------------------------------------- paint
 
-TEST_F(Lines, LinePaintHandsOverOneRunOfCells) {
+TEST_F(LineDrawing, LinePaintHandsOverOneRunOfCells) {
   struct Case {
     Shape line;
     int row, column, rows, columns;
@@ -309,7 +309,7 @@ TEST_F(Lines, LinePaintHandsOverOneRunOfCells) {
   }
 }
 
-TEST_F(Lines, LinePaintRefusesBadModes) {
+TEST_F(LineDrawing, LinePaintRefusesBadModes) {
   add({{0, 0, 0, 4, H}});
   EXPECT_EQ(line_paint(lines[0], LINE_ERASE), -1) << "erasing an unpainted line";
   EXPECT_EQ(line_paint(lines[0], 2), -1);
@@ -334,7 +334,7 @@ Rail *add_rail(Line *line, const char *text, int inset, int offset, int alignmen
   return rail;
 }
 
-TEST_F(Lines, LineRailsArePlacedAlongTheLine) {
+TEST_F(LineDrawing, LineRailsArePlacedAlongTheLine) {
   struct Case {
     const char *name;
     int length;
@@ -366,7 +366,7 @@ TEST_F(Lines, LineRailsArePlacedAlongTheLine) {
   }
 }
 
-TEST_F(Lines, LineRailsOfOtherLinesShowAtJoints) {
+TEST_F(LineDrawing, LineRailsOfOtherLinesShowAtJoints) {
   // A vertical line with a rail over its whole length, crossed in its middle.
   add({{0, 0, 2, 5, V}, {0, 2, 0, 5, H}});
   Rail *rail = add_rail(lines[0], "ABCDE", 0, 0, 0);
@@ -382,7 +382,7 @@ TEST_F(Lines, LineRailsOfOtherLinesShowAtJoints) {
       << "erasing keeps the other line's rail too";
 }
 
-TEST_F(Lines, LineRailsOfALaterLineWinAtAJoint) {
+TEST_F(LineDrawing, LineRailsOfALaterLineWinAtAJoint) {
   struct Case {
     const char *name;
     bool upper_first;
@@ -408,7 +408,7 @@ TEST_F(Lines, LineRailsOfALaterLineWinAtAJoint) {
   }
 }
 
-TEST_F(Lines, LineRailsRedrawAPaintedLineWhenTheyChange) {
+TEST_F(LineDrawing, LineRailsRedrawAPaintedLineWhenTheyChange) {
   add({{0, 0, 0, 6, H}});
   Rail *rail = add_rail(lines[0], "AB", 1, 0, 0);
   ASSERT_EQ(line_paint(lines[0], LINE_DRAW), 0);
@@ -427,7 +427,7 @@ TEST_F(Lines, LineRailsRedrawAPaintedLineWhenTheyChange) {
 
 // ---------------------------------------------------------------- records
 
-TEST_F(Lines, LineRecordsAddSetsTheFields) {
+TEST_F(LineDrawing, LineRecordsAddSetsTheFields) {
   Line *h = line_add(list, 5, 3, 4, 10, H);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(line_validate(h), 0);
@@ -453,7 +453,7 @@ TEST_F(Lines, LineRecordsAddSetsTheFields) {
   EXPECT_EQ(list->count, 3);
 }
 
-TEST_F(Lines, LineRecordsAddRefusesBadInput) {
+TEST_F(LineDrawing, LineRecordsAddRefusesBadInput) {
   List *bare = list_create(nullptr, 0);
   struct Case {
     const char *name;
@@ -478,7 +478,7 @@ TEST_F(Lines, LineRecordsAddRefusesBadInput) {
   EXPECT_EQ(list_kill(bare), 0);
 }
 
-TEST_F(Lines, LineRecordsAttribute) {
+TEST_F(LineDrawing, LineRecordsAttribute) {
   add({{0, 0, 0, 3, H}});
   struct Case {
     int foreground, background, expected_foreground, expected_background;
@@ -493,7 +493,7 @@ TEST_F(Lines, LineRecordsAttribute) {
   EXPECT_EQ(line_attribute(nullptr, 1, 1), -1);
 }
 
-TEST_F(Lines, LineRecordsRemoveAndKill) {
+TEST_F(LineDrawing, LineRecordsRemoveAndKill) {
   add({{0, 0, 0, 5, H}, {0, 0, 0, 4, V}, {0, 3, 0, 5, H}});
   add_rail(lines[0], "AB", 1, 0, 0);
   add_rail(lines[0], "CD", 1, 0, RAIL_END);

@@ -1,8 +1,8 @@
 // Links between records.
-// Groups: Links (manufacturer of a product, products and phones of a
+// Suites: LinksRecords (manufacturer of a product, products and phones of a
 // manufacturer, further phones, locating a found record in its browse
 // order), on a small catalogue whose indexes are built with the key formats
-// of db/records.h and sorted the way the index compares; Long_run_of_names
+// of db/records.h and sorted the way the index compares; LinksLongRunOfNames
 // (the start of a run found by halving, the walk through it stopped).
 #include "db/links.h"
 
@@ -39,7 +39,7 @@ static std::string text_key(const char *name) {
   return std::string(reinterpret_cast<char *>(key), sizeof key);
 }
 
-struct Links : testing::Test {
+struct LinksRecords : testing::Test {
   void SetUp() override {
     folder = test_folder();
     ASSERT_EQ(data_directory_set(folder.c_str()), 0);
@@ -78,7 +78,7 @@ struct Links : testing::Test {
   Report_capture capture;
 };
 
-TEST_F(Links, ManufacturerOfAProduct) {
+TEST_F(LinksRecords, ManufacturerOfAProduct) {
   struct Case {
     int32_t code;
     int32_t record;
@@ -88,7 +88,7 @@ TEST_F(Links, ManufacturerOfAProduct) {
     EXPECT_EQ(link_product_manufacturer(manuf3, c.code), c.record) << c.code;
 }
 
-TEST_F(Links, ProductsOfAManufacturer) {
+TEST_F(LinksRecords, ProductsOfAManufacturer) {
   struct Case {
     int32_t code;
     std::vector<int32_t> records;
@@ -103,7 +103,7 @@ TEST_F(Links, ProductsOfAManufacturer) {
     EXPECT_EQ(link_manufacturer_products(prod1, c.code), c.records) << c.code;
 }
 
-TEST_F(Links, ProductsUnderKeysOfTheCodeAlone) {
+TEST_F(LinksRecords, ProductsUnderKeysOfTheCodeAlone) {
   // Another builder's prod1: six-character keys, a manufacturer's products
   // in no particular order, a run long enough that a find lands inside it.
   std::vector<Index_entry> entries = {{9, "     1"}};
@@ -121,7 +121,7 @@ TEST_F(Links, ProductsUnderKeysOfTheCodeAlone) {
   EXPECT_EQ(link_manufacturer_products(short_keys, 70), std::vector<int32_t>{30});
 }
 
-TEST_F(Links, PhonesOfAManufacturer) {
+TEST_F(LinksRecords, PhonesOfAManufacturer) {
   struct Case {
     int32_t code;
     std::vector<int32_t> records;
@@ -136,7 +136,7 @@ TEST_F(Links, PhonesOfAManufacturer) {
   }
 }
 
-TEST_F(Links, LocateAFoundRecord) {
+TEST_F(LinksRecords, LocateAFoundRecord) {
   struct Case {
     const char *name;
     int32_t record;
@@ -159,7 +159,7 @@ TEST_F(Links, LocateAFoundRecord) {
   }
 }
 
-TEST_F(Links, EmptyIndexesLinkNothing) {
+TEST_F(LinksRecords, EmptyIndexesLinkNothing) {
   write_bytes(folder + "empty.idx", le32(20));
   Index empty;
   ASSERT_EQ(empty.open("empty"), 0);
@@ -171,7 +171,7 @@ TEST_F(Links, EmptyIndexesLinkNothing) {
   EXPECT_TRUE(Report_capture::reports().empty());
 }
 
-TEST_F(Links, RunsOfAnyLengthCostTwoHalvings) {
+TEST_F(LinksRecords, RunsOfAnyLengthCostTwoHalvings) {
   // 200,000 phones of manufacturer 7 between one of 5 and one of 9.
   std::vector<int32_t> codes = {5};
   codes.insert(codes.end(), 200000, 7);
@@ -192,9 +192,9 @@ TEST_F(Links, RunsOfAnyLengthCostTwoHalvings) {
 // A run of 100,000 equal names between "Able" and "Bolt", naming records 1 to
 // 100,000 in order: finding the start of the run halves, the walk through it
 // is asked whether to go on every LINK_POLL_STEPS entries.
-struct Long_run_of_names : Links {
+struct LinksLongRunOfNames : LinksRecords {
   void SetUp() override {
-    Links::SetUp();
+    LinksRecords::SetUp();
     std::vector<Index_entry> entries = {{100001, text_key("Able")}};
     for (int32_t record = 1; record <= 100000; record++)
       entries.push_back({record, text_key("Same")});
@@ -207,7 +207,7 @@ struct Long_run_of_names : Links {
   static inline int64_t last_done = 0;
 };
 
-TEST_F(Long_run_of_names, TheRunStartCostsAHalving) {
+TEST_F(LinksLongRunOfNames, TheRunStartCostsAHalving) {
   names.pos_set(0);
   long reads = names.reads;
   ASSERT_EQ(link_locate(names, "Same", 1), 0);
@@ -215,7 +215,7 @@ TEST_F(Long_run_of_names, TheRunStartCostsAHalving) {
   EXPECT_LE(names.reads - reads, 2 * 18) << "a find and a halving, not a walk back";
 }
 
-TEST_F(Long_run_of_names, TheWalkAsksAndStops) {
+TEST_F(LinksLongRunOfNames, TheWalkAsksAndStops) {
   polls = 0;
   auto going = [](int64_t done, int64_t) {
     polls++;

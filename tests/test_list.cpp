@@ -1,10 +1,13 @@
 // Lists and nodes.
-// Groups: ListCursor (cursor after each walk, insert, append and delete),
-//         ListSeek (the starting point a seek walks from), ListData (inline
-//         and referenced data, node lookup), ListRelease (delete and kill
-//         with a release function, also a failing one), ListSort (order and
-//         stability), ListMove, ListMerge, ListExtra (extra area and infer),
-//         ListCheck (the invariant check catches each broken field),
+// Suites: ListOfInts (cursor after each walk, insert, append and delete;
+//         sequential and random seeks; inline and referenced data, node
+//         lookup; sort dropping the cursor), ListSeek (the starting point a
+//         seek walks from), ListData (a node outside any list), ListRelease
+//         (delete and kill with a release function, also a failing one),
+//         ListSort (order and stability), ListPair (moving nodes between two
+//         lists, merging before the cursor), ListMerge (nothing released, an
+//         empty other list), ListExtra (extra area and infer), ListCheck and
+//         ListCheckDeathTest (the invariant check catches each broken field),
 //         ListInvalid (every entry refuses a list without its signature).
 #include "lib/list.h"
 
@@ -205,7 +208,7 @@ TEST_F(ListOfInts, ListCursorDeleteWithoutCursorFails) {
 // A list of 100 whose forward and backward links disagree at chosen places:
 // going forward skips nodes 5 and 50, going back skips node 7. The node a
 // seek lands on therefore shows which way, and from where, it walked.
-class ListSeekFixture : public ListOfInts {
+class ListSeek : public ListOfInts {
 protected:
   std::vector<Node *> nodes;
   void SetUp() override {
@@ -225,7 +228,7 @@ protected:
   }
 };
 
-TEST_F(ListSeekFixture, ListSeekStartsFromTheNearestPoint) {
+TEST_F(ListSeek, ListSeekStartsFromTheNearestPoint) {
   struct Case {
     const char *name;
     int cursor; // index, or kNone
@@ -472,7 +475,7 @@ TEST_F(ListOfInts, ListSortDropsTheCursor) {
 
 // ---------------------------------------------------------------- move and merge
 
-class TwoLists : public ListOfInts {
+class ListPair : public ListOfInts {
 protected:
   List *other = nullptr;
   void SetUp() override {
@@ -491,7 +494,7 @@ protected:
   }
 };
 
-TEST_F(TwoLists, ListMoveTakesTheNodeWithItsInlineData) {
+TEST_F(ListPair, ListMoveTakesTheNodeWithItsInlineData) {
   struct Case {
     const char *name;
     int to_cursor;   // cursor of `list` before, or kNone
@@ -533,7 +536,7 @@ TEST_F(TwoLists, ListMoveTakesTheNodeWithItsInlineData) {
   }
 }
 
-TEST_F(TwoLists, ListMoveFailsForANodeNotInTheSource) {
+TEST_F(ListPair, ListMoveFailsForANodeNotInTheSource) {
   void *mine = list_seek(list, 0);
   EXPECT_EQ(list_move(list, other, mine), -1);
   EXPECT_EQ(list_move(list, nullptr, mine), -1);
@@ -541,14 +544,14 @@ TEST_F(TwoLists, ListMoveFailsForANodeNotInTheSource) {
   EXPECT_EQ(values(other), (std::vector<int>{10, 11, 12}));
 }
 
-TEST_F(TwoLists, ListMoveWithinOneList) {
+TEST_F(ListPair, ListMoveWithinOneList) {
   void *zero = list_seek(list, 0);
   place_cursor(kNone);
   EXPECT_EQ(list_move(list, list, zero), 0);
   EXPECT_EQ(values(list), (std::vector<int>{1, 2, 0}));
 }
 
-TEST_F(TwoLists, ListMergeLinksBeforeTheCursor) {
+TEST_F(ListPair, ListMergeLinksBeforeTheCursor) {
   struct Case {
     int cursor;
     std::vector<int> after;

@@ -1,8 +1,8 @@
 // List lines, item texts and type-ahead of the browse screens.
-// Groups: Price (widths, overflow), Lines (the four line kinds, their
-// widths), ItemText (both list modes, bad mode, unreadable and orphan
-// records), TypeAhead (keys, prefixes accepted and refused, Backspace, limit),
-// OpenLine.
+// Suites: ListingPrice (widths, overflow), ListingLines (the four line kinds,
+// their widths), ListingItemText (both list modes, bad mode, unreadable and
+// orphan records), ListingTypeAhead (keys, prefixes accepted and refused,
+// Backspace, limit), ListingOpenLine.
 #include "app/browse/listing.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "db/links.h"
 #include "tests/catalogue_fixture.h"
 
-TEST(Price, WidthsAndOverflow) {
+TEST(ListingPrice, WidthsAndOverflow) {
   struct Case {
     double price;
     int width;
@@ -67,7 +67,7 @@ static Product_record product(const char *name, const char *platform, const char
   return record;
 }
 
-TEST(Lines, ManufacturerList) {
+TEST(ListingLines, ManufacturerList) {
   struct Case {
     Manuf_record record;
     std::string line;
@@ -109,7 +109,7 @@ TEST(Lines, ManufacturerList) {
   EXPECT_EQ(std::string(line).substr(0, 30), std::string(29, 'z') + " ");
 }
 
-TEST(Lines, ManufacturerProducts) {
+TEST(ListingLines, ManufacturerProducts) {
   struct Case {
     Product_record record;
     std::string line;
@@ -139,7 +139,7 @@ TEST(Lines, ManufacturerProducts) {
   EXPECT_EQ(strlen(line), 76u);
 }
 
-TEST(Lines, ProductListAndPhones) {
+TEST(ListingLines, ProductListAndPhones) {
   char line[LIST_LINE_SIZE];
   listing_product_line(product(std::string(45, 'n').c_str(), "DOS", "Word Processor", 105.5f),
                        "Quillfeather Software", line);
@@ -159,7 +159,7 @@ TEST(Lines, ProductListAndPhones) {
   EXPECT_EQ(std::string(phone_line), "Sales        \xB3" + std::string(25, '9'));
 }
 
-class ItemText : public testing::Test {
+class ListingItemText : public testing::Test {
 protected:
   Dfile manufacturers, products;
   Index manuf1, manuf3, prod2;
@@ -197,7 +197,7 @@ protected:
   }
 };
 
-TEST_F(ItemText, Manufacturers) {
+TEST_F(ListingItemText, Manufacturers) {
   int32_t results[] = {9, 0, 77};
   struct Case {
     int16_t mode;
@@ -222,7 +222,7 @@ TEST_F(ItemText, Manufacturers) {
   }
 }
 
-TEST_F(ItemText, Products) {
+TEST_F(ListingItemText, Products) {
   int32_t results[] = {2, 1, 50};
   struct Case {
     int16_t mode;
@@ -252,7 +252,7 @@ TEST_F(ItemText, Products) {
   }
 }
 
-TEST_F(ItemText, ManufacturerNamesComeFromTheCacheOnceRead) {
+TEST_F(ListingItemText, ManufacturerNamesComeFromTheCacheOnceRead) {
   product_listing(list_index_order, nullptr, 0);
   std::vector<std::string> first;
   for (int i = 0; i < 7; i++)
@@ -269,7 +269,7 @@ TEST_F(ItemText, ManufacturerNamesComeFromTheCacheOnceRead) {
   EXPECT_EQ(std::string(listing_product_item(listing, 0)).substr(37, 13), "Abelard Tools");
 }
 
-TEST_F(ItemText, ManufacturerRecordUnreadable) {
+TEST_F(ListingItemText, ManufacturerRecordUnreadable) {
   // Manufacturer 9 (Zephyr, code 50) is cut off the end of manuf.dat.
   ASSERT_EQ(truncate((folder + "manuf.dat").c_str(), 8 * 306 + 100), 0);
   Dfile cut;
@@ -282,7 +282,7 @@ TEST_F(ItemText, ManufacturerRecordUnreadable) {
   EXPECT_EQ(text.substr(31, 21), "DOS  \xB3 *** Error *** ");
 }
 
-TEST(TypeAhead, Keys) {
+TEST(ListingTypeAhead, Keys) {
   struct Case {
     uint16_t key;
     bool digits;
@@ -299,7 +299,7 @@ TEST(TypeAhead, Keys) {
     EXPECT_EQ(listing_type_ahead_character(c.key, c.digits), c.typed) << std::hex << c.key;
 }
 
-TEST(TypeAhead, PrefixesAcceptedRefusedAndShortened) {
+TEST(ListingTypeAhead, PrefixesAcceptedRefusedAndShortened) {
   std::string folder = fixture_catalogue();
   Index manuf1;
   ASSERT_EQ(manuf1.open_path((folder + "manuf1.idx").c_str()), 0);
@@ -325,7 +325,7 @@ TEST(TypeAhead, PrefixesAcceptedRefusedAndShortened) {
   }
 }
 
-TEST(TypeAhead, SpaceAfterAShorterName) {
+TEST(ListingTypeAhead, SpaceAfterAShorterName) {
   Index index;
   ASSERT_EQ(index.open_path(hand_index(10, {"AC", "AC B", "ACE"}).c_str()), 0);
   Type_ahead prefix{};
@@ -336,7 +336,7 @@ TEST(TypeAhead, SpaceAfterAShorterName) {
   EXPECT_EQ(listing_type_ahead_add(prefix, index, 'B'), -1);
 }
 
-TEST(TypeAhead, KeysWithoutNulAndTheLimit) {
+TEST(ListingTypeAhead, KeysWithoutNulAndTheLimit) {
   Index tiny; // key size 3, every byte used
   ASSERT_EQ(tiny.open_path(hand_index(3, {"ABC", "ABD", "XYZ"}).c_str()), 0);
   Type_ahead prefix{};
@@ -354,7 +354,7 @@ TEST(TypeAhead, KeysWithoutNulAndTheLimit) {
   EXPECT_EQ(prefix.length, TYPE_AHEAD_MAX);
 }
 
-TEST(OpenLine, TopBottomOrKept) {
+TEST(ListingOpenLine, TopBottomOrKept) {
   struct Case {
     int32_t position, count;
     int line;

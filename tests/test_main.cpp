@@ -1,9 +1,10 @@
 // Start-up services.
-// Groups: Options (the option table, overrides, bad arguments, the long
-// options), Usage (the five lines and exit status 1, in-process and from the
-// built program; --help and --version), Directory (the program's own
-// directory and the argv[0] fallback), Catalogue (--catalogue and
-// ZORVIK_CATALOGUE, the file that failed named on stderr), NoColor, GetKey.
+// Suites: MainOptions (the option table, overrides, bad arguments, the long
+// options), MainUsage (the five lines and exit status 1, in-process and from
+// the built program; --help and --version), MainDirectory (the program's own
+// directory and the argv[0] fallback), MainCatalogue (--catalogue and
+// ZORVIK_CATALOGUE, the file that failed named on stderr), MainNoColor,
+// MainGetKey.
 #include "app/shell/main.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ static int read_options(std::vector<std::string> arguments, Options *options) {
   return options_read(static_cast<int>(arguments.size()), argv.data(), options);
 }
 
-TEST(Options, Table) {
+TEST(MainOptions, Table) {
   struct Case {
     std::vector<std::string> arguments;
     int result;
@@ -74,7 +75,7 @@ TEST(Options, Table) {
   }
 }
 
-TEST(Options, LongOptions) {
+TEST(MainOptions, LongOptions) {
   struct Case {
     std::vector<std::string> arguments;
     int result;
@@ -149,7 +150,7 @@ static std::pair<std::string, int> run_program(const std::string &arguments) {
   return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-TEST(Usage, BuiltProgram) {
+TEST(MainUsage, BuiltProgram) {
   struct Case {
     std::string arguments;
     std::string output;
@@ -178,7 +179,7 @@ TEST(Usage, BuiltProgram) {
 
 // --help and -h: the five usage lines unchanged, then every long option
 // and NO_COLOR; nothing else is needed to end with status 0.
-TEST(Usage, HelpListsTheLongOptions) {
+TEST(MainUsage, HelpListsTheLongOptions) {
   auto [help, status] = run_program("--help");
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(help.starts_with(usage_text)) << help;
@@ -196,7 +197,7 @@ TEST(Usage, HelpListsTheLongOptions) {
 
 // Without a controlling terminal the screen cannot be taken over: the
 // platform says why, the screen manager warns, and the fatal report ends it.
-TEST(Usage, BuiltProgramWithoutATerminalReportsItsFailedStart) {
+TEST(MainUsage, BuiltProgramWithoutATerminalReportsItsFailedStart) {
   std::string command =
       "setsid -w " + std::string(ZORVIK_BIN_DIR) + "/zorvik /M </dev/null 2>&1 >/dev/null";
   FILE *pipe = popen(command.c_str(), "r");
@@ -216,7 +217,7 @@ TEST(Usage, BuiltProgramWithoutATerminalReportsItsFailedStart) {
   EXPECT_TRUE(errors.ends_with("Fatal: Unable to create window manager\n")) << errors;
 }
 
-TEST(Usage, InProcessEndsWithStatusOne) {
+TEST(MainUsage, InProcessEndsWithStatusOne) {
   EXPECT_EXIT(show_usage(), testing::ExitedWithCode(1), "");
   char program[] = "zorvik", bad[] = "/q";
   char *argv[] = {program, bad, nullptr};
@@ -228,7 +229,7 @@ TEST(Usage, InProcessEndsWithStatusOne) {
 
 // A bad argument: exactly the usage text on standard output, status 1, and
 // one line on standard error saying what was wrong with it.
-TEST(Usage, TheBadArgumentIsNamedOnStderr) {
+TEST(MainUsage, TheBadArgumentIsNamedOnStderr) {
   std::string folder = fixture_catalogue();
   struct Case {
     std::vector<std::string> arguments;
@@ -252,12 +253,12 @@ TEST(Usage, TheBadArgumentIsNamedOnStderr) {
 }
 
 // Close the about box, show the first manufacturer, back, Quit.
-static const std::vector<uint16_t> first_manufacturer = {KEY_ENTER, keys::of('m'), KEY_ESC,
-                                                         keys::of('q')};
+static const Key_script first_manufacturer =
+    script({{KEY_ENTER, keys::of('m')}, step("first manufacturer"), {KEY_ESC, keys::of('q')}});
 
 // The catalogue of --catalogue, not the program's: named relative to the
 // current folder, in both spellings, or whole.
-TEST(Catalogue, ReadFromTheFolderNamed) {
+TEST(MainCatalogue, ReadFromTheFolderNamed) {
   std::string folder = fixture_catalogue();
   std::filesystem::path parent = std::filesystem::path(folder).parent_path();
   std::string elsewhere = folder + "elsewhere/"; // the program's folder: no catalogue
@@ -271,7 +272,9 @@ TEST(Catalogue, ReadFromTheFolderNamed) {
   for (const std::vector<std::string> &options : cases) {
     App_run run = run_app(elsewhere, options, first_manufacturer);
     EXPECT_EQ(run.status, 0) << options[0] << run.errors;
-    EXPECT_TRUE(run.before(2).shows("Abelard Tools")) << options[0] << "\n" << run.before(2).dump();
+    EXPECT_TRUE(run.at("first manufacturer").shows("Abelard Tools"))
+        << options[0] << "\n"
+        << run.at("first manufacturer").dump();
     EXPECT_EQ(run.errors, "");
   }
   ASSERT_EQ(chdir(saved), 0);
@@ -279,7 +282,7 @@ TEST(Catalogue, ReadFromTheFolderNamed) {
 
 // ZORVIK_CATALOGUE set and not empty names the catalogue's folder when
 // --catalogue does not; empty, it is as if unset (the program's folder).
-TEST(Catalogue, ZorvikCatalogueNamesTheFolderUnlessTheOptionDoes) {
+TEST(MainCatalogue, ZorvikCatalogueNamesTheFolderUnlessTheOptionDoes) {
   std::string folder = fixture_catalogue();
   std::string elsewhere = folder + "elsewhere/"; // the program's folder: no catalogue
   ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
@@ -300,7 +303,8 @@ TEST(Catalogue, ZorvikCatalogueNamesTheFolderUnlessTheOptionDoes) {
     unsetenv("ZORVIK_CATALOGUE");
     EXPECT_EQ(run.status, c.status) << c.variable << " " << c.options.size();
     if (c.status == 0)
-      EXPECT_TRUE(run.before(2).shows("Abelard Tools")) << run.before(2).dump();
+      EXPECT_TRUE(run.at("first manufacturer").shows("Abelard Tools"))
+          << run.at("first manufacturer").dump();
     else
       EXPECT_EQ(run.errors,
                 "zorvik: cannot open " + elsewhere + "manuf.dat: No such file or directory\n");
@@ -310,7 +314,7 @@ TEST(Catalogue, ZorvikCatalogueNamesTheFolderUnlessTheOptionDoes) {
 // A catalogue that cannot be opened: the program's own warnings and fatal
 // error as ever, then, once the screen is back, one line on stderr with the
 // whole name of the file and the reason.
-TEST(Catalogue, TheFileThatFailedIsNamedOnStderr) {
+TEST(MainCatalogue, TheFileThatFailedIsNamedOnStderr) {
   std::string folder = fixture_catalogue();
   std::string empty = folder + "empty/";
   ASSERT_TRUE(std::filesystem::create_directory(empty));
@@ -338,15 +342,15 @@ TEST(Catalogue, TheFileThatFailedIsNamedOnStderr) {
        "zorvik: cannot open " + damaged + "manuf1.idx: Index::open: illegal key size\n"},
   };
   for (const Case &c : cases) {
-    App_run run =
-        run_app(folder, {"--catalogue", c.folder}, {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    App_run run = run_app(folder, {"--catalogue", c.folder},
+                          script({step("start"), {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER}}));
     EXPECT_EQ(run.status, 1);
     bool warned = false, fatal_shown = false;
     for (const Screen &screen : run.screens) {
       warned = warned || screen.shows_wrapped("Warning: " + c.warning);
       fatal_shown = fatal_shown || screen.shows("Fatal: main: Unable to open database files");
     }
-    EXPECT_TRUE(warned) << c.warning << "\n" << run.before(0).dump();
+    EXPECT_TRUE(warned) << c.warning << "\n" << run.at("start").dump();
     EXPECT_TRUE(fatal_shown);
     EXPECT_EQ(run.errors, c.line);
   }
@@ -355,7 +359,7 @@ TEST(Catalogue, TheFileThatFailedIsNamedOnStderr) {
 // NO_COLOR set and not empty chooses the monochrome scheme, as /M; /C
 // still gives colour. The title bar tells: black on grey in monochrome,
 // black on cyan in colour.
-TEST(NoColor, MonochromeUnlessColourIsAskedFor) {
+TEST(MainNoColor, MonochromeUnlessColourIsAskedFor) {
   std::string folder = fixture_catalogue();
   struct Case {
     const char *no_color;
@@ -371,15 +375,15 @@ TEST(NoColor, MonochromeUnlessColourIsAskedFor) {
       setenv("NO_COLOR", c.no_color, 1);
     else
       unsetenv("NO_COLOR");
-    App_run run = run_app(folder, c.options, {KEY_ENTER, keys::of('q')});
+    App_run run = run_app(folder, c.options, script({{KEY_ENTER}, step("menu"), {keys::of('q')}}));
     unsetenv("NO_COLOR");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.before(1).attribute(0, 1), c.title)
+    EXPECT_EQ(run.at("menu").attribute(0, 1), c.title)
         << (c.no_color ? c.no_color : "(unset)") << " " << c.options.size();
   }
 }
 
-TEST(Directory, TheFolderThatHoldsTheProgram) {
+TEST(MainDirectory, TheFolderThatHoldsTheProgram) {
   char expected[PATH_MAX];
   ASSERT_NE(realpath(ZORVIK_BIN_DIR, expected), nullptr);
   char directory[PATH_MAX];
@@ -388,7 +392,7 @@ TEST(Directory, TheFolderThatHoldsTheProgram) {
   EXPECT_EQ(program_directory_find("anything", directory, 4), -1);
 }
 
-TEST(Directory, AppMainBuildsNamesBesideTheProgram) {
+TEST(MainDirectory, AppMainBuildsNamesBesideTheProgram) {
   std::string folder = test_folder();
   char saved[PATH_MAX];
   ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
@@ -406,7 +410,7 @@ TEST(Directory, AppMainBuildsNamesBesideTheProgram) {
   EXPECT_EQ(std::string(data_path_build("manuf", ".dat")), std::string(expected) + "/manuf.dat");
 }
 
-TEST(Directory, FallbackSearch) {
+TEST(MainDirectory, FallbackSearch) {
   std::string folder = test_folder();
   std::string tool = folder + "tool";
   write_bytes(tool, "#!/bin/sh\n");
@@ -449,13 +453,13 @@ TEST(Directory, FallbackSearch) {
   ASSERT_EQ(chdir(saved), 0);
 }
 
-TEST(GetKey, ReturnsTheBackendsCode) {
+TEST(MainGetKey, ReturnsTheBackendsCode) {
   const Pc_backend *previous = pc_backend_install(enter_keyboard());
   EXPECT_EQ(get_key(), KEY_ENTER);
   pc_backend_install(previous);
 }
 
-TEST(GetKey, NoKeyCanEverComeEndsWithStatusOne) {
+TEST(MainGetKey, NoKeyCanEverComeEndsWithStatusOne) {
   EXPECT_EXIT(
       {
         pc_backend_install(nullptr);

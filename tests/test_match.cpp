@@ -1,6 +1,6 @@
 // The pass's matcher against the plain test, record by record.
 //
-// Groups:
+// Suites:
 //   MatchDifferential - random records (letters of both cases, accented
 //                       letters and their capitals, NULs inside fields,
 //                       texts running to the field's last byte) and random

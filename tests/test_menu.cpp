@@ -1,10 +1,10 @@
 // Menus on the simulated PC with scripted keys.
 //
-// Groups:
-//   MenuHotkeys - first capital, lower case, shared hotkeys, labels without capitals
-//   MenuKeys    - arrows, Enter, Esc with and without no_escape, the help texts
-//   MenuLook    - layout, item and bar colours in both schemes, the hotkey colour kept
-//   MenuFailure - nothing built after an earlier failure
+// Suite: MenuDialog - hotkeys (first capital, lower case, shared hotkeys,
+// labels without capitals), keys (arrows, Enter, Esc with and without
+// no_escape, the help texts), look (layout, item and bar colours in both
+// schemes, the hotkey colour kept), and nothing built after an earlier
+// failure.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,16 +22,16 @@ const char *const type_labels[] = {"SD", "MA", "SV", "DI", "LA", "CA", nullptr};
 const char *const main_labels[] = {"  Manufacturers  ", "  Products   ", "  Search Menu  ",
                                    "  About  ",         "  Quit  ",      nullptr};
 
-class Menu_test : public Dialog_screen {
+class MenuDialog : public Dialog_screen {
 protected:
   // Row and column of the first cell of item i's text on the screen.
   static unsigned item_row(const Menu &menu, int i) { return pane_screen_row(menu.pane) + i; }
   static unsigned item_column(const Menu &menu) { return pane_screen_column(menu.pane) + 1; }
 };
 
-// --------------------------------------------------------------- MenuHotkeys
+// ------------------------------------------------------------------- hotkeys
 
-TEST_F(Menu_test, LettersPickTheirItems) {
+TEST_F(MenuDialog, LettersPickTheirItems) {
   start();
   Menu types(type_labels, horizontal_menu, " Type: ");
   ASSERT_EQ(error.status, 0);
@@ -58,7 +58,7 @@ TEST_F(Menu_test, LettersPickTheirItems) {
   EXPECT_EQ(main.hotkey_position[1], 2);
 }
 
-TEST_F(Menu_test, LabelWithoutCapitalsHasNoHotkey) {
+TEST_F(MenuDialog, LabelWithoutCapitalsHasNoHotkey) {
   const char *const labels[] = {"about", "Quit", nullptr};
   start();
   Menu menu(labels, vertical_menu, nullptr);
@@ -70,9 +70,9 @@ TEST_F(Menu_test, LabelWithoutCapitalsHasNoHotkey) {
   EXPECT_EQ(menu.wait(0), 1);
 }
 
-// ------------------------------------------------------------------ MenuKeys
+// ---------------------------------------------------------------------- keys
 
-TEST_F(Menu_test, ArrowsMoveAndEnterChooses) {
+TEST_F(MenuDialog, ArrowsMoveAndEnterChooses) {
   start();
   Menu menu(main_labels, vertical_menu, " Main Menu ");
   menu.display(2, 1, 0x24);
@@ -82,7 +82,7 @@ TEST_F(Menu_test, ArrowsMoveAndEnterChooses) {
   EXPECT_EQ(menu.wait(1), 2);
 }
 
-TEST_F(Menu_test, EscapeEndsOnlyWithoutNoEscape) {
+TEST_F(MenuDialog, EscapeEndsOnlyWithoutNoEscape) {
   start();
   Menu menu(main_labels, vertical_menu, " Main Menu ");
   menu.display(2, 1, 0x24);
@@ -105,7 +105,7 @@ TEST_F(Menu_test, EscapeEndsOnlyWithoutNoEscape) {
   EXPECT_EQ(help_bar_depth(), 0);
 }
 
-TEST_F(Menu_test, HorizontalMenuHasAPromptAndLeftHelp) {
+TEST_F(MenuDialog, HorizontalMenuHasAPromptAndLeftHelp) {
   start();
   help_bar("Outer", 0);
   Menu menu(type_labels, horizontal_menu, " Type: ");
@@ -129,9 +129,9 @@ TEST_F(Menu_test, HorizontalMenuHasAPromptAndLeftHelp) {
   EXPECT_NE(row_text(24).find("Outer"), std::string::npos);
 }
 
-// ------------------------------------------------------------------ MenuLook
+// ---------------------------------------------------------------------- look
 
-TEST_F(Menu_test, ColoursOfItemsHotkeysAndBar) {
+TEST_F(MenuDialog, ColoursOfItemsHotkeysAndBar) {
   struct Case {
     Color_modes mode;
     uint8_t item, hotkey, bar;
@@ -158,7 +158,7 @@ TEST_F(Menu_test, ColoursOfItemsHotkeysAndBar) {
   }
 }
 
-TEST_F(Menu_test, VerticalWindowFitsLabelsAndTitle) {
+TEST_F(MenuDialog, VerticalWindowFitsLabelsAndTitle) {
   start();
   Menu menu(type_labels, vertical_menu, " Company Types ");
   ASSERT_NE(menu.window, nullptr);
@@ -168,9 +168,9 @@ TEST_F(Menu_test, VerticalWindowFitsLabelsAndTitle) {
   EXPECT_NE(simpc_text(menu.window->body->row, 0, 80).find(" Company Types "), std::string::npos);
 }
 
-// --------------------------------------------------------------- MenuFailure
+// ------------------------------------------------------------------ failures
 
-TEST_F(Menu_test, NothingIsBuiltAfterAFailure) {
+TEST_F(MenuDialog, NothingIsBuiltAfterAFailure) {
   start();
   error.status = -1;
   Menu menu(main_labels, vertical_menu, " Main Menu ");
@@ -180,7 +180,7 @@ TEST_F(Menu_test, NothingIsBuiltAfterAFailure) {
   EXPECT_EQ(menu.hide(), -1);
 }
 
-TEST_F(Menu_test, WindowThatCannotBeMadeIsReported) {
+TEST_F(MenuDialog, WindowThatCannotBeMadeIsReported) {
   start();
   List *list = wind_list;
   wind_list = nullptr;

@@ -1,34 +1,37 @@
 // The catalogue builder, zorvik-mkdb.
 //
-// Test groups:
-//   Cp437    - every byte survives CP437 -> UTF-8 -> CP437; accents dropped
-//              where it lacks a letter; what becomes '?'
-//   CsvRead  - quoting, line ends, positions and malformed input
-//   Build    - build -> dump -> build round trip, keys and their order,
-//              columns in any order, cut texts, --strict
-//   BadInput - each faulty source gives its error and leaves the old
-//              catalogue (and nothing else) in the output folder
-//   Check    - a good catalogue passes; damaged copies give their problem, in
-//              any window of records; codes outside 1 to 999999 fail; manuf2
-//              of another key layout passes with a note
-//   Sample   - the bundled sample builds strictly and shows every feature;
-//              the program's own readers find every link in it
-//   Synthetic - invented catalogues: consistent, counted, the same every
-//              time, varied, and capped at the largest six-digit code
-//   Command  - exit statuses of the program itself
-//   NotAFile - FIFOs, folders, devices, sockets and bad links in place of a
-//              source or a catalogue file are refused, never read or waited on
-//   Bounded  - endless and oversized sources and catalogues cost bounded memory;
-//              check and dump under a capped address space
-//   Dump     - a damaged catalogue's dump says what was lost and writes
-//              partial files; dump then build gives the same files at 20,000
-//   Faults   - a disk that fills at any byte, INT/TERM at each step of the
-//              swap, and SIGKILL at each step of either replacement leave the
-//              old catalogue or the new one whole, or one half replaced that is
-//              refused and mended; the next build removes what a killed one
-//              left; mount points, odd links and deep parents as OUT_DIR; dump
-//              never writes through a link
-//   Identity - a mid-size synthetic catalogue is byte for byte what it was
+// Suites:
+//   MkdbCp437     - every byte survives CP437 -> UTF-8 -> CP437; accents dropped
+//                   where it lacks a letter; what becomes '?'
+//   MkdbCsvRead   - quoting, line ends, positions and malformed input
+//   MkdbCatalogue - build: build -> dump -> build round trip, keys and their
+//                   order, columns in any order, cut texts, --strict; bad
+//                   input: each faulty source gives its error and leaves the
+//                   old catalogue (and nothing else) in the output folder;
+//                   check: a good catalogue passes; damaged copies give
+//                   their problem, in any window of records; codes outside 1
+//                   to 999999 fail; manuf2 of another key layout passes with
+//                   a note; synthetic: invented catalogues: consistent,
+//                   counted, the same every time, varied, and capped at the
+//                   largest six-digit code; not a file: FIFOs, folders,
+//                   devices, sockets and bad links in place of a source or a
+//                   catalogue file are refused, never read or waited on;
+//                   bounded: endless and oversized sources and catalogues
+//                   cost bounded memory; check and dump under a capped
+//                   address space; dump: a damaged catalogue's dump says
+//                   what was lost and writes partial files; dump then build
+//                   gives the same files at 20,000; faults: a disk that
+//                   fills at any byte, INT/TERM at each step of the swap,
+//                   and SIGKILL at each step of either replacement leave the
+//                   old catalogue or the new one whole, or one half replaced
+//                   that is refused and mended; the next build removes what
+//                   a killed one left; mount points, odd links and deep
+//                   parents as OUT_DIR; dump never writes through a link;
+//                   identity: a mid-size synthetic catalogue is byte for
+//                   byte what it was
+//   MkdbSample    - the bundled sample builds strictly and shows every feature;
+//                   the program's own readers find every link in it
+//   MkdbCommand   - exit statuses of the program itself
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -87,9 +90,9 @@ std::string all_messages(const Diagnostics &d) {
   return text;
 }
 
-// ---------------------------------------------------------------- Cp437
+// ------------------------------------------------------------ MkdbCp437
 
-TEST(Cp437, EveryByteRoundTrips) {
+TEST(MkdbCp437, EveryByteRoundTrips) {
   for (int b = 1; b < 256; b++) {
     std::string byte(1, static_cast<char>(b));
     int unmapped = 0;
@@ -98,7 +101,7 @@ TEST(Cp437, EveryByteRoundTrips) {
   }
 }
 
-TEST(Cp437, ConvertsFromUtf8) {
+TEST(MkdbCp437, ConvertsFromUtf8) {
   struct Case {
     const char *utf8;
     const char *cp437;
@@ -137,11 +140,11 @@ TEST(Cp437, ConvertsFromUtf8) {
   }
 }
 
-TEST(Cp437, ToUtf8StopsAtTheTerminator) {
+TEST(MkdbCp437, ToUtf8StopsAtTheTerminator) {
   EXPECT_EQ(cp437_to_utf8(std::string_view("\x82t\xe9\0junk", 8)), "\u00e9t\u0398");
 }
 
-// ---------------------------------------------------------------- CsvRead
+// ------------------------------------------------------------ MkdbCsvRead
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -155,7 +158,7 @@ Rows texts(const std::vector<Csv_record> &records) {
   return rows;
 }
 
-TEST(CsvRead, ReadsWellFormedFiles) {
+TEST(MkdbCsvRead, ReadsWellFormedFiles) {
   struct Case {
     const char *input;
     Rows rows;
@@ -180,7 +183,7 @@ TEST(CsvRead, ReadsWellFormedFiles) {
   }
 }
 
-TEST(CsvRead, RemembersWhereEachFieldStarts) {
+TEST(MkdbCsvRead, RemembersWhereEachFieldStarts) {
   std::vector<Csv_record> records;
   Csv_error error{};
   ASSERT_EQ(csv_read("h\n\"multi\nline\",\u00e9\u00e9,x\nlast", &records, &error), 0);
@@ -195,7 +198,7 @@ TEST(CsvRead, RemembersWhereEachFieldStarts) {
   EXPECT_EQ(records[2].line, 4);
 }
 
-TEST(CsvRead, ReportsMalformedInput) {
+TEST(MkdbCsvRead, ReportsMalformedInput) {
   struct Case {
     const char *input;
     int line;
@@ -218,7 +221,7 @@ TEST(CsvRead, ReportsMalformedInput) {
   }
 }
 
-TEST(CsvRead, RefusesFieldsAndRecordsPastTheirBounds) {
+TEST(MkdbCsvRead, RefusesFieldsAndRecordsPastTheirBounds) {
   struct Case {
     std::string input;
     long line;
@@ -251,7 +254,7 @@ TEST(CsvRead, RefusesFieldsAndRecordsPastTheirBounds) {
   EXPECT_EQ(csv_read("h\n" + wide + "\n", &records, &error), 0) << "the bound itself is allowed";
 }
 
-TEST(CsvRead, NotesTheFirstByteThatIsNotUtf8) {
+TEST(MkdbCsvRead, NotesTheFirstByteThatIsNotUtf8) {
   struct Case {
     const char *input;
     long line;
@@ -278,7 +281,7 @@ TEST(CsvRead, NotesTheFirstByteThatIsNotUtf8) {
 }
 
 // Records that cross the blocks a stream is read in come out whole.
-TEST(CsvRead, StreamsALargeFileInBlocks) {
+TEST(MkdbCsvRead, StreamsALargeFileInBlocks) {
   FILE *file = tmpfile();
   ASSERT_NE(file, nullptr);
   const int rows = 50000;
@@ -301,7 +304,7 @@ TEST(CsvRead, StreamsALargeFileInBlocks) {
   fclose(file);
 }
 
-TEST(CsvRead, QuotesOnlyWhatNeedsIt) {
+TEST(MkdbCsvRead, QuotesOnlyWhatNeedsIt) {
   struct Case {
     const char *text;
     const char *field;
@@ -350,7 +353,7 @@ struct Source {
                                                    "7,Support,(503) 555-0112\n";
 };
 
-class Mkdb : public ::testing::Test {
+class MkdbCatalogue : public ::testing::Test {
 protected:
   fs::path root;
   fs::path src;
@@ -402,9 +405,9 @@ protected:
 
 std::string text_key(const std::string &key) { return key.substr(0, key.find('\0')); }
 
-// ---------------------------------------------------------------- Build
+// ---------------------------------------------------------------- build
 
-TEST_F(Mkdb, BuildDumpBuildGivesTheSameFiles) {
+TEST_F(MkdbCatalogue, BuildDumpBuildGivesTheSameFiles) {
   Diagnostics d;
   ASSERT_EQ(build(Source{}, &d), 0) << all_messages(d);
   Catalogue loaded;
@@ -420,7 +423,7 @@ TEST_F(Mkdb, BuildDumpBuildGivesTheSameFiles) {
             std::string::npos);
 }
 
-TEST_F(Mkdb, KeysAreSortedAsTheProgramCompares) {
+TEST_F(MkdbCatalogue, KeysAreSortedAsTheProgramCompares) {
   Diagnostics d;
   ASSERT_EQ(build(Source{}, &d), 0) << all_messages(d);
   struct Case {
@@ -452,7 +455,7 @@ TEST_F(Mkdb, KeysAreSortedAsTheProgramCompares) {
   EXPECT_EQ(phone1, (std::vector<std::pair<int32_t, int32_t>>{{1, 7}, {3, 7}, {2, 17}}));
 }
 
-TEST_F(Mkdb, HighBytesSortAfterLetters) {
+TEST_F(MkdbCatalogue, HighBytesSortAfterLetters) {
   Source s;
   s.manufs = std::string(manuf_header) + "1,\u00c9clair Soft,,,,,,,,,SD,\n2,Zed,,,,,,,,,SD,\n";
   s.products = product_header;
@@ -466,7 +469,7 @@ TEST_F(Mkdb, HighBytesSortAfterLetters) {
                                       "CLAIR SOFT"); // É is 0x90, above 'Z'
 }
 
-TEST_F(Mkdb, RecordsHoldTheFieldsWhereTheProgramReadsThem) {
+TEST_F(MkdbCatalogue, RecordsHoldTheFieldsWhereTheProgramReadsThem) {
   Diagnostics d;
   ASSERT_EQ(build(Source{}, &d), 0) << all_messages(d);
   std::string manufs = read_all(out / "manuf.dat");
@@ -487,7 +490,7 @@ TEST_F(Mkdb, RecordsHoldTheFieldsWhereTheProgramReadsThem) {
   EXPECT_STREQ(p.platform, "PC");
 }
 
-TEST_F(Mkdb, ReadsPlainDecimalPrices) {
+TEST_F(MkdbCatalogue, ReadsPlainDecimalPrices) {
   struct Case {
     const char *text;
     float price;
@@ -511,7 +514,7 @@ TEST_F(Mkdb, ReadsPlainDecimalPrices) {
 
 // The builder reads plain decimals only, so a dump must never write an
 // exponent, whatever the price.
-TEST_F(Mkdb, DumpsEveryPriceAsAPlainDecimalThatReadsBack) {
+TEST_F(MkdbCatalogue, DumpsEveryPriceAsAPlainDecimalThatReadsBack) {
   const char *const prices[] = {"105.50", "1.005", "0.00001",
                                 "0.000000000000000000000000000000000000000000001",
                                 "340000000000000000000000000000000000000"};
@@ -531,7 +534,7 @@ TEST_F(Mkdb, DumpsEveryPriceAsAPlainDecimalThatReadsBack) {
     EXPECT_EQ(float{again.products[i].price}, float{loaded.products[i].price}) << prices[i];
 }
 
-TEST_F(Mkdb, ReadsColumnsInAnyOrder) {
+TEST_F(MkdbCatalogue, ReadsColumnsInAnyOrder) {
   Source s;
   s.phones = "number,manuf_code,label\r\n(503) 555-0199,7,Fax-back\r\n";
   Diagnostics d;
@@ -542,7 +545,7 @@ TEST_F(Mkdb, ReadsColumnsInAnyOrder) {
   EXPECT_STREQ(phone.number, "(503) 555-0199");
 }
 
-TEST_F(Mkdb, CutsLongTextsWithAWarningOrFailsWhenStrict) {
+TEST_F(MkdbCatalogue, CutsLongTextsWithAWarningOrFailsWhenStrict) {
   Source s;
   s.products = std::string(product_header) + "7,Calc,PLATFORM,Spreadsheet,5,\n";
   Diagnostics d;
@@ -564,7 +567,7 @@ TEST_F(Mkdb, CutsLongTextsWithAWarningOrFailsWhenStrict) {
   EXPECT_FALSE(fs::exists(out / "products.dat"));
 }
 
-TEST_F(Mkdb, CountsCharactersWithoutACodePage437Form) {
+TEST_F(MkdbCatalogue, CountsCharactersWithoutACodePage437Form) {
   Source s;
   s.products = std::string(product_header) + "7,Calc \u20ac,WIN,Spreadsheet,5,\u2603\u2603\n";
   Diagnostics d;
@@ -576,7 +579,7 @@ TEST_F(Mkdb, CountsCharactersWithoutACodePage437Form) {
   EXPECT_NE(all_messages(d).find("products.csv:2:3)"), std::string::npos) << all_messages(d);
 }
 
-TEST_F(Mkdb, UnknownCompanyTypesAreWarningsOrErrorsWhenStrict) {
+TEST_F(MkdbCatalogue, UnknownCompanyTypesAreWarningsOrErrorsWhenStrict) {
   Source s;
   s.manufs = std::string(manuf_header) + "7,A,,,,,,,,,SD,\n8,B,,,,,,,,,sd,\n9,C,,,,,,,,,XY,\n"
                                          "10,D,,,,,,,,,,\n";
@@ -603,7 +606,7 @@ TEST_F(Mkdb, UnknownCompanyTypesAreWarningsOrErrorsWhenStrict) {
 
 // Each message names its problem once, in the words a maintainer needs, and
 // adds nothing that only repeats it.
-TEST_F(Mkdb, MessagesNameTheProblemAndNothingMore) {
+TEST_F(MkdbCatalogue, MessagesNameTheProblemAndNothingMore) {
   struct Case {
     const char *what;
     std::string Source::*file;
@@ -701,9 +704,9 @@ TEST_F(Mkdb, MessagesNameTheProblemAndNothingMore) {
   EXPECT_EQ(strict.warnings, 1) << all_messages(strict);
 }
 
-// ---------------------------------------------------------------- BadInput
+// --------------------------------------------------------------- bad input
 
-TEST_F(Mkdb, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
+TEST_F(MkdbCatalogue, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
   struct Case {
     const char *what;
     std::string Source::*file;
@@ -783,7 +786,7 @@ TEST_F(Mkdb, EachFaultySourceGivesItsErrorAndLeavesTheOldCatalogue) {
   }
 }
 
-TEST_F(Mkdb, AFailedFirstBuildWritesNothing) {
+TEST_F(MkdbCatalogue, AFailedFirstBuildWritesNothing) {
   Source s;
   s.products = std::string(product_header) + "5,A,DOS,Game,1,\n";
   Diagnostics d;
@@ -792,7 +795,7 @@ TEST_F(Mkdb, AFailedFirstBuildWritesNothing) {
     EXPECT_FALSE(fs::exists(out / file)) << file;
 }
 
-TEST_F(Mkdb, AMissingSourceIsAnError) {
+TEST_F(MkdbCatalogue, AMissingSourceIsAnError) {
   write_source(Source{}, src);
   fs::remove(src / "phones.csv");
   Catalogue c;
@@ -802,7 +805,7 @@ TEST_F(Mkdb, AMissingSourceIsAnError) {
       << all_messages(d);
 }
 
-// ---------------------------------------------------------------- Check
+// ---------------------------------------------------------------- check
 
 // Damage done to one file of a good catalogue.
 struct Damage {
@@ -823,7 +826,7 @@ template <int k> void swap_first_entries(std::string &bytes) {
   bytes.replace(4 + k + 4, k + 4, first);
 }
 
-TEST_F(Mkdb, CheckPassesAGoodCatalogue) {
+TEST_F(MkdbCatalogue, CheckPassesAGoodCatalogue) {
   Diagnostics d;
   ASSERT_EQ(build(Source{}, &d), 0);
   std::string summary;
@@ -831,7 +834,7 @@ TEST_F(Mkdb, CheckPassesAGoodCatalogue) {
   EXPECT_NE(summary.find("3 manufacturers, 4 products, 3 phones"), std::string::npos) << summary;
 }
 
-TEST_F(Mkdb, ChecksAndLoadsACatalogueWithoutProductsOrPhones) {
+TEST_F(MkdbCatalogue, ChecksAndLoadsACatalogueWithoutProductsOrPhones) {
   Source s;
   s.products = product_header;
   s.phones = phone_header;
@@ -846,7 +849,7 @@ TEST_F(Mkdb, ChecksAndLoadsACatalogueWithoutProductsOrPhones) {
   EXPECT_TRUE(loaded.products.empty() && loaded.phones.empty());
 }
 
-TEST_F(Mkdb, CheckFindsEachKindOfDamage) {
+TEST_F(MkdbCatalogue, CheckFindsEachKindOfDamage) {
   const Damage damages[] = {
       {"unsorted index", "manuf1.idx", swap_first_entries<50>,
        "manuf1.idx: entry 1 sorts before the entry ahead of it"},
@@ -927,7 +930,7 @@ TEST_F(Mkdb, CheckFindsEachKindOfDamage) {
 
 // The builder takes codes 1 to 999999 only; one changed in every file alike
 // still makes a catalogue the program cannot use (code 0 has no products).
-TEST_F(Mkdb, CheckRefusesCodesOutsideTheBuildersRange) {
+TEST_F(MkdbCatalogue, CheckRefusesCodesOutsideTheBuildersRange) {
   for (int32_t code : {0, -5, 1000000}) {
     Source s;
     Catalogue c;
@@ -954,7 +957,7 @@ TEST_F(Mkdb, CheckRefusesCodesOutsideTheBuildersRange) {
 
 // No operation reads manuf2, so another key layout is allowed: its count,
 // order and record numbers are checked, its keys only noted.
-TEST_F(Mkdb, CheckTakesManuf2OfAnotherKeyLayout) {
+TEST_F(MkdbCatalogue, CheckTakesManuf2OfAnotherKeyLayout) {
   Diagnostics built;
   ASSERT_EQ(build(Source{}, &built), 0);
   fs::copy_file(out / "manuf1.idx", out / "manuf2.idx", fs::copy_options::overwrite_existing);
@@ -966,7 +969,7 @@ TEST_F(Mkdb, CheckTakesManuf2OfAnotherKeyLayout) {
       << all_messages(d);
 }
 
-TEST_F(Mkdb, CheckShowsTheFirstProblemsAndCountsTheRest) {
+TEST_F(MkdbCatalogue, CheckShowsTheFirstProblemsAndCountsTheRest) {
   Source s;
   s.products = product_header;
   for (int i = 0; i < 20; i++)
@@ -984,9 +987,9 @@ TEST_F(Mkdb, CheckShowsTheFirstProblemsAndCountsTheRest) {
   EXPECT_NE(d.messages[5].find("... and "), std::string::npos) << d.messages[5];
 }
 
-// ---------------------------------------------------------------- Sample
+// ------------------------------------------------------------ MkdbSample
 
-TEST(Sample, BuildsStrictlyAndShowsEveryFeature) {
+TEST(MkdbSample, BuildsStrictlyAndShowsEveryFeature) {
   Catalogue c;
   Diagnostics d;
   ASSERT_EQ(source_read(ZORVIK_SOURCE_DIR "/data/sample", true, &c, &d), 0) << all_messages(d);
@@ -1075,7 +1078,7 @@ void expect_readers_find_every_link(const Catalogue &c, const fs::path &out) {
         << c.products[r].name;
 }
 
-TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfTheSample) {
+TEST_F(MkdbCatalogue, TheProgramsReadersFindEveryLinkOfTheSample) {
   Catalogue c;
   Diagnostics d;
   ASSERT_EQ(source_read(ZORVIK_SOURCE_DIR "/data/sample", true, &c, &d), 0) << all_messages(d);
@@ -1083,9 +1086,9 @@ TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfTheSample) {
   expect_readers_find_every_link(c, out);
 }
 
-// ---------------------------------------------------------------- Synthetic
+// ---------------------------------------------------------------- synthetic
 
-TEST_F(Mkdb, SyntheticCataloguesPassCheckWithTheirCounts) {
+TEST_F(MkdbCatalogue, SyntheticCataloguesPassCheckWithTheirCounts) {
   for (long n : {0L, 1L, 1000L}) {
     Catalogue c;
     Diagnostics d;
@@ -1106,7 +1109,7 @@ TEST_F(Mkdb, SyntheticCataloguesPassCheckWithTheirCounts) {
   }
 }
 
-TEST_F(Mkdb, SyntheticCataloguesAreTheSameEveryTimeAndGrowByAppending) {
+TEST_F(MkdbCatalogue, SyntheticCataloguesAreTheSameEveryTimeAndGrowByAppending) {
   Catalogue a, b, bigger;
   ASSERT_EQ(synthetic_make(300, &a), 0);
   ASSERT_EQ(synthetic_make(300, &b), 0);
@@ -1124,7 +1127,7 @@ TEST_F(Mkdb, SyntheticCataloguesAreTheSameEveryTimeAndGrowByAppending) {
       0);
 }
 
-TEST_F(Mkdb, SyntheticNamesAndTypesVary) {
+TEST_F(MkdbCatalogue, SyntheticNamesAndTypesVary) {
   Catalogue c;
   ASSERT_EQ(synthetic_make(1000, &c), 0);
   std::set<std::string> types;
@@ -1142,7 +1145,7 @@ TEST_F(Mkdb, SyntheticNamesAndTypesVary) {
   EXPECT_EQ(longest, 50u); // a name cut to the whole field
 }
 
-TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfASyntheticCatalogue) {
+TEST_F(MkdbCatalogue, TheProgramsReadersFindEveryLinkOfASyntheticCatalogue) {
   Catalogue c;
   Diagnostics d;
   ASSERT_EQ(synthetic_make(400, &c), 0);
@@ -1150,13 +1153,13 @@ TEST_F(Mkdb, TheProgramsReadersFindEveryLinkOfASyntheticCatalogue) {
   expect_readers_find_every_link(c, out);
 }
 
-TEST_F(Mkdb, SyntheticStopsAtTheLargestSixDigitCode) {
+TEST_F(MkdbCatalogue, SyntheticStopsAtTheLargestSixDigitCode) {
   Catalogue c;
   EXPECT_EQ(synthetic_make(MANUF_CODE_MAX + 1, &c), -1);
   EXPECT_EQ(synthetic_make(-1, &c), -1);
 }
 
-// ---------------------------------------------------------------- Command
+// ------------------------------------------------------------ MkdbCommand
 
 int run_status(const std::string &command) {
   int status = std::system((command + " >/dev/null 2>&1").c_str());
@@ -1167,7 +1170,7 @@ int run(const std::string &arguments) {
   return run_status(std::string(ZORVIK_BIN_DIR "/zorvik-mkdb ") + arguments);
 }
 
-TEST_F(Mkdb, CommandLineExitStatuses) {
+TEST_F(MkdbCatalogue, CommandLineExitStatuses) {
   write_source(Source{}, src);
   Source bad;
   bad.products = std::string(product_header) + "5,A,DOS,Game,1,\n";
@@ -1203,7 +1206,7 @@ TEST_F(Mkdb, CommandLineExitStatuses) {
     EXPECT_EQ(run(c.arguments), c.status) << c.arguments;
 }
 
-TEST(Command, VersionIsPrintedAlone) {
+TEST(MkdbCommand, VersionIsPrintedAlone) {
   FILE *pipe = popen(ZORVIK_BIN_DIR "/zorvik-mkdb --version", "r");
   ASSERT_NE(pipe, nullptr);
   char text[64] = {};
@@ -1212,7 +1215,7 @@ TEST(Command, VersionIsPrintedAlone) {
   EXPECT_EQ(std::string(text, got), "zorvik-mkdb 2.00\n");
 }
 
-// ---------------------------------------------------------------- NotAFile
+// -------------------------------------------------------------- not a file
 
 // Puts a file of the named kind that is no regular file at path.
 void make_not_a_file(const std::string &kind, const fs::path &path) {
@@ -1247,7 +1250,7 @@ int run_limited(const std::string &arguments) {
   return run_status("timeout 20 " ZORVIK_BIN_DIR "/zorvik-mkdb " + arguments);
 }
 
-TEST_F(Mkdb, SourcesThatAreNoFilesAreRefused) {
+TEST_F(MkdbCatalogue, SourcesThatAreNoFilesAreRefused) {
   for (const char *kind : not_a_file_kinds) {
     write_source(Source{}, src);
     fs::remove(src / "phones.csv");
@@ -1264,7 +1267,7 @@ TEST_F(Mkdb, SourcesThatAreNoFilesAreRefused) {
   }
 }
 
-TEST_F(Mkdb, CatalogueFilesThatAreNoFilesAreRefused) {
+TEST_F(MkdbCatalogue, CatalogueFilesThatAreNoFilesAreRefused) {
   Diagnostics built;
   ASSERT_EQ(build(Source{}, &built), 0);
   for (const char *file : {"products.dat", "prod1.idx"}) {
@@ -1290,7 +1293,7 @@ TEST_F(Mkdb, CatalogueFilesThatAreNoFilesAreRefused) {
   }
 }
 
-// ---------------------------------------------------------------- Bounded
+// ---------------------------------------------------------------- bounded
 
 // Peak memory of the command in KB, its exit status in *status. GNU time
 // measures it: a child forked from this test would count the test's own
@@ -1311,7 +1314,7 @@ long peak_kb(const std::string &arguments, const fs::path &report, int *status) 
 
 // The memory bound is far below the input: whatever the file claims, a
 // build or check never holds much more than a block of it.
-TEST_F(Mkdb, EndlessAndOversizedInputCostsBoundedMemory) {
+TEST_F(MkdbCatalogue, EndlessAndOversizedInputCostsBoundedMemory) {
   constexpr long BOUND_KB = 256 * 1024;
   constexpr off_t HUGE_SIZE = 1L << 30;
   struct Case {
@@ -1371,7 +1374,7 @@ int capped_run(const std::vector<std::string> &arguments, rlim_t cap, long *peak
 
 // check and dump hold a few megabytes whatever the files claim: data
 // files of 100 GB (sparse) end in exit status 1, not in an abort.
-TEST_F(Mkdb, CheckAndDumpStayWithin64MiBOnAnyInput) {
+TEST_F(MkdbCatalogue, CheckAndDumpStayWithin64MiBOnAnyInput) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reserves more address space than the cap";
 #endif
@@ -1394,12 +1397,12 @@ TEST_F(Mkdb, CheckAndDumpStayWithin64MiBOnAnyInput) {
   }
 }
 
-// ---------------------------------------------------------------- Dump
+// ---------------------------------------------------------------- dump
 
 // What dump cannot read of what the indexes list is an error naming the
 // file and the count; what it could read goes into *.partial.csv files,
 // never under the names a build reads.
-TEST_F(Mkdb, DumpOfADamagedCatalogueSaysWhatWasLostAndWritesPartialFiles) {
+TEST_F(MkdbCatalogue, DumpOfADamagedCatalogueSaysWhatWasLostAndWritesPartialFiles) {
   struct Case {
     const char *what;
     const char *file;
@@ -1443,7 +1446,7 @@ TEST_F(Mkdb, DumpOfADamagedCatalogueSaysWhatWasLostAndWritesPartialFiles) {
 
 // A dump of `synthetic 20000` builds into the same nine files; it holds
 // one record of each kind at a time, and the phones' codes in windows.
-TEST_F(Mkdb, DumpThenBuildOfASyntheticCatalogueGivesTheSameFiles) {
+TEST_F(MkdbCatalogue, DumpThenBuildOfASyntheticCatalogueGivesTheSameFiles) {
   ASSERT_EQ(run("synthetic 20000 " + out.string()), 0);
   ASSERT_EQ(run("dump " + out.string() + " " + (root / "dump").string()), 0);
   ASSERT_EQ(run("build " + (root / "dump").string() + " " + (root / "again").string()), 0);
@@ -1456,7 +1459,7 @@ TEST_F(Mkdb, DumpThenBuildOfASyntheticCatalogueGivesTheSameFiles) {
     EXPECT_TRUE(read_all(root / "dump" / file) == read_all(root / "loaded" / file)) << file;
 }
 
-// ---------------------------------------------------------------- Faults
+// ---------------------------------------------------------------- faults
 
 // Fails every write once limit bytes have gone through, as a full disk.
 size_t bytes_allowed = 0;
@@ -1478,7 +1481,7 @@ struct Full_disk {
   ~Full_disk() { out_write_function = ::write; }
 };
 
-TEST_F(Mkdb, AFullDiskAtAnyByteLeavesTheCatalogueAsItWas) {
+TEST_F(MkdbCatalogue, AFullDiskAtAnyByteLeavesTheCatalogueAsItWas) {
   Catalogue small, bigger;
   ASSERT_EQ(synthetic_make(5, &small), 0);
   ASSERT_EQ(synthetic_make(300, &bigger), 0);
@@ -1507,7 +1510,7 @@ TEST_F(Mkdb, AFullDiskAtAnyByteLeavesTheCatalogueAsItWas) {
   EXPECT_EQ(entries_in(root), 2u);
 }
 
-TEST_F(Mkdb, ABuildReplacesACatalogueInAFolderOfOtherFilesToo) {
+TEST_F(MkdbCatalogue, ABuildReplacesACatalogueInAFolderOfOtherFilesToo) {
   Diagnostics d;
   ASSERT_EQ(build(Source{}, &d), 0);
   write_all(out / "zorvik", "the program");
@@ -1529,7 +1532,7 @@ void raise_at_step(const char *step) {
     raise(signal_number);
 }
 
-TEST_F(Mkdb, ASignalAtEachStepOfTheSwapLeavesOneWholeCatalogue) {
+TEST_F(MkdbCatalogue, ASignalAtEachStepOfTheSwapLeavesOneWholeCatalogue) {
   Catalogue small, bigger;
   ASSERT_EQ(synthetic_make(5, &small), 0);
   ASSERT_EQ(synthetic_make(60, &bigger), 0);
@@ -1637,7 +1640,7 @@ Left what_is_left(const fs::path &out, size_t old_count, size_t new_count) {
 // one by one: killed at any step, the folder is whole (old or new) or half
 // replaced and refused; mend (itself killed at any of its steps) and the
 // next build finish it, and that build removes what the killed one left.
-TEST_F(Mkdb, AKillAtAnyStepOfAReplacementInAFolderOfOtherFilesIsMended) {
+TEST_F(MkdbCatalogue, AKillAtAnyStepOfAReplacementInAFolderOfOtherFilesIsMended) {
   Catalogue small, bigger;
   ASSERT_EQ(synthetic_make(5, &small), 0);
   ASSERT_EQ(synthetic_make(60, &bigger), 0);
@@ -1688,7 +1691,7 @@ TEST_F(Mkdb, AKillAtAnyStepOfAReplacementInAFolderOfOtherFilesIsMended) {
 
 // The folder swap: killed at any step the catalogue is whole, old or new;
 // the next build removes the hidden folder the killed one left and says so.
-TEST_F(Mkdb, AKillAtAnyStepOfTheSwapLeavesOneWholeCatalogueAndTheNextBuildTidies) {
+TEST_F(MkdbCatalogue, AKillAtAnyStepOfTheSwapLeavesOneWholeCatalogueAndTheNextBuildTidies) {
   Catalogue small, bigger;
   ASSERT_EQ(synthetic_make(5, &small), 0);
   ASSERT_EQ(synthetic_make(60, &bigger), 0);
@@ -1714,7 +1717,7 @@ TEST_F(Mkdb, AKillAtAnyStepOfTheSwapLeavesOneWholeCatalogueAndTheNextBuildTidies
 }
 
 // A build still at work keeps its hidden folder: only a dead builder's goes.
-TEST_F(Mkdb, ABuildLeavesTheFolderOfABuilderStillAtWork) {
+TEST_F(MkdbCatalogue, ABuildLeavesTheFolderOfABuilderStillAtWork) {
   Catalogue small;
   ASSERT_EQ(synthetic_make(5, &small), 0);
   Diagnostics d;
@@ -1730,7 +1733,7 @@ TEST_F(Mkdb, ABuildLeavesTheFolderOfABuilderStillAtWork) {
 
 // A folder that is a mount point cannot be swapped: its files are
 // replaced inside it.
-TEST_F(Mkdb, ACatalogueFolderThatIsAMountPointIsReplaced) {
+TEST_F(MkdbCatalogue, ACatalogueFolderThatIsAMountPointIsReplaced) {
   fs::create_directories(out);
   if (system(("mount -t tmpfs zorvik-test '" + out.string() + "' 2>/dev/null").c_str()) != 0)
     GTEST_SKIP() << "cannot mount a file system here";
@@ -1745,7 +1748,7 @@ TEST_F(Mkdb, ACatalogueFolderThatIsAMountPointIsReplaced) {
   EXPECT_EQ(system(("umount '" + out.string() + "'").c_str()), 0);
 }
 
-TEST_F(Mkdb, AnOutputFolderThatIsAnOddLinkIsRefusedForWhatItIs) {
+TEST_F(MkdbCatalogue, AnOutputFolderThatIsAnOddLinkIsRefusedForWhatItIs) {
   struct Case {
     const char *what;
     const char *target; // "" for a link to itself
@@ -1769,7 +1772,7 @@ TEST_F(Mkdb, AnOutputFolderThatIsAnOddLinkIsRefusedForWhatItIs) {
 
 // Every missing parent is made, and removed again when the build fails:
 // no fixed number of them.
-TEST_F(Mkdb, ABuildMakesAnyNumberOfMissingParents) {
+TEST_F(MkdbCatalogue, ABuildMakesAnyNumberOfMissingParents) {
   Catalogue small;
   ASSERT_EQ(synthetic_make(5, &small), 0);
   fs::path deep = root / "p";
@@ -1788,7 +1791,7 @@ TEST_F(Mkdb, ABuildMakesAnyNumberOfMissingParents) {
   EXPECT_EQ(what_is_left(deep / "out", 5, 60), Left::old_whole);
 }
 
-TEST_F(Mkdb, DumpReplacesItsFilesWholeAndNeverThroughALink) {
+TEST_F(MkdbCatalogue, DumpReplacesItsFilesWholeAndNeverThroughALink) {
   Diagnostics d;
   ASSERT_EQ(build(Source{}, &d), 0);
   Catalogue loaded;
@@ -1825,7 +1828,7 @@ TEST_F(Mkdb, DumpReplacesItsFilesWholeAndNeverThroughALink) {
   EXPECT_EQ(entries_in(dump), 3u);
 }
 
-// ---------------------------------------------------------------- Identity
+// ---------------------------------------------------------------- identity
 
 // FNV-1a, 64 bits: enough to tell any change of a file.
 uint64_t digest(const std::string &bytes) {
@@ -1839,7 +1842,7 @@ uint64_t digest(const std::string &bytes) {
 // them before it streamed (names cut at 50 now end without the blank the
 // cut left, as a build from CSV keeps them: manuf.dat and manuf1.idx
 // changed then): a faster build must write the same bytes.
-TEST_F(Mkdb, ASyntheticCatalogueOf20000IsByteForByteWhatItWas) {
+TEST_F(MkdbCatalogue, ASyntheticCatalogueOf20000IsByteForByteWhatItWas) {
   struct Expected {
     const char *file;
     uint64_t digest;

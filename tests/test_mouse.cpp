@@ -1,12 +1,13 @@
 // The mouse in the whole program on the simulated PC: scripted reports as a
 // terminal sends them (a press and its release per click, a press per
 // wheel notch), among the keys.
-// Groups: Mouse.Menu (a click chooses; on the backdrop or the title bar
-// nothing happens), Mouse.List (a click moves the highlight, a click on the
+// Suite: MouseOnScreens - Menu (a click chooses; on the backdrop or the title
+// bar nothing happens), List (a click moves the highlight, a click on the
 // highlighted row acts as Enter, the wheel moves three rows, a click on the
-// frame does nothing), Mouse.KeysKeepWorking (other buttons, releases and
-// reports past the screen do nothing; keys go on as before),
-// Mouse.HorizontalMenus (the find menus on the bottom row).
+// frame does nothing), KeysKeepWorking... (other buttons, releases and
+// reports past the screen do nothing; keys go on as before), HorizontalMenus
+// (the find menus on the bottom row), windows that any key closes, the first
+// click on a list's opening row, the scroll bar's arrows and track.
 #include <gtest/gtest.h>
 
 #include "tests/app_harness.h"
@@ -16,17 +17,21 @@ using keys::of;
 
 namespace {
 
-// A script of keys and mouse reports for run_app.
+// A script of keys, mouse reports and named steps for run_app.
 struct Script {
-  std::vector<uint16_t> keys;
+  Key_script keys;
   std::vector<Pc_mouse> mouse;
 
   Script &key(uint16_t code) {
-    keys.push_back(code);
+    keys.codes.push_back(code);
+    return *this;
+  }
+  Script &step(const std::string &name) {
+    keys = script({keys, ::step(name)});
     return *this;
   }
   Script &report(uint16_t row, uint16_t column, uint8_t button, uint8_t action) {
-    keys.push_back(PC_EVENT_MOUSE);
+    keys.codes.push_back(PC_EVENT_MOUSE);
     mouse.push_back({row, column, button, action, 0});
     return *this;
   }
@@ -62,7 +67,7 @@ std::string highlighted(const Screen &screen, int column) {
 
 } // namespace
 
-TEST(Mouse, Menu) {
+TEST(MouseOnScreens, Menu) {
   std::string folder = fixture_catalogue();
   // Where the main menu's items stand.
   App_run look = run_app(folder, {}, {KEY_ENTER});
@@ -73,20 +78,23 @@ TEST(Mouse, Menu) {
 
   Script script;
   script.key(KEY_ENTER)
-      .click(12, 5)                             // the backdrop: nothing
-      .click(0, 10)                             // the title bar (no list): nothing
+      .click(12, 5) // the backdrop: nothing
+      .click(0, 10) // the title bar (no list): nothing
+      .step("two clicks")
       .click(products_row, products_column + 3) // Products
+      .step("products")
       .key(KEY_ESC)
       .click(quit_row, quit_column - 1); // the gap before the label counts too
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0) << "Quit chosen by a click";
-  EXPECT_TRUE(run.before(5).shows("Quit Program")) << "the menu still waits after two clicks";
-  EXPECT_FALSE(run.before(5).shows("Product Information"));
-  EXPECT_TRUE(run.before(7).shows("Product Information")) << run.before(7).dump();
-  EXPECT_FALSE(run.before(7).shows("Quit Program"));
+  EXPECT_TRUE(run.at("two clicks").shows("Quit Program"))
+      << "the menu still waits after two clicks";
+  EXPECT_FALSE(run.at("two clicks").shows("Product Information"));
+  EXPECT_TRUE(run.at("products").shows("Product Information")) << run.at("products").dump();
+  EXPECT_FALSE(run.at("products").shows("Quit Program"));
 }
 
-TEST(Mouse, List) {
+TEST(MouseOnScreens, List) {
   std::string folder = fixture_catalogue();
   App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
   const Screen &list = look.at_end();
@@ -99,31 +107,38 @@ TEST(Mouse, List) {
   script.key(KEY_ENTER)
       .key(of('m'))
       .key(of('l'))
-      .click(first + 2, 10)        // key 3: two rows down
-      .click(frame, 10)            // key 5: the frame line: nothing
-      .wheel(first + 4, 30, true)  // key 7: three rows down
-      .wheel(first + 4, 30, false) // key 8: and back up
-      .click(first + 1, 40)        // key 9: one row up from the third
-      .click(first + 1, 60);       // key 11: again on the highlighted row: Enter
+      .click(first + 2, 10) // two rows down
+      .step("third")
+      .click(frame, 10) // the frame line: nothing
+      .step("frame clicked")
+      .wheel(first + 4, 30, true) // three rows down
+      .step("wheel down")
+      .wheel(first + 4, 30, false) // and back up
+      .step("wheel up")
+      .click(first + 1, 40) // one row up from the third
+      .step("second")
+      .click(first + 1, 60) // again on the highlighted row: Enter
+      .step("chosen");
   script.key(KEY_ESC).key(KEY_ESC).key(of('q'));
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0);
   std::string names[6];
   for (int i = 0; i < 6; i++)
     names[i] = list.text(first + i, name_column, 18);
-  EXPECT_EQ(highlighted(run.before(5), name_column), names[2]) << run.before(5).dump();
-  EXPECT_EQ(highlighted(run.before(7), name_column), names[2])
+  EXPECT_EQ(highlighted(run.at("third"), name_column), names[2]) << run.at("third").dump();
+  EXPECT_EQ(highlighted(run.at("frame clicked"), name_column), names[2])
       << "a click on the frame moves nothing";
-  EXPECT_EQ(highlighted(run.before(8), name_column), names[5]) << "the wheel moves three rows";
-  EXPECT_EQ(highlighted(run.before(9), name_column), names[2]);
-  EXPECT_EQ(highlighted(run.before(11), name_column), names[1]);
-  EXPECT_TRUE(run.before(11).shows(" Manufacturers List "));
-  EXPECT_FALSE(run.before(13).shows(" Manufacturers List ")) << "the second click chose";
+  EXPECT_EQ(highlighted(run.at("wheel down"), name_column), names[5])
+      << "the wheel moves three rows";
+  EXPECT_EQ(highlighted(run.at("wheel up"), name_column), names[2]);
+  EXPECT_EQ(highlighted(run.at("second"), name_column), names[1]);
+  EXPECT_TRUE(run.at("second").shows(" Manufacturers List "));
+  EXPECT_FALSE(run.at("chosen").shows(" Manufacturers List ")) << "the second click chose";
   std::string name = names[1].substr(0, names[1].find("  "));
-  EXPECT_TRUE(run.before(13).shows("Name: " + name)) << run.before(13).dump();
+  EXPECT_TRUE(run.at("chosen").shows("Name: " + name)) << run.at("chosen").dump();
 }
 
-TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
+TEST(MouseOnScreens, KeysKeepWorkingAndOtherButtonsDoNothing) {
   std::string folder = fixture_catalogue();
   App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
   auto [first, name_column] = place(look.at_end(), "Abelard Tools");
@@ -135,39 +150,45 @@ TEST(Mouse, KeysKeepWorkingAndOtherButtonsDoNothing) {
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_MIDDLE, PC_MOUSE_PRESS)
       .report(static_cast<uint16_t>(first + 3), 10, PC_MOUSE_LEFT, PC_MOUSE_RELEASE)
       .report(900, 900, PC_MOUSE_LEFT, PC_MOUSE_PRESS) // past the screen
+      .step("reports")
       .key(KEY_DOWN)
+      .step("Down")
       .key(KEY_ESC)
       .key(KEY_ESC)
       .key(of('q'));
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(highlighted(run.before(7), name_column), "Abelard Tools     ") << "nothing moved";
-  EXPECT_EQ(highlighted(run.before(8), name_column),
+  EXPECT_EQ(highlighted(run.at("reports"), name_column), "Abelard Tools     ") << "nothing moved";
+  EXPECT_EQ(highlighted(run.at("Down"), name_column),
             look.at_end().text(first + 1, name_column, 18));
 }
 
 // The find menus on the bottom row are horizontal: a click chooses the item
 // under it, even where a hotkey letter would choose another (S: SV, the last
 // of SD and SV).
-TEST(Mouse, HorizontalMenus) {
+TEST(MouseOnScreens, HorizontalMenus) {
   std::string folder = fixture_catalogue();
-  App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('f'), of('t')});
+  App_run look =
+      run_app(folder, {}, script({{KEY_ENTER, of('m'), of('f')}, step("find menu"), {of('t')}}));
   // Both menus stand on the bottom row (the form above shows "Type:" too).
-  int find_row = look.before(3).row_of("Find by Company:");
-  int type_column = static_cast<int>(look.before(3).row(find_row).find("Type"));
+  const Screen &find_menu = look.at("find menu");
+  int find_row = find_menu.row_of("Find by Company:");
+  int type_column = static_cast<int>(find_menu.row(find_row).find("Type"));
   int type_row = look.at_end().row_of("Find by Type:");
   int sd_column = static_cast<int>(look.at_end().row(type_row).find(" SD "));
-  ASSERT_GE(find_row, 0) << look.before(3).dump();
+  ASSERT_GE(find_row, 0) << find_menu.dump();
   ASSERT_GE(type_row, 0) << look.at_end().dump();
   Script script;
   script.key(KEY_ENTER)
       .key(of('m'))
       .key(of('f'))
-      .click(find_row, type_column + 1) // key 3: Type
-      .click(type_row, sd_column + 2);  // key 5: SD
+      .click(find_row, type_column + 1) // Type
+      .step("type menu")
+      .click(type_row, sd_column + 2) // SD
+      .step("found");
   App_run run = script.run(folder);
-  EXPECT_TRUE(run.before(5).shows("Find by Type:")) << run.before(5).dump();
-  const Screen &found = run.before(7);
+  EXPECT_TRUE(run.at("type menu").shows("Find by Type:")) << run.at("type menu").dump();
+  const Screen &found = run.at("found");
   EXPECT_FALSE(found.shows("Find by Type:"));
   EXPECT_TRUE(found.shows("Abelard Tools")) << found.dump();
   EXPECT_TRUE(found.shows("Twin Oaks Software"));
@@ -178,7 +199,7 @@ TEST(Mouse, HorizontalMenus) {
 // and nothing behind it moves: the about box over the main menu (a click on
 // the menu's Quit Program closes the box and leaves About highlighted, so
 // Enter shows the box again), a product shown over the product list.
-TEST(Mouse, WindowsThatAnyKeyClosesTakeTheClick) {
+TEST(MouseOnScreens, WindowsThatAnyKeyClosesTakeTheClick) {
   std::string folder = fixture_catalogue();
   App_run look = run_app(folder, {}, {KEY_ENTER});
   auto [quit_row, quit_column] = place(look.at_end(), "Quit Program");
@@ -186,22 +207,32 @@ TEST(Mouse, WindowsThatAnyKeyClosesTakeTheClick) {
   Script about;
   about.key(KEY_ENTER)
       .key(of('a'))
-      .click(quit_row, quit_column + 3)   // keys 2, 3: the press closes the box
-      .key(KEY_ENTER)                     // key 4: About again
-      .wheel(quit_row, quit_column, true) // key 5: closes it
-      .key(KEY_ENTER)                     // key 6: About again
+      .step("about box")
+      .report(static_cast<uint16_t>(quit_row), static_cast<uint16_t>(quit_column + 3),
+              PC_MOUSE_LEFT, PC_MOUSE_PRESS)
+      .step("pressed") // the press closes the box
+      .report(static_cast<uint16_t>(quit_row), static_cast<uint16_t>(quit_column + 3),
+              PC_MOUSE_LEFT, PC_MOUSE_RELEASE)
+      .step("released")
+      .key(KEY_ENTER) // About again
+      .step("about again")
+      .wheel(quit_row, quit_column, true) // closes it
+      .step("wheeled")
+      .key(KEY_ENTER) // About again
+      .step("about once more")
       .key(KEY_ENTER)
       .key(of('q'));
   App_run run = about.run(folder);
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.before(2).shows("Version 2.00")) << run.before(2).dump();
-  EXPECT_FALSE(run.before(3).shows("Version 2.00")) << "closed by the click";
-  EXPECT_EQ(run.before(4).attributes[quit_row], look.at_end().attributes[quit_row])
+  EXPECT_TRUE(run.at("about box").shows("Version 2.00")) << run.at("about box").dump();
+  EXPECT_FALSE(run.at("pressed").shows("Version 2.00")) << "closed by the click";
+  EXPECT_EQ(run.at("released").attributes[quit_row], look.at_end().attributes[quit_row])
       << "Quit Program not highlighted\n"
-      << run.before(4).dump();
-  EXPECT_TRUE(run.before(5).shows("Version 2.00")) << "Enter chose About\n" << run.before(5).dump();
-  EXPECT_FALSE(run.before(6).shows("Version 2.00")) << "closed by the wheel";
-  EXPECT_TRUE(run.before(7).shows("Version 2.00")) << "About still highlighted";
+      << run.at("released").dump();
+  EXPECT_TRUE(run.at("about again").shows("Version 2.00")) << "Enter chose About\n"
+                                                           << run.at("about again").dump();
+  EXPECT_FALSE(run.at("wheeled").shows("Version 2.00")) << "closed by the wheel";
+  EXPECT_TRUE(run.at("about once more").shows("Version 2.00")) << "About still highlighted";
 
   App_run products =
       run_app(folder, {}, {KEY_ENTER, of('m'), of('n'), of('n'), of('n'), of('n'), KEY_DOWN});
@@ -212,10 +243,12 @@ TEST(Mouse, WindowsThatAnyKeyClosesTakeTheClick) {
   shown.key(KEY_ENTER).key(of('m'));
   for (int i = 0; i < 4; i++)
     shown.key(of('n')); // Bramble Systems, with two products
-  shown.key(KEY_DOWN).key(KEY_ENTER).click(second - 1, 10).key(KEY_ESC).key(of('q'));
+  shown.key(KEY_DOWN).key(KEY_ENTER).step("product shown").click(second - 1, 10).step("clicked");
+  shown.key(KEY_ESC).key(of('q'));
   App_run behind = shown.run(folder);
-  EXPECT_TRUE(behind.before(8).shows("Press any key to continue")) << behind.before(8).dump();
-  const Screen &after = behind.before(10);
+  EXPECT_TRUE(behind.at("product shown").shows("Press any key to continue"))
+      << behind.at("product shown").dump();
+  const Screen &after = behind.at("clicked");
   EXPECT_FALSE(after.shows("Press any key to continue")) << after.dump();
   EXPECT_EQ(after.attribute(second, 5), 0x70) << "the second product still highlighted\n"
                                               << after.dump();
@@ -224,7 +257,7 @@ TEST(Mouse, WindowsThatAnyKeyClosesTakeTheClick) {
 // A list that has just opened takes a first click on its top row as on any
 // other row: it highlights; the second click there chooses. A row the keys
 // have highlighted takes the first click as Enter.
-TEST(Mouse, FirstClickOnTheOpeningRowOnlyHighlights) {
+TEST(MouseOnScreens, FirstClickOnTheOpeningRowOnlyHighlights) {
   std::string folder = fixture_catalogue();
   App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
   auto [first, name_column] = place(look.at_end(), "Abelard Tools");
@@ -233,28 +266,30 @@ TEST(Mouse, FirstClickOnTheOpeningRowOnlyHighlights) {
       .key(of('m'))
       .key(of('l'))
       .click(first, 10)
+      .step("one click")
       .click(first, 10)
+      .step("two clicks")
       .key(KEY_ESC)
       .key(of('q'));
   App_run run = script.run(folder);
-  EXPECT_TRUE(run.before(5).shows(" Manufacturers List ")) << "one click only highlights";
-  EXPECT_EQ(highlighted(run.before(5), name_column), "Abelard Tools     ");
-  EXPECT_FALSE(run.before(7).shows(" Manufacturers List ")) << "the second chose";
+  EXPECT_TRUE(run.at("one click").shows(" Manufacturers List ")) << "one click only highlights";
+  EXPECT_EQ(highlighted(run.at("one click"), name_column), "Abelard Tools     ");
+  EXPECT_FALSE(run.at("two clicks").shows(" Manufacturers List ")) << "the second chose";
 
   // Highlighted by keys (down and back up), the row takes one click as Enter.
   Script keyed;
-  keyed.key(KEY_ENTER).key(of('m')).key(of('l')).key(KEY_DOWN).key(KEY_UP).click(first, 10);
-  keyed.key(KEY_ESC).key(of('q'));
+  keyed.key(KEY_ENTER).key(of('m')).key(of('l')).key(KEY_DOWN).key(KEY_UP).step("back up");
+  keyed.click(first, 10).step("clicked").key(KEY_ESC).key(of('q'));
   App_run by_key = keyed.run(folder);
-  EXPECT_TRUE(by_key.before(5).shows(" Manufacturers List "));
-  EXPECT_FALSE(by_key.before(7).shows(" Manufacturers List ")) << by_key.before(7).dump();
-  EXPECT_TRUE(by_key.before(7).shows("Name: Abelard Tools"));
+  EXPECT_TRUE(by_key.at("back up").shows(" Manufacturers List "));
+  EXPECT_FALSE(by_key.at("clicked").shows(" Manufacturers List ")) << by_key.at("clicked").dump();
+  EXPECT_TRUE(by_key.at("clicked").shows("Name: Abelard Tools"));
 }
 
 // The list's scroll bar: a click on its down arrow moves one line, in the
 // track below the thumb a page, on the up arrow one line back, in the track
 // above the thumb a page back.
-TEST(Mouse, ScrollBarArrowsAndTrack) {
+TEST(MouseOnScreens, ScrollBarArrowsAndTrack) {
   std::string folder = fixture_many_catalogue();
   App_run look = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')});
   const Screen &list = look.at_end();
@@ -262,12 +297,15 @@ TEST(Mouse, ScrollBarArrowsAndTrack) {
   ASSERT_EQ(list.text(21, 77, 1), "\x19") << "the down arrow";
   Script script;
   script.key(KEY_ENTER).key(of('m')).key(of('l'));
-  script.click(21, 77).click(15, 77).click(3, 77).click(4, 77); // keys 3, 5, 7, 9
+  script.click(21, 77).step("down arrow").click(15, 77).step("track below");
+  script.click(3, 77).step("up arrow").click(4, 77).step("track above");
   script.key(KEY_ESC).key(KEY_ESC).key(of('q'));
   App_run run = script.run(folder);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(highlighted(run.before(5), 4).substr(0, 8), "Maker 02") << run.before(5).dump();
-  EXPECT_EQ(highlighted(run.before(7), 4).substr(0, 8), "Maker 21") << run.before(7).dump();
-  EXPECT_EQ(highlighted(run.before(9), 4).substr(0, 8), "Maker 20") << run.before(9).dump();
-  EXPECT_EQ(highlighted(run.before(11), 4).substr(0, 8), "Maker 01") << run.before(11).dump();
+  struct Click {
+    const char *step, *highlighted;
+  };
+  for (const Click &c : {Click{"down arrow", "Maker 02"}, Click{"track below", "Maker 21"},
+                         Click{"up arrow", "Maker 20"}, Click{"track above", "Maker 01"}})
+    EXPECT_EQ(highlighted(run.at(c.step), 4).substr(0, 8), c.highlighted) << run.at(c.step).dump();
 }

@@ -1,8 +1,9 @@
 // Object list.
-// Groups: Positions (every position code from every kind of current item),
-// Stack (add + remove(-3) is last in, first out), Blocks (sizes, default
-// size, hand-over), Remove, Ownership (objects deleted with the list),
-// Magic (every operation refuses a dead list), Check and Merge.
+// Suites: OlistOfThree (every position code from every kind of current item,
+// search, add and remove, objects deleted with the list), OlistStack (add +
+// remove(-3) is last in, first out), OlistBlocks (sizes, default size, null
+// objects), OlistMagic (every operation refuses a dead list), OlistCheck and
+// OlistMerge.
 #include "app/dialog/olist.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ static int id_of(void *held) {
 }
 
 // A list of three tracked objects 0, 1, 2 with the sentinel current.
-struct Three : testing::Test {
+struct OlistOfThree : testing::Test {
   void SetUp() override {
     for (int i = 0; i < 3; i++)
       list.add(new Tracked(i, &deaths));
@@ -39,7 +40,7 @@ struct Three : testing::Test {
   Report_capture capture;
 };
 
-TEST_F(Three, NextWalksRoundThroughTheSentinel) {
+TEST_F(OlistOfThree, NextWalksRoundThroughTheSentinel) {
   const int expected[] = {0, 1, 2, -1, 0, 1};
   for (int id : expected) {
     EXPECT_EQ(id_of(list.get(OLIST_NEXT)), id);
@@ -47,7 +48,7 @@ TEST_F(Three, NextWalksRoundThroughTheSentinel) {
   }
 }
 
-TEST_F(Three, PreviousWalksRoundThroughTheSentinel) {
+TEST_F(OlistOfThree, PreviousWalksRoundThroughTheSentinel) {
   const int expected[] = {2, 1, 0, -1, 2};
   for (int id : expected) {
     EXPECT_EQ(id_of(list.get(OLIST_PREVIOUS)), id);
@@ -55,7 +56,7 @@ TEST_F(Three, PreviousWalksRoundThroughTheSentinel) {
   }
 }
 
-TEST_F(Three, EveryCodeFromEveryStart) {
+TEST_F(OlistOfThree, EveryCodeFromEveryStart) {
   struct Case {
     int16_t start;
     int16_t code;
@@ -88,7 +89,7 @@ TEST_F(Three, EveryCodeFromEveryStart) {
   EXPECT_TRUE(Report_capture::reports().empty());
 }
 
-TEST_F(Three, BadIndexWarnsAndKeepsCurrent) {
+TEST_F(OlistOfThree, BadIndexWarnsAndKeepsCurrent) {
   list.get(1);
   for (int16_t code : {int16_t{3}, int16_t{-6}, int16_t{100}}) {
     Report_capture::reports().clear();
@@ -100,7 +101,7 @@ TEST_F(Three, BadIndexWarnsAndKeepsCurrent) {
   }
 }
 
-TEST_F(Three, SearchForItemLeavesCurrent) {
+TEST_F(OlistOfThree, SearchForItemLeavesCurrent) {
   list.get(0);
   EXPECT_EQ(list.search_for_item(OLIST_LAST), 0);
   EXPECT_EQ(list.search_position, 2);
@@ -108,7 +109,7 @@ TEST_F(Three, SearchForItemLeavesCurrent) {
   EXPECT_EQ(list.current_position, 0);
 }
 
-TEST_F(Three, PositionGet) {
+TEST_F(OlistOfThree, PositionGet) {
   list.get(1);
   EXPECT_EQ(list.position_get(nullptr), 1);
   EXPECT_EQ(list.position_get(list.sentinel.previous->object), 2);
@@ -118,7 +119,7 @@ TEST_F(Three, PositionGet) {
             "Warning: Olist::get_position: current_item item was not found!");
 }
 
-TEST_F(Three, AddGoesInAfterTheCurrentItem) {
+TEST_F(OlistOfThree, AddGoesInAfterTheCurrentItem) {
   list.get(OLIST_FIRST);
   list.add(new Tracked(7, &deaths));
   EXPECT_EQ(list.current_position, 1);
@@ -128,7 +129,7 @@ TEST_F(Three, AddGoesInAfterTheCurrentItem) {
   EXPECT_EQ(list.check(), 4);
 }
 
-TEST_F(Three, RemoveMakesThePreviousItemCurrent) {
+TEST_F(OlistOfThree, RemoveMakesThePreviousItemCurrent) {
   list.get(1);
   void *held = list.remove(OLIST_CURRENT, 0);
   EXPECT_EQ(id_of(held), 1);
@@ -142,7 +143,7 @@ TEST_F(Three, RemoveMakesThePreviousItemCurrent) {
   EXPECT_EQ(list.check(), 1);
 }
 
-TEST_F(Three, RemoveAtTheSentinelWarns) {
+TEST_F(OlistOfThree, RemoveAtTheSentinelWarns) {
   EXPECT_EQ(list.remove(OLIST_CURRENT, 1), nullptr);
   EXPECT_EQ(Report_capture::reports().back(),
             "Warning: Olist::remove: problem getting to position requested");
@@ -150,7 +151,7 @@ TEST_F(Three, RemoveAtTheSentinelWarns) {
   EXPECT_EQ(deaths, 0);
 }
 
-TEST_F(Three, EmptyAndDestructionDeleteEveryObject) {
+TEST_F(OlistOfThree, EmptyAndDestructionDeleteEveryObject) {
   list.empty();
   EXPECT_EQ(deaths, 3);
   EXPECT_EQ(list.count, 0);
@@ -163,7 +164,7 @@ TEST_F(Three, EmptyAndDestructionDeleteEveryObject) {
   EXPECT_EQ(deaths, 4);
 }
 
-TEST(Stack, LastInFirstOut) {
+TEST(OlistStack, LastInFirstOut) {
   Report_capture capture;
   Olist stack(8);
   const char *texts[] = {"one", "two", "three"};
@@ -180,7 +181,7 @@ TEST(Stack, LastInFirstOut) {
   EXPECT_TRUE(Report_capture::reports().empty());
 }
 
-TEST(Blocks, SizesAndTheDefault) {
+TEST(OlistBlocks, SizesAndTheDefault) {
   Report_capture capture;
   Olist no_default(0);
   EXPECT_EQ(no_default.add(0, nullptr), nullptr);
@@ -208,7 +209,7 @@ TEST(Blocks, SizesAndTheDefault) {
   EXPECT_EQ(sixteen.count, 3);
 }
 
-TEST(Blocks, NullObjectRefused) {
+TEST(OlistBlocks, NullObjectRefused) {
   Report_capture capture;
   Olist list;
   EXPECT_EQ(list.add(nullptr), nullptr);
@@ -216,7 +217,7 @@ TEST(Blocks, NullObjectRefused) {
   EXPECT_EQ(list.count, 0);
 }
 
-TEST(Magic, EveryOperationRefusesADeadList) {
+TEST(OlistMagic, EveryOperationRefusesADeadList) {
   Report_capture capture;
   int deaths = 0;
   Olist list;
@@ -249,7 +250,7 @@ TEST(Magic, EveryOperationRefusesADeadList) {
   list.magic = OLIST_MAGIC;
 }
 
-TEST(Magic, DestructorOfADeadListReleasesNothing) {
+TEST(OlistMagic, DestructorOfADeadListReleasesNothing) {
   Report_capture capture;
   alignas(Olist) unsigned char storage[sizeof(Olist)];
   Olist *list = new (storage) Olist;
@@ -258,7 +259,7 @@ TEST(Magic, DestructorOfADeadListReleasesNothing) {
   EXPECT_EQ(Report_capture::reports().back(), "Warning: Olist destructor: Illegal list magic");
 }
 
-TEST(Check, FindsABrokenRingInEachDirection) {
+TEST(OlistCheck, FindsABrokenRingInEachDirection) {
   Report_capture capture;
   int deaths = 0;
   Olist list;
@@ -280,7 +281,7 @@ TEST(Check, FindsABrokenRingInEachDirection) {
   EXPECT_EQ(list.check(), 3);
 }
 
-TEST(Merge, MovesEveryItemToTheEnd) {
+TEST(OlistMerge, MovesEveryItemToTheEnd) {
   Report_capture capture;
   int deaths = 0;
   Olist first, second;
@@ -303,7 +304,7 @@ TEST(Merge, MovesEveryItemToTheEnd) {
   EXPECT_EQ(first.count, 3);
 }
 
-TEST(Merge, RefusesACorruptedList) {
+TEST(OlistMerge, RefusesACorruptedList) {
   Report_capture capture;
   Olist good, bad;
   bad.magic = 0;

@@ -1,17 +1,17 @@
 // Pane tests on the simulated PC, asserting screen bytes.
 //
-// Groups:
-//   PaneMessage  - alignment, cutting, trailing spaces, cells, the returned pointer
-//   PaneTeletype - control characters, wrapping, scrolling at the edges
+// Suites (the test names begin with their topic):
+//   PaneOnScreen - PaneMessage: alignment, cutting, trailing spaces, cells,
+//                  the returned pointer; PaneTeletype: control characters,
+//                  wrapping, scrolling at the edges; PaneBlock: block colours
+//                  and fills, clipped to the pane; PaneCursor: ownership,
+//                  moves, shapes; PaneDelayed: pending output and updates;
+//                  PaneLife: selection hooks, registered objects; PaneFrame:
+//                  frames, titles and scroll bars on the frame lines;
+//                  PaneGeometry: split, join, shift, find and the group 2
+//                  commands; PaneCheck: the invariant check catches each
+//                  broken field; PaneBadInput: invalid panes change nothing
 //   PaneScroll   - regions in four directions, on top and covered
-//   PaneBlock    - block colours and fills, clipped to the pane
-//   PaneCursor   - ownership, moves, shapes
-//   PaneDelayed  - pending output and updates
-//   PaneLife     - selection hooks, registered objects
-//   PaneFrame    - frames, titles and scroll bars on the frame lines
-//   PaneGeometry - split, join, shift, find and the group 2 commands
-//   PaneCheck    - the invariant check catches each broken field
-//   PaneBadInput - invalid panes change nothing
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,21 +33,25 @@
 
 namespace {
 
-class Panes : public Window_fixture {
+class PaneOnScreen : public Window_fixture {
 protected:
   // A shown window at the top-left corner holding one pane.
   Pane *pane_in_window(int height, int width, uint16_t options = 0) {
     Pane *pane = nullptr;
     window = wind_add(list, &pane, nullptr, height, width, 7, 0, options);
     EXPECT_NE(window, nullptr);
-    EXPECT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x122), 0);
+    EXPECT_EQ(wind_show(window, nullptr, 0, 0, 0,
+                        WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+              0);
     return pane;
   }
   // Another window far away, so the first one is no longer on top.
   void cover_elsewhere() {
     Pane *pane = nullptr;
     Window *other = wind_add(list, &pane, nullptr, 1, 1, 7, 0, 0);
-    ASSERT_EQ(wind_show(other, nullptr, 24, 79, 0, 0x122), 0);
+    ASSERT_EQ(wind_show(other, nullptr, 24, 79, 0,
+                        WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+              0);
   }
 
   std::string image_text(const Pane *pane, int row, int column, int count) {
@@ -64,7 +68,7 @@ const char fifty[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
 
 // ---- PaneMessage -----------------------------------------------------------------
 
-TEST_F(Panes, PaneMessageTable) {
+TEST_F(PaneOnScreen, PaneMessageTable) {
   struct Case {
     const char *text;
     int length, row, column;
@@ -113,20 +117,21 @@ TEST_F(Panes, PaneMessageTable) {
   }
 }
 
-TEST_F(Panes, PaneMessageCells) {
+TEST_F(PaneOnScreen, PaneMessageCells) {
   Pane *pane = pane_in_window(2, 40);
   const uint8_t cells[] = {'x', 0x1F, 'y', 0x2F, 'z', 0x3F};
-  EXPECT_EQ(pane_message(pane, 0, 0, cells, 0, -1, -1, 0x400), cells);
+  EXPECT_EQ(pane_message(pane, 0, 0, cells, 0, -1, -1, PANE_CELLS), cells);
   EXPECT_EQ(text(0, 0, 3), "   ");
-  EXPECT_EQ(pane_message(pane, 0, 38, cells, 3, -1, -1, 0x400), cells + 4);
+  EXPECT_EQ(pane_message(pane, 0, 38, cells, 3, -1, -1, PANE_CELLS), cells + 4);
   EXPECT_EQ(text(0, 38, 2), "xy");
   EXPECT_EQ(attr(0, 39), 0x2F);
-  EXPECT_EQ(pane_message(pane, 0, 0, cells, 3, -1, -1, 0x40A), nullptr); // centred
+  EXPECT_EQ(pane_message(pane, 0, 0, cells, 3, -1, -1, PANE_CELLS | PANE_CENTRE | 0x008),
+            nullptr); // centred
   EXPECT_EQ(text(0, 19, 3), "xyz");
   EXPECT_EQ(attr(0, 21), 0x3F);
 }
 
-TEST_F(Panes, PaneMessageCursorPlacement) {
+TEST_F(PaneOnScreen, PaneMessageCursorPlacement) {
   struct Case {
     int row, column;
     uint16_t options;
@@ -149,7 +154,7 @@ TEST_F(Panes, PaneMessageCursorPlacement) {
 
 // ---- PaneTeletype ------------------------------------------------------------------
 
-TEST_F(Panes, PaneTeletypeControls) {
+TEST_F(PaneOnScreen, PaneTeletypeControls) {
   struct Case {
     int row, column, character, expected_row, expected_column;
   };
@@ -174,7 +179,7 @@ TEST_F(Panes, PaneTeletypeControls) {
   }
 }
 
-TEST_F(Panes, PaneTeletypeWritesAndScrolls) {
+TEST_F(PaneOnScreen, PaneTeletypeWritesAndScrolls) {
   Pane *pane = pane_in_window(3, 10);
   for (const char *p = "Hello\r\nWorld\r\n"; *p; ++p)
     pane_teletype(pane, *p, -1, -1);
@@ -192,7 +197,7 @@ TEST_F(Panes, PaneTeletypeWritesAndScrolls) {
   EXPECT_EQ(text(0, 0, 5), "     ");
 }
 
-TEST_F(Panes, PaneTeletypeTabInANarrowPane) {
+TEST_F(PaneOnScreen, PaneTeletypeTabInANarrowPane) {
   Pane *pane = pane_in_window(4, 3);
   ASSERT_EQ(pane_cursor_move(pane, 0, 2), 0);
   ASSERT_EQ(pane_teletype(pane, 9, -1, -1), 0); // column 8 of a 3-wide pane
@@ -202,7 +207,7 @@ TEST_F(Panes, PaneTeletypeTabInANarrowPane) {
 
 // ---- PaneScroll ---------------------------------------------------------------------
 
-class Scroll : public Panes, public ::testing::WithParamInterface<bool> {
+class PaneScroll : public PaneOnScreen, public ::testing::WithParamInterface<bool> {
 protected:
   Pane *labelled() {
     Pane *pane = pane_in_window(10, 6);
@@ -217,7 +222,7 @@ protected:
   }
 };
 
-TEST_P(Scroll, PaneScrollRegionUp) {
+TEST_P(PaneScroll, PaneScrollRegionUp) {
   Pane *pane = labelled();
   ASSERT_EQ(pane_scroll(pane, 2, 1, 0), 0);
   EXPECT_EQ(text(0, 0, 6), "row0aA");
@@ -231,7 +236,7 @@ TEST_P(Scroll, PaneScrollRegionUp) {
   }
 }
 
-TEST_P(Scroll, PaneScrollOtherDirections) {
+TEST_P(PaneScroll, PaneScrollOtherDirections) {
   Pane *pane = labelled();
   ASSERT_EQ(pane_scroll(pane, 0, 2, 1), 0); // down two
   EXPECT_EQ(text(0, 0, 6), "      ");
@@ -247,11 +252,11 @@ TEST_P(Scroll, PaneScrollOtherDirections) {
   EXPECT_EQ(pane_scroll(pane, 0, 1, 4), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(TopAndCovered, Scroll, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(TopAndCovered, PaneScroll, ::testing::Bool());
 
 // ---- PaneBlock ------------------------------------------------------------------------
 
-TEST_F(Panes, PaneBlockAttributeClipping) {
+TEST_F(PaneOnScreen, PaneBlockAttributeClipping) {
   struct Case {
     int row, column, height, width, mode, result;
     int first_row, last_row, first_column, last_column; // expected block
@@ -282,7 +287,7 @@ TEST_F(Panes, PaneBlockAttributeClipping) {
   }
 }
 
-TEST_F(Panes, PaneBlockModesAndFill) {
+TEST_F(PaneOnScreen, PaneBlockModesAndFill) {
   Pane *pane = pane_in_window(3, 10);
   ASSERT_EQ(pane_block_attribute(pane, 0, 0, 1, 10, 0x1C, -1, 0), 0); // foreground only
   EXPECT_EQ(attr(0, 0), 0x0C);
@@ -300,7 +305,7 @@ TEST_F(Panes, PaneBlockModesAndFill) {
 
 // ---- PaneCursor ----------------------------------------------------------------------
 
-TEST_F(Panes, PaneCursorOwnership) {
+TEST_F(PaneOnScreen, PaneCursorOwnership) {
   Pane *pane = pane_in_window(5, 20);
   EXPECT_EQ(pane_cursor_owns(pane), 0);
   EXPECT_EQ(pane_cursor_view(pane, 0), -1); // does not own it: nothing changes
@@ -325,7 +330,7 @@ TEST_F(Panes, PaneCursorOwnership) {
 
 // ---- PaneDelayed ----------------------------------------------------------------------
 
-TEST_F(Panes, PaneDelayedPendingAndUpdate) {
+TEST_F(PaneOnScreen, PaneDelayedPendingAndUpdate) {
   Pane *pane = pane_in_window(3, 10);
   ASSERT_EQ(pane_delayed(pane, 1), 0);
   pane_message(pane, 0, 0, "Soon", 0, -1, -1, 0);
@@ -361,7 +366,7 @@ int kill_registered(void *object) {
   return 0;
 }
 
-TEST_F(Panes, PaneLifeSelectHooks) {
+TEST_F(PaneOnScreen, PaneLifeSelectHooks) {
   Pane *first = pane_in_window(2, 20);
   Pane *second = pane_split(first, nullptr, 10, -1, -1, 4); // columns 10..19
   ASSERT_NE(second, nullptr);
@@ -386,7 +391,7 @@ TEST_F(Panes, PaneLifeSelectHooks) {
   EXPECT_FALSE(window->body->flags & WIND_CURSOR_SHOWN);
 }
 
-TEST_F(Panes, PaneLifeRemoveKillsRegisteredObject) {
+TEST_F(PaneOnScreen, PaneLifeRemoveKillsRegisteredObject) {
   Pane *pane = pane_in_window(2, 20);
   bool killed = false;
   Registered object = {{{'P', 'I', 'C', 'K'}, kill_registered}, &killed};
@@ -397,7 +402,7 @@ TEST_F(Panes, PaneLifeRemoveKillsRegisteredObject) {
   EXPECT_EQ(window->panes->count, 0);
 }
 
-TEST_F(Panes, PaneLifeAddOutsideTheWindowRefused) {
+TEST_F(PaneOnScreen, PaneLifeAddOutsideTheWindowRefused) {
   pane_in_window(4, 10);
   EXPECT_EQ(pane_add(window->panes, nullptr, 2, 0, 3, 10, -1, -1), nullptr);
   EXPECT_EQ(pane_add(window->panes, nullptr, 0, 5, 1, 6, -1, -1), nullptr);
@@ -408,28 +413,30 @@ TEST_F(Panes, PaneLifeAddOutsideTheWindowRefused) {
 
 // ---- PaneFrame ------------------------------------------------------------------------
 
-TEST_F(Panes, PaneFrameNeedsRoomOutside) {
+TEST_F(PaneOnScreen, PaneFrameNeedsRoomOutside) {
   Pane *pane = pane_in_window(4, 10); // no border
   EXPECT_EQ(pane_frame_add(pane, 1, 1, 1, 1), -1);
   EXPECT_FALSE(pane->flags & PANE_FRAMED);
   wind_remove(window);
-  pane = pane_in_window(4, 10, 0x001); // border 1: the frame lies on it
+  pane = pane_in_window(4, 10, WIND_BORDER_1); // border 1: the frame lies on it
   ASSERT_EQ(pane_frame_add(pane, 0, 0, 0, 0), 0);
-  ASSERT_EQ(pane_frame_paint(pane, 0, 15), 0);
+  ASSERT_EQ(pane_frame_paint(pane, 0, PANE_TOP | PANE_RIGHT | PANE_BOTTOM | PANE_LEFT), 0);
   EXPECT_EQ(ch(0, 0), 0xDA);
   EXPECT_EQ(text(0, 1, 10), std::string(10, '\xC4'));
   EXPECT_EQ(ch(5, 11), 0xD9);
   EXPECT_EQ(ch(1, 1), ' ');
 }
 
-TEST_F(Panes, PaneFrameTitleAndScrollBars) {
-  Pane *pane = pane_in_window(18, 28, 0x12); // right line 20 cells, top line 30
-  Rail *title = pane_title_add(pane, " Dialog ", -1, -1, 1, 1, 1);
+TEST_F(PaneOnScreen, PaneFrameTitleAndScrollBars) {
+  Pane *pane =
+      pane_in_window(18, 28, WIND_BORDER_2 | WIND_FRAME_1); // right line 20 cells, top line 30
+  Rail *title = pane_title_add(pane, " Dialog ", -1, -1, 1, PANE_TOP, RAIL_CENTRE);
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(text(0, 12, 8), " Dialog "); // 1 + 1 + 28/2 - 8/2 along the top line
   EXPECT_EQ(ch(0, 11), 0xCD);
 
-  Scar *vertical = pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, 2, 0x1A);
+  Scar *vertical = pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, PANE_RIGHT,
+                                       SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
   ASSERT_NE(vertical, nullptr);
   EXPECT_EQ(vertical->header.rail->length, 18);
   EXPECT_EQ(pane->vertical_bar_length, 255);
@@ -439,15 +446,21 @@ TEST_F(Panes, PaneFrameTitleAndScrollBars) {
   EXPECT_EQ(ch(17, 30), 0xDB);
   EXPECT_EQ(ch(18, 30), ' ');
   EXPECT_EQ(ch(19, 30), 0xBC);
-  EXPECT_EQ(pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, 8, 0x1A), nullptr); // slot taken
+  EXPECT_EQ(pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, PANE_LEFT,
+                                SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS),
+            nullptr); // slot taken
 
-  Scar *horizontal = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, 1, 0x1A);
+  Scar *horizontal = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_TOP,
+                                         SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
   ASSERT_NE(horizontal, nullptr);
   EXPECT_EQ(horizontal->header.rail->length, 26);
   Scar *short_bar = nullptr;
-  EXPECT_EQ(pane_scroll_bar_add(pane, 5, 0, -1, -1, 0, 4, 0x1A), nullptr); // horizontal taken
+  EXPECT_EQ(pane_scroll_bar_add(pane, 5, 0, -1, -1, 0, PANE_BOTTOM,
+                                SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS),
+            nullptr); // horizontal taken
   ASSERT_EQ(pane_scroll_bar_remove(pane, 1), 0);
-  short_bar = pane_scroll_bar_add(pane, 5, 0, -1, -1, 0, 4, 0x1A);
+  short_bar = pane_scroll_bar_add(pane, 5, 0, -1, -1, 0, PANE_BOTTOM,
+                                  SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
   ASSERT_NE(short_bar, nullptr);
   EXPECT_EQ(short_bar->header.rail->length, 5);
   EXPECT_TRUE(pane->flags & PANE_BAR_ON_BOTTOM);
@@ -457,13 +470,15 @@ TEST_F(Panes, PaneFrameTitleAndScrollBars) {
   EXPECT_EQ(pane->vertical_bar, nullptr);
   EXPECT_EQ(pane_scroll_bar_remove(pane, 0), -1);
   EXPECT_EQ(pane_scroll_bar_remove(pane, 2), -1);
-  EXPECT_EQ(pane_title_add(pane, "x", -1, -1, 1, 3, 1), nullptr);
-  EXPECT_EQ(pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, 5, 0x1A), nullptr);
+  EXPECT_EQ(pane_title_add(pane, "x", -1, -1, 1, PANE_TOP | PANE_RIGHT, RAIL_CENTRE), nullptr);
+  EXPECT_EQ(pane_scroll_bar_add(pane, 0, 0, -1, -1, 1, PANE_TOP | PANE_BOTTOM,
+                                SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS),
+            nullptr);
 }
 
 // ---- PaneGeometry ------------------------------------------------------------------------
 
-TEST_F(Panes, PaneGeometrySplitFrameless) {
+TEST_F(PaneOnScreen, PaneGeometrySplitFrameless) {
   struct Case {
     int height, width, size, kind;
     int new_row, new_column, new_height, new_width;
@@ -496,8 +511,9 @@ TEST_F(Panes, PaneGeometrySplitFrameless) {
   EXPECT_EQ(pane_split(one, nullptr, 0, -1, -1, 5), nullptr);
 }
 
-TEST_F(Panes, PaneGeometryFramedSplitJoinShift) {
-  Pane *left = pane_in_window(5, 9, 0x11); // border 1, double frame: lines on the border
+TEST_F(PaneOnScreen, PaneGeometryFramedSplitJoinShift) {
+  Pane *left = pane_in_window(
+      5, 9, WIND_BORDER_1 | WIND_FRAME_1); // border 1, double frame: lines on the border
   Pane *right = pane_split(left, nullptr, 0, -1, -1, 4);
   ASSERT_NE(right, nullptr);
   EXPECT_EQ(left->column, 1);
@@ -534,13 +550,14 @@ TEST_F(Panes, PaneGeometryFramedSplitJoinShift) {
   EXPECT_EQ(pane_join(left, 4), -1);
   wind_remove(window);
 
-  Pane *narrow = pane_in_window(5, 2, 0x11);
+  Pane *narrow = pane_in_window(5, 2, WIND_BORDER_1 | WIND_FRAME_1);
   EXPECT_EQ(pane_split(narrow, nullptr, 0, -1, -1, 4), nullptr);
   EXPECT_EQ(narrow->width, 2);
 }
 
-TEST_F(Panes, PaneGeometrySplitWithHiddenFrames) {
-  Pane *left = pane_in_window(5, 9, 0x111); // the pane covers its frame cells
+TEST_F(PaneOnScreen, PaneGeometrySplitWithHiddenFrames) {
+  Pane *left = pane_in_window(
+      5, 9, WIND_BORDER_1 | WIND_FRAME_1 | WIND_FRAMES_HIDDEN); // the pane covers its frame cells
   EXPECT_EQ(left->width, 11);
   Pane *right = pane_split(left, nullptr, 0, -1, -1, 4);
   ASSERT_NE(right, nullptr);
@@ -563,8 +580,8 @@ TEST_F(Panes, PaneGeometrySplitWithHiddenFrames) {
   EXPECT_EQ(ch(6, 10), 0xBC);
 }
 
-TEST_F(Panes, PaneGeometryFramedVerticalSplit) {
-  Pane *lower = pane_in_window(7, 6, 0x11);
+TEST_F(PaneOnScreen, PaneGeometryFramedVerticalSplit) {
+  Pane *lower = pane_in_window(7, 6, WIND_BORDER_1 | WIND_FRAME_1);
   Pane *upper = pane_split(lower, nullptr, 0, -1, -1, 1);
   ASSERT_NE(upper, nullptr);
   EXPECT_EQ(upper->row, 1);
@@ -582,7 +599,7 @@ TEST_F(Panes, PaneGeometryFramedVerticalSplit) {
   EXPECT_EQ(ch(0, 0), 0xC9);
 }
 
-TEST_F(Panes, PaneGeometryFindAndExempt) {
+TEST_F(PaneOnScreen, PaneGeometryFindAndExempt) {
   Pane *bottom = pane_in_window(12, 20);
   Pane *top = pane_split(bottom, nullptr, 4, -1, -1, 1);    // rows 0..3
   Pane *middle = pane_split(bottom, nullptr, 4, -1, -1, 1); // rows 4..7
@@ -602,7 +619,7 @@ TEST_F(Panes, PaneGeometryFindAndExempt) {
   EXPECT_EQ(pane_adjacent(bottom, 1), nullptr); // top does not touch
 }
 
-TEST_F(Panes, PaneGeometryJoinNeedsTheSameExtent) {
+TEST_F(PaneOnScreen, PaneGeometryJoinNeedsTheSameExtent) {
   Pane *bottom = pane_in_window(6, 30);
   Pane *top = pane_split(bottom, nullptr, 3, -1, -1, 1);
   ASSERT_NE(top, nullptr);
@@ -617,7 +634,7 @@ TEST_F(Panes, PaneGeometryJoinNeedsTheSameExtent) {
   EXPECT_EQ(window->panes->count, 1);
 }
 
-TEST_F(Panes, PaneGeometryShiftFrameless) {
+TEST_F(PaneOnScreen, PaneGeometryShiftFrameless) {
   Pane *upper = pane_in_window(6, 10);
   Pane *lower = pane_split(upper, nullptr, 2, -1, -1, 2); // rows 4..5
   ASSERT_NE(lower, nullptr);
@@ -635,7 +652,7 @@ TEST_F(Panes, PaneGeometryShiftFrameless) {
   EXPECT_EQ(lower->origin, window->body->image + 2 * 10 * 2);
 }
 
-TEST_F(Panes, PaneGeometryCommands) {
+TEST_F(PaneOnScreen, PaneGeometryCommands) {
   Pane *first = pane_in_window(4, 40);
   EXPECT_EQ(pane_command(window->panes, 17, 0), 0); // split, new pane left, selected
   Pane *left = window->body->current_pane;
@@ -676,13 +693,14 @@ TEST_F(Panes, PaneGeometryCommands) {
 // Long runs of random group 2 commands on windows of every frame kind keep
 // the panes inside the window, apart from each other, addressing the image
 // right and, in framed windows, framed by four live lines.
-TEST_F(Panes, PaneGeometryRandomCommandsKeepInvariants) {
+TEST_F(PaneOnScreen, PaneGeometryRandomCommandsKeepInvariants) {
   const uint16_t options[] = {0x000, 0x011, 0x111, 0x412, 0x112};
   for (unsigned seed = 0; seed < 60; ++seed) {
     std::mt19937 random(seed);
     Pane *first = pane_in_window(12 + seed % 7, 30 + seed % 11, options[seed % 5]);
     if (seed % 3 == 0)
-      pane_scroll_bar_add(first, 0, 0, -1, -1, 1, 2, 0x1A);
+      pane_scroll_bar_add(first, 0, 0, -1, -1, 1, PANE_RIGHT,
+                          SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
     bool framed_window = window->options & 0xF8;
     for (int step = 0; step < 200; ++step) {
       int code = 1 + static_cast<int>(random() % 32);
@@ -717,7 +735,7 @@ TEST_F(Panes, PaneGeometryRandomCommandsKeepInvariants) {
 // The invariant check passes a split window and catches each kind of damage
 // to a pane's place, its image origin, its cursor and the current pane (each
 // case breaks one field, asks, and mends it again).
-TEST_F(Panes, PaneCheckCatchesEachBrokenField) {
+TEST_F(PaneOnScreen, PaneCheckCatchesEachBrokenField) {
   Pane *left = pane_in_window(6, 30);
   Pane *right = pane_split(left, nullptr, 10, -1, -1, 4);
   ASSERT_NE(right, nullptr);
@@ -740,7 +758,7 @@ TEST_F(Panes, PaneCheckCatchesEachBrokenField) {
   EXPECT_EQ(pane_list_check(nullptr), -1);
 }
 
-TEST_F(Panes, PaneBadInput) {
+TEST_F(PaneOnScreen, PaneBadInput) {
   Pane fake = {};
   std::memcpy(fake.signature, "PANX", 4);
   const char *text_in = "text";
@@ -764,9 +782,11 @@ TEST_F(Panes, PaneBadInput) {
     EXPECT_EQ(pane_save(bad), -1);
     EXPECT_EQ(pane_restore(bad), -1);
     EXPECT_EQ(pane_frame_add(bad, 1, 1, 1, 1), -1);
-    EXPECT_EQ(pane_frame_paint(bad, 0, 15), -1);
-    EXPECT_EQ(pane_title_add(bad, "t", -1, -1, 1, 1, 1), nullptr);
-    EXPECT_EQ(pane_scroll_bar_add(bad, 0, 0, -1, -1, 1, 2, 0x1A), nullptr);
+    EXPECT_EQ(pane_frame_paint(bad, 0, PANE_TOP | PANE_RIGHT | PANE_BOTTOM | PANE_LEFT), -1);
+    EXPECT_EQ(pane_title_add(bad, "t", -1, -1, 1, PANE_TOP, RAIL_CENTRE), nullptr);
+    EXPECT_EQ(pane_scroll_bar_add(bad, 0, 0, -1, -1, 1, PANE_RIGHT,
+                                  SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS),
+              nullptr);
     EXPECT_EQ(pane_scroll_bar_remove(bad, 0), -1);
     EXPECT_EQ(pane_split(bad, nullptr, 0, -1, -1, 3), nullptr);
     EXPECT_EQ(pane_join(bad, 1), -1);
@@ -794,8 +814,11 @@ TEST_F(Panes, PaneBadInput) {
   Pane *pane = pane_in_window(2, 4);
   EXPECT_EQ(pane_message(pane, 0, 0, nullptr, 0, -1, -1, 0), nullptr);
   // Extreme coordinates are refused or cut, never overflowed.
-  EXPECT_EQ(pane_message(pane, INT32_MAX, INT32_MAX, text_in, 0, -1, -1, 0x46), text_in);
-  EXPECT_EQ(pane_message(pane, INT32_MIN, 0, text_in, 0, -1, -1, 0x30), text_in);
+  EXPECT_EQ(pane_message(pane, INT32_MAX, INT32_MAX, text_in, 0, -1, -1,
+                         PANE_AT_CURSOR | PANE_RIGHT_ALIGN | PANE_CENTRE),
+            text_in);
+  EXPECT_EQ(pane_message(pane, INT32_MIN, 0, text_in, 0, -1, -1, PANE_BOTTOM_ROW | PANE_MIDDLE),
+            text_in);
   EXPECT_EQ(pane_message(pane, 0, 0, text_in, INT32_MAX, -1, -1, 0), nullptr);
   EXPECT_EQ(pane_block_fill(pane, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, '#', -1, -1), -1);
   EXPECT_EQ(pane_block_fill(pane, -5, -3, INT32_MAX, INT32_MAX, '#', -1, -1), 0);
@@ -803,7 +826,7 @@ TEST_F(Panes, PaneBadInput) {
   EXPECT_EQ(pane_block_attribute(pane, INT32_MAX, 0, INT32_MAX, 1, 1, 1, 2), -1);
   EXPECT_EQ(pane_cursor_move(pane, INT32_MIN, INT32_MAX), -1);
   EXPECT_EQ(pane_scroll(pane, INT32_MIN, INT32_MAX, 1), 0);
-  EXPECT_EQ(pane_frame_paint(pane, 2, 15), -1);
+  EXPECT_EQ(pane_frame_paint(pane, 2, PANE_TOP | PANE_RIGHT | PANE_BOTTOM | PANE_LEFT), -1);
   wind_hide(window);
   EXPECT_EQ(pane_save(pane), -1); // hidden window: nothing to read
   EXPECT_EQ(pane_restore(pane), -1);

@@ -1,8 +1,8 @@
 // The PC services every backend shares: the keyboard buffer of INT 16h
 // AH = 05h and the last mouse report, on the simulated PC.
-// Groups: PcKeys.Buffer (keys written come before the backend's, in order;
-// a full buffer refuses; a new backend starts empty), PcKeys.MouseLast (the
-// report behind each PC_EVENT_MOUSE, none before the first).
+// Suite: PcKeys - Buffer (keys written come before the backend's, in order;
+// a full buffer refuses; a new backend starts empty), MouseLast (the report
+// behind each PC_EVENT_MOUSE, none before the first).
 #include <gtest/gtest.h>
 
 #include "platform/pc.h"

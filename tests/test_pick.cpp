@@ -1,20 +1,22 @@
 // Pick lists on the simulated PC.
-//   PickLayout   - item order in row-major and column-major grids, what the
-//                  pane shows, clipping when the grid is wider than the pane,
-//                  pick_calculate, lists of a million items.
-//   PickCheck    - the invariant check catches each broken field.
-//   PickMoves    - the movement commands on tall and short columns, pages,
-//                  wrap-around, pick_goto past the end.
-//   PickCost     - single moves ask for one text, pages for a paneful; a
-//                  full repaint reaches the screen in a few writes.
-//   PickMarks    - marking a range with commands 19, 20 and 21 and its colours.
-//   PickBars     - the scroll bars' rails hidden by flag bits 2 and 3, the
-//                  arrows following the view.
-//   PickCutPaste - cut and paste in one column and several, with hooks.
-//   PickPainters - the painter slots get the visible part of each cell.
-//   PickConsistency - random commands on many layouts keep the state valid
-//                  and draw exactly what a full repaint draws.
-//   PickInvalid  - invalid records and arguments, empty lists, unregistering.
+// Suite: PickList -
+//   layout: item order in row-major and column-major grids, what the pane
+//     shows, clipping when the grid is wider than the pane, pick_calculate,
+//     lists of a million items;
+//   the invariant check catches each broken field;
+//   moves: the movement commands on tall and short columns, pages,
+//     wrap-around, pick_goto past the end;
+//   cost: single moves ask for one text, pages for a paneful; a full repaint
+//     reaches the screen in a few writes;
+//   marks: marking a range with commands 19, 20 and 21 and its colours;
+//   bars: the scroll bars' rails hidden by flag bits 2 and 3, the arrows
+//     following the view;
+//   cut and paste in one column and several, with hooks;
+//   painters: the painter slots get the visible part of each cell;
+//   consistency: random commands on many layouts keep the state valid and
+//     draw exactly what a full repaint draws;
+//   invalid records and arguments, empty lists, unregistering, a pane that
+//     holds a list already.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,7 +58,7 @@ std::vector<std::string> list_texts(List *items) {
   return texts;
 }
 
-class PickTest : public Pane_screen {
+class PickList : public Pane_screen {
 protected:
   List *items = nullptr;
   Pick *pick = nullptr;
@@ -117,7 +119,7 @@ protected:
 // The invariant check passes a pick list after every move and catches each
 // kind of damage to the cursor and the grid shape (each case breaks one
 // field, asks, and mends it again).
-TEST_F(PickTest, PickCheckCatchesEachBrokenField) {
+TEST_F(PickList, PickCheckCatchesEachBrokenField) {
   open(20, 2, 0, 5, 30);                // 10 rows of 2; 5 pane lines
   ASSERT_EQ(pick_goto(pick, 15, 4), 0); // row 7 on the last pane line
   ASSERT_EQ(pick_check(pick), 0);
@@ -136,7 +138,7 @@ TEST_F(PickTest, PickCheckCatchesEachBrokenField) {
   EXPECT_EQ(pick_check(nullptr), -1);
 }
 
-TEST_F(PickTest, SevenItemsInThreeColumnsInBothOrders) {
+TEST_F(PickList, SevenItemsInThreeColumnsInBothOrders) {
   struct Case {
     uint16_t flags;
     int item, row, column;
@@ -178,7 +180,7 @@ TEST_F(PickTest, SevenItemsInThreeColumnsInBothOrders) {
   }
 }
 
-TEST_F(PickTest, CursorCoversTheCellOrOnlyTheText) {
+TEST_F(PickList, CursorCoversTheCellOrOnlyTheText) {
   open(3, 1, 0, 5, 20);
   EXPECT_EQ(attribute(0, 0), kCursor);
   EXPECT_EQ(attribute(0, 8), kCursor);
@@ -196,7 +198,7 @@ TEST_F(PickTest, CursorCoversTheCellOrOnlyTheText) {
   EXPECT_EQ(attribute(1, 8), kPaneAttribute); // the right gap
 }
 
-TEST_F(PickTest, WideGridScrollsSidewaysToTheCurrentColumn) {
+TEST_F(PickList, WideGridScrollsSidewaysToTheCurrentColumn) {
   open(6, 3, 0, 4, 20); // grid of 27 characters in 20 columns
   EXPECT_EQ(line_text(0), " Item 00  Item 01  I");
   command(PICK_NEXT_COLUMN);
@@ -211,7 +213,7 @@ TEST_F(PickTest, WideGridScrollsSidewaysToTheCurrentColumn) {
   EXPECT_EQ(line_text(1), " Item 03  Item 04  I");
 }
 
-TEST_F(PickTest, CalculateSizesAMenuWindow) {
+TEST_F(PickList, CalculateSizesAMenuWindow) {
   items_add({"Open", "Save as", "Quit"});
   int16_t height = 0, width = 0, item_width = 0, count = 0, columns = 0, left = 1, right = 1;
   ASSERT_EQ(pick_calculate(view, nullptr, items, &height, &width, &item_width, &count, &columns,
@@ -251,7 +253,7 @@ TEST_F(PickTest, CalculateSizesAMenuWindow) {
 
 // PickMoves
 
-TEST_F(PickTest, DownStopsAboveAShortColumnsMissingItem) {
+TEST_F(PickList, DownStopsAboveAShortColumnsMissingItem) {
   open(7, 3, 0, 5, 30);
   pick_goto(pick, 5, 1);
   command(PICK_DOWN);
@@ -263,7 +265,7 @@ TEST_F(PickTest, DownStopsAboveAShortColumnsMissingItem) {
   EXPECT_EQ(pick->current, 6);
 }
 
-TEST_F(PickTest, DownOnTheLastLineBringsTheShortRowIntoView) {
+TEST_F(PickList, DownOnTheLastLineBringsTheShortRowIntoView) {
   open(7, 3, 0, 2, 30);
   pick_goto(pick, 5, 1);
   EXPECT_EQ(top(), 0);
@@ -275,7 +277,7 @@ TEST_F(PickTest, DownOnTheLastLineBringsTheShortRowIntoView) {
   EXPECT_EQ(attribute(0, 18), kCursor);
 }
 
-TEST_F(PickTest, HundredItemsInTwentyLines) {
+TEST_F(PickList, HundredItemsInTwentyLines) {
   open(100, 1, 0, 20, 12);
   command(PICK_LAST_ITEM);
   EXPECT_EQ(pick->current, 99);
@@ -321,7 +323,7 @@ const char *numbered(void *, int i) {
 // Far more items than 16 bits count, as a list of a whole catalogue index
 // has: every one is reached, and the steps across the old 16-bit limit are
 // ordinary steps.
-TEST_F(PickTest, AMillionItemsAreListedToTheLast) {
+TEST_F(PickList, AMillionItemsAreListedToTheLast) {
   const int count = 1000000;
   open_items(count, 7, 1, 0, 20, 12);
   pick_function_set(pick, numbered, PICK_SLOT_TEXT);
@@ -344,7 +346,7 @@ TEST_F(PickTest, AMillionItemsAreListedToTheLast) {
 
 // A pick list counted past what its List holds draws the missing items
 // empty: a List is indexed in 16 bits.
-TEST_F(PickTest, ItemsPastTheListAreEmpty) {
+TEST_F(PickList, ItemsPastTheListAreEmpty) {
   items_add({"first", "second"});
   open_items(40000, 7, 1, 0, 5, 12);
   command(PICK_LAST_ITEM);
@@ -354,7 +356,7 @@ TEST_F(PickTest, ItemsPastTheListAreEmpty) {
   EXPECT_EQ(text(0, 1, 7), "first  ");
 }
 
-TEST_F(PickTest, SingleLineMovesScrollThePane) {
+TEST_F(PickList, SingleLineMovesScrollThePane) {
   open(100, 1, 0, 20, 12);
   pick_goto(pick, 19, 19);
   command(PICK_DOWN);
@@ -389,7 +391,7 @@ const char *counted_text(void *items, int index) {
       list_seek(static_cast<List *>(items), static_cast<int16_t>(index)));
 }
 
-TEST_F(PickTest, SingleMovesRepaintOneLinePagesTheWholePane) {
+TEST_F(PickList, SingleMovesRepaintOneLinePagesTheWholePane) {
   open(100, 1, 0, 20, 12);
   ASSERT_EQ(pick_function_set(pick, counted_text, PICK_SLOT_TEXT), 0);
   struct Case {
@@ -414,7 +416,7 @@ TEST_F(PickTest, SingleMovesRepaintOneLinePagesTheWholePane) {
 int screen_writes = 0;
 void counting_driver(View *, uint16_t, uint16_t, uint16_t, uint16_t) { ++screen_writes; }
 
-TEST_F(PickTest, FullRepaintReachesTheScreenInAFewWrites) {
+TEST_F(PickList, FullRepaintReachesTheScreenInAFewWrites) {
   open(100, 1, 0, 20, 12);
   ASSERT_EQ(view_driver_install(view, counting_driver), 0);
   screen_writes = 0;
@@ -424,7 +426,7 @@ TEST_F(PickTest, FullRepaintReachesTheScreenInAFewWrites) {
   view_driver_install(view, nullptr);
 }
 
-TEST_F(PickTest, GotoPastTheEndKeepsTheCursorLine) {
+TEST_F(PickList, GotoPastTheEndKeepsTheCursorLine) {
   open(100, 1, 0, 20, 12);
   pick_goto(pick, 40, 3);
   ASSERT_EQ(pick_goto(pick, 500, -1), 0);
@@ -434,7 +436,7 @@ TEST_F(PickTest, GotoPastTheEndKeepsTheCursorLine) {
   EXPECT_EQ(text(4, 0, 12), std::string(12, ' '));
 }
 
-TEST_F(PickTest, EndsOfOneColumn) {
+TEST_F(PickList, EndsOfOneColumn) {
   open(100, 1, 0, 20, 12);
   struct Case {
     int from_item, from_line, command, item, line;
@@ -459,7 +461,7 @@ TEST_F(PickTest, EndsOfOneColumn) {
   }
 }
 
-TEST_F(PickTest, ColumnMajorNextAndPreviousItemChangeColumns) {
+TEST_F(PickList, ColumnMajorNextAndPreviousItemChangeColumns) {
   open(7, 3, PICK_COLUMN_MAJOR, 5, 30);
   struct Case {
     int from, command, item;
@@ -478,7 +480,7 @@ TEST_F(PickTest, ColumnMajorNextAndPreviousItemChangeColumns) {
   }
 }
 
-TEST_F(PickTest, RowMajorItemStepsCrossRows) {
+TEST_F(PickList, RowMajorItemStepsCrossRows) {
   open(7, 3, 0, 5, 30);
   struct Case {
     int from, command, item;
@@ -498,7 +500,7 @@ TEST_F(PickTest, RowMajorItemStepsCrossRows) {
 
 // PickMarks
 
-TEST_F(PickTest, MarkingFollowsTheCursorUntilStopped) {
+TEST_F(PickList, MarkingFollowsTheCursorUntilStopped) {
   open(10, 1, 0, 10, 12);
   command(PICK_MARK_START);
   command(PICK_DOWN);
@@ -525,7 +527,7 @@ TEST_F(PickTest, MarkingFollowsTheCursorUntilStopped) {
   EXPECT_EQ(attribute(4, 0), kCursor);
 }
 
-TEST_F(PickTest, MarkedRangeSurvivesAFullRepaint) {
+TEST_F(PickList, MarkedRangeSurvivesAFullRepaint) {
   open(100, 1, 0, 10, 12);
   command(PICK_MARK_START);
   command(PICK_PAGE_DOWN); // full repaint while marking
@@ -541,7 +543,7 @@ TEST_F(PickTest, MarkedRangeSurvivesAFullRepaint) {
 
 // PickBars
 
-TEST_F(PickTest, VerticalBarHiddenWhileEverythingFits) {
+TEST_F(PickList, VerticalBarHiddenWhileEverythingFits) {
   struct Case {
     int count;
     uint16_t flags;
@@ -551,7 +553,8 @@ TEST_F(PickTest, VerticalBarHiddenWhileEverythingFits) {
       {5, PICK_HIDE_VERTICAL, false}, {5, 0, true}, {100, PICK_HIDE_VERTICAL, true}};
   for (const Case &c : cases) {
     window_open(20, 12, WIND_BORDER_2 | WIND_FRAME_1);
-    Scar *bar = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_RIGHT, 0x1A);
+    Scar *bar = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_RIGHT,
+                                    SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
     ASSERT_NE(bar, nullptr);
     for (int i = 0; i < c.count; ++i)
       items_add({number_text(i)});
@@ -575,14 +578,15 @@ TEST_F(PickTest, VerticalBarHiddenWhileEverythingFits) {
   }
 }
 
-TEST_F(PickTest, HorizontalBarHiddenWhileAllColumnsFit) {
+TEST_F(PickList, HorizontalBarHiddenWhileAllColumnsFit) {
   struct Case {
     int columns;
     bool shown;
   };
   for (const Case &c : {Case{2, false}, Case{3, true}}) {
     window_open(4, 20, WIND_BORDER_2 | WIND_FRAME_1);
-    Scar *bar = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_BOTTOM, 0x1A);
+    Scar *bar = pane_scroll_bar_add(pane, 0, 0, -1, -1, 0, PANE_BOTTOM,
+                                    SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
     ASSERT_NE(bar, nullptr);
     for (int i = 0; i < 6; ++i)
       items_add({number_text(i)});
@@ -598,7 +602,7 @@ TEST_F(PickTest, HorizontalBarHiddenWhileAllColumnsFit) {
 
 // PickCutPaste
 
-TEST_F(PickTest, CutAndPasteInOneColumn) {
+TEST_F(PickList, CutAndPasteInOneColumn) {
   items_add({"alpha", "bravo", "charlie", "delta", "echo"});
   open_items(5, 7, 1, 0, 4, 9);
   command(PICK_DOWN);
@@ -637,7 +641,7 @@ TEST_F(PickTest, CutAndPasteInOneColumn) {
   EXPECT_EQ(text(pick->line, 1, 7), "delta  ");
 }
 
-TEST_F(PickTest, CutAndPasteInSeveralColumns) {
+TEST_F(PickList, CutAndPasteInSeveralColumns) {
   for (int i = 0; i < 7; ++i)
     items_add({number_text(i)});
   open_items(7, 7, 3, 0, 4, 27);
@@ -659,7 +663,7 @@ TEST_F(PickTest, CutAndPasteInSeveralColumns) {
   EXPECT_EQ(line_text(2), " Item 06                   ");
 }
 
-TEST_F(PickTest, CutEverythingThenPasteIntoTheEmptyList) {
+TEST_F(PickList, CutEverythingThenPasteIntoTheEmptyList) {
   items_add({"solo"});
   open_items(1, 4, 1, 0, 3, 6);
   command(PICK_CUT);
@@ -689,7 +693,7 @@ const char *array_text(void *items, int index) {
   return static_cast<std::vector<std::string> *>(items)->at(static_cast<size_t>(index)).c_str();
 }
 
-TEST_F(PickTest, HooksDecideCutAndPaste) {
+TEST_F(PickList, HooksDecideCutAndPaste) {
   std::vector<std::string> texts = {"one", "two", "three"};
   window_open(3, 7);
   pick = pick_create(&texts, 5, 3, 1, 1, 1, 0);
@@ -732,7 +736,7 @@ int cursor_painter(Pane *, int index, int line, int column, int width, int, int,
   return 0;
 }
 
-TEST_F(PickTest, PaintersReceiveTheVisiblePartOfEachCell) {
+TEST_F(PickList, PaintersReceiveTheVisiblePartOfEachCell) {
   for (int i = 0; i < 6; ++i)
     items_add({number_text(i)});
   window_open(2, 20);
@@ -766,7 +770,7 @@ TEST_F(PickTest, PaintersReceiveTheVisiblePartOfEachCell) {
 
 // PickConsistency
 
-TEST_F(PickTest, RandomCommandsDrawWhatAFullRepaintDraws) {
+TEST_F(PickList, RandomCommandsDrawWhatAFullRepaintDraws) {
   struct Layout {
     int count, columns;
     uint16_t flags;
@@ -817,7 +821,7 @@ TEST_F(PickTest, RandomCommandsDrawWhatAFullRepaintDraws) {
 
 // PickInvalid
 
-TEST_F(PickTest, InvalidRecordsAndArgumentsChangeNothing) {
+TEST_F(PickList, InvalidRecordsAndArgumentsChangeNothing) {
   open(10, 1, 0, 5, 12);
   Pick forged{};
   EXPECT_EQ(pick_validate(&forged), -1);
@@ -848,7 +852,7 @@ TEST_F(PickTest, InvalidRecordsAndArgumentsChangeNothing) {
   EXPECT_EQ(pick_create(items, 200, 10, 1, 50, 50, 0), nullptr);
 }
 
-TEST_F(PickTest, EmptyListDrawsBlanksAndTakesCommands) {
+TEST_F(PickList, EmptyListDrawsBlanksAndTakesCommands) {
   open(0, 1, 0, 4, 9);
   EXPECT_EQ(line_text(0), std::string(9, ' '));
   for (int code = PICK_SCROLL_FORWARD; code <= PICK_PASTE; ++code)
@@ -859,7 +863,7 @@ TEST_F(PickTest, EmptyListDrawsBlanksAndTakesCommands) {
   EXPECT_EQ(pick->current, -1);
 }
 
-TEST_F(PickTest, UnregisteredListNeedsAPane) {
+TEST_F(PickList, UnregisteredListNeedsAPane) {
   open(3, 1, 0, 3, 9);
   Pick *loose = pick_create(items, 7, 3, 1, 1, 1, 0);
   EXPECT_EQ(pick_command(loose, PICK_DOWN), -1);
@@ -877,7 +881,7 @@ TEST_F(PickTest, UnregisteredListNeedsAPane) {
 // A pane holds one list: a second is refused and stays its caller's, so the
 // first is still the one the pane destroys; once the first is gone the
 // second may take the pane.
-TEST_F(PickTest, PaneHoldingAListRefusesASecond) {
+TEST_F(PickList, PaneHoldingAListRefusesASecond) {
   open(3, 1, 0, 3, 9);
   Pick *second = pick_create(items, 7, 3, 1, 1, 1, 0);
   ASSERT_NE(second, nullptr);
@@ -893,7 +897,7 @@ TEST_F(PickTest, PaneHoldingAListRefusesASecond) {
   pick = second; // the fixture's teardown goes on with it
 }
 
-TEST_F(PickTest, PaneRedrawHookRepaintsTheList) {
+TEST_F(PickList, PaneRedrawHookRepaintsTheList) {
   open(3, 1, 0, 3, 9);
   pane_scroll(pane, 0, 0, 0); // the pane cleared behind the list's back
   EXPECT_EQ(line_text(0), std::string(9, ' '));
@@ -906,7 +910,7 @@ TEST_F(PickTest, PaneRedrawHookRepaintsTheList) {
 // Splitting a list's pane with the pane commands hands the list's redraw hook
 // to the new pane, which holds no list: it is cleared like a pane without a
 // hook instead of keeping the list lines it covers.
-TEST_F(PickTest, PaneRedrawHookClearsAPaneWithoutAList) {
+TEST_F(PickList, PaneRedrawHookClearsAPaneWithoutAList) {
   const int split_codes[] = {15, 16, 17, 18}; // new pane above, below, left, right
   for (int code : split_codes) {
     open(10, 1, 0, 5, 12);

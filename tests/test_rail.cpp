@@ -1,7 +1,7 @@
 // Rails.
-// Groups: Rail_add and Rail_list (creation and its bounds), Rail_place (where a rail lies
-// on its line), Rail_owner (the owner-function contract of paint and move),
-// Rail_resize, Rail_remove (detaching attachments), Rail_bad (invalid
+// Suites: RailAdd and RailList (creation and its bounds), RailPlace (where a
+// rail lies on its line), RailOwner (the owner-function contract of paint and
+// move), RailResize, RailRemove (detaching attachments), RailBad (invalid
 // records and arguments change nothing).
 
 #include <gtest/gtest.h>
@@ -12,14 +12,14 @@
 #include "lib/scar.h"
 #include "tests/rail_fixture.h"
 
-using Rail_add = Rail_fixture;
-using Rail_place = Rail_fixture;
-using Rail_owner = Rail_fixture;
-using Rail_resize = Rail_fixture;
-using Rail_remove = Rail_fixture;
-using Rail_bad = Rail_fixture;
+using RailAdd = Rail_fixture;
+using RailPlace = Rail_fixture;
+using RailOwner = Rail_fixture;
+using RailResize = Rail_fixture;
+using RailRemove = Rail_fixture;
+using RailBad = Rail_fixture;
 
-TEST_F(Rail_add, NewRailIsBlankHiddenAndAtStart) {
+TEST_F(RailAdd, NewRailIsBlankHiddenAndAtStart) {
   Rail *rail = rail_add(list, 5);
   ASSERT_NE(rail, nullptr);
   EXPECT_EQ(rail_validate(rail), 0);
@@ -36,13 +36,13 @@ TEST_F(Rail_add, NewRailIsBlankHiddenAndAtStart) {
   EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Rail_add, LengthsOutsideTheRangeAreRefused) {
+TEST_F(RailAdd, LengthsOutsideTheRangeAreRefused) {
   for (int length : {0, -1, RAIL_MAX_LENGTH + 1})
     EXPECT_EQ(rail_add(list, length), nullptr) << length;
   EXPECT_EQ(list->count, 0);
 }
 
-TEST(Rail_list, ColoursAreMaskedAndAFunctionIsRequired) {
+TEST(RailList, ColoursAreMaskedAndAFunctionIsRequired) {
   EXPECT_EQ(rail_list_create(nullptr, nullptr, 7, 0), nullptr);
   List *list = rail_list_create(
       nullptr, [](void *, Rail *, Rail *) { return 0; }, 0x1A, 0x23);
@@ -53,7 +53,7 @@ TEST(Rail_list, ColoursAreMaskedAndAFunctionIsRequired) {
   EXPECT_EQ(rail_list_kill(list), 0);
 }
 
-TEST_F(Rail_place, FollowsAlignmentInsetAndOffset) {
+TEST_F(RailPlace, FollowsAlignmentInsetAndOffset) {
   struct Case {
     int count, length, inset, offset, alignment;
     int position, shown;
@@ -87,7 +87,7 @@ TEST_F(Rail_place, FollowsAlignmentInsetAndOffset) {
   }
 }
 
-TEST_F(Rail_owner, ShowAndHideTellTheOwnerWithTheReadyCells) {
+TEST_F(RailOwner, ShowAndHideTellTheOwnerWithTheReadyCells) {
   Rail *rail = add(7);
   put_text(rail, " Title ");
   ASSERT_EQ(rail_paint(rail, 1), 0);
@@ -105,7 +105,7 @@ TEST_F(Rail_owner, ShowAndHideTellTheOwnerWithTheReadyCells) {
   EXPECT_EQ(text(rail), " Title "); // hiding keeps the cells
 }
 
-TEST_F(Rail_owner, NotDrawnNowIsPassedOnAndTheNewStateKept) {
+TEST_F(RailOwner, NotDrawnNowIsPassedOnAndTheNewStateKept) {
   Rail *rail = add(3);
   answer = -1;
   EXPECT_EQ(rail_paint(rail, 1), -1);
@@ -120,7 +120,7 @@ TEST_F(Rail_owner, NotDrawnNowIsPassedOnAndTheNewStateKept) {
   EXPECT_EQ(calls.size(), 3u);
 }
 
-TEST_F(Rail_owner, MovingAHiddenRailTellsNobody) {
+TEST_F(RailOwner, MovingAHiddenRailTellsNobody) {
   Rail *rail = add(3);
   EXPECT_EQ(rail_move(rail, 1, 0x1FF, RAIL_CENTRE, 0), 0);
   EXPECT_EQ(rail->inset, 1);
@@ -128,7 +128,7 @@ TEST_F(Rail_owner, MovingAHiddenRailTellsNobody) {
   EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Rail_owner, MovingAShownRailPassesTheFieldsBefore) {
+TEST_F(RailOwner, MovingAShownRailPassesTheFieldsBefore) {
   Rail *rail = add(3);
   ASSERT_EQ(rail_move(rail, 1, 0, RAIL_CENTRE, 0), 0);
   ASSERT_EQ(rail_paint(rail, 1), 0);
@@ -151,7 +151,7 @@ TEST_F(Rail_owner, MovingAShownRailPassesTheFieldsBefore) {
   extra->function = record;
 }
 
-TEST_F(Rail_resize, KeepsFieldsAndTheFirstCells) {
+TEST_F(RailResize, KeepsFieldsAndTheFirstCells) {
   struct Case {
     int from, to;
     const char *before, *after;
@@ -185,7 +185,7 @@ TEST_F(Rail_resize, KeepsFieldsAndTheFirstCells) {
   }
 }
 
-TEST_F(Rail_resize, SameLengthOrBadLengthChangesNothing) {
+TEST_F(RailResize, SameLengthOrBadLengthChangesNothing) {
   Rail *rail = add(5);
   for (int length : {5, 0, -2, RAIL_MAX_LENGTH + 1})
     EXPECT_EQ(rail_resize(rail, length), nullptr);
@@ -193,7 +193,7 @@ TEST_F(Rail_resize, SameLengthOrBadLengthChangesNothing) {
   EXPECT_EQ(list->count, 1);
 }
 
-TEST_F(Rail_resize, AShownRailTellsTheOwnerNewAndOld) {
+TEST_F(RailResize, AShownRailTellsTheOwnerNewAndOld) {
   Rail *old = add(8);
   put_text(old, "abcdefgh");
   ASSERT_EQ(rail_paint(old, 1), 0);
@@ -210,7 +210,7 @@ TEST_F(Rail_resize, AShownRailTellsTheOwnerNewAndOld) {
   EXPECT_NE(rail->flags & RAIL_SHOWN, 0);
 }
 
-TEST_F(Rail_resize, RefusedByTheOwnerUndoesItself) {
+TEST_F(RailResize, RefusedByTheOwnerUndoesItself) {
   Rail *old = add(8);
   put_text(old, "abcdefgh");
   Dart *dart = dart_attach(old, 7, DART_SIGNS, DART_HORIZONTAL);
@@ -238,7 +238,7 @@ static int counting_detach(void *record) {
   return result;
 }
 
-TEST_F(Rail_remove, AScrollBarIsDetachedOnceWithItsParts) {
+TEST_F(RailRemove, AScrollBarIsDetachedOnceWithItsParts) {
   Rail *rail = add(10, RAIL_VERTICAL);
   Scar *bar = scar_attach(rail, 0, SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS);
   ASSERT_NE(bar, nullptr);
@@ -253,7 +253,7 @@ TEST_F(Rail_remove, AScrollBarIsDetachedOnceWithItsParts) {
   EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Rail_remove, RecordsWithoutOrWithAFaultyDetachAreStillRemoved) {
+TEST_F(RailRemove, RecordsWithoutOrWithAFaultyDetachAreStillRemoved) {
   Rail *rail = add(4);
   auto *plain = static_cast<Rail_attachment *>(rail_attach(rail, sizeof(Rail_attachment) + 8));
   ASSERT_NE(plain, nullptr);
@@ -265,7 +265,7 @@ TEST_F(Rail_remove, RecordsWithoutOrWithAFaultyDetachAreStillRemoved) {
   EXPECT_EQ(list->count, 0);
 }
 
-TEST_F(Rail_remove, KillingTheListRemovesEveryRail) {
+TEST_F(RailRemove, KillingTheListRemovesEveryRail) {
   List *other = rail_list_create(this, record, 1, 2);
   ASSERT_NE(other, nullptr);
   for (int length : {3, 5, 9}) {
@@ -277,7 +277,7 @@ TEST_F(Rail_remove, KillingTheListRemovesEveryRail) {
   EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Rail_bad, InvalidRecordsAreRefused) {
+TEST_F(RailBad, InvalidRecordsAreRefused) {
   Rail fake{};
   Rail *rail = add(4);
   std::memcpy(fake.signature, "RAIX", 4);
@@ -310,7 +310,7 @@ TEST_F(Rail_bad, InvalidRecordsAreRefused) {
   EXPECT_EQ(rail->attachments, nullptr);
 }
 
-TEST_F(Rail_bad, DetachingARecordOfAnotherRailIsRefused) {
+TEST_F(RailBad, DetachingARecordOfAnotherRailIsRefused) {
   Rail *one = add(4), *two = add(4);
   void *record = rail_attach(one, sizeof(Rail_attachment));
   ASSERT_NE(record, nullptr);

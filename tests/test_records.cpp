@@ -1,7 +1,9 @@
 // Record layouts and index keys.
-// Groups: Terminate (no text field shows past its width), KeyText (upper-casing,
-// cutting, NUL fill, comparison), KeyNumber (little-endian codes), KeyProd1
-// (the 6-column code prefix keeps manufacturers 7 and 17 apart).
+// Suites: RecordsTerminate (no text field shows past its width),
+// RecordsKeyText (upper-casing, cutting, NUL fill, comparison),
+// RecordsKeyNumber (little-endian codes), RecordsKeyProd1 (the 6-column code
+// prefix keeps manufacturers 7 and 17 apart), RecordsNumbers (little-endian
+// numbers read at any address).
 #include "db/records.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,7 @@
 #include <string>
 #include <vector>
 
-TEST(Terminate, NoTextFieldShowsPastItsWidth) {
+TEST(RecordsTerminate, NoTextFieldShowsPastItsWidth) {
   Manuf_record manuf;
   Product_record product;
   Phone_record phone;
@@ -36,7 +38,7 @@ TEST(Terminate, NoTextFieldShowsPastItsWidth) {
   EXPECT_EQ(manuf.reserved[15], 'X') << "bytes no operation reads stay as read";
 }
 
-TEST(KeyText, UpperCasesAsciiOnlyAndFillsWithNul) {
+TEST(RecordsKeyText, UpperCasesAsciiOnlyAndFillsWithNul) {
   struct Case {
     const char *text;
     int32_t size;
@@ -62,7 +64,7 @@ TEST(KeyText, UpperCasesAsciiOnlyAndFillsWithNul) {
   }
 }
 
-TEST(KeyText, ComparesUnsignedUpToNulOrKeySize) {
+TEST(RecordsKeyText, ComparesUnsignedUpToNulOrKeySize) {
   struct Case {
     const char *a;
     const char *b;
@@ -80,7 +82,7 @@ TEST(KeyText, ComparesUnsignedUpToNulOrKeySize) {
   }
 }
 
-TEST(KeyNumber, LittleEndianSignedRoundTrip) {
+TEST(RecordsKeyNumber, LittleEndianSignedRoundTrip) {
   for (int32_t number : {0, 1, 7, 258, -1, INT32_MIN, INT32_MAX}) {
     unsigned char key[8];
     ASSERT_EQ(records_key_make_number(key, 8, number), 0);
@@ -92,7 +94,7 @@ TEST(KeyNumber, LittleEndianSignedRoundTrip) {
   EXPECT_EQ(records_key_make_number(key, 3, 5), -1);
 }
 
-TEST(KeyProd1, CodePrefixRightAlignedInSixColumns) {
+TEST(RecordsKeyProd1, CodePrefixRightAlignedInSixColumns) {
   struct Case {
     int32_t code;
     const char *name;
@@ -116,7 +118,7 @@ TEST(KeyProd1, CodePrefixRightAlignedInSixColumns) {
   }
 }
 
-TEST(KeyProd1, PrefixReadsBackAsItsCode) {
+TEST(RecordsKeyProd1, PrefixReadsBackAsItsCode) {
   struct Case {
     const char *key;
     int result;
@@ -135,7 +137,7 @@ TEST(KeyProd1, PrefixReadsBackAsItsCode) {
   }
 }
 
-TEST(Numbers, LittleEndianAtAnyAddress) {
+TEST(RecordsNumbers, LittleEndianAtAnyAddress) {
   // Records of 137 and 306 bytes sit at odd addresses in an array; their
   // numbers must still read and write (the sanitizer build checks alignment).
   std::vector<Product_record> products(3);

@@ -1,13 +1,14 @@
 // The whole program on the simulated PC when the screen changes size between
 // keys: in the main menu, on the browse screens, in their lists, finds,
 // entries, messages and searches.
-// Groups: Resize.GrownAgreesWithAFreshStart (every screen after a resize
-// cell for cell as a program started at the new size shows it), Resize.
+// Suite: ResizeBetweenKeys - GrownAgreesWithAFreshStart (every screen after a
+// resize cell for cell as a program started at the new size shows it),
 // ShrunkAndGrownBack (the 80x25 screen back cell for cell; while small the
-// help bar on the bottom row and every window inside), Resize.Bursts (several
-// changes in a row end in one screen), Resize.TallerLists (lists, result
-// lists and the product window take the rows down to the help bar),
-// Resize.ExtremeSizesOnTheWay (1 x 1 to 255 x 255 and back).
+// help bar on the bottom row and every window inside), Bursts (several
+// changes in a row end in one screen), TallerLists (lists, result lists and
+// the product window take the rows down to the help bar),
+// ExtremeSizesOnTheWay (1 x 1 to 255 x 255 and back), and lists, entries and
+// a long search that follow the screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,14 +26,12 @@ namespace {
 // there), and what the user does afterwards.
 struct Case {
   const char *name;
-  std::vector<uint16_t> before, after;
+  Key_script before, after;
 };
 
 std::vector<Case> cases() {
-  std::vector<uint16_t> search =
-      script({{KEY_ENTER, of('s'), of('m')}, name_criterion("o"), {of('y')}});
-  std::vector<uint16_t> nothing =
-      script({{KEY_ENTER, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
+  Key_script search = script({{KEY_ENTER, of('s'), of('m')}, name_criterion("o"), {of('y')}});
+  Key_script nothing = script({{KEY_ENTER, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
   return {
       {"about box", {}, {}},
       {"main menu", {KEY_ENTER}, {}},
@@ -55,7 +54,7 @@ std::vector<Case> cases() {
 
 } // namespace
 
-TEST(Resize, GrownAgreesWithAFreshStart) {
+TEST(ResizeBetweenKeys, GrownAgreesWithAFreshStart) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
     App_run resized = run_app(folder, {}, script({c.before, keys::resize(40, 100), c.after}));
@@ -65,7 +64,7 @@ TEST(Resize, GrownAgreesWithAFreshStart) {
   }
 }
 
-TEST(Resize, ShrunkAndGrownBack) {
+TEST(ResizeBetweenKeys, ShrunkAndGrownBack) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
     App_run back = run_app(folder, {},
@@ -91,7 +90,7 @@ TEST(Resize, ShrunkAndGrownBack) {
       << narrow.dump();
 }
 
-TEST(Resize, Bursts) {
+TEST(ResizeBetweenKeys, Bursts) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
     for (unsigned small : {12u, 10u, 5u, 1u}) {
@@ -106,7 +105,7 @@ TEST(Resize, Bursts) {
   }
 }
 
-TEST(Resize, TallerLists) {
+TEST(ResizeBetweenKeys, TallerLists) {
   std::string folder = fixture_catalogue();
   App_run list = run_app(folder, {}, {KEY_ENTER, of('m'), of('l')}, screen_sized(40, 80));
   const Screen &shown = list.at_end();
@@ -124,7 +123,7 @@ TEST(Resize, TallerLists) {
 // The smallest and largest screens on the way (one cell, one row, one
 // column, 255 x 255) leave nothing behind: the screen at the end is the one
 // a fresh start at that size shows.
-TEST(Resize, ExtremeSizesOnTheWay) {
+TEST(ResizeBetweenKeys, ExtremeSizesOnTheWay) {
   std::string folder = fixture_catalogue();
   for (const Case &c : cases()) {
     App_run extremes =
@@ -140,7 +139,7 @@ TEST(Resize, ExtremeSizesOnTheWay) {
 namespace {
 
 // The product search for NAME hub (21 results), the other prompts empty.
-std::vector<uint16_t> hub_search() {
+Key_script hub_search() {
   return script({{KEY_ENTER, of('s'), of('p')},
                  typed("hub"),
                  {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')}});
@@ -151,7 +150,7 @@ std::vector<uint16_t> hub_search() {
 // A list that grows shows as many items as its rows hold, filled from above,
 // the highlight where it was as far as that allows; and comes back to the
 // screen it had once the screen is its old size again.
-TEST(Resize, GrownListsFillTheirRows) {
+TEST(ResizeBetweenKeys, GrownListsFillTheirRows) {
   std::string folder = fixture_many_catalogue();
   std::vector<uint16_t> at_end = {KEY_ENTER, of('m'), of('l'), KEY_END};
   App_run plain = run_app(folder, {}, at_end);
@@ -163,7 +162,7 @@ TEST(Resize, GrownListsFillTheirRows) {
   EXPECT_TRUE(wide.at_end().row(3).find("Maker 07") != std::string::npos) << wide.at_end().dump();
   EXPECT_TRUE(wide.at_end().row(56).find("Maker 60") != std::string::npos);
 
-  std::vector<uint16_t> paged = script({hub_search(), {KEY_PGDN, KEY_PGDN, KEY_PGDN}});
+  Key_script paged = script({hub_search(), {KEY_PGDN, KEY_PGDN, KEY_PGDN}});
   App_run results = run_app(folder, {}, paged);
   App_run cycled = run_app(folder, {}, script({paged, keys::resize(6, 20), keys::resize(25, 80)}));
   expect_same_screen(cycled.at_end(), results.at_end(),
@@ -184,7 +183,7 @@ TEST(Resize, GrownListsFillTheirRows) {
 
 // A result list shows its scroll bar whenever results are hidden: after
 // shrinking from a size at which all of them fitted too.
-TEST(Resize, ShrunkResultsShowTheirScrollBar) {
+TEST(ResizeBetweenKeys, ShrunkResultsShowTheirScrollBar) {
   std::string folder = fixture_many_catalogue();
   App_run tall = run_app(folder, {}, script({hub_search(), keys::resize(40, 120)}));
   EXPECT_TRUE(tall.at_end().shows("21 records match")) << "all fetched at 120x40\n"
@@ -200,9 +199,9 @@ TEST(Resize, ShrunkResultsShowTheirScrollBar) {
 
 // Windows behind the one in use keep their lines through any sizes: the
 // product list behind a product shown from it, its highlight five rows down.
-TEST(Resize, ListsBehindKeepTheirLines) {
+TEST(ResizeBetweenKeys, ListsBehindKeepTheirLines) {
   std::string folder = fixture_many_catalogue();
-  std::vector<uint16_t> shown =
+  Key_script shown =
       script({{KEY_ENTER, of('m')}, std::vector<uint16_t>(5, KEY_DOWN), {KEY_ENTER}});
   App_run plain = run_app(folder, {}, shown);
   App_run cycled = run_app(folder, {},
@@ -215,7 +214,7 @@ TEST(Resize, ListsBehindKeepTheirLines) {
 // to the top of a 60x20 screen, and the NAME entry, its text and cursor and
 // the And/Or field that follows stand on its NAME row, as they do on a
 // screen that had that size from the start.
-TEST(Resize, OpenEntriesMoveWithTheirWindow) {
+TEST(ResizeBetweenKeys, OpenEntriesMoveWithTheirWindow) {
   std::string folder = fixture_catalogue();
   std::vector<uint16_t> criteria = {KEY_ENTER, of('s'), of('m')};
   App_run fresh = run_app(folder, {}, script({criteria, typed("hp")}), screen_sized(20, 60));
@@ -247,7 +246,7 @@ uint64_t fake_clock() { return fake_now += 100; }
 // while "Searching" shows. Before Esc stops the search the progress window
 // stands centred on the new screen with the help bar on its bottom row, and
 // the menu then comes back at the new size.
-TEST(Resize, LongSearchFollowsTheScreen) {
+TEST(ResizeBetweenKeys, LongSearchFollowsTheScreen) {
   std::string folder = fixture_catalogue();
   FILE *index = fopen((folder + "manuf1.idx").c_str(), "wb");
   ASSERT_NE(index, nullptr);
@@ -258,13 +257,19 @@ TEST(Resize, LongSearchFollowsTheScreen) {
   for (int i = 0; i < 20000000 / (1 << 16) + 1; i++)
     fwrite(block.data(), 1, block.size(), index);
   fclose(index);
-  std::vector<uint16_t> asked =
-      script({{KEY_ENTER, of('s'), of('m')}, name_criterion("zzz"), {of('y')}});
   progress_clock_set(fake_clock); // the program's child inherits it
-  App_run run = run_app(folder, {}, script({asked, keys::resize(20, 60), {KEY_ESC, of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({{KEY_ENTER, of('s'), of('m')},
+                                name_criterion("zzz"),
+                                {of('y')},
+                                keys::resize(20, 60),
+                                step("working"),
+                                {KEY_ESC},
+                                step("menu"),
+                                {of('q')}}));
   progress_clock_set(nullptr);
   EXPECT_EQ(run.status, 0);
-  const Screen &working = run.before(asked.size() + 1);
+  const Screen &working = run.at("working");
   ASSERT_EQ(working.rows.size(), 20u) << working.dump();
   int gage = working.row_of(" Searching ");
   EXPECT_GE(gage, 7) << working.dump();
@@ -272,7 +277,7 @@ TEST(Resize, LongSearchFollowsTheScreen) {
   EXPECT_TRUE(working.shows("Esc stops the search"));
   EXPECT_NE(working.row(19).find("Working"), std::string::npos)
       << "the help bar on the new bottom row";
-  const Screen &menu = run.before(asked.size() + 2);
+  const Screen &menu = run.at("menu");
   EXPECT_FALSE(menu.shows(" Searching ")) << menu.dump();
   EXPECT_EQ(menu.row_of("Quit Program"), 7) << menu.dump();
   std::filesystem::remove_all(folder);

@@ -1,24 +1,27 @@
 // How searches find their records: the scan against the plain walk in name
 // order, and long work that shows its progress and stops on Esc.
 //
-// Groups:
+// Suites:
 //   ScanDifferential - random catalogues (damaged ones too) and random
 //                      condition lists: the scan, passing at once, early,
 //                      late or never, lists what the walk lists, with the
 //                      same warnings and the index left where the walk
-//                      leaves it
+//                      leaves it, also from the matches kept between keys
+//                      and for a search that finds nothing twice
 //   ScanProgress     - an index of 20M entries all naming record 1: the
 //                      gage comes up, Esc stops the search, other keys wait;
 //                      type-ahead over the run is a handful of reads; Esc in
 //                      the pass lists exactly the part passed, in name order
-//   SearchStopped    - the result list after a stop: none listed, or those
+//   ScanStopped      - the result list after a stop: none listed, or those
 //                      found and the count line saying so
-//   SearchBackground - the whole program on synthetic catalogues: the count
+//   ScanBackground   - the whole program on synthetic catalogues: the count
 //                      of a dense search comes while the list waits for
 //                      keys, keys act at once and Esc and Enter keep their
 //                      meaning; Esc in the pass lists what the part passed
 //                      holds, "Stopped: N listed"
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -53,6 +56,13 @@ struct Outcome {
   bool operator==(const Outcome &) const = default;
 };
 
+void PrintTo(const Outcome &outcome, std::ostream *out) {
+  *out << "results";
+  for (int32_t record : outcome.results)
+    *out << " " << record;
+  *out << "; " << outcome.reports.size() << " reports; at " << outcome.position;
+}
+
 // The walk as the search has always made it: each entry of the index in
 // turn, its record read where it lies.
 int32_t walk_next(Index &index, Dfile &file, Product_record &record, Olist &conditions,
@@ -84,6 +94,31 @@ template <typename Next> Outcome outcome_of(Index &index, Next next) {
   Outcome outcome;
   for (int32_t record = next(true); record >= 0; record = next(false))
     outcome.results.push_back(record);
+  outcome.reports = Report_capture::reports();
+  outcome.position = index.position;
+  return outcome;
+}
+
+// The same going on after each warning for a record that cannot be read,
+// as zorvik-find does (-1 in the results where one came), with after_first run once the first result is
+// in, as the list runs its work between keys.
+template <typename Next, typename After>
+Outcome outcome_going_on(Index &index, Next next, After after_first) {
+  Report_capture capture;
+  Outcome outcome;
+  size_t reports = 0;
+  for (int32_t call = 0; call <= 2 * index.count + 2; call++) {
+    int32_t record = next(call == 0);
+    if (call == 0 && record >= 0)
+      after_first();
+    const std::vector<std::string> &told = Report_capture::reports();
+    bool unreadable = told.size() > reports && told.back().find(READ_WARNING) != std::string::npos;
+    if (record < 0 && !unreadable)
+      break;
+    size_t now = told.size();
+    outcome.results.push_back(record < 0 ? -1 : record);
+    reports = now;
+  }
   outcome.reports = Report_capture::reports();
   outcome.position = index.position;
   return outcome;
@@ -203,6 +238,45 @@ TEST(ScanDifferential, SameResultsWarningsAndPlaceAsTheWalk) {
   EXPECT_GT(passes, compared / 4) << "the pass itself was compared, not only the walk";
 }
 
+// The matches kept between keys (the pass, then the walk over the index)
+// answer what the walk answers, warnings and places included, also when
+// the search goes on after a warning.
+TEST(ScanDifferential, KeptMatchesAnswerAsTheWalk) {
+  std::mt19937 random(4321);
+  std::string folder = test_folder();
+  int kept = 0, compared = 0;
+  for (int round = 0; round < 60; round++) {
+    Random_catalogue catalogue = random_catalogue(random, round % 2 == 1);
+    Product_files files;
+    files.open(folder, catalogue.data, catalogue.index);
+    auto &[file, index, record, conditions] = files;
+    for (int list = 0; list < 15; list++) {
+      random_conditions(random, conditions, record);
+      Report_capture refused; // a list the screens never make: no search goes on
+      if (search_conditions_hold(conditions) == -1)
+        continue;
+      Outcome walked = outcome_going_on(
+          index, [&](bool first) { return walk_next(index, file, record, conditions, first); },
+          [] {});
+      for (int64_t budget : {int64_t{0}, int64_t{3}, INT64_MAX / 4}) {
+        Search_scan scan;
+        scan.walk_reads_free = budget;
+        Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+        Outcome scanned = outcome_going_on(
+            index, [&](bool first) { return scan.next(source, first); },
+            [&] {
+              while (scan.pass_some(source)) {}
+            });
+        EXPECT_EQ(scanned, walked)
+            << "round " << round << ", list " << list << ", budget " << budget;
+        kept += scan.kept();
+        compared++;
+      }
+    }
+  }
+  EXPECT_GT(kept, compared / 4) << "the kept matches themselves were compared";
+}
+
 TEST(ScanDifferential, CountOnceThePassHasRun) {
   std::string folder = test_folder();
   std::string data;
@@ -233,6 +307,106 @@ TEST(ScanDifferential, CountOnceThePassHasRun) {
   long reads = file.reads;
   while (scan.next(source, false) >= 0) {}
   EXPECT_EQ(file.reads, reads) << "after the pass only the index is read";
+}
+
+// A search that finds nothing looks at every entry once for one naming no
+// record; once none did, the next such search of the unchanged index reads
+// none of it, and an entry rewritten in its place brings the warning back.
+TEST(ScanDifferential, NothingFoundLooksAtTheEntriesOnce) {
+  std::string folder = test_folder();
+  std::string data;
+  std::vector<Index_entry> entries;
+  for (int32_t n = 1; n <= 1000; n++) {
+    Product_record record{};
+    snprintf(record.name, sizeof record.name, "other %d", n);
+    data.append(reinterpret_cast<const char *>(&record), sizeof record);
+    entries.push_back({n, "K"});
+  }
+  Product_files files;
+  files.open(folder, data, index_bytes(4, entries));
+  auto &[file, index, record, conditions] = files;
+  conditions.add(new Condition(record.name, "ZZZ", 0));
+  auto search = [&] {
+    Search_scan scan;
+    scan.walk_reads_free = 0;
+    Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+    return outcome_of(index, [&](bool first) { return scan.next(source, first); });
+  };
+  const Outcome none{{}, {}, 999};
+  EXPECT_EQ(search(), none);
+  long reads = index.reads;
+  EXPECT_EQ(search(), none);
+  EXPECT_LE(index.reads - reads, 2) << "the walk's first entry and the last, stood on";
+  FILE *patch = fopen((folder + "prod2.idx").c_str(), "r+b");
+  ASSERT_NE(patch, nullptr);
+  fseek(patch, 4 + 500 * 8, SEEK_SET); // entry 500: a number and a key of 4 bytes
+  fwrite(le32(5000).data(), 1, 4, patch);
+  fclose(patch);
+  timespec written[2] = {{0, UTIME_OMIT}, {2000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "prod2.idx").c_str(), written, 0), 0);
+  const Outcome warned{{}, {std::string("Warning: ") + READ_WARNING}, 500};
+  EXPECT_EQ(search(), warned) << "the entry naming no record is looked for again";
+  EXPECT_EQ(search(), warned) << "and found again: nothing was noted";
+
+  // Going on after each warning, as zorvik-find does: one look at the
+  // entries for the whole search, not one for each warning.
+  patch = fopen((folder + "prod2.idx").c_str(), "r+b");
+  ASSERT_NE(patch, nullptr);
+  for (int32_t p = 5; p < 1000; p += 10) {
+    fseek(patch, 4 + p * 8, SEEK_SET);
+    fwrite(le32(5000 + p).data(), 1, 4, patch);
+  }
+  fclose(patch);
+  written[1].tv_sec = 3000;
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "prod2.idx").c_str(), written, 0), 0);
+  Search_scan scan;
+  scan.walk_reads_free = 0;
+  Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+  reads = index.reads;
+  Outcome going_on = outcome_going_on(
+      index, [&](bool first) { return scan.next(source, first); }, [] {});
+  EXPECT_EQ(going_on.results, std::vector<int32_t>(101, -1)) << "entry 500 and every tenth";
+  EXPECT_EQ(going_on.reports.size(), 101u);
+  EXPECT_LE(index.reads - reads, 10) << "the entries were looked at once";
+}
+
+// Once the work between keys has kept the matches, each further result
+// reads neither file, and the index stands where the emit would leave it.
+TEST(ScanDifferential, KeptMatchesReadNothing) {
+  std::string folder = test_folder();
+  std::string data;
+  std::vector<Index_entry> entries;
+  for (int32_t n = 1; n <= 20000; n++) {
+    Product_record record{};
+    snprintf(record.name, sizeof record.name, n % 100 == 0 ? "hundredth %d" : "other %d", n);
+    data.append(reinterpret_cast<const char *>(&record), sizeof record);
+    entries.push_back({n, "K"});
+  }
+  Product_files files;
+  files.open(folder, data, index_bytes(4, entries));
+  auto &[file, index, record, conditions] = files;
+  conditions.add(new Condition(record.name, "HUNDREDTH", 0));
+  Search_scan scan;
+  Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+  EXPECT_EQ(scan.next(source, true), 100);
+  int slices = 0;
+  while (scan.pass_some(source))
+    slices++;
+  EXPECT_GT(slices, 2) << "the pass and the keeping come in several slices";
+  ASSERT_TRUE(scan.kept());
+  EXPECT_EQ(scan.matched(), 200);
+  long reads = file.reads + index.reads;
+  std::vector<int32_t> rest;
+  for (int32_t r = scan.next(source, false); r >= 0; r = scan.next(source, false)) {
+    rest.push_back(r);
+    EXPECT_EQ(index.position, r - 1) << "the index stands on the result's entry";
+    EXPECT_EQ(index.get(INDEX_CURRENT, 1), r);
+  }
+  EXPECT_EQ(file.reads + index.reads, reads) << "the results came from what was kept";
+  ASSERT_EQ(rest.size(), 199u);
+  EXPECT_EQ(rest.front(), 200);
+  EXPECT_EQ(rest.back(), 20000);
+  EXPECT_EQ(index.position, 19999);
 }
 
 // ---------------------------------------------------------- ScanProgress
@@ -272,7 +446,7 @@ bool screen_shows(const std::string &text) {
   return false;
 }
 
-class Scan_progress : public Dialog_screen {
+class ScanProgress : public Dialog_screen {
 protected:
   void SetUp() override {
     start();
@@ -306,7 +480,7 @@ protected:
 
 } // namespace
 
-TEST_F(Scan_progress, EscStopsAHostileIndexWalkAndTheGageShowedIt) {
+TEST_F(ScanProgress, EscStopsAHostileIndexWalkAndTheGageShowedIt) {
   searching("Nothing alike", "ZZZ");
   simpc_keys_push(KEY_ESC);
   progress_begin(" Searching ");
@@ -321,7 +495,7 @@ TEST_F(Scan_progress, EscStopsAHostileIndexWalkAndTheGageShowedIt) {
   EXPECT_FALSE(screen_shows("Esc stops the search")) << "the window goes with the work";
 }
 
-TEST_F(Scan_progress, OtherKeysWaitForTheResultList) {
+TEST_F(ScanProgress, OtherKeysWaitForTheResultList) {
   searching("Nothing alike", "ZZZ");
   simpc_keys_push(KEY_DOWN);
   progress_begin(" Searching ");
@@ -333,7 +507,7 @@ TEST_F(Scan_progress, OtherKeysWaitForTheResultList) {
   EXPECT_EQ(scan.matched(), 0);
 }
 
-TEST_F(Scan_progress, DenseSearchesNeverWaitForThePass) {
+TEST_F(ScanProgress, DenseSearchesNeverWaitForThePass) {
   searching("Match me", "MATCH");
   for (int i = 0; i < 1000; i++)
     ASSERT_EQ(scan.next(source, i == 0), 1);
@@ -341,7 +515,7 @@ TEST_F(Scan_progress, DenseSearchesNeverWaitForThePass) {
   EXPECT_EQ(scan.walk_reads, 1000) << "one read for each result";
 }
 
-TEST_F(Scan_progress, TypeAheadOverTheRunIsAHandfulOfReads) {
+TEST_F(ScanProgress, TypeAheadOverTheRunIsAHandfulOfReads) {
   searching("Anything", "A");
   index.pos_set(HOSTILE_ENTRIES - 1);
   long before = index.reads;
@@ -354,7 +528,7 @@ TEST_F(Scan_progress, TypeAheadOverTheRunIsAHandfulOfReads) {
 
 // Esc in the pass: the matches of the part passed, every one of them, in
 // name order, and then the stop.
-TEST_F(Scan_progress, EscInThePassKeepsThePartPassedInNameOrder) {
+TEST_F(ScanProgress, EscInThePassKeepsThePartPassedInNameOrder) {
   folder = test_folder();
   constexpr int32_t RECORDS = 40000; // many reads of the pass: the gage comes first
   std::string data;
@@ -393,7 +567,7 @@ TEST_F(Scan_progress, EscInThePassKeepsThePartPassedInNameOrder) {
   EXPECT_EQ(stopping.next(searched, false), SEARCH_STOPPED) << "it stays stopped";
 }
 
-// --------------------------------------------------------- SearchStopped
+// ----------------------------------------------------------- ScanStopped
 
 namespace {
 
@@ -408,7 +582,7 @@ const char *numbered(void *, int index) {
   return text;
 }
 
-class Search_stopped : public Dialog_screen {
+class ScanStopped : public Dialog_screen {
 protected:
   void SetUp() override { start(); }
   void run(std::vector<int32_t> answers, std::function<void()> on_list) {
@@ -424,14 +598,14 @@ protected:
 
 } // namespace
 
-TEST_F(Search_stopped, BeforeAnyResultNothingIsShown) {
+TEST_F(ScanStopped, BeforeAnyResultNothingIsShown) {
   bool asked = false;
   run({SEARCH_STOPPED}, [&] { asked = true; });
   EXPECT_FALSE(asked) << "no list, no message: the user asked to stop";
   EXPECT_EQ(simpc_keys_left(), 1u);
 }
 
-TEST_F(Search_stopped, ResultsFoundSoFarAreListedAndCounted) {
+TEST_F(ScanStopped, ResultsFoundSoFarAreListedAndCounted) {
   bool listed = false;
   run({5, 9, SEARCH_STOPPED}, [&] {
     listed = true;
@@ -443,14 +617,14 @@ TEST_F(Search_stopped, ResultsFoundSoFarAreListedAndCounted) {
   EXPECT_TRUE(listed);
 }
 
-TEST_F(Search_stopped, TheCountOfAFinishedSearch) {
+TEST_F(ScanStopped, TheCountOfAFinishedSearch) {
   for (const auto &[answers, text] : std::vector<std::pair<std::vector<int32_t>, std::string>>{
            {{4}, " 1 record matches "}, {{4, 5, 6}, " 3 records match "}}) {
     run(answers, [&, text = text] { EXPECT_TRUE(screen_shows(text)) << text; });
   }
 }
 
-// ------------------------------------------------------- SearchBackground
+// --------------------------------------------------------- ScanBackground
 
 namespace {
 
@@ -481,7 +655,7 @@ long names_holding(const std::string &folder, const char *text) {
 }
 
 // The search menu, NAME contains text, no other criterion, Y.
-std::vector<uint16_t> name_search(const char *text) {
+Key_script name_search(const char *text) {
   return script({{KEY_ENTER, keys::of('s'), keys::of('m')},
                  keys::typed(text),
                  {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, keys::of('y')}});
@@ -502,83 +676,94 @@ std::string count_text(long count) { return " " + std::to_string(count) + " reco
 
 } // namespace
 
-TEST(SearchBackground, TheCountComesWhileTheListWaits) {
+TEST(ScanBackground, TheCountComesWhileTheListWaits) {
   std::string folder = synthetic_catalogue(1000);
   long matches = names_holding(folder, "E");
   ASSERT_GT(matches, 100) << "dense: far more than a page";
-  const size_t list = name_search("e").size(); // the result list's first key
   App_run run =
-      run_app(folder, {}, script({name_search("e"), {keys::Idle, KEY_ESC, keys::of('q')}}));
+      run_app(folder, {},
+              script({name_search("e"), {keys::Idle}, step("waited"), {KEY_ESC, keys::of('q')}}));
   EXPECT_EQ(run.status, 0);
-  const Screen &waited = run.before(list);
+  const Screen &waited = run.at("waited");
   EXPECT_TRUE(waited.shows(" Manufacturer Search List ")) << waited.dump();
   EXPECT_TRUE(waited.shows(count_text(matches))) << "no paging needed\n" << waited.dump();
 }
 
-TEST(SearchBackground, KeysComeFirstAndTheListStaysWhereTheyLeftIt) {
+TEST(ScanBackground, KeysComeFirstAndTheListStaysWhereTheyLeftIt) {
   std::string folder = synthetic_catalogue(1000);
   long matches = names_holding(folder, "E");
-  const size_t list = name_search("e").size(); // the result list's first key
-  App_run run = run_app(
-      folder, {},
-      script({name_search("e"),
-              {KEY_DOWN, KEY_DOWN, KEY_DOWN, keys::Idle, KEY_DOWN, KEY_ESC, keys::of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({name_search("e"),
+                                step("list"),
+                                {KEY_DOWN, KEY_DOWN},
+                                step("two down"),
+                                {KEY_DOWN, keys::Idle},
+                                step("counted"),
+                                {KEY_DOWN},
+                                step("four down"),
+                                {KEY_ESC},
+                                step("left"),
+                                {keys::of('q')}}));
   EXPECT_EQ(run.status, 0);
-  const Screen &first = run.before(list);
+  const Screen &first = run.at("list");
   EXPECT_FALSE(first.shows(" records match ")) << "a key was waiting: it comes first";
   int top = highlight_row(first);
   ASSERT_GT(top, 0) << first.dump();
-  const Screen &moved = run.before(list + 2);
+  const Screen &moved = run.at("two down");
   EXPECT_FALSE(moved.shows(" records match ")) << "keys waiting: none waits for the pass";
   EXPECT_EQ(highlight_row(moved), top + 2) << moved.dump();
-  const Screen &counted = run.before(list + 3); // after the third Down, and the wait
+  const Screen &counted = run.at("counted"); // after the third Down, and the wait
   EXPECT_TRUE(counted.shows(count_text(matches))) << counted.dump();
   EXPECT_EQ(highlight_row(counted), top + 3) << "the pass left the list where it was";
-  EXPECT_EQ(highlight_row(run.before(list + 4)), top + 4) << "Down after the count moves on";
-  EXPECT_TRUE(run.before(list + 5).shows("Quit Program")) << "Esc leaves the list";
+  EXPECT_EQ(highlight_row(run.at("four down")), top + 4) << "Down after the count moves on";
+  EXPECT_TRUE(run.at("left").shows("Quit Program")) << "Esc leaves the list";
 }
 
-TEST(SearchBackground, AResizeDuringTheCountIsFollowedAndTheCountGoesOn) {
+TEST(ScanBackground, AResizeDuringTheCountIsFollowedAndTheCountGoesOn) {
   std::string folder = synthetic_catalogue(1000);
   long matches = names_holding(folder, "E");
-  const size_t list = name_search("e").size();
-  App_run run = run_app(
-      folder, {},
-      script({name_search("e"), keys::resize(30, 90), {keys::Idle, KEY_ESC, keys::of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({name_search("e"),
+                                keys::resize(30, 90),
+                                {keys::Idle},
+                                step("counted"),
+                                {KEY_ESC, keys::of('q')}}));
   EXPECT_EQ(run.status, 0);
-  const Screen &counted = run.before(list + 1); // the resize is read as one request
+  const Screen &counted = run.at("counted");
   EXPECT_EQ(counted.rows.size(), 30u) << counted.dump();
   EXPECT_TRUE(counted.shows(" Manufacturer Search List ")) << counted.dump();
   EXPECT_TRUE(counted.shows(count_text(matches))) << "the count after the resize\n"
                                                   << counted.dump();
 }
 
-TEST(SearchBackground, EnterKeepsThePassAndTheListComesBackCounted) {
+TEST(ScanBackground, EnterKeepsThePassAndTheListComesBackCounted) {
   std::string folder = synthetic_catalogue(1000);
   long matches = names_holding(folder, "E");
-  const size_t list = name_search("e").size(); // the result list's first key
-  App_run run = run_app(
-      folder, {},
-      script({name_search("e"), {KEY_ENTER, keys::of('x'), keys::Idle, KEY_ESC, keys::of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({name_search("e"),
+                                {KEY_ENTER},
+                                step("shown"),
+                                {keys::of('x'), keys::Idle},
+                                step("back"),
+                                {KEY_ESC, keys::of('q')}}));
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.before(list + 1).shows("Press any key to continue..."))
-      << run.before(list + 1).dump();
-  const Screen &back = run.before(list + 2);
+  EXPECT_TRUE(run.at("shown").shows("Press any key to continue...")) << run.at("shown").dump();
+  const Screen &back = run.at("back");
   EXPECT_TRUE(back.shows(" Manufacturer Search List ")) << back.dump();
   EXPECT_TRUE(back.shows(count_text(matches))) << back.dump();
 }
 
-TEST(SearchBackground, EscInThePassListsThePartPassed) {
+TEST(ScanBackground, EscInThePassListsThePartPassed) {
   std::string folder = synthetic_catalogue(40000);
   long matches = names_holding(folder, "QUINQUIN");
   ASSERT_GT(matches, 5);
-  const size_t list = name_search("quinquin").size();
   progress_clock_set(fake_clock); // the child inherits it: the gage comes at the third tick
-  App_run run =
-      run_app(folder, {}, script({name_search("quinquin"), {KEY_ESC, KEY_ESC, keys::of('q')}}));
+  App_run run = run_app(
+      folder, {},
+      script({name_search("quinquin"), {KEY_ESC}, step("listed"), {KEY_ESC, keys::of('q')}}));
   progress_clock_set(nullptr);
   EXPECT_EQ(run.status, 0);
-  const Screen &listed = run.before(list + 1);
+  const Screen &listed = run.at("listed");
   EXPECT_TRUE(listed.shows(" Manufacturer Search List ")) << "Esc keeps what was found\n"
                                                           << listed.dump();
   int row = listed.row_of(" Stopped: ");
@@ -594,4 +779,36 @@ TEST(SearchBackground, EscInThePassListsThePartPassed) {
       names.push_back(listed.row(r));
   EXPECT_EQ(static_cast<long>(names.size()), std::min<long>(count, 17)) << listed.dump();
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << "in name order\n" << listed.dump();
+}
+
+// Paging on once the matches are kept (the user paused after the first
+// page) shows, page after page to the end, the very screens paging from the
+// bitmap shows (no pause: the keys keep the work from running).
+TEST(ScanBackground, PagingFromTheKeptMatchesShowsTheSameScreens) {
+  std::string folder = synthetic_catalogue(40000);
+  long matches = names_holding(folder, "ELK");
+  ASSERT_GT(matches, 17 * 5) << "sparse, and many pages of it";
+  const size_t pages = static_cast<size_t>(matches / 17 + 2);
+  auto page = [](size_t n) { return "page " + std::to_string(n); };
+  Key_script paging;
+  for (size_t n = 0; n < pages; n++)
+    paging = script({paging, step(page(n)), {KEY_PGDN}});
+  paging = script({paging, step(page(pages))});
+  App_run kept = run_app(
+      folder, {}, script({name_search("elk"), {keys::Idle}, paging, {KEY_ESC, keys::of('q')}}));
+  App_run walked =
+      run_app(folder, {}, script({name_search("elk"), paging, {KEY_ESC, keys::of('q')}}));
+  EXPECT_EQ(kept.status, 0);
+  EXPECT_EQ(walked.status, 0);
+  EXPECT_TRUE(kept.at(page(0)).shows(count_text(matches))) << kept.at(page(0)).dump();
+  size_t counted = 0; // the first page on which the run without a pause has the count
+  while (counted <= pages && !walked.at(page(counted)).shows(count_text(matches)))
+    counted++;
+  ASSERT_LE(counted, 3u) << "the pass came with the first pages";
+  for (size_t n = counted; n <= pages; n++) {
+    const Screen &a = kept.at(page(n)), &b = walked.at(page(n));
+    EXPECT_EQ(a.rows, b.rows) << page(n) << "\n" << a.dump() << b.dump();
+    EXPECT_EQ(a.attributes, b.attributes) << page(n);
+  }
+  EXPECT_TRUE(kept.at(page(pages)).shows(count_text(matches)));
 }

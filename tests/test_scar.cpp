@@ -1,7 +1,7 @@
 // Scroll bars.
-// Groups: Scar_proportional (the visible share as thumb, paired arrows on a
-// list of 100 rows), Scar_arrows (fixed and paired darts, short rails,
-// reverse video), Scar_resize, Scar_bad (invalid records and values).
+// Suites: ScarProportional (the visible share as thumb, paired arrows on a
+// list of 100 rows), ScarArrows (fixed and paired darts, short rails, reverse
+// video), ScarResize, ScarBad (invalid records and values).
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "lib/scar.h"
 #include "tests/rail_fixture.h"
 
-using Scar_proportional = Rail_fixture;
-using Scar_arrows = Rail_fixture;
-using Scar_resize = Rail_fixture;
-using Scar_bad = Rail_fixture;
+using ScarProportional = Rail_fixture;
+using ScarArrows = Rail_fixture;
+using ScarResize = Rail_fixture;
+using ScarBad = Rail_fixture;
 
 // What panes attach: proportional thumb, paired arrows, arrow symbols.
 static constexpr int PANE_BAR = SCAR_PROPORTIONAL | SCAR_PAIRED | SCAR_ARROWS;
@@ -30,7 +30,7 @@ static std::string column(const std::string &start, int thumb, const std::string
   return cells + end;
 }
 
-TEST_F(Scar_proportional, HundredRowsTwentyVisible) {
+TEST_F(ScarProportional, HundredRowsTwentyVisible) {
   struct Case {
     int32_t top;
     std::string cells;
@@ -51,7 +51,7 @@ TEST_F(Scar_proportional, HundredRowsTwentyVisible) {
   EXPECT_TRUE(calls.empty()); // updates draw nothing
 }
 
-TEST_F(Scar_proportional, AListThatFitsFillsTheSpan) {
+TEST_F(ScarProportional, AListThatFitsFillsTheSpan) {
   Scar *bar = scar_attach(add(10, RAIL_VERTICAL), 0, PANE_BAR);
   ASSERT_NE(bar, nullptr);
   for (int32_t total : {5, 20}) {
@@ -64,7 +64,7 @@ TEST_F(Scar_proportional, AListThatFitsFillsTheSpan) {
   EXPECT_EQ(scar_update(bar, 0, 0, 0, 1), -1); // a pane's first update: the same picture
 }
 
-TEST_F(Scar_proportional, TheSameValuesTwiceReportNoChange) {
+TEST_F(ScarProportional, TheSameValuesTwiceReportNoChange) {
   Scar *bar = scar_attach(add(10, RAIL_VERTICAL), 0, PANE_BAR);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(scar_update(bar, 19, 0, 0, 100), 0);
@@ -73,7 +73,7 @@ TEST_F(Scar_proportional, TheSameValuesTwiceReportNoChange) {
   EXPECT_EQ(scar_update(bar, 20, 1, 1, 100), 0);  // the start dart changes
 }
 
-TEST_F(Scar_proportional, HugeTotalsStayWithinThirtyTwoBits) {
+TEST_F(ScarProportional, HugeTotalsStayWithinThirtyTwoBits) {
   Scar *bar = scar_attach(add(10, RAIL_VERTICAL), 0, PANE_BAR);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(scar_update(bar, 19, 0, 0, 100000000), 0);
@@ -83,7 +83,7 @@ TEST_F(Scar_proportional, HugeTotalsStayWithinThirtyTwoBits) {
   EXPECT_EQ(text(bar->header.rail), column(UP, 7, " "));
 }
 
-TEST_F(Scar_proportional, HalfCellThumb) {
+TEST_F(ScarProportional, HalfCellThumb) {
   Scar *bar = scar_attach(add(6, RAIL_HORIZONTAL), 0, PANE_BAR | SCAR_HALF);
   ASSERT_NE(bar, nullptr);
   // Two of five visible: thumb 8 * 100 / (500 / 2) = 3 half cells over a
@@ -93,7 +93,7 @@ TEST_F(Scar_proportional, HalfCellThumb) {
   EXPECT_EQ(text(bar->header.rail), "\x1B\xDE\xDB  \x1A");
 }
 
-TEST_F(Scar_arrows, FixedArrowsNeverCountAsAChange) {
+TEST_F(ScarArrows, FixedArrowsNeverCountAsAChange) {
   Scar *bar = scar_attach(add(10, RAIL_HORIZONTAL), 1, 0); // triangles, fixed
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(scar_update(bar, 19, 0, 50, 100), 0); // the thumb moved
@@ -104,7 +104,7 @@ TEST_F(Scar_arrows, FixedArrowsNeverCountAsAChange) {
   EXPECT_EQ(scar_update(bar, 99, 80, 50, 100), -1); // darts fixed, thumb where it was
 }
 
-TEST_F(Scar_arrows, ShortRails) {
+TEST_F(ScarArrows, ShortRails) {
   struct Case {
     int length, flags;
     int32_t last, first, total;
@@ -128,7 +128,7 @@ TEST_F(Scar_arrows, ShortRails) {
   }
 }
 
-TEST_F(Scar_arrows, ReverseVideoDarts) {
+TEST_F(ScarArrows, ReverseVideoDarts) {
   Rail *rail = add(10, RAIL_VERTICAL);
   Scar *bar = scar_attach(rail, 0, PANE_BAR | SCAR_REVERSE);
   ASSERT_NE(bar, nullptr);
@@ -139,7 +139,7 @@ TEST_F(Scar_arrows, ReverseVideoDarts) {
   EXPECT_EQ(attribute(rail, 4), ATTRIBUTE);
 }
 
-TEST_F(Scar_resize, MovesEverythingOntoTheNewRail) {
+TEST_F(ScarResize, MovesEverythingOntoTheNewRail) {
   struct Case {
     int length;
     std::string cells;
@@ -170,7 +170,7 @@ TEST_F(Scar_resize, MovesEverythingOntoTheNewRail) {
   EXPECT_TRUE(calls.empty());                       // the owner is not told
 }
 
-TEST_F(Scar_resize, AShortRailForgetsTheGageSoTheNextUpdateDraws) {
+TEST_F(ScarResize, AShortRailForgetsTheGageSoTheNextUpdateDraws) {
   Scar *bar = scar_attach(add(10, RAIL_VERTICAL), 0, PANE_BAR);
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(scar_update(bar, 19, 0, 0, 100), 0);
@@ -180,7 +180,7 @@ TEST_F(Scar_resize, AShortRailForgetsTheGageSoTheNextUpdateDraws) {
   EXPECT_EQ(text(bar->header.rail), column(" ", 0, DOWN));
 }
 
-TEST_F(Scar_resize, BadLengthsChangeNothing) {
+TEST_F(ScarResize, BadLengthsChangeNothing) {
   Rail *rail = add(10, RAIL_VERTICAL);
   Scar *bar = scar_attach(rail, 0, PANE_BAR);
   ASSERT_NE(bar, nullptr);
@@ -191,7 +191,7 @@ TEST_F(Scar_resize, BadLengthsChangeNothing) {
   EXPECT_EQ(list->count, 1);
 }
 
-TEST_F(Scar_bad, AttachRefusals) {
+TEST_F(ScarBad, AttachRefusals) {
   Rail *rail = add(10);
   EXPECT_EQ(scar_attach(nullptr, 1, 0), nullptr);
   EXPECT_EQ(scar_attach(rail, 0, SCAR_PAIRED), nullptr);
@@ -200,7 +200,7 @@ TEST_F(Scar_bad, AttachRefusals) {
   EXPECT_NE(scar_attach(rail, -4, SCAR_PROPORTIONAL), nullptr); // the size is worked out
 }
 
-TEST_F(Scar_bad, InvalidRecordsAndValuesChangeNothing) {
+TEST_F(ScarBad, InvalidRecordsAndValuesChangeNothing) {
   Rail *rail = add(10, RAIL_VERTICAL);
   Scar *bar = scar_attach(rail, 0, PANE_BAR);
   ASSERT_NE(bar, nullptr);

@@ -1,5 +1,5 @@
 // Screen key tables and the F1 help window derived from them.
-// Groups: ScreenKeysTable (dispatch and help-bar words from a table, rows
+// Suites: ScreenKeysTable (dispatch and help-bar words from a table, rows
 // that hold for one form only, a bar cut to its buffer), ScreenKeysHelp (the
 // whole program: F1 on every kind of screen shows "Help" with that screen's
 // keys, and Esc or F1 gives the screen back cell for cell with its cursor;
@@ -54,13 +54,13 @@ namespace {
 
 struct Case {
   const char *name;
-  std::vector<uint16_t> before; // the keys that lead to the screen
-  const char *keys;             // a key the help names, as it says it
-  const char *says;             // and something it says of this screen
+  Key_script leading; // the keys that lead to the screen
+  const char *keys;   // a key the help names, as it says it
+  const char *says;   // and something it says of this screen
 };
 
 std::vector<Case> cases() {
-  std::vector<uint16_t> criteria = {KEY_ENTER, of('s'), of('m')};
+  Key_script criteria = {KEY_ENTER, of('s'), of('m')};
   return {
       {"main menu", {KEY_ENTER}, "Enter", "Q Quit Program"},
       {"search menu", {KEY_ENTER, of('s')}, "Esc", "R Return to Previous Menu"},
@@ -108,9 +108,10 @@ TEST(ScreenKeysHelp, EveryScreenAndBackExactly) {
   for (const Case &c : cases()) {
     for (uint16_t close : {KEY_ESC, KEY_F1}) {
       std::string what = std::string(c.name) + (close == KEY_ESC ? ", Esc" : ", F1");
-      App_run run = run_app(folder, {}, script({c.before, {KEY_F1, close}}));
-      const Screen &under = run.before(c.before.size());
-      const Screen &help = run.before(c.before.size() + 1);
+      App_run run =
+          run_app(folder, {}, script({c.leading, step("under"), {KEY_F1}, step("help"), {close}}));
+      const Screen &under = run.at("under");
+      const Screen &help = run.at("help");
       ASSERT_FALSE(under.shows(" Help ")) << what << "\n" << under.dump();
       EXPECT_TRUE(help.shows(" Help ")) << what << "\n" << help.dump();
       EXPECT_TRUE(names(help, c.keys)) << what << ": " << c.keys << "\n" << help.dump();
@@ -159,24 +160,31 @@ TEST(ScreenKeysHelp, HelpBarsAsWritten) {
 TEST(ScreenKeysHelp, SmallScreens) {
   std::string folder = fixture_catalogue();
   std::vector<uint16_t> to_list = {KEY_ENTER, of('m'), of('l')};
-  App_run small =
-      run_app(folder, {}, script({to_list, {KEY_F1, KEY_PGDN, KEY_END, KEY_DOWN, KEY_UP, KEY_ESC}}),
-              screen_sized(12, 40));
-  const Screen &opened = small.before(to_list.size() + 1);
+  App_run small = run_app(folder, {},
+                          script({to_list,
+                                  step("list"),
+                                  {KEY_F1},
+                                  step("opened"),
+                                  {KEY_PGDN, KEY_END},
+                                  step("read on"),
+                                  {KEY_DOWN, KEY_UP, KEY_ESC}}),
+                          screen_sized(12, 40));
+  const Screen &opened = small.at("opened");
   EXPECT_TRUE(opened.shows(" Help ")) << opened.dump();
-  const Screen &read_on = small.before(to_list.size() + 3);
+  const Screen &read_on = small.at("read on");
   EXPECT_TRUE(read_on.shows("closes this help")) << "End shows the last line\n" << read_on.dump();
   EXPECT_FALSE(opened.shows("closes this help")) << opened.dump();
-  expect_same(small.at_end(), small.before(to_list.size()), "12 x 40");
+  expect_same(small.at_end(), small.at("list"), "12 x 40");
 
   // Shrunk to a sliver or one cell while the list shows (the resize is one
   // key read of the script): a frame that fits shows, and F1 again gives the
   // screen back; where none fits, F1 shows nothing.
   for (auto [rows, columns] : {std::pair{1u, 1u}, {1u, 80u}, {25u, 1u}, {3u, 10u}}) {
     App_run tiny =
-        run_app(folder, {}, script({to_list, keys::resize(rows, columns), {KEY_F1, KEY_F1}}));
+        run_app(folder, {},
+                script({to_list, keys::resize(rows, columns), step("resized"), {KEY_F1, KEY_F1}}));
     std::string what = std::to_string(rows) + " x " + std::to_string(columns);
     ASSERT_EQ(tiny.screens.size(), to_list.size() + 5) << what << tiny.errors;
-    expect_same(tiny.at_end(), tiny.before(to_list.size() + 1), what);
+    expect_same(tiny.at_end(), tiny.at("resized"), what);
   }
 }

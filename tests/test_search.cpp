@@ -1,9 +1,12 @@
 // Search conditions and the search runner on the simulated PC.
 //
-// Groups:
-//   ConditionMatch - the matching rule and the And/Or evaluation as a table
-//   ConditionAsk   - asking criteria with scripted keys: OR chains, And/Or, Esc
-//   SearchRun      - nothing found, choosing, look-ahead growth and shrink, the cap
+// Suites:
+//   SearchConditionMatch - the matching rule and the And/Or evaluation as a
+//                          table
+//   SearchConditionAsk   - asking criteria with scripted keys: OR chains,
+//                          And/Or, Esc
+//   SearchRun            - nothing found, choosing, look-ahead growth and
+//                          shrink, the cap
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,7 +36,7 @@ struct Record {
   char bbs[16];
 };
 
-class Search_test : public Dialog_screen {
+class SearchConditionMatch : public Dialog_screen {
 protected:
   void SetUp() override { start(); }
   void fill(const char *name, const char *kind, const char *phone, const char *bbs) {
@@ -59,9 +62,9 @@ protected:
   Record record{};
 };
 
-// ------------------------------------------------------------ ConditionMatch
+// ------------------------------------------------------ SearchConditionMatch
 
-TEST_F(Search_test, EvaluationTable) {
+TEST_F(SearchConditionMatch, EvaluationTable) {
   struct Test_condition {
     int field; // 0 name, 1 type, 2 phone, 3 bbs
     const char *value;
@@ -105,7 +108,7 @@ TEST_F(Search_test, EvaluationTable) {
   }
 }
 
-TEST_F(Search_test, EveryConditionIsEvaluated) {
+TEST_F(SearchConditionMatch, EveryConditionIsEvaluated) {
   fill("quillfeather", "sd", "(555) 555-0100", "bbs line");
   Olist list;
   list.add(new Condition(record.name, "NOTHERE", 0)); // fails first
@@ -115,15 +118,18 @@ TEST_F(Search_test, EveryConditionIsEvaluated) {
   EXPECT_STREQ(record.name, "QUILLFEATHER");
 }
 
-// -------------------------------------------------------------- ConditionAsk
+// -------------------------------------------------------- SearchConditionAsk
 
-class Criteria_test : public Search_test {
+class SearchConditionAsk : public SearchConditionMatch {
 protected:
   void SetUp() override {
-    Search_test::SetUp();
-    window = wind_add(wind_list, &pane, nullptr, 17, 74, color.form_fg, color.form_bg, 0x12);
+    SearchConditionMatch::SetUp();
+    window = wind_add(wind_list, &pane, nullptr, 17, 74, color.form_fg, color.form_bg,
+                      WIND_BORDER_2 | WIND_FRAME_1);
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(wind_show(window, nullptr, 2, 1, 0, 0x122), 0);
+    ASSERT_EQ(wind_show(window, nullptr, 2, 1, 0,
+                        WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+              0);
   }
   std::vector<std::pair<std::string, int>> chain(Olist &list) {
     std::vector<std::pair<std::string, int>> out;
@@ -141,7 +147,7 @@ protected:
   Pane *pane = nullptr;
 };
 
-TEST_F(Criteria_test, TwoCriteriaJoinedByOr) {
+TEST_F(SearchConditionAsk, TwoCriteriaJoinedByOr) {
   Olist list;
   int16_t row = 0;
   type("ibm");
@@ -160,7 +166,7 @@ TEST_F(Criteria_test, TwoCriteriaJoinedByOr) {
   EXPECT_EQ(simpc_keys_left(), 0u);
 }
 
-TEST_F(Criteria_test, FieldsOfOneCriterionFormAnOrChain) {
+TEST_F(SearchConditionAsk, FieldsOfOneCriterionFormAnOrChain) {
   Olist list;
   int16_t row = 4;
   type("Miami");
@@ -178,7 +184,7 @@ TEST_F(Criteria_test, FieldsOfOneCriterionFormAnOrChain) {
   EXPECT_EQ(pane_text(pane, 5, 45, 7), "And    ");
 }
 
-TEST_F(Criteria_test, EscapeAtAndOrKeepsTheFirstCriterion) {
+TEST_F(SearchConditionAsk, EscapeAtAndOrKeepsTheFirstCriterion) {
   Olist list;
   int16_t row = 0;
   type("soft");
@@ -199,7 +205,7 @@ TEST_F(Criteria_test, EscapeAtAndOrKeepsTheFirstCriterion) {
   EXPECT_EQ(pane_text(pane, 2, 5, 4), "TYPE");
 }
 
-TEST_F(Criteria_test, NoTextAppendsNothing) {
+TEST_F(SearchConditionAsk, NoTextAppendsNothing) {
   Olist list;
   int16_t row = 0;
   simpc_keys_push({KEY_SPACE, KEY_ENTER});
@@ -227,7 +233,7 @@ const char *fake_item(void *results, int index) {
   return text;
 }
 
-class Run_test : public Search_test {
+class SearchRun : public SearchConditionMatch {
 protected:
   void found_records(int count) {
     matches.clear();
@@ -238,7 +244,7 @@ protected:
   }
 };
 
-TEST_F(Run_test, NothingFoundSaysSo) {
+TEST_F(SearchRun, NothingFoundSaysSo) {
   found_records(0);
   Search search(" Manufacturers Search Screen ", fake_search, fake_item);
   ASSERT_EQ(error.status, 0);
@@ -252,7 +258,7 @@ TEST_F(Run_test, NothingFoundSaysSo) {
   EXPECT_EQ(help_bar_depth(), 0);
 }
 
-TEST_F(Run_test, FewResultsShrinkTheListAndDropTheScrollBar) {
+TEST_F(SearchRun, FewResultsShrinkTheListAndDropTheScrollBar) {
   found_records(5);
   Search search(" Products Search Screen ", fake_search, fake_item);
   ASSERT_NE(search.pane->vertical_bar, nullptr);
@@ -285,7 +291,7 @@ TEST_F(Run_test, FewResultsShrinkTheListAndDropTheScrollBar) {
   EXPECT_EQ(search.loop(), -1);
 }
 
-TEST_F(Run_test, DownOnTheLastLineFetchesOneMore) {
+TEST_F(SearchRun, DownOnTheLastLineFetchesOneMore) {
   found_records(30);
   Search search(" Products Search Screen ", fake_search, fake_item);
   for (int i = 0; i < 19; i++)
@@ -308,7 +314,7 @@ TEST_F(Run_test, DownOnTheLastLineFetchesOneMore) {
   EXPECT_NE(search.pane->vertical_bar, nullptr); // 30 do not fit in 19 rows
 }
 
-TEST_F(Run_test, ListGrowsPastItsFirstCountAndPastTenThousand) {
+TEST_F(SearchRun, ListGrowsPastItsFirstCountAndPastTenThousand) {
   found_records(12000);
   Search search(" Manufacturers Search Screen ", fake_search, fake_item);
   for (int i = 0; i < 30; i++)
@@ -327,7 +333,7 @@ TEST_F(Run_test, ListGrowsPastItsFirstCountAndPastTenThousand) {
 }
 
 // Every match is listed, also far past what 16 bits count.
-TEST_F(Run_test, ListsEveryMatchPastThe16BitLimit) {
+TEST_F(SearchRun, ListsEveryMatchPastThe16BitLimit) {
   const int32_t count = 40000;
   found_records(count);
   Search search(" Manufacturers Search Screen ", fake_search, fake_item);
@@ -342,6 +348,43 @@ TEST_F(Run_test, ListsEveryMatchPastThe16BitLimit) {
   pick_goto(search.pick, count - 1, -1); // End does nothing in a result list
   simpc_keys_push(KEY_ENTER);
   EXPECT_EQ(search.loop(), 1000 + count - 1);
+}
+
+// More matches than the list may hold (the cap lowered to 25 of 60): the user
+// is told once, while the search runs, and the 25 found so far are listed and
+// can be chosen; nothing is searched past the cap.
+TEST_F(SearchRun, MatchesPastTheCapAreToldOnceAndThoseFoundListed) {
+  found_records(60);
+  Search search(" Manufacturers Search Screen ", fake_search, fake_item);
+  search.most = 25;
+  const std::string told = "More records match than one list can hold";
+  int messages = 0;
+  Key_spy spy([&] {
+    for (unsigned row = 0; row < 25; row++)
+      if (row_text(row).find(told) != std::string::npos)
+        messages++;
+  });
+  simpc_keys_push(KEY_ESC);
+  EXPECT_EQ(search.loop(), -1);
+  EXPECT_EQ(search.found, 20) << "the first screenful, below the cap";
+  EXPECT_EQ(messages, 0);
+  simpc_keys_push(KEY_SPACE); // closes the message
+  search.look_ahead(100);
+  EXPECT_EQ(messages, 1) << "told while the search met the cap";
+  EXPECT_EQ(search.capped, 1);
+  EXPECT_EQ(search.finished, 1);
+  EXPECT_EQ(search.found, 25);
+  EXPECT_EQ(search.pick->count, 25) << "exactly those found are listed";
+  EXPECT_EQ(search.results[24], 1024);
+  int calls_at_cap = calls;
+  search.look_ahead(100);
+  EXPECT_EQ(calls, calls_at_cap) << "nothing searched past the cap";
+  for (int i = 0; i < 30; i++)
+    simpc_keys_push(KEY_DOWN); // Down past the last one fetches nothing more
+  simpc_keys_push(KEY_ENTER);
+  EXPECT_EQ(search.loop(), 1024);
+  EXPECT_EQ(messages, 1) << "told once";
+  EXPECT_EQ(search.found, 25);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The simulated PC that the other tests stand on.
-// Groups: SimpcBios (which adapter answers which service, mode set, fonts,
-// service 09h), SimpcPorts (status ports per adapter), SimpcMachine (keys,
-// tones, open and close, the start-up screen).
+// Suite: SimpcMachine (test names begin with their topic) - SimpcBios (which
+// adapter answers which service, mode set, fonts, service 09h), SimpcPorts
+// (status ports per adapter), SimpcMachine (keys, tones, open and close, the
+// start-up screen).
 #include <gtest/gtest.h>
 
 #include "platform/pc_keyboard.h"
@@ -17,12 +18,12 @@ Pc_registers call_video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t 
   return regs;
 }
 
-class SimpcTest : public ::testing::Test {
+class SimpcMachine : public ::testing::Test {
 protected:
   void TearDown() override { simpc_reset(); }
 };
 
-TEST_F(SimpcTest, SimpcBiosServicesPerAdapter) {
+TEST_F(SimpcMachine, SimpcBiosServicesPerAdapter) {
   struct Case {
     Simpc_adapter adapter;
     bool combination; // service 1Ah answers
@@ -51,7 +52,7 @@ TEST_F(SimpcTest, SimpcBiosServicesPerAdapter) {
   }
 }
 
-TEST_F(SimpcTest, SimpcBiosFontLoadSetsRows) {
+TEST_F(SimpcMachine, SimpcBiosFontLoadSetsRows) {
   struct Case {
     uint8_t scan_lines_al;
     uint8_t font_al;
@@ -71,7 +72,7 @@ TEST_F(SimpcTest, SimpcBiosFontLoadSetsRows) {
   }
 }
 
-TEST_F(SimpcTest, SimpcBiosModeSetAndRead) {
+TEST_F(SimpcMachine, SimpcBiosModeSetAndRead) {
   Simpc_config config;
   config.rows = 50;
   config.columns = 132;
@@ -90,7 +91,7 @@ TEST_F(SimpcTest, SimpcBiosModeSetAndRead) {
   EXPECT_EQ(pc_peek_word(PC_SEGMENT_BDA, PC_BDA_CRT_PORT), 0x3B4);
 }
 
-TEST_F(SimpcTest, SimpcBiosWriteCellsAtCursor) {
+TEST_F(SimpcMachine, SimpcBiosWriteCellsAtCursor) {
   simpc_install();
   call_video(video_ax(0x02, 0), 0, 0, pc_word(3, 78));
   call_video(video_ax(0x09, 'A'), 0x0070, 3);
@@ -111,7 +112,7 @@ TEST_F(SimpcTest, SimpcBiosWriteCellsAtCursor) {
   EXPECT_EQ(column, 78u);
 }
 
-TEST_F(SimpcTest, SimpcPortsPerAdapter) {
+TEST_F(SimpcMachine, SimpcPortsPerAdapter) {
   struct Case {
     Simpc_adapter adapter;
     bool mono_bit7_moves;
@@ -140,7 +141,7 @@ TEST_F(SimpcTest, SimpcPortsPerAdapter) {
   }
 }
 
-TEST_F(SimpcTest, SimpcMachineKeysToneOpen) {
+TEST_F(SimpcMachine, SimpcMachineKeysToneOpen) {
   simpc_install();
   simpc_keys_push({KEY_N, KEY_ESC});
   uint16_t code = 0;
@@ -164,7 +165,7 @@ TEST_F(SimpcTest, SimpcMachineKeysToneOpen) {
   EXPECT_FALSE(simpc_is_open());
 }
 
-TEST_F(SimpcTest, SimpcMachineStartScreen) {
+TEST_F(SimpcMachine, SimpcMachineStartScreen) {
   Simpc_config config;
   config.adapter = SIMPC_CGA;
   config.page = 2;
@@ -185,7 +186,7 @@ TEST_F(SimpcTest, SimpcMachineStartScreen) {
 
 namespace {
 
-TEST_F(SimpcTest, SimpcMachineScriptedResize) {
+TEST_F(SimpcMachine, SimpcMachineScriptedResize) {
   simpc_install();
   simpc_cell_set(0, 0, 'a', 0x1E);
   simpc_cell_set(24, 79, 'z', 0x1E);

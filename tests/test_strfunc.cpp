@@ -1,7 +1,7 @@
 // String helpers.
-// Groups: Trim (both ends, white-space set, bytes above 127), Struplow,
-// Strsetsz, Strshr, SearchCase (the code page's letter pairs, strupper,
-// strcontains).
+// Suites: StrfuncTrim (both ends, white-space set, bytes above 127),
+// StrfuncUplow, StrfuncSetsz, StrfuncShr, StrfuncSearchCase (the code page's
+// letter pairs, strupper).
 #include "app/dialog/strfunc.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ struct Case {
   std::string expected;
 };
 
-TEST(Trim, LeftAndRight) {
+TEST(StrfuncTrim, LeftAndRight) {
   const struct {
     std::string input, left, right;
   } cases[] = {
@@ -37,7 +37,7 @@ TEST(Trim, LeftAndRight) {
   }
 }
 
-TEST(Struplow, CapitalisesEachWord) {
+TEST(StrfuncUplow, CapitalisesEachWord) {
   const Case cases[] = {
       {"hello WORLD", "Hello World"},
       {"rock'n'roll", "Rock'N'Roll"},
@@ -54,7 +54,7 @@ TEST(Struplow, CapitalisesEachWord) {
   }
 }
 
-TEST(Strsetsz, CutsOrPadsToExactWidth) {
+TEST(StrfuncSetsz, CutsOrPadsToExactWidth) {
   const struct {
     std::string input;
     int16_t n;
@@ -72,7 +72,7 @@ TEST(Strsetsz, CutsOrPadsToExactWidth) {
   }
 }
 
-TEST(Strshr, ShiftsRightWithinItsLength) {
+TEST(StrfuncShr, ShiftsRightWithinItsLength) {
   const struct {
     std::string input;
     int16_t n;
@@ -100,7 +100,7 @@ const Letter_pair cp437_pairs[] = {
     {0xA4, 0xA5, "n tilde"},     {0x94, 0x99, "o diaeresis"},
 };
 
-TEST(SearchCase, EveryByteHasItsCapital) {
+TEST(StrfuncSearchCase, EveryByteHasItsCapital) {
   unsigned char expected[256];
   for (int c = 0; c < 256; c++)
     expected[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
@@ -115,7 +115,7 @@ TEST(SearchCase, EveryByteHasItsCapital) {
         << "byte " << c;
 }
 
-TEST(SearchCase, StrupperRaisesThePairsInPlace) {
+TEST(StrfuncSearchCase, StrupperRaisesThePairsInPlace) {
   for (const Letter_pair &pair : cp437_pairs) {
     char text[] = {'x', static_cast<char>(pair.small), static_cast<char>(pair.capital), '\0'};
     EXPECT_EQ(strupper(text), text);
@@ -125,28 +125,4 @@ TEST(SearchCase, StrupperRaisesThePairsInPlace) {
   }
   char plain[] = "Acme 4you \x83";
   EXPECT_EQ(std::string(strupper(plain)), "ACME 4YOU \x83");
-}
-
-TEST(SearchCase, ContainsInAnyCase) {
-  const struct {
-    std::string text, wanted;
-    bool found;
-  } cases[] = {
-      {"M\x81ller Werke", "M\x9ALLER", true}, // u diaeresis small in the text
-      {"M\x9ALLER WERKE", "m\x81ller", true}, // and in what is looked for
-      {"Caf\x82 Soft", "CAF\x90", true},
-      {"Fran\x87ois", "FRAN\x80OIS", true},
-      {"Mueller", "M\x9ALLER", false}, // an accent is not its plain letter
-      {"Muller", "m\x81ller", false},
-      {"QUILL DATA", "ill d", true},
-      {"QUILL", "QUILLS", false}, // runs past the end of the text
-      {"abc", "", true},
-      {"", "a", false},
-      {"\xA4\xA4\xA5x", "\xA5\xA4X", true}, // a false start, then the match
-  };
-  for (const auto &c : cases) {
-    std::string text = c.text;
-    EXPECT_EQ(strcontains(text.c_str(), c.wanted.c_str()), c.found) << c.text << " / " << c.wanted;
-    EXPECT_EQ(text, c.text) << "the text is left as it is";
-  }
 }

@@ -1,5 +1,5 @@
 // Terminfo strings as the terminal backend uses them.
-// Groups: TermInfo.Padding (delay marks removed from capability strings,
+// Suite: TermInfo - Padding (delay marks removed from capability strings,
 // anything else that looks like one kept).
 #include <gtest/gtest.h>
 

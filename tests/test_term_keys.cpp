@@ -1,10 +1,10 @@
 // The terminal key decoder: byte strings to BIOS key codes.
-// Groups: TermKeys.Family (one table per terminal family: xterm, tmux/screen,
-// Linux console, rxvt, PuTTY, and F1-F12 in all their forms), TermKeys.Characters (printable, control,
-// UTF-8 and Latin-1 bytes), TermKeys.Escape (lone Esc, Esc Esc, Alt), TermKeys.Split
-// (sequences arriving in pieces and the escape delay), TermKeys.Garbage
-// (unknown and broken sequences dropped whole), TermKeys.Queue, TermKeys.Names,
-// TermKeys.RandomBytes (seeded noise: every code handed out is a named key).
+// Suite: TermKeys - Family (one table per terminal family: xterm, tmux/screen,
+// Linux console, rxvt, PuTTY, and F1-F12 in all their forms), Characters
+// (printable, control, UTF-8 and Latin-1 bytes), Escape (lone Esc, Esc Esc,
+// Alt), Split (sequences arriving in pieces and the escape delay), Garbage
+// (unknown and broken sequences dropped whole), Queue, Names, RandomBytes
+// (seeded noise: every code handed out is a named key).
 #include <gtest/gtest.h>
 
 #include <iterator>

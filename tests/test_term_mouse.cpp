@@ -1,9 +1,9 @@
 // Mouse reports in the terminal key decoder: the SGR form (Esc [ < b ; x ; y
 // M or m) and the X10 form (Esc [ M and three bytes) as terminals send them,
 // broken ones, and the report kept beside each PC_EVENT_MOUSE code.
-// Groups: TermMouse.Sgr, TermMouse.X10, TermMouse.Malformed (dropped whole,
-// what follows still decodes), TermMouse.Off (no reports expected: dropped),
-// TermMouse.Queue (each code pops its own report, in pieces too).
+// Suite: TermMouse - Sgr, X10, Malformed (dropped whole, what follows still
+// decodes), Off (no reports expected: dropped), Queue (each code pops its own
+// report, in pieces too).
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,13 +1,12 @@
 // The terminal output writer, byte for byte.
-// Groups: TermOutput.Changes (first paint, one cell, one row, gaps rewritten
-// or jumped), TermOutput.Colours (16-colour diffs, the 8-colour and
-// monochrome fallbacks), TermOutput.Characters (UTF-8, the alternate
-// character set, ASCII fallbacks, no control bytes ever), TermOutput.Cursor
-// (position, visibility, shape), TermOutput.Area (a terminal smaller than the
-// screen, the bottom-right cell), TermOutput.Scroll (rows that moved sent as a
-// scroll region's delete or insert line, or index and reverse index, what
-// did not move repaired, and no region where none pays or the terminal has
-// none).
+// Suite: TermOutput - Changes (first paint, one cell, one row, gaps rewritten
+// or jumped), Colours (16-colour diffs, the 8-colour and monochrome
+// fallbacks), Characters (UTF-8, the alternate character set, ASCII
+// fallbacks, no control bytes ever), Cursor (position, visibility, shape),
+// Area (a terminal smaller than the screen, the bottom-right cell), Scroll
+// (rows that moved sent as a scroll region's delete or insert line, or index
+// and reverse index, what did not move repaired, and no region where none
+// pays or the terminal has none).
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,11 +1,10 @@
 // The screen manager on the simulated PC.
 //
-// Groups:
-//   TwinLayout  - calc_win_size and put_in_pane: the 51-character rule, line feeds
-//   TwinMessage - message windows: size, place, title, colours, beep, help text
-//   TwinDialog  - the Yes or No question: answering keys, long questions
-//   TwinStart   - taking the screen over: drivers, schemes, warnings, giving it back
-//   TwinErrors  - reports in message windows, a window that cannot be opened
+// Suite: TwinManager - layout (calc_win_size and put_in_pane: the
+// 51-character rule, line feeds), message windows (size, place, title,
+// colours, beep, help text), the Yes or No question (answering keys, long
+// questions), taking the screen over (drivers, schemes, warnings, giving it
+// back), reports in message windows and a window that cannot be opened.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,11 +18,11 @@
 
 namespace {
 
-class Twin_test : public Dialog_screen {};
+class TwinManager : public Dialog_screen {};
 
 // ---------------------------------------------------------------- TwinLayout
 
-TEST_F(Twin_test, CalcWinSizeFollowsTheLineRule) {
+TEST_F(TwinManager, CalcWinSizeFollowsTheLineRule) {
   start();
   struct Case {
     std::string text;
@@ -45,12 +44,14 @@ TEST_F(Twin_test, CalcWinSizeFollowsTheLineRule) {
   }
 }
 
-TEST_F(Twin_test, PutInPaneCentresEveryLine) {
+TEST_F(TwinManager, PutInPaneCentresEveryLine) {
   start();
   Pane *pane = nullptr;
   Window *window = wind_add(wind_list, &pane, nullptr, 4, 13, 7, 0, 0);
   ASSERT_NE(window, nullptr);
-  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x122), 0);
+  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0,
+                      WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+            0);
   pane_message(pane, 3, 0, "old text here", 0, -1, -1, 0);
   EXPECT_EQ(manager->put_in_pane("Warning: x\nDOS Error: 2\n", pane), 0);
   EXPECT_EQ(pane_text(pane, 0, 0, 13), " Warning: x  ");
@@ -89,7 +90,7 @@ Shown message_shown(Twin *manager, const char *text, int16_t kind) {
   return shown;
 }
 
-TEST_F(Twin_test, LongMessageRunsOverThreeRowsOf51) {
+TEST_F(TwinManager, LongMessageRunsOverThreeRowsOf51) {
   start();
   std::string text;
   for (int i = 0; i < 120; i++)
@@ -109,7 +110,7 @@ TEST_F(Twin_test, LongMessageRunsOverThreeRowsOf51) {
   EXPECT_EQ(simpc_keys_left(), 0u);
 }
 
-TEST_F(Twin_test, ErrorTextAndSystemLine) {
+TEST_F(TwinManager, ErrorTextAndSystemLine) {
   start();
   Shown shown = message_shown(manager, "Warning: x\nDOS Error: 2", 1);
   EXPECT_EQ(shown.rows, 2u);
@@ -123,7 +124,7 @@ TEST_F(Twin_test, ErrorTextAndSystemLine) {
   EXPECT_NE(wide.title_row.find(" Program Error "), std::string::npos);
 }
 
-TEST_F(Twin_test, EmptyMessageIsAsWideAsTheScreenAllows) {
+TEST_F(TwinManager, EmptyMessageIsAsWideAsTheScreenAllows) {
   start();
   Shown shown = message_shown(manager, "", 0);
   EXPECT_EQ(shown.rows, 1u);
@@ -132,7 +133,7 @@ TEST_F(Twin_test, EmptyMessageIsAsWideAsTheScreenAllows) {
   EXPECT_EQ(shown.lines[0], std::string(74, ' '));
 }
 
-TEST_F(Twin_test, MessageBeepsShowsItsHelpAndGivesTheScreenBack) {
+TEST_F(TwinManager, MessageBeepsShowsItsHelpAndGivesTheScreenBack) {
   start();
   help_bar("/HF1/N Help", 0);
   std::string before = row_text(12);
@@ -150,7 +151,7 @@ TEST_F(Twin_test, MessageBeepsShowsItsHelpAndGivesTheScreenBack) {
 // The text colours of the three kinds of message window, as the two schemes
 // give them: white on black in monochrome; in colour blue (message, dialog) or
 // red (error) on light grey.
-TEST_F(Twin_test, MessageWindowsInTheSchemeColours) {
+TEST_F(TwinManager, MessageWindowsInTheSchemeColours) {
   enum Kind { message, error_report, question };
   struct Case {
     Color_modes mode;
@@ -180,7 +181,7 @@ TEST_F(Twin_test, MessageWindowsInTheSchemeColours) {
   }
 }
 
-TEST_F(Twin_test, RaisedFrameOnlyInTheColourScheme) {
+TEST_F(TwinManager, RaisedFrameOnlyInTheColourScheme) {
   struct Case {
     Color_modes mode;
     uint8_t top_left_fg, bottom_right_fg;
@@ -210,7 +211,7 @@ TEST_F(Twin_test, RaisedFrameOnlyInTheColourScheme) {
 
 // ---------------------------------------------------------------- TwinDialog
 
-TEST_F(Twin_test, OnlyYesAndNoKeysAnswer) {
+TEST_F(TwinManager, OnlyYesAndNoKeysAnswer) {
   start();
   struct Case {
     uint16_t key;
@@ -223,7 +224,7 @@ TEST_F(Twin_test, OnlyYesAndNoKeysAnswer) {
   }
 }
 
-TEST_F(Twin_test, DialogShowsTheQuestionAndYesOrNo) {
+TEST_F(TwinManager, DialogShowsTheQuestionAndYesOrNo) {
   start();
   std::vector<std::string> lines;
   std::string title;
@@ -243,7 +244,7 @@ TEST_F(Twin_test, DialogShowsTheQuestionAndYesOrNo) {
   EXPECT_NE(title.find(" Dialog "), std::string::npos);
 }
 
-TEST_F(Twin_test, OverlongQuestionIsCutAndStillAsksYesOrNo) {
+TEST_F(TwinManager, OverlongQuestionIsCutAndStillAsksYesOrNo) {
   start();
   std::string question(5000, 'q');
   std::string last_line;
@@ -260,7 +261,7 @@ TEST_F(Twin_test, OverlongQuestionIsCutAndStillAsksYesOrNo) {
 
 // ----------------------------------------------------------------- TwinStart
 
-TEST_F(Twin_test, DriverFollowsTheOptionAndTheAdapter) {
+TEST_F(TwinManager, DriverFollowsTheOptionAndTheAdapter) {
   Simpc_config cga;
   cga.adapter = SIMPC_CGA;
   struct Case {
@@ -285,7 +286,7 @@ TEST_F(Twin_test, DriverFollowsTheOptionAndTheAdapter) {
   }
 }
 
-TEST_F(Twin_test, SchemeFromTheMonitorOrTheOption) {
+TEST_F(TwinManager, SchemeFromTheMonitorOrTheOption) {
   struct Case {
     uint8_t combination; // display combination code of the VGA
     Color_modes mode;
@@ -306,7 +307,7 @@ TEST_F(Twin_test, SchemeFromTheMonitorOrTheOption) {
   }
 }
 
-TEST_F(Twin_test, UnknownMonitorOrModeStopsStartUp) {
+TEST_F(TwinManager, UnknownMonitorOrModeStopsStartUp) {
   struct Case {
     uint8_t combination;
     Color_modes mode;
@@ -335,7 +336,7 @@ TEST_F(Twin_test, UnknownMonitorOrModeStopsStartUp) {
   EXPECT_EQ(error.status, 0);
 }
 
-TEST_F(Twin_test, FailedStatusBuildsNothing) {
+TEST_F(TwinManager, FailedStatusBuildsNothing) {
   simpc_install();
   error.status = -1;
   manager = new Twin(color_forced, special_none);
@@ -344,7 +345,7 @@ TEST_F(Twin_test, FailedStatusBuildsNothing) {
   EXPECT_FALSE(simpc_is_open());
 }
 
-TEST_F(Twin_test, ScreenTakenOverAndGivenBack) {
+TEST_F(TwinManager, ScreenTakenOverAndGivenBack) {
   simpc_install();
   simpc_fill('Z', 0x1F);
   error.status = 0;
@@ -361,7 +362,7 @@ TEST_F(Twin_test, ScreenTakenOverAndGivenBack) {
   EXPECT_EQ(attribute(24, 40), 0x1F);
 }
 
-TEST_F(Twin_test, SchemeTableColumns) {
+TEST_F(TwinManager, SchemeTableColumns) {
   // A few fields from each column, and an unknown mode keeps the fields.
   Sys_color scheme{};
   ASSERT_EQ(scheme.setup(monochrome_scheme), 0);
@@ -386,7 +387,7 @@ TEST_F(Twin_test, SchemeTableColumns) {
 
 // ---------------------------------------------------------------- TwinErrors
 
-TEST_F(Twin_test, WarningGoesToAProgramErrorWindow) {
+TEST_F(TwinManager, WarningGoesToAProgramErrorWindow) {
   start();
   std::string title, first_line;
   simpc_keys_push(KEY_SPACE);
@@ -404,7 +405,7 @@ TEST_F(Twin_test, WarningGoesToAProgramErrorWindow) {
   EXPECT_EQ(errno, 0);
 }
 
-TEST_F(Twin_test, UnopenableMessageWindowSaysSoOnStandardError) {
+TEST_F(TwinManager, UnopenableMessageWindowSaysSoOnStandardError) {
   start();
   List *list = wind_list;
   wind_list = nullptr; // no window can be added now

@@ -1,12 +1,13 @@
 // The video state on the simulated PC.
-// Groups: ViewState (the packed cursor word, reading the BIOS state),
-// ViewDetect (display combination and EGA switch tables, MDA against
-// Hercules), ViewEnterExit (taking the screen over and giving it back,
-// graphics-mode start, refusal), ViewFormat (the rows table), ViewOwners (the
-// per-byte owner rule for every write, overwrite, read and assign), ViewScroll,
-// ViewDriver (one call per changed rectangle, the two drivers), ViewBackdrop,
-// ViewCursor (the scaling table, hiding under other windows), ViewBounds
-// (rectangles that reach past the screen).
+// Suite: ViewVideoState (test names begin with their topic) - ViewState (the
+// packed cursor word, reading the BIOS state), ViewDetect (display
+// combination and EGA switch tables, MDA against Hercules), ViewEnter and
+// ViewExit (taking the screen over and giving it back, graphics-mode start,
+// refusal), ViewFormat (the rows table), ViewOwners (the per-byte owner rule
+// for every write, overwrite, read and assign), ViewScroll, ViewDriver (one
+// call per changed rectangle, the two drivers), ViewBackdrop, ViewCursor (the
+// scaling table, hiding under other windows), ViewBounds (rectangles that
+// reach past the screen).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,7 +32,7 @@ void recording_driver(View *, uint16_t row, uint16_t column, uint16_t height, ui
   driver_calls.push_back({row, column, height, width});
 }
 
-class ViewTest : public ::testing::Test {
+class ViewVideoState : public ::testing::Test {
 protected:
   View *view = nullptr;
 
@@ -82,7 +83,7 @@ Simpc_config config_of(Simpc_adapter adapter) {
 
 // ViewState
 
-TEST_F(ViewTest, ViewStatePackedCursorWord) {
+TEST_F(ViewVideoState, ViewStatePackedCursorWord) {
   Screen_state state;
   std::memset(&state, 0, sizeof state);
   state.cursor_start = 0x21;
@@ -94,7 +95,7 @@ TEST_F(ViewTest, ViewStatePackedCursorWord) {
   EXPECT_EQ(word, 0x21 | (0x3F << 6) | (1 << 12) | (1 << 13));
 }
 
-TEST_F(ViewTest, ViewStateReadsTheBios) {
+TEST_F(ViewVideoState, ViewStateReadsTheBios) {
   Simpc_config config;
   config.page = 1;
   config.rows = 43;
@@ -133,7 +134,7 @@ TEST_F(ViewTest, ViewStateReadsTheBios) {
 
 // ViewDetect
 
-TEST_F(ViewTest, ViewDetectTables) {
+TEST_F(ViewVideoState, ViewDetectTables) {
   struct Case {
     const char *name;
     Simpc_adapter adapter;
@@ -179,7 +180,7 @@ TEST_F(ViewTest, ViewDetectTables) {
   }
 }
 
-TEST_F(ViewTest, ViewDetectUnknownPortAndMdaProbe) {
+TEST_F(ViewVideoState, ViewDetectUnknownPortAndMdaProbe) {
   simpc_install(config_of(SIMPC_CGA));
   pc_poke_byte(PC_SEGMENT_BDA, PC_BDA_CRT_PORT, 0x00);
   pc_poke_byte(PC_SEGMENT_BDA, PC_BDA_CRT_PORT + 1, 0x02);
@@ -198,7 +199,7 @@ TEST_F(ViewTest, ViewDetectUnknownPortAndMdaProbe) {
 
 // ViewEnterExit
 
-TEST_F(ViewTest, ViewEnterSavesAndExitRestores) {
+TEST_F(ViewVideoState, ViewEnterSavesAndExitRestores) {
   Simpc_config config;
   config.page = 1;
   config.cursor_row = 10;
@@ -236,7 +237,7 @@ TEST_F(ViewTest, ViewEnterSavesAndExitRestores) {
   EXPECT_EQ(pc_peek_byte(PC_SEGMENT_BDA, PC_BDA_VIDEO_CONTROL) & 1, 0); // as it was
 }
 
-TEST_F(ViewTest, ViewExitKeepsEmulationBitThatWasSet) {
+TEST_F(ViewVideoState, ViewExitKeepsEmulationBitThatWasSet) {
   Simpc_config config;
   config.video_control = 1;
   enter(config);
@@ -244,7 +245,7 @@ TEST_F(ViewTest, ViewExitKeepsEmulationBitThatWasSet) {
   EXPECT_EQ(pc_peek_byte(PC_SEGMENT_BDA, PC_BDA_VIDEO_CONTROL) & 1, 1);
 }
 
-TEST_F(ViewTest, ViewEnterRefusedLeavesTheScreen) {
+TEST_F(ViewVideoState, ViewEnterRefusedLeavesTheScreen) {
   Simpc_config config;
   config.open_fails = true;
   simpc_install(config);
@@ -253,7 +254,7 @@ TEST_F(ViewTest, ViewEnterRefusedLeavesTheScreen) {
   EXPECT_EQ(pc_peek_byte(PC_SEGMENT_BDA, PC_BDA_VIDEO_CONTROL), 0);
 }
 
-TEST_F(ViewTest, ViewEnterGraphicsStart) {
+TEST_F(ViewVideoState, ViewEnterGraphicsStart) {
   struct Case {
     Simpc_adapter adapter;
     uint8_t start_mode;
@@ -290,7 +291,7 @@ TEST_F(ViewTest, ViewEnterGraphicsStart) {
 
 // ViewFormat
 
-TEST_F(ViewTest, ViewFormatRowsTable) {
+TEST_F(ViewVideoState, ViewFormatRowsTable) {
   struct Case {
     uint16_t rows;
     uint8_t scan_lines_al;
@@ -326,7 +327,7 @@ TEST_F(ViewTest, ViewFormatRowsTable) {
   }
 }
 
-TEST_F(ViewTest, ViewFormatRefusals) {
+TEST_F(ViewVideoState, ViewFormatRefusals) {
   enter(config_of(SIMPC_EGA));
   EXPECT_EQ(view_format(view, 25), -1);
   leave();
@@ -336,7 +337,7 @@ TEST_F(ViewTest, ViewFormatRefusals) {
   EXPECT_EQ(view->flags & VIEW_FORMAT_CHANGED, 0);
 }
 
-TEST_F(ViewTest, ViewFormatUnderDriverGetsNewShadow) {
+TEST_F(ViewVideoState, ViewFormatUnderDriverGetsNewShadow) {
   enter();
   ASSERT_EQ(view_driver_install(view, recording_driver), 0);
   ASSERT_EQ(view_format(view, 50), 0);
@@ -348,7 +349,7 @@ TEST_F(ViewTest, ViewFormatUnderDriverGetsNewShadow) {
 
 // ViewOwners
 
-TEST_F(ViewTest, ViewOwnersPerByteForEveryWrite) {
+TEST_F(ViewVideoState, ViewOwnersPerByteForEveryWrite) {
   // Cell (1, 1) holds 'A' in 07h; its character belongs to window 3, its
   // attribute to window 5 (a shadow falling on window 3).
   static const uint8_t cell[2] = {'B', 0x4E};
@@ -416,7 +417,7 @@ TEST_F(ViewTest, ViewOwnersPerByteForEveryWrite) {
   }
 }
 
-TEST_F(ViewTest, ViewOwnersReadLeavesUnownedBytes) {
+TEST_F(ViewVideoState, ViewOwnersReadLeavesUnownedBytes) {
   enter();
   view_write_string(view, 0, 1, 0, 0, 1, 3, "abc", 0x1F);
   own(0, 0, 2, 2);
@@ -451,7 +452,7 @@ TEST_F(ViewTest, ViewOwnersReadLeavesUnownedBytes) {
   }
 }
 
-TEST_F(ViewTest, ViewOwnersLongRowsWithMixedOwners) {
+TEST_F(ViewVideoState, ViewOwnersLongRowsWithMixedOwners) {
   // 3 rows of 37 cells: long enough for the wide copy and a ragged tail;
   // byte n of the rectangle belongs to owner 2 when n % 3 == 0.
   enter();
@@ -479,7 +480,7 @@ TEST_F(ViewTest, ViewOwnersLongRowsWithMixedOwners) {
   EXPECT_EQ(simpc_cell(4, 44).character, ' ');
 }
 
-TEST_F(ViewTest, ViewOwnersReadAndWriteWithSkip) {
+TEST_F(ViewVideoState, ViewOwnersReadAndWriteWithSkip) {
   enter();
   // a 2x2 rectangle from a 3-cell-wide buffer: skip 1
   const uint8_t cells[] = {'a', 1, 'b', 2, 'x', 9, 'c', 3, 'd', 4, 'y', 9};
@@ -492,7 +493,7 @@ TEST_F(ViewTest, ViewOwnersReadAndWriteWithSkip) {
   EXPECT_EQ(back[10], 0); // skipped
 }
 
-TEST_F(ViewTest, ViewOwnersAssignTouchesOnlyTheMap) {
+TEST_F(ViewVideoState, ViewOwnersAssignTouchesOnlyTheMap) {
   enter();
   ASSERT_EQ(view_driver_install(view, recording_driver), 0);
   own(2, 2, 3, 5);
@@ -511,7 +512,7 @@ TEST_F(ViewTest, ViewOwnersAssignTouchesOnlyTheMap) {
 
 // ViewScroll
 
-TEST_F(ViewTest, ViewScrollDirectionsAndCounts) {
+TEST_F(ViewVideoState, ViewScrollDirectionsAndCounts) {
   struct Case {
     const char *name;
     void (*scroll)(View *, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint8_t);
@@ -561,7 +562,7 @@ TEST_F(ViewTest, ViewScrollDirectionsAndCounts) {
 
 // ViewDriver
 
-TEST_F(ViewTest, ViewDriverOneCallPerChangedRectangle) {
+TEST_F(ViewVideoState, ViewDriverOneCallPerChangedRectangle) {
   static const uint8_t cells[2 * 6] = {};
   uint8_t read_back[2 * 6];
   struct Case {
@@ -605,7 +606,7 @@ TEST_F(ViewTest, ViewDriverOneCallPerChangedRectangle) {
   }
 }
 
-TEST_F(ViewTest, ViewDriverWritesGoToTheShadow) {
+TEST_F(ViewVideoState, ViewDriverWritesGoToTheShadow) {
   enter(config_of(SIMPC_CGA));
   simpc_fill('r', 0x07);
   ASSERT_EQ(view_driver_install(view, recording_driver), 0);
@@ -620,7 +621,7 @@ TEST_F(ViewTest, ViewDriverWritesGoToTheShadow) {
   EXPECT_EQ(view->driver, nullptr);
 }
 
-TEST_F(ViewTest, ViewDriverSnowlessCopiesCellsBetweenRetraces) {
+TEST_F(ViewVideoState, ViewDriverSnowlessCopiesCellsBetweenRetraces) {
   enter(config_of(SIMPC_CGA));
   ASSERT_EQ(view_driver_install(view, view_snowless_cga_driver), 0);
   unsigned long reads = simpc_port_reads(PC_PORT_CGA_STATUS);
@@ -632,7 +633,7 @@ TEST_F(ViewTest, ViewDriverSnowlessCopiesCellsBetweenRetraces) {
   EXPECT_GE(simpc_port_reads(PC_PORT_CGA_STATUS) - reads, 4u * 2); // both edges per cell
 }
 
-TEST_F(ViewTest, ViewDriverBiosWritesEachCellThroughService9) {
+TEST_F(ViewVideoState, ViewDriverBiosWritesEachCellThroughService9) {
   Simpc_config config;
   config.cursor_row = 7;
   config.cursor_column = 8;
@@ -658,7 +659,7 @@ TEST_F(ViewTest, ViewDriverBiosWritesEachCellThroughService9) {
   EXPECT_EQ(simpc_cursor().end, 7);
 }
 
-TEST_F(ViewTest, ViewDriverBiosAfterSnowlessTakesNewCopy) {
+TEST_F(ViewVideoState, ViewDriverBiosAfterSnowlessTakesNewCopy) {
   enter(config_of(SIMPC_CGA));
   ASSERT_EQ(view_driver_install(view, view_snowless_cga_driver), 0);
   view->shadow[0] = 'q';           // only in the first shadow
@@ -672,7 +673,7 @@ TEST_F(ViewTest, ViewDriverBiosAfterSnowlessTakesNewCopy) {
 
 // ViewBackdrop
 
-TEST_F(ViewTest, ViewBackdropCharacterPaintsOnlyOwnerZero) {
+TEST_F(ViewVideoState, ViewBackdropCharacterPaintsOnlyOwnerZero) {
   enter();
   view_write_character(view, 0, 1, 0, 0, 25, 80, 'o', 0x07);
   own(3, 3, 2, 0); // character held by a window, attribute by the backdrop
@@ -683,7 +684,7 @@ TEST_F(ViewTest, ViewBackdropCharacterPaintsOnlyOwnerZero) {
   EXPECT_EQ(simpc_cell(3, 3).attribute, 0x1E);
 }
 
-TEST_F(ViewTest, ViewBackdropSavedScreenSmallerThanCurrent) {
+TEST_F(ViewVideoState, ViewBackdropSavedScreenSmallerThanCurrent) {
   Simpc_config config;
   config.mode = 1;
   config.columns = 40;
@@ -712,7 +713,7 @@ TEST_F(ViewTest, ViewBackdropSavedScreenSmallerThanCurrent) {
 
 // ViewCursor
 
-TEST_F(ViewTest, ViewCursorScalingTable) {
+TEST_F(ViewVideoState, ViewCursorScalingTable) {
   struct Case {
     Simpc_adapter adapter;
     uint16_t char_height;
@@ -740,7 +741,7 @@ TEST_F(ViewTest, ViewCursorScalingTable) {
   }
 }
 
-TEST_F(ViewTest, ViewCursorHidesUnderOtherOwners) {
+TEST_F(ViewVideoState, ViewCursorHidesUnderOtherOwners) {
   enter();
   own(5, 5, 2, 2);
   view_cursor_set(view, 2, 0, 6, 7, 1);
@@ -769,7 +770,7 @@ TEST_F(ViewTest, ViewCursorHidesUnderOtherOwners) {
 
 // ViewBounds
 
-TEST_F(ViewTest, ViewBoundsRectanglesAreCutToTheScreen) {
+TEST_F(ViewVideoState, ViewBoundsRectanglesAreCutToTheScreen) {
   Simpc_config config;
   config.rows = 255;
   config.columns = 255;
@@ -794,7 +795,7 @@ TEST_F(ViewTest, ViewBoundsRectanglesAreCutToTheScreen) {
   EXPECT_EQ(driver_calls[6], (Rectangle{254, 0, 1, 255}));
 }
 
-TEST_F(ViewTest, ViewBoundsDeadViewIsIgnored) {
+TEST_F(ViewVideoState, ViewBoundsDeadViewIsIgnored) {
   enter();
   View copy = *view;
   std::memset(copy.signature, 0, sizeof copy.signature);
@@ -808,7 +809,7 @@ TEST_F(ViewTest, ViewBoundsDeadViewIsIgnored) {
 } // namespace
 
 // ViewResize: the View takes the size the display has now.
-TEST_F(ViewTest, ViewResizeTakesTheNewSize) {
+TEST_F(ViewVideoState, ViewResizeTakesTheNewSize) {
   enter();
   view_write_character(view, 0, 1, 0, 0, 25, 80, 'x', 0x1E);
   view_assign_cell(view, 0, 3, 1, 0, 0, 25, 80);
@@ -829,7 +830,7 @@ TEST_F(ViewTest, ViewResizeTakesTheNewSize) {
   EXPECT_EQ(view_resize(nullptr), -1);
 }
 
-TEST_F(ViewTest, ViewResizeUnderADriver) {
+TEST_F(ViewVideoState, ViewResizeUnderADriver) {
   enter();
   ASSERT_EQ(view_driver_install(view, recording_driver), 0);
   simpc_resize(40, 132);

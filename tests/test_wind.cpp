@@ -1,15 +1,20 @@
 // Window list tests on the simulated PC, asserting screen bytes and the
 // owner map.
 //
-// Groups:
-//   WindAdd     - sizes, borders, frames, hidden frames, the screen-size limit
-//   WindPlace   - placement modes, centring, clamping against the edges
-//   WindLayers  - covering, uncovering, moving, shadows over other windows
-//   WindStack   - levels, owner numbers, restacking and the group 1 commands
-//   WindOutput  - the routing rule: top writes, delayed output, save/restore
-//   WindCursor  - the current window and its pane's cursor
-//   WindCheck   - the invariant check catches each broken field
-//   WindBadInput- invalid records and arguments change nothing
+// Suites (the test names of WindScreen begin with their topic):
+//   WindScreen       - WindAdd: sizes, borders, frames, hidden frames, the
+//                      screen-size limit; WindPlace: placement modes,
+//                      centring, clamping against the edges; WindOutput: the
+//                      routing rule: top writes, delayed output,
+//                      save/restore; WindCursor: the current window and its
+//                      pane's cursor; WindBadInput: invalid records and
+//                      arguments change nothing; WindRemove, WindResize,
+//                      WindReplace
+//   WindLayers       - covering, uncovering, moving, shadows over other
+//                      windows; the invariant check catches each broken field
+//   WindRandomLayers - random stacks: the screen follows the stacking
+//   WindStack        - levels, owner numbers, restacking and the group 1
+//                      commands
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,7 +35,7 @@
 
 namespace {
 
-class Screen : public Window_fixture {
+class WindScreen : public Window_fixture {
 protected:
   Window *add(int height, int width, uint16_t options, Pane **pane, int fg, int bg) {
     Window *window = wind_add(list, pane, nullptr, height, width, fg, bg, options);
@@ -38,7 +43,9 @@ protected:
     return window;
   }
   Window *show_at(Window *window, int row, int column) {
-    EXPECT_EQ(wind_show(window, nullptr, row, column, 0, 0x122), 0);
+    EXPECT_EQ(wind_show(window, nullptr, row, column, 0,
+                        WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+              0);
     return window;
   }
 
@@ -54,19 +61,22 @@ protected:
 
 // ---- WindAdd -----------------------------------------------------------------
 
-TEST_F(Screen, WindAddSizesFromOptions) {
+TEST_F(WindScreen, WindAddSizesFromOptions) {
   struct Case {
     int height, width;
     uint16_t options;
     int outer_height, outer_width, pane_row, pane_column, pane_height, pane_width;
   };
   const Case cases[] = {
-      {10, 20, 0x000, 10, 20, 0, 0, 10, 20},  {10, 20, 0x001, 12, 22, 1, 1, 10, 20}, // border 1
-      {10, 20, 0x40A, 12, 24, 1, 2, 10, 20},  // border 2, frame 0, shadow
-      {10, 20, 0x004, 14, 28, 2, 4, 10, 20},  // border 3
-      {10, 20, 0x112, 12, 24, 0, 1, 12, 22},  // hidden frames: pane covers them
-      {0, 0, 0x400, 24, 78, 0, 0, 24, 78},    // as large as the screen allows
-      {40, 100, 0x200, 24, 79, 0, 0, 24, 79}, // cut to the screen
+      {10, 20, 0, 10, 20, 0, 0, 10, 20},
+      {10, 20, WIND_BORDER_1, 12, 22, 1, 1, 10, 20}, // border 1
+      {10, 20, WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2, 12, 24, 1, 2, 10,
+       20},                                          // border 2, frame 0, shadow
+      {10, 20, WIND_BORDER_3, 14, 28, 2, 4, 10, 20}, // border 3
+      {10, 20, WIND_BORDER_2 | WIND_FRAME_1 | WIND_FRAMES_HIDDEN, 12, 24, 0, 1, 12,
+       22},                                           // hidden frames: pane covers them
+      {0, 0, WIND_SHADOW_2, 24, 78, 0, 0, 24, 78},    // as large as the screen allows
+      {40, 100, WIND_SHADOW_1, 24, 79, 0, 0, 24, 79}, // cut to the screen
   };
   for (const Case &c : cases) {
     Pane *pane = nullptr;
@@ -83,9 +93,10 @@ TEST_F(Screen, WindAddSizesFromOptions) {
   }
 }
 
-TEST_F(Screen, WindAddFrameDrawnOnTheBorder) {
+TEST_F(WindScreen, WindAddFrameDrawnOnTheBorder) {
   Pane *pane = nullptr;
-  Window *window = add(3, 6, 0x12, &pane, 15, 1); // border 2 (1,1,2,2), double frame
+  Window *window =
+      add(3, 6, WIND_BORDER_2 | WIND_FRAME_1, &pane, 15, 1); // border 2 (1,1,2,2), double frame
   show_at(window, 2, 10);
   // Outer 5 x 10: frame lines on row 0, row 4, column 1 and column 8.
   EXPECT_EQ(ch(2, 10), ' ');
@@ -100,9 +111,9 @@ TEST_F(Screen, WindAddFrameDrawnOnTheBorder) {
   EXPECT_EQ(char_owner(2, 11), window->body->owner);
 }
 
-TEST_F(Screen, WindAddHiddenFramesShowLater) {
+TEST_F(WindScreen, WindAddHiddenFramesShowLater) {
   Pane *pane = nullptr;
-  Window *window = add(3, 6, 0x112, &pane, 15, 1);
+  Window *window = add(3, 6, WIND_BORDER_2 | WIND_FRAME_1 | WIND_FRAMES_HIDDEN, &pane, 15, 1);
   show_at(window, 0, 0);
   EXPECT_EQ(ch(0, 1), ' '); // frames hidden: nothing drawn
   ASSERT_EQ(pane_frames_show(window->panes, 1), 0);
@@ -114,32 +125,38 @@ TEST_F(Screen, WindAddHiddenFramesShowLater) {
   EXPECT_EQ(ch(4, 8), 0xBC);
 }
 
-TEST_F(Screen, WindAddFrameWithoutBorderFails) {
+TEST_F(WindScreen, WindAddFrameWithoutBorderFails) {
   Pane *pane = nullptr;
   // A shown frame would lie outside the window.
-  EXPECT_EQ(wind_add(list, &pane, nullptr, 5, 5, 7, 0, 0x10), nullptr);
+  EXPECT_EQ(wind_add(list, &pane, nullptr, 5, 5, 7, 0, WIND_FRAME_1), nullptr);
   EXPECT_EQ(list->count, 0);
 }
 
 // ---- WindPlace -----------------------------------------------------------------
 
-TEST_F(Screen, WindPlaceModes) {
+TEST_F(WindScreen, WindPlaceModes) {
   struct Case {
     uint16_t placement;
     int row, column, expected_row, expected_column;
   };
   // Window 10 x 20 with a two-column shadow: extent 11 x 22.
   const Case cases[] = {
-      {0x133, 0, 0, 7, 30},    // centred: 25/2 - 10/2, 80/2 - 20/2
-      {0x122, 3, 70, 3, 58},   // right edge: the shadow touches it
-      {0x122, 30, -5, 14, 0},  // bottom edge and negative column
-      {0x144, 0, 0, 14, 58},   // bottom- and right-aligned
-      {0x111, -4, -8, 10, 50}, // relative to the last position
-      {0x100, 9, 9, 10, 50},   // kept
-      {0x123, 2, 5, 2, 35},    // absolute row, centred column plus 5
+      {WIND_ROW_CENTRE | WIND_COLUMN_CENTRE | WIND_LEVEL_TOP, 0, 0, 7,
+       30}, // centred: 25/2 - 10/2, 80/2 - 20/2
+      {WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP, 3, 70, 3,
+       58}, // right edge: the shadow touches it
+      {WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP, 30, -5, 14,
+       0}, // bottom edge and negative column
+      {WIND_ROW_BOTTOM | WIND_COLUMN_RIGHT | WIND_LEVEL_TOP, 0, 0, 14,
+       58}, // bottom- and right-aligned
+      {WIND_ROW_RELATIVE | WIND_COLUMN_RELATIVE | WIND_LEVEL_TOP, -4, -8, 10,
+       50},                           // relative to the last position
+      {WIND_LEVEL_TOP, 9, 9, 10, 50}, // kept
+      {WIND_ROW_ABSOLUTE | WIND_COLUMN_CENTRE | WIND_LEVEL_TOP, 2, 5, 2,
+       35}, // absolute row, centred column plus 5
   };
   Pane *pane = nullptr;
-  Window *window = add(10, 20, 0x400, &pane, 7, 0);
+  Window *window = add(10, 20, WIND_SHADOW_2, &pane, 7, 0);
   for (const Case &c : cases) {
     ASSERT_EQ(wind_show(window, nullptr, c.row, c.column, 0, c.placement), 0);
     EXPECT_EQ(window->body->row, c.expected_row) << std::hex << c.placement;
@@ -147,19 +164,21 @@ TEST_F(Screen, WindPlaceModes) {
   }
 }
 
-TEST_F(Screen, WindPlaceRelativeToOtherWindow) {
+TEST_F(WindScreen, WindPlaceRelativeToOtherWindow) {
   Pane *pane = nullptr;
   Window *a = show_at(add(5, 10, 0, &pane, 7, 0), 4, 6);
   Window *b = add(3, 3, 0, &pane, 7, 0);
-  ASSERT_EQ(wind_show(b, a, 2, 1, 0, 0x155), 0);
+  ASSERT_EQ(wind_show(b, a, 2, 1, 0, WIND_ROW_OTHER | WIND_COLUMN_OTHER | WIND_LEVEL_TOP), 0);
   EXPECT_EQ(b->body->row, 6);
   EXPECT_EQ(b->body->column, 7);
 }
 
-TEST_F(Screen, WindPlaceCentredWithoutShadow) {
+TEST_F(WindScreen, WindPlaceCentredWithoutShadow) {
   Pane *pane = nullptr;
   Window *window = add(10, 20, 0, &pane, 0, 7);
-  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x133), 0);
+  ASSERT_EQ(
+      wind_show(window, nullptr, 0, 0, 0, WIND_ROW_CENTRE | WIND_COLUMN_CENTRE | WIND_LEVEL_TOP),
+      0);
   EXPECT_EQ(window->body->row, 7);
   EXPECT_EQ(attr(7, 30), 0x70);
   EXPECT_EQ(char_owner(7, 30), 1);
@@ -169,9 +188,9 @@ TEST_F(Screen, WindPlaceCentredWithoutShadow) {
   EXPECT_EQ(char_owner(17, 49), 0);
 }
 
-TEST_F(Screen, WindPlaceShadowOnTheBackdrop) {
+TEST_F(WindScreen, WindPlaceShadowOnTheBackdrop) {
   Pane *pane = nullptr;
-  Window *window = add(5, 20, 0x400, &pane, 0, 7);
+  Window *window = add(5, 20, WIND_SHADOW_2, &pane, 0, 7);
   show_at(window, 3, 70); // pulled back to column 58
   // Right part: rows 4..7, columns 78 and 79; not beside the first row.
   EXPECT_EQ(attr(3, 78), BACKDROP_ATTRIBUTE);
@@ -191,14 +210,14 @@ TEST_F(Screen, WindPlaceShadowOnTheBackdrop) {
 
 // ---- WindLayers ----------------------------------------------------------------
 
-class Layers : public Screen {
+class WindLayers : public WindScreen {
 protected:
   void SetUp() override {
-    Screen::SetUp();
-    a = show_at(add(14, 60, 0, &pa, 0, 7), 0, 0);       // attribute 70h
-    pane_message(pa, 13, 30, "Shadowed", 0, -1, -1, 0); // under b's bottom shadow
-    pane_message(pa, 10, 48, "XYZW", 0, -1, -1, 0);     // under b's body and shadow
-    b = show_at(add(5, 30, 0x400, &pb, 15, 4), 8, 20);  // attribute 4Fh
+    WindScreen::SetUp();
+    a = show_at(add(14, 60, 0, &pa, 0, 7), 0, 0);              // attribute 70h
+    pane_message(pa, 13, 30, "Shadowed", 0, -1, -1, 0);        // under b's bottom shadow
+    pane_message(pa, 10, 48, "XYZW", 0, -1, -1, 0);            // under b's body and shadow
+    b = show_at(add(5, 30, WIND_SHADOW_2, &pb, 15, 4), 8, 20); // attribute 4Fh
   }
   Window *a = nullptr, *b = nullptr;
   Pane *pa = nullptr, *pb = nullptr;
@@ -207,7 +226,7 @@ protected:
 // The invariant check passes two stacked windows and catches each kind of
 // damage to levels, the top mark and the owner map (each case breaks one
 // field, asks, and mends it again).
-TEST_F(Layers, WindCheckCatchesEachBrokenField) {
+TEST_F(WindLayers, WindCheckCatchesEachBrokenField) {
   Wind_header *header = wind_list_header(list);
   ASSERT_EQ(wind_check(list), 0);
   const Invariant_check check([&] { return wind_check(list); });
@@ -227,7 +246,7 @@ TEST_F(Layers, WindCheckCatchesEachBrokenField) {
   EXPECT_EQ(upper, header->top->body->owner);
 }
 
-TEST_F(Layers, ShadowKeepsTheCoveredCharacters) {
+TEST_F(WindLayers, ShadowKeepsTheCoveredCharacters) {
   EXPECT_EQ(text(13, 30, 8), "Shadowed");
   EXPECT_EQ(attr(13, 30), 0x08);
   EXPECT_EQ(char_owner(13, 30), a->body->owner);
@@ -240,7 +259,7 @@ TEST_F(Layers, ShadowKeepsTheCoveredCharacters) {
   EXPECT_EQ(attr(13, 21), 0x70); // nor below the first two columns
 }
 
-TEST_F(Layers, CoveredWindowWritesOnlyWhatShows) {
+TEST_F(WindLayers, CoveredWindowWritesOnlyWhatShows) {
   pane_message(pa, 9, 18, "abcdefgh", 0, -1, -1, 0);
   EXPECT_EQ(text(9, 18, 2), "ab");
   EXPECT_EQ(ch(9, 20), ' ');
@@ -250,7 +269,7 @@ TEST_F(Layers, CoveredWindowWritesOnlyWhatShows) {
   EXPECT_EQ(attr(13, 30), 0x08);
 }
 
-TEST_F(Layers, HidingGivesTheBytesBack) {
+TEST_F(WindLayers, HidingGivesTheBytesBack) {
   pane_message(pa, 9, 18, "abcdefgh", 0, -1, -1, 0);
   ASSERT_EQ(wind_hide(b), 0);
   EXPECT_EQ(text(9, 18, 8), "abcdefgh");
@@ -268,9 +287,9 @@ TEST_F(Layers, HidingGivesTheBytesBack) {
   EXPECT_EQ(attr_owner(13, 30), 0);
 }
 
-TEST_F(Layers, MovingRebuildsOldAndNewExtents) {
+TEST_F(WindLayers, MovingRebuildsOldAndNewExtents) {
   // One row down: the union of both extents in one pass.
-  ASSERT_EQ(wind_show(b, nullptr, 1, 0, 0, 0x10), 0);
+  ASSERT_EQ(wind_show(b, nullptr, 1, 0, 0, WIND_ROW_RELATIVE), 0);
   EXPECT_EQ(b->body->row, 9);
   EXPECT_EQ(attr(8, 25), 0x70);
   EXPECT_EQ(char_owner(8, 25), a->body->owner);
@@ -278,7 +297,7 @@ TEST_F(Layers, MovingRebuildsOldAndNewExtents) {
   EXPECT_EQ(attr(14, 30), 0x08);          // shadow on the backdrop below a
   EXPECT_EQ(ch(14, 30), BACKDROP);
   // Far away: old extent first, then the new one.
-  ASSERT_EQ(wind_show(b, nullptr, 18, 45, 0, 0x22), 0);
+  ASSERT_EQ(wind_show(b, nullptr, 18, 45, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE), 0);
   EXPECT_EQ(text(13, 30, 8), "Shadowed");
   EXPECT_EQ(attr(13, 30), 0x70);
   EXPECT_EQ(text(10, 48, 4), "XYZW");
@@ -287,8 +306,8 @@ TEST_F(Layers, MovingRebuildsOldAndNewExtents) {
   EXPECT_EQ(attr(23, 70), 0x08);
 }
 
-TEST_F(Layers, RestackingUnderAndOver) {
-  ASSERT_EQ(wind_show(b, nullptr, 0, 0, 0, 0x200), 0); // to the bottom
+TEST_F(WindLayers, RestackingUnderAndOver) {
+  ASSERT_EQ(wind_show(b, nullptr, 0, 0, 0, WIND_LEVEL_BOTTOM), 0); // to the bottom
   EXPECT_EQ(level(b), 1);
   EXPECT_EQ(level(a), 2);
   EXPECT_EQ(header()->top, a);
@@ -305,11 +324,11 @@ TEST_F(Layers, RestackingUnderAndOver) {
     }
 }
 
-TEST_F(Layers, HidingTheMiddleWindowUnderAShadow) {
+TEST_F(WindLayers, HidingTheMiddleWindowUnderAShadow) {
   Pane *pc = nullptr;
-  pane_message(pa, 9, 32, "aaaa", 0, -1, -1, 0);             // under b's body
-  pane_message(pb, 1, 12, "bbbb", 0, -1, -1, 0);             // screen row 9, column 32
-  Window *c = show_at(add(3, 10, 0x400, &pc, 15, 2), 6, 30); // bottom shadow on row 9
+  pane_message(pa, 9, 32, "aaaa", 0, -1, -1, 0);                     // under b's body
+  pane_message(pb, 1, 12, "bbbb", 0, -1, -1, 0);                     // screen row 9, column 32
+  Window *c = show_at(add(3, 10, WIND_SHADOW_2, &pc, 15, 2), 6, 30); // bottom shadow on row 9
   EXPECT_EQ(text(9, 32, 4), "bbbb");
   EXPECT_EQ(attr(9, 32), 0x08);
   ASSERT_EQ(wind_hide(b), 0);
@@ -329,7 +348,7 @@ TEST_F(Layers, HidingTheMiddleWindowUnderAShadow) {
 // stacking says, worked out cell by cell from the window images (delayed
 // output flushed, the top window's image refreshed first, since it writes to
 // the screen only).
-class Random_layers : public Screen {
+class WindRandomLayers : public WindScreen {
 protected:
   struct Expected {
     uint8_t character, attribute, char_owner, attr_owner;
@@ -364,18 +383,26 @@ protected:
   }
 };
 
-TEST_F(Random_layers, ScreenFollowsTheStacking) {
+TEST_F(WindRandomLayers, ScreenFollowsTheStacking) {
   std::mt19937 random(7);
   Window *w[5];
   Pane *p[5];
-  const uint16_t options[] = {0x412, 0x200, 0x000, 0x40A, 0x212};
+  const uint16_t options[] = {WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_2, WIND_SHADOW_1, 0,
+                              WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2,
+                              WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_1};
   for (int i = 0; i < 5; ++i)
     w[i] = add(4 + i * 2, 12 + i * 5, options[i], &p[i], i + 9, i + 1);
   for (int step = 0; step < 400; ++step) {
     int i = static_cast<int>(random() % 5);
     int what = static_cast<int>(random() % 9);
     int row = static_cast<int>(random() % 30) - 3, column = static_cast<int>(random() % 90) - 5;
-    static const uint16_t placements[] = {0x122, 0x111, 0x200, 0x100, 0x300, 0x000, 0x133};
+    static const uint16_t placements[] = {WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP,
+                                          WIND_ROW_RELATIVE | WIND_COLUMN_RELATIVE | WIND_LEVEL_TOP,
+                                          WIND_LEVEL_BOTTOM,
+                                          WIND_LEVEL_TOP,
+                                          WIND_LEVEL_GIVEN,
+                                          WIND_ROW_KEEP | WIND_COLUMN_KEEP | WIND_LEVEL_KEEP,
+                                          WIND_ROW_CENTRE | WIND_COLUMN_CENTRE | WIND_LEVEL_TOP};
     if (what <= 1) {
       wind_show(w[i], nullptr, row % 4, column % 6, static_cast<int>(random() % 6),
                 placements[random() % 7]);
@@ -383,7 +410,9 @@ TEST_F(Random_layers, ScreenFollowsTheStacking) {
       wind_hide(w[i]);
     } else if (what == 3) {
       Window *other = w[random() % 5];
-      wind_show(w[i], other, 1, 2, 0, random() % 2 ? 0x455 : 0x511);
+      wind_show(w[i], other, 1, 2, 0,
+                random() % 2 ? WIND_ROW_OTHER | WIND_COLUMN_OTHER | WIND_LEVEL_ABOVE
+                             : WIND_ROW_RELATIVE | WIND_COLUMN_RELATIVE | WIND_LEVEL_BELOW);
     } else if (what == 7) {
       wind_delayed(w[i], static_cast<int>(random() % 2));
     } else if (what == 8) {
@@ -416,10 +445,10 @@ TEST_F(Random_layers, ScreenFollowsTheStacking) {
 
 // ---- WindStack -----------------------------------------------------------------
 
-class Stack : public Screen {
+class WindStack : public WindScreen {
 protected:
   void SetUp() override {
-    Screen::SetUp();
+    WindScreen::SetUp();
     for (int i = 0; i < 3; ++i)
       w[i] = show_at(add(5, 10, 0, &p[i], i + 1, 0), 0, 0);
   }
@@ -435,7 +464,7 @@ protected:
   Pane *p[3] = {};
 };
 
-TEST_F(Stack, PlacementStacking) {
+TEST_F(WindStack, PlacementStacking) {
   struct Case {
     int window;
     int other; // -1 none
@@ -444,14 +473,14 @@ TEST_F(Stack, PlacementStacking) {
     const char *order;
   };
   const Case cases[] = {
-      {2, -1, 0, 0x200, "CAB"}, // to the bottom
-      {2, 0, 0, 0x400, "ACB"},  // just above A
-      {1, 0, 0, 0x500, "BAC"},  // just below A
-      {1, -1, 0, 0x100, "ACB"}, // on top
-      {1, -1, 2, 0x300, "ABC"}, // at level 2
-      {1, -1, 9, 0x300, "ACB"}, // a level past the top: on top
-      {0, -1, 0, 0x000, "ACB"}, // keeps its level
-      {0, 2, 0, 0x400, "CAB"},  // above C
+      {2, -1, 0, WIND_LEVEL_BOTTOM, "CAB"}, // to the bottom
+      {2, 0, 0, WIND_LEVEL_ABOVE, "ACB"},   // just above A
+      {1, 0, 0, WIND_LEVEL_BELOW, "BAC"},   // just below A
+      {1, -1, 0, WIND_LEVEL_TOP, "ACB"},    // on top
+      {1, -1, 2, WIND_LEVEL_GIVEN, "ABC"},  // at level 2
+      {1, -1, 9, WIND_LEVEL_GIVEN, "ACB"},  // a level past the top: on top
+      {0, -1, 0, WIND_LEVEL_KEEP, "ACB"},   // keeps its level
+      {0, 2, 0, WIND_LEVEL_ABOVE, "CAB"},   // above C
   };
   for (const Case &c : cases) {
     Window *other = c.other < 0 ? nullptr : w[c.other];
@@ -468,27 +497,27 @@ TEST_F(Stack, PlacementStacking) {
   }
 }
 
-TEST_F(Stack, BottomAloneIsLevelOne) {
+TEST_F(WindStack, BottomAloneIsLevelOne) {
   Pane *pane = nullptr;
   for (Window *window : w)
     wind_hide(window);
   Window *alone = add(2, 2, 0, &pane, 7, 0);
-  ASSERT_EQ(wind_show(alone, nullptr, 0, 0, 0, 0x200), 0);
+  ASSERT_EQ(wind_show(alone, nullptr, 0, 0, 0, WIND_LEVEL_BOTTOM), 0);
   EXPECT_EQ(level(alone), 1);
   EXPECT_EQ(header()->top, alone);
   EXPECT_EQ(header()->shown_count, 1);
 }
 
-TEST_F(Stack, OwnerNumbers) {
+TEST_F(WindStack, OwnerNumbers) {
   EXPECT_EQ(w[0]->body->owner, 1);
   EXPECT_EQ(w[2]->body->owner, 3);
   wind_hide(w[1]);
   EXPECT_EQ(w[1]->body->owner, 0);
   Pane *pane = nullptr;
   Window *high = add(2, 2, 0, &pane, 7, 0);
-  ASSERT_EQ(wind_show(high, nullptr, 0, 0, 0, 0x1100), 0);
+  ASSERT_EQ(wind_show(high, nullptr, 0, 0, 0, WIND_OWNER_HIGH | WIND_LEVEL_TOP), 0);
   EXPECT_EQ(high->body->owner, 255);
-  ASSERT_EQ(wind_show(w[1], nullptr, 0, 0, 0, 0x100), 0);
+  ASSERT_EQ(wind_show(w[1], nullptr, 0, 0, 0, WIND_LEVEL_TOP), 0);
   EXPECT_EQ(w[1]->body->owner, 2); // the lowest free again
 
   // Only the value 1 in bits 12-15 asks for the highest free number.
@@ -496,7 +525,11 @@ TEST_F(Stack, OwnerNumbers) {
     uint16_t placement;
     int owner;
   };
-  const Case cases[] = {{0x1100, 254}, {0x3100, 4}, {0x5100, 4}, {0xF100, 4}, {0x0100, 4}};
+  const Case cases[] = {{WIND_OWNER_HIGH | WIND_LEVEL_TOP, 254},
+                        {0x3000 | WIND_LEVEL_TOP, 4},
+                        {0x5000 | WIND_LEVEL_TOP, 4},
+                        {0xF000 | WIND_LEVEL_TOP, 4},
+                        {WIND_LEVEL_TOP, 4}};
   for (const Case &c : cases) {
     Window *window = add(2, 2, 0, &pane, 7, 0);
     ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, c.placement), 0);
@@ -505,7 +538,7 @@ TEST_F(Stack, OwnerNumbers) {
   }
 }
 
-TEST_F(Stack, GroupOneCommands) {
+TEST_F(WindStack, GroupOneCommands) {
   // The first window shown became current.
   EXPECT_EQ(header()->current, w[0]);
   struct Case {
@@ -543,19 +576,19 @@ TEST_F(Stack, GroupOneCommands) {
   EXPECT_EQ(order(), "BAC");
 }
 
-TEST_F(Stack, NoMoreThan127Shown) {
+TEST_F(WindStack, NoMoreThan127Shown) {
   Pane *pane = nullptr;
   for (int i = 3; i < WIND_MAX_SHOWN; ++i)
-    ASSERT_EQ(wind_show(add(1, 1, 0, &pane, 7, 0), nullptr, 0, 0, 0, 0x100), 0);
+    ASSERT_EQ(wind_show(add(1, 1, 0, &pane, 7, 0), nullptr, 0, 0, 0, WIND_LEVEL_TOP), 0);
   Window *extra = add(1, 1, 0, &pane, 7, 0);
-  EXPECT_EQ(wind_show(extra, nullptr, 0, 0, 0, 0x100), -1);
+  EXPECT_EQ(wind_show(extra, nullptr, 0, 0, 0, WIND_LEVEL_TOP), -1);
   EXPECT_EQ(extra->body->owner, 0);
   EXPECT_EQ(header()->shown_count, WIND_MAX_SHOWN);
 }
 
 // ---- WindOutput ----------------------------------------------------------------
 
-TEST_F(Screen, WindOutputTopWritesStraightToTheScreen) {
+TEST_F(WindScreen, WindOutputTopWritesStraightToTheScreen) {
   Pane *pane = nullptr;
   Window *a = show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
   pane_message(pane, 1, 2, "Top", 0, -1, -1, 0);
@@ -566,9 +599,9 @@ TEST_F(Screen, WindOutputTopWritesStraightToTheScreen) {
   EXPECT_EQ(a->body->image[(1 * 10 + 2) * 2], 'T'); // saved first
 }
 
-TEST_F(Screen, WindOutputDelayedReachesTheScreenOnUpdate) {
+TEST_F(WindScreen, WindOutputDelayedReachesTheScreenOnUpdate) {
   Pane *pane = nullptr;
-  Window *window = add(3, 10, 0x800, &pane, 7, 0);
+  Window *window = add(3, 10, WIND_START_DELAYED, &pane, 7, 0);
   show_at(window, 0, 0);
   pane_message(pane, 0, 0, "Later", 0, -1, -1, 0);
   EXPECT_EQ(text(0, 0, 5), "     ");
@@ -583,17 +616,17 @@ TEST_F(Screen, WindOutputDelayedReachesTheScreenOnUpdate) {
   EXPECT_EQ(text(1, 0, 5), "Again");
 }
 
-TEST_F(Screen, WindOutputDelayedShownAgain) {
+TEST_F(WindScreen, WindOutputDelayedShownAgain) {
   Pane *pane = nullptr;
   Window *window = show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
   ASSERT_EQ(wind_delayed(window, 1), 0);
   pane_message(pane, 0, 0, "Hidden", 0, -1, -1, 0);
   EXPECT_EQ(text(0, 0, 6), "      ");
-  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x100), 0);
+  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, WIND_LEVEL_TOP), 0);
   EXPECT_EQ(text(0, 0, 6), "Hidden");
 }
 
-TEST_F(Screen, WindOutputPendingSurvivesLosingTheTop) {
+TEST_F(WindScreen, WindOutputPendingSurvivesLosingTheTop) {
   Pane *pane = nullptr;
   show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
   ASSERT_EQ(pane_delayed(pane, 1), 0);
@@ -604,19 +637,19 @@ TEST_F(Screen, WindOutputPendingSurvivesLosingTheTop) {
   EXPECT_EQ(text(0, 0, 7), "Pending");
 }
 
-TEST_F(Screen, WindOutputDelayedTopKeepsItsImageWhenHidden) {
+TEST_F(WindScreen, WindOutputDelayedTopKeepsItsImageWhenHidden) {
   Pane *pane = nullptr;
   Window *window = show_at(add(3, 10, 0, &pane, 7, 0), 0, 0);
   ASSERT_EQ(wind_delayed(window, 1), 0);
   pane_message(pane, 0, 0, "Hold", 0, -1, -1, 0);
   ASSERT_EQ(wind_hide(window), 0); // saving must not read the old screen over it
-  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x100), 0);
+  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, WIND_LEVEL_TOP), 0);
   EXPECT_EQ(text(0, 0, 4), "Hold");
 }
 
 // The corner is clamped into the window first, then the size applies and is
 // cut at the bottom and right edges; a size below 1 counts as 1.
-TEST_F(Screen, WindOutputAreaClampsItsRectangle) {
+TEST_F(WindScreen, WindOutputAreaClampsItsRectangle) {
   struct Case {
     int row, column, height, width;
     const char *rows[3]; // the 3 x 4 window afterwards, '.' untouched
@@ -661,14 +694,16 @@ TEST_F(Screen, WindOutputAreaClampsItsRectangle) {
     EXPECT_EQ(ch(5, 9), BACKDROP);
   }
   EXPECT_EQ(wind_area_write(window, 0, 0, 1, INT32_MAX, cells), -1); // no buffer has that stride
-  ASSERT_EQ(wind_show(window, nullptr, INT32_MAX, INT32_MIN, 0, 0x111), 0);
+  ASSERT_EQ(wind_show(window, nullptr, INT32_MAX, INT32_MIN, 0,
+                      WIND_ROW_RELATIVE | WIND_COLUMN_RELATIVE | WIND_LEVEL_TOP),
+            0);
   EXPECT_EQ(window->body->row, 22);
   EXPECT_EQ(window->body->column, 0);
 }
 
-TEST_F(Screen, WindOutputAttribute) {
+TEST_F(WindScreen, WindOutputAttribute) {
   Pane *pane = nullptr;
-  Window *window = add(3, 4, 0x400, &pane, 7, 0);
+  Window *window = add(3, 4, WIND_SHADOW_2, &pane, 7, 0);
   ASSERT_EQ(wind_attribute(window, 1, -1, 1), 0);
   EXPECT_EQ(window->shadow_attribute, 0x18);
   ASSERT_EQ(wind_attribute(window, 0, 14, -1), 0);
@@ -681,7 +716,7 @@ TEST_F(Screen, WindOutputAttribute) {
 
 // ---- WindCursor ----------------------------------------------------------------
 
-TEST_F(Screen, WindCursorFollowsTheCurrentWindow) {
+TEST_F(WindScreen, WindCursorFollowsTheCurrentWindow) {
   Pane *pa = nullptr, *pb = nullptr;
   Window *a = show_at(add(5, 10, 0, &pa, 7, 0), 2, 3);
   ASSERT_EQ(pane_cursor_move(pa, 1, 4), 0);
@@ -704,12 +739,12 @@ TEST_F(Screen, WindCursorFollowsTheCurrentWindow) {
   EXPECT_TRUE(view->current.cursor_visible);
   EXPECT_EQ(pane_cursor_owns(pa), 1);
   // Moving the window carries the cursor along.
-  ASSERT_EQ(wind_show(a, nullptr, 1, 1, 0, 0x11), 0);
+  ASSERT_EQ(wind_show(a, nullptr, 1, 1, 0, WIND_ROW_RELATIVE | WIND_COLUMN_RELATIVE), 0);
   EXPECT_EQ(simpc_cursor().row, 4);
   EXPECT_EQ(simpc_cursor().column, 8);
 }
 
-TEST_F(Screen, WindCursorDoesNotPassToTheNextOwner) {
+TEST_F(WindScreen, WindCursorDoesNotPassToTheNextOwner) {
   Pane *pa = nullptr, *pb = nullptr;
   Window *a = show_at(add(5, 10, 0, &pa, 7, 0), 0, 0);
   ASSERT_EQ(pane_cursor_move(pa, 1, 1), 0);
@@ -725,7 +760,7 @@ TEST_F(Screen, WindCursorDoesNotPassToTheNextOwner) {
 
 // ---- WindBadInput ----------------------------------------------------------------
 
-TEST_F(Screen, WindBadInput) {
+TEST_F(WindScreen, WindBadInput) {
   Window fake = {};
   std::memcpy(fake.signature, "WINX", 4);
   Pane *pane = nullptr;
@@ -734,8 +769,8 @@ TEST_F(Screen, WindBadInput) {
   EXPECT_EQ(wind_validate(&fake), -1);
   EXPECT_EQ(wind_show(nullptr, nullptr, 0, 0, 0, 0), -1);
   EXPECT_EQ(wind_show(&fake, nullptr, 0, 0, 0, 0), -1);
-  EXPECT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x400), -1); // other needed
-  EXPECT_EQ(wind_show(window, &fake, 0, 0, 0, 0x5), -1);
+  EXPECT_EQ(wind_show(window, nullptr, 0, 0, 0, WIND_LEVEL_ABOVE), -1); // other needed
+  EXPECT_EQ(wind_show(window, &fake, 0, 0, 0, WIND_COLUMN_OTHER), -1);
   EXPECT_EQ(window->body->owner, 0);
   EXPECT_EQ(wind_hide(window), -1); // not shown
   EXPECT_EQ(wind_select(window), -1);
@@ -772,7 +807,7 @@ TEST_F(Screen, WindBadInput) {
   EXPECT_EQ(char_owner(0, 0), 0);
 }
 
-TEST_F(Screen, WindRemoveShownWindow) {
+TEST_F(WindScreen, WindRemoveShownWindow) {
   Pane *pane = nullptr;
   Window *window = show_at(add(3, 3, 0, &pane, 7, 0), 0, 0);
   ASSERT_EQ(wind_remove(window), 0);
@@ -814,22 +849,26 @@ std::string screen_bytes() {
 
 } // namespace
 
-TEST_F(Screen, WindResizeKeepsTheEdgePlacedFrom) {
+TEST_F(WindScreen, WindResizeKeepsTheEdgePlacedFrom) {
   struct Case {
     uint16_t placement;
     int row, column, expected_row, expected_column; // on 40 x 120
   };
   // Window 10 x 20 with a two-column shadow: extent 11 x 22.
   const Case cases[] = {
-      {0x122, 3, 5, 3, 5},     // absolute: stays
-      {0x133, 0, 0, 15, 50},   // centred: 40/2 - 10/2, 120/2 - 20/2
-      {0x144, -1, -2, 28, 96}, // bottom and right, one row and two columns in
-      {0x123, 2, 5, 2, 55},    // absolute row, centred column plus 5
-      {0x122, 30, 70, 29, 70}, // pulled back at 25 x 80, where it was asked on 40 x 120
+      {WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP, 3, 5, 3, 5}, // absolute: stays
+      {WIND_ROW_CENTRE | WIND_COLUMN_CENTRE | WIND_LEVEL_TOP, 0, 0, 15,
+       50}, // centred: 40/2 - 10/2, 120/2 - 20/2
+      {WIND_ROW_BOTTOM | WIND_COLUMN_RIGHT | WIND_LEVEL_TOP, -1, -2, 28,
+       96}, // bottom and right, one row and two columns in
+      {WIND_ROW_ABSOLUTE | WIND_COLUMN_CENTRE | WIND_LEVEL_TOP, 2, 5, 2,
+       55}, // absolute row, centred column plus 5
+      {WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP, 30, 70, 29,
+       70}, // pulled back at 25 x 80, where it was asked on 40 x 120
   };
   for (const Case &c : cases) {
     Pane *pane = nullptr;
-    Window *window = add(10, 20, 0x400, &pane, 7, 0);
+    Window *window = add(10, 20, WIND_SHADOW_2, &pane, 7, 0);
     ASSERT_EQ(wind_show(window, nullptr, c.row, c.column, 0, c.placement), 0);
     resize_to(list, 40, 120);
     EXPECT_EQ(view->current.rows, 40);
@@ -843,12 +882,16 @@ TEST_F(Screen, WindResizeKeepsTheEdgePlacedFrom) {
   }
 }
 
-TEST_F(Screen, WindResizeMovesBackInsideAndCutsOnlyTheTooLarge) {
+TEST_F(WindScreen, WindResizeMovesBackInsideAndCutsOnlyTheTooLarge) {
   Pane *pane = nullptr;
   Window *small = add(5, 10, 0, &pane, 7, 0);
-  ASSERT_EQ(wind_show(small, nullptr, 18, 68, 0, 0x122), 0);
+  ASSERT_EQ(wind_show(small, nullptr, 18, 68, 0,
+                      WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+            0);
   Window *large = add(20, 70, 0, &pane, 7, 0);
-  ASSERT_EQ(wind_show(large, nullptr, 2, 1, 0, 0x122), 0);
+  ASSERT_EQ(
+      wind_show(large, nullptr, 2, 1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+      0);
   resize_to(list, 12, 40);
   EXPECT_EQ(small->body->row, 7) << "its bottom on the new last row";
   EXPECT_EQ(small->body->column, 30);
@@ -863,13 +906,17 @@ TEST_F(Screen, WindResizeMovesBackInsideAndCutsOnlyTheTooLarge) {
   EXPECT_EQ(large->body->row, 2);
 }
 
-TEST_F(Screen, WindResizeShrunkAndGrownBackRestoresEveryByte) {
+TEST_F(WindScreen, WindResizeShrunkAndGrownBackRestoresEveryByte) {
   Pane *below = nullptr, *top = nullptr;
-  Window *first = add(8, 30, 0x412, &below, 14, 1);
-  ASSERT_EQ(wind_show(first, nullptr, 3, -2, 0, 0x124), 0);
+  Window *first = add(8, 30, WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_2, &below, 14, 1);
+  ASSERT_EQ(
+      wind_show(first, nullptr, 3, -2, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT | WIND_LEVEL_TOP),
+      0);
   pane_message(below, 1, 1, "under", 0, -1, -1, 0);
-  Window *second = add(6, 40, 0x40A, &top, 15, 4);
-  ASSERT_EQ(wind_show(second, nullptr, 0, 0, 0, 0x133), 0);
+  Window *second = add(6, 40, WIND_BORDER_2 | WIND_FRAME_0 | WIND_SHADOW_2, &top, 15, 4);
+  ASSERT_EQ(
+      wind_show(second, nullptr, 0, 0, 0, WIND_ROW_CENTRE | WIND_COLUMN_CENTRE | WIND_LEVEL_TOP),
+      0);
   // Written while on top: on the screen only, until the resize reads it.
   pane_message(top, 2, 3, "written on top", 0, -1, -1, 0);
   std::string before = screen_bytes();
@@ -880,26 +927,35 @@ TEST_F(Screen, WindResizeShrunkAndGrownBackRestoresEveryByte) {
   EXPECT_EQ(header()->top, second);
 }
 
-TEST_F(Screen, WindResizeMovedRelativeKeepsTheAnchor) {
+TEST_F(WindScreen, WindResizeMovedRelativeKeepsTheAnchor) {
   Pane *pane = nullptr;
-  Window *window = add(10, 20, 0x400, &pane, 7, 0);
-  ASSERT_EQ(wind_show(window, nullptr, 0, 0, 0, 0x133), 0);
-  ASSERT_EQ(wind_show(window, nullptr, 1, -3, 0, 0x011), 0); // one down, three left
+  Window *window = add(10, 20, WIND_SHADOW_2, &pane, 7, 0);
+  ASSERT_EQ(
+      wind_show(window, nullptr, 0, 0, 0, WIND_ROW_CENTRE | WIND_COLUMN_CENTRE | WIND_LEVEL_TOP),
+      0);
+  ASSERT_EQ(wind_show(window, nullptr, 1, -3, 0, WIND_ROW_RELATIVE | WIND_COLUMN_RELATIVE),
+            0); // one down, three left
   resize_to(list, 41, 100);
   EXPECT_EQ(window->body->row, 41 / 2 - 10 / 2 + 1);
   EXPECT_EQ(window->body->column, 100 / 2 - 20 / 2 - 3);
 }
 
-TEST_F(Screen, WindReplaceTakesPlaceLevelAndKeys) {
+TEST_F(WindScreen, WindReplaceTakesPlaceLevelAndKeys) {
   Pane *pane = nullptr;
   Window *bottom = add(3, 10, 0, &pane, 7, 0);
-  ASSERT_EQ(wind_show(bottom, nullptr, 0, 0, 0, 0x122), 0);
-  Window *old = add(5, 20, 0x400, &pane, 7, 0);
-  ASSERT_EQ(wind_show(old, nullptr, -1, 4, 0, 0x142), 0);
+  ASSERT_EQ(wind_show(bottom, nullptr, 0, 0, 0,
+                      WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+            0);
+  Window *old = add(5, 20, WIND_SHADOW_2, &pane, 7, 0);
+  ASSERT_EQ(
+      wind_show(old, nullptr, -1, 4, 0, WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+      0);
   Window *over = add(3, 10, 0, &pane, 7, 0);
-  ASSERT_EQ(wind_show(over, nullptr, 19, 5, 0, 0x122), 0);
+  ASSERT_EQ(
+      wind_show(over, nullptr, 19, 5, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
+      0);
   ASSERT_EQ(wind_select(old), 0);
-  Window *made = add(7, 30, 0x400, &pane, 2, 0);
+  Window *made = add(7, 30, WIND_SHADOW_2, &pane, 2, 0);
   int windows = list->count;
   ASSERT_EQ(wind_replace(old, made), 0);
   EXPECT_EQ(list->count, windows - 1) << "the old one removed";

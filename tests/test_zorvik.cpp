@@ -1,10 +1,10 @@
 // The whole program on the simulated PC: start-up, the application object,
 // the main menu, the search menu, the about box and the ways it ends.
-// Groups: Startup (options, usage, the title bar, colour schemes, missing
-// files and their warnings, exit statuses), MainMenu (choices, Esc, Quit),
-// SearchMenu (Return and Esc), About (pages and closing keys), AnyCatalogue
-// (indexes another builder might write), Damaged (unreadable records,
-// random catalogues).
+// Suites: ZorvikStartup (options, usage, the title bar, colour schemes,
+// missing files and their warnings, exit statuses), ZorvikMainMenu (choices,
+// Esc, Quit), ZorvikSearchMenu (Return and Esc), ZorvikAboutBox (pages and
+// closing keys), ZorvikAnyCatalogue (indexes another builder might write),
+// ZorvikDamaged (unreadable records, random catalogues).
 #include "app/shell/zorvik.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ static const char usage_text[] = "Usage:  ZORVIK /M /C /S /B\n"
 // The keys that close the about box shown at start-up.
 static const std::vector<uint16_t> past_about = {KEY_ENTER};
 
-TEST(Startup, BadOptionsPrintTheUsage) {
+TEST(ZorvikStartup, BadOptionsPrintTheUsage) {
   std::string folder = fixture_catalogue();
   for (const char *option : {"/x", "/", "M", "-m"}) {
     App_run run = run_app(folder, {"/M", option}, {});
@@ -36,7 +36,7 @@ TEST(Startup, BadOptionsPrintTheUsage) {
   }
 }
 
-TEST(Startup, TitleAboutMenuAndQuit) {
+TEST(ZorvikStartup, TitleAboutMenuAndQuit) {
   std::string folder = fixture_catalogue();
   struct Case {
     std::vector<std::string> options;
@@ -48,9 +48,10 @@ TEST(Startup, TitleAboutMenuAndQuit) {
       {{"/C", "/M"}, 0x70, 0xC5}, {{"/B"}, 0x30, 0xB1}, {{"/S"}, 0x30, 0xB1},
   };
   for (const Case &c : cases) {
-    App_run run = run_app(folder, c.options, script({past_about, {of('q')}}));
+    App_run run =
+        run_app(folder, c.options, script({step("about"), past_about, step("menu"), {of('q')}}));
     EXPECT_EQ(run.status, 0);
-    const Screen &about = run.before(0);
+    const Screen &about = run.at("about");
     EXPECT_EQ(about.text(0, 0, 18), " Zorvik! Ver 2.00 ");
     EXPECT_EQ(about.attribute(0, 0), c.title);
     EXPECT_EQ(about.attribute(0, 79), c.title);
@@ -58,7 +59,7 @@ TEST(Startup, TitleAboutMenuAndQuit) {
     EXPECT_TRUE(about.shows("Zorvik!") && about.shows("Version 2.00") &&
                 about.shows("PgDn for more ..."));
     EXPECT_TRUE(about.shows("Press any key to continue ..."));
-    const Screen &menu = run.before(1);
+    const Screen &menu = run.at("menu");
     EXPECT_FALSE(menu.shows("Version 2.00"));
     for (const char *label :
          {"Manufacturers", "Products", "Search Menu", "About...", "Quit Program"})
@@ -67,7 +68,7 @@ TEST(Startup, TitleAboutMenuAndQuit) {
   }
 }
 
-TEST(Startup, MissingIndexStopsWithItsWarnings) {
+TEST(ZorvikStartup, MissingIndexStopsWithItsWarnings) {
   std::string folder = fixture_catalogue();
   struct Case {
     const char *file;
@@ -89,7 +90,9 @@ TEST(Startup, MissingIndexStopsWithItsWarnings) {
   for (const Case &c : cases) {
     std::string missing = folder + c.file;
     ASSERT_EQ(rename(missing.c_str(), (missing + ".away").c_str()), 0);
-    App_run run = run_app(folder, {}, {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    App_run run =
+        run_app(folder, {},
+                script({step("start"), {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER}}));
     ASSERT_EQ(rename((missing + ".away").c_str(), missing.c_str()), 0);
     EXPECT_EQ(run.status, 1) << c.file;
     // Each report waits for a key in its own window, in this order.
@@ -100,12 +103,12 @@ TEST(Startup, MissingIndexStopsWithItsWarnings) {
       ASSERT_LT(screen, run.screens.size()) << c.file << ": " << text;
       EXPECT_TRUE(run.screens[screen].shows(" Program Error ")) << text;
     }
-    EXPECT_FALSE(run.before(0).shows("Version 2.00")) << "no about box";
+    EXPECT_FALSE(run.at("start").shows("Version 2.00")) << "no about box";
     EXPECT_EQ(run.after_exit().row(0), std::string(80, ' ')) << c.file << ": screen given back";
   }
 }
 
-TEST(Startup, RunningOutOfKeysEndsWithStatusOne) {
+TEST(ZorvikStartup, RunningOutOfKeysEndsWithStatusOne) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {}, {KEY_ENTER, of('m')});
   EXPECT_EQ(run.status, 1);
@@ -113,53 +116,83 @@ TEST(Startup, RunningOutOfKeysEndsWithStatusOne) {
   EXPECT_EQ(run.after_exit().row(0), std::string(80, ' '));
 }
 
-TEST(MainMenu, EscDoesNothingHotkeysAndEnterChoose) {
+TEST(ZorvikMainMenu, EscDoesNothingHotkeysAndEnterChoose) {
   std::string folder = fixture_catalogue();
   // Esc twice on the main menu, then Down x4 and Enter on Quit Program.
-  App_run run = run_app(
-      folder, {},
-      script({past_about, {KEY_ESC, KEY_ESC, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}}));
+  App_run run = run_app(folder, {},
+                        script({past_about,
+                                step("menu"),
+                                {KEY_ESC, KEY_ESC},
+                                step("after Esc"),
+                                {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}}));
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.before(1).rows, run.before(3).rows) << "Esc left the menu as it was";
+  EXPECT_EQ(run.at("menu").rows, run.at("after Esc").rows) << "Esc left the menu as it was";
   for (uint16_t quit : {of('Q'), of('q')}) {
     App_run quick = run_app(folder, {}, {KEY_ENTER, quit});
     EXPECT_EQ(quick.status, 0);
   }
 }
 
-TEST(MainMenu, ScreensComeBackToTheMenu) {
+TEST(ZorvikMainMenu, ScreensComeBackToTheMenu) {
   std::string folder = fixture_catalogue();
-  App_run run =
-      run_app(folder, {}, script({past_about, {of('m'), KEY_ESC, of('p'), KEY_ESC, of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({past_about,
+                                {of('m')},
+                                step("manufacturers"),
+                                {KEY_ESC},
+                                step("menu again"),
+                                {of('p')},
+                                step("products"),
+                                {KEY_ESC},
+                                step("menu at last"),
+                                {of('q')}}));
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.before(2).shows("Manufacturer Information"));
-  EXPECT_FALSE(run.before(2).shows("Quit Program")) << "the menu is hidden while a screen runs";
-  EXPECT_TRUE(run.before(3).shows("Quit Program"));
-  EXPECT_FALSE(run.before(3).shows("Manufacturer Information"));
-  EXPECT_TRUE(run.before(4).shows("Product Information"));
-  EXPECT_TRUE(run.before(5).shows("Quit Program"));
-  EXPECT_FALSE(run.before(5).shows("Product Information"));
+  EXPECT_TRUE(run.at("manufacturers").shows("Manufacturer Information"));
+  EXPECT_FALSE(run.at("manufacturers").shows("Quit Program"))
+      << "the menu is hidden while a screen runs";
+  EXPECT_TRUE(run.at("menu again").shows("Quit Program"));
+  EXPECT_FALSE(run.at("menu again").shows("Manufacturer Information"));
+  EXPECT_TRUE(run.at("products").shows("Product Information"));
+  EXPECT_TRUE(run.at("menu at last").shows("Quit Program"));
+  EXPECT_FALSE(run.at("menu at last").shows("Product Information"));
 }
 
-TEST(SearchMenu, ReturnAndEscBringTheMainMenuBack) {
+TEST(ZorvikSearchMenu, ReturnAndEscBringTheMainMenuBack) {
   std::string folder = fixture_catalogue();
-  App_run run =
-      run_app(folder, {}, script({past_about, {of('s'), of('r'), of('s'), KEY_ESC, of('q')}}));
+  App_run run = run_app(folder, {},
+                        script({past_about,
+                                step("main menu"),
+                                {of('s')},
+                                step("search menu"),
+                                {of('r')},
+                                step("after Return"),
+                                {of('s')},
+                                step("search menu again"),
+                                {KEY_ESC},
+                                step("after Esc"),
+                                {of('q')}}));
   EXPECT_EQ(run.status, 0);
-  const Screen &main_menu = run.before(1), &search_menu = run.before(2);
+  const Screen &main_menu = run.at("main menu"), &search_menu = run.at("search menu");
   EXPECT_TRUE(search_menu.shows("Manufacturers File") &&
               search_menu.shows("Return to Previous Menu"));
   EXPECT_EQ(search_menu.row(3), main_menu.row(3)) << "the main menu stays behind";
-  EXPECT_EQ(run.before(3).rows, main_menu.rows) << "after Return";
-  EXPECT_TRUE(run.before(4).shows("Return to Previous Menu"));
-  EXPECT_EQ(run.before(5).rows, main_menu.rows) << "after Esc";
+  EXPECT_EQ(run.at("after Return").rows, main_menu.rows) << "after Return";
+  EXPECT_TRUE(run.at("search menu again").shows("Return to Previous Menu"));
+  EXPECT_EQ(run.at("after Esc").rows, main_menu.rows) << "after Esc";
 }
 
-TEST(About, PagesAndClosingKeys) {
+TEST(ZorvikAboutBox, PagesAndClosingKeys) {
   std::string folder = fixture_catalogue();
   struct Case {
     std::vector<uint16_t> keys;
     std::vector<const char *> pages;
+  };
+  // Each page is a step: "page 0" before the first key, and so on.
+  auto paged = [](const std::vector<uint16_t> &keys) {
+    Key_script all;
+    for (size_t i = 0; i < keys.size(); i++)
+      all = script({all, step("page " + std::to_string(i)), {keys[i]}});
+    return script({all, step("closed")});
   };
   // From the main menu: A, then the keys; each page is checked before the
   // key that follows it.
@@ -171,15 +204,15 @@ TEST(About, PagesAndClosingKeys) {
       {{KEY_PGDN, KEY_ENTER}, {"PgDn for more", "Sales:"}},
   };
   for (const Case &c : cases) {
-    App_run run = run_app(folder, {}, script({past_about, {of('a')}, c.keys, {of('q')}}));
+    App_run run = run_app(folder, {}, script({past_about, {of('a')}, paged(c.keys), {of('q')}}));
     EXPECT_EQ(run.status, 0);
     for (size_t i = 0; i < c.pages.size(); i++) {
-      const Screen &page = run.before(2 + i);
+      const Screen &page = run.at("page " + std::to_string(i));
       EXPECT_TRUE(page.shows(c.pages[i])) << i << "\n" << page.dump();
       EXPECT_TRUE(page.shows("Version 2.00"));
       EXPECT_TRUE(page.shows("Quit Program")) << "the main menu stays behind the box";
     }
-    const Screen &closed = run.before(2 + c.keys.size());
+    const Screen &closed = run.at("closed");
     EXPECT_FALSE(closed.shows("Version 2.00")) << closed.dump();
     EXPECT_TRUE(closed.shows("Quit Program"));
   }
@@ -229,48 +262,52 @@ static std::string foreign_catalogue() {
   return folder;
 }
 
-TEST(AnyCatalogue, ShortKeysTiesAndForeignBytes) {
+TEST(ZorvikAnyCatalogue, ShortKeysTiesAndForeignBytes) {
   std::string folder = foreign_catalogue();
   std::vector<uint16_t> to_bramble(4, of('n'));
   App_run run = run_app(folder, {},
                         script({past_about,
                                 {of('m')},
                                 to_bramble,
-                                {KEY_PLUS, KEY_ESC, // phones in phone1 order
-                                 of('l')},
+                                step("bramble"),
+                                {KEY_PLUS},
+                                step("phones"), // in phone1 order
+                                {KEY_ESC, of('l')},
                                 keys::typed("achterberg"),
-                                {of('d'), KEY_ESC, // the 11th letter: past the key
-                                 of('f'), of('n')},
+                                step("ten letters"),
+                                {of('d')}, // the 11th letter: past the key
+                                step("eleven letters"),
+                                {KEY_ESC, of('f'), of('n')},
                                 keys::typed("twin oaks software"),
-                                {KEY_ENTER, // the first TWIN OAKS entry
-                                 of('f'), of('t'), KEY_ENTER, KEY_DOWN, KEY_DOWN,
-                                 KEY_ENTER, // SD: the elder twin, found
-                                 KEY_ESC, of('q')}}));
+                                {KEY_ENTER}, // the first TWIN OAKS entry
+                                step("found"),
+                                {of('f'), of('t'), KEY_ENTER, KEY_DOWN, KEY_DOWN,
+                                 KEY_ENTER}, // SD: the elder twin, found
+                                step("elder"),
+                                {KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
-  const Screen &bramble = run.before(6);
+  const Screen &bramble = run.at("bramble");
   int paint = bramble.row_of("Bramble Paint");
   EXPECT_GT(paint, 0) << bramble.dump();
   EXPECT_EQ(bramble.row_of("Bramble Draw"), paint + 1) << "prod1 order";
-  const Screen &phones = run.before(7);
+  const Screen &phones = run.at("phones");
   int dealers = phones.row_of("Dealers");
   EXPECT_GT(dealers, 0) << phones.dump();
   EXPECT_EQ(phones.row_of("Europe"), dealers + 1);
   EXPECT_EQ(phones.row_of("Sales"), dealers + 2);
-  size_t list = 9; // the list, before the first letter
-  const Screen &typed10 = run.before(list + 10), &typed11 = run.before(list + 11);
+  const Screen &typed10 = run.at("ten letters"), &typed11 = run.at("eleven letters");
   EXPECT_TRUE(typed10.cursor_shown());
   EXPECT_EQ(typed11.rows, typed10.rows) << "a letter past the key is refused";
   EXPECT_EQ(typed11.cursor.column, typed10.cursor.column);
-  size_t find = list + 12; // F, N, the name, Enter
-  const Screen &found = run.before(find + 2 + 18 + 1);
+  const Screen &found = run.at("found");
   EXPECT_TRUE(found.shows("The younger twin")) << "manuf1 lists record 8 first\n" << found.dump();
-  const Screen &elder = run.before(find + 2 + 18 + 1 + 6);
+  const Screen &elder = run.at("elder");
   EXPECT_TRUE(elder.shows("The elder twin")) << elder.dump();
   for (const Screen &screen : run.screens)
     EXPECT_FALSE(screen.shows("Unable to find")) << screen.dump();
 }
 
-TEST(Damaged, UnreadableRecordsShowTheirTexts) {
+TEST(ZorvikDamaged, UnreadableRecordsShowTheirTexts) {
   std::string folder = fixture_catalogue();
   // Index entries pointing past the ends of the data files: manuf1's first
   // (Abelard Tools), prod2's first (3D Planner) and prod1's second (Bramble
@@ -282,23 +319,35 @@ TEST(Damaged, UnreadableRecordsShowTheirTexts) {
   patch_bytes(folder + "prod1.idx", 4 + (prod1.key_size + 4), le32(99));
   App_run run = run_app(folder, {},
                         script({past_about,
-                                {of('m'), of('l'), KEY_ESC, of('n'), of('n'), of('n'), of('n'),
-                                 KEY_ESC, of('p'), of('l'), KEY_ESC, KEY_ESC, of('q')}}));
+                                {of('m')},
+                                step("first manufacturer"),
+                                {of('l')},
+                                step("manufacturer list"),
+                                {KEY_ESC, of('n'), of('n'), of('n'), of('n')},
+                                step("bramble"),
+                                {KEY_ESC, of('p')},
+                                step("first product"),
+                                {of('l')},
+                                step("product list"),
+                                {KEY_ESC, KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.before(2).shows("Name: *** Deleted ***")) << run.before(2).dump();
-  EXPECT_TRUE(run.before(3).shows("Error ")) << "the manufacturer list\n" << run.before(3).dump();
-  const Screen &bramble = run.before(8);
+  EXPECT_TRUE(run.at("first manufacturer").shows("Name: *** Deleted ***"))
+      << run.at("first manufacturer").dump();
+  EXPECT_TRUE(run.at("manufacturer list").shows("Error ")) << "the manufacturer list\n"
+                                                           << run.at("manufacturer list").dump();
+  const Screen &bramble = run.at("bramble");
   EXPECT_TRUE(bramble.shows("Name: Bramble Systems")) << bramble.dump();
   EXPECT_TRUE(bramble.shows("*** Deleted ***"));
   EXPECT_TRUE(bramble.shows("Bramble Paint"));
-  EXPECT_TRUE(run.before(10).shows("Name: *** Deleted ***")) << run.before(10).dump();
-  EXPECT_TRUE(run.before(11).shows(" *** Error ***")) << "the product list\n"
-                                                      << run.before(11).dump();
+  EXPECT_TRUE(run.at("first product").shows("Name: *** Deleted ***"))
+      << run.at("first product").dump();
+  EXPECT_TRUE(run.at("product list").shows(" *** Error ***")) << "the product list\n"
+                                                              << run.at("product list").dump();
 }
 
 // Catalogues of random bytes (index headers kept sane so the files open):
 // every screen is walked through and nothing may crash or hang.
-TEST(Damaged, RandomCatalogueNeverCrashes) {
+TEST(ZorvikDamaged, RandomCatalogueNeverCrashes) {
   std::string folder = fixture_catalogue();
   struct File {
     const char *name;
@@ -311,7 +360,7 @@ TEST(Damaged, RandomCatalogueNeverCrashes) {
                         {"prod2.idx", 12, 40, 0},      {"phone1.idx", 4, 40, 0},
                         {"manuf.dat", 0, 0, 306 * 12}, {"products.dat", 0, 0, 137 * 12},
                         {"phones.dat", 0, 0, 46 * 12}};
-  std::vector<uint16_t> walk =
+  Key_script walk =
       script({past_about,
               {of('m'), of('n'), of('n'), of('p'), KEY_PLUS, KEY_ESC, KEY_ENTER, of('x'), of('l')},
               keys::typed("ab"),
@@ -341,7 +390,7 @@ TEST(Damaged, RandomCatalogueNeverCrashes) {
   }
 }
 
-TEST(Startup, NoScreenManagerStopsOnTheErrorStream) {
+TEST(ZorvikStartup, NoScreenManagerStopsOnTheErrorStream) {
   std::string folder = fixture_catalogue();
   Simpc_config refusing;
   refusing.open_fails = true;
@@ -366,7 +415,7 @@ TEST(Startup, NoScreenManagerStopsOnTheErrorStream) {
   }
 }
 
-TEST(Damaged, EmptyBrowseIndexesWarnAndReturnToTheMenu) {
+TEST(ZorvikDamaged, EmptyBrowseIndexesWarnAndReturnToTheMenu) {
   struct Case {
     const char *index;
     uint16_t choice;
@@ -379,10 +428,12 @@ TEST(Damaged, EmptyBrowseIndexesWarnAndReturnToTheMenu) {
   for (const Case &c : cases) {
     std::string folder = fixture_catalogue();
     write_bytes(folder + c.index, le32(20)); // a header and no entries
-    App_run run = run_app(folder, {}, script({past_about, {c.choice, KEY_ENTER, of('q')}}));
+    App_run run = run_app(
+        folder, {},
+        script({past_about, {c.choice}, step("warning"), {KEY_ENTER}, step("menu"), {of('q')}}));
     EXPECT_EQ(run.status, 0) << c.index;
-    EXPECT_TRUE(run.before(2).shows_wrapped(c.warning)) << run.before(2).dump();
-    EXPECT_TRUE(run.before(3).shows("Quit Program"));
-    EXPECT_FALSE(run.before(3).shows(" Information "));
+    EXPECT_TRUE(run.at("warning").shows_wrapped(c.warning)) << run.at("warning").dump();
+    EXPECT_TRUE(run.at("menu").shows("Quit Program"));
+    EXPECT_FALSE(run.at("menu").shows(" Information "));
   }
 }

@@ -36,6 +36,8 @@ const Search_group product_groups[] = {
 
 } // namespace
 
+// The read warnings ("unable to the manufacturer") are kept as the catalogue
+// program has always printed them: users' scripts and notes quote them.
 const Search_table manuf_search_table = {
     .record_size = sizeof(Manuf_record),
     .read = read_record<Manuf_record>,

@@ -103,7 +103,8 @@ public:
   Record_number next(bool first);
   // How many records match, once the scan has counted them; -1 before.
   int32_t matched() const { return scan.matched(); }
-  // One slice of the count (Search_scan::pass_some): whether more remains.
+  // One slice of the count, then of keeping the matches for the pages after
+  // it (Search_scan::pass_some): whether more remains.
   bool count_some();
 
 private:

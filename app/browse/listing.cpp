@@ -104,9 +104,13 @@ Record_number listing_record(Listing &listing, int item) {
   return listing.order->pos_set(item);
 }
 
+// Kept as the catalogue program has always printed it: users' scripts and
+// notes quote it.
+constexpr const char unknown_mode_text[] = "Unonwn list mode";
+
 const char *listing_manuf_item(Listing &listing, int item) {
   if (listing.mode != list_search_results && listing.mode != list_index_order)
-    return "Unonwn list mode";
+    return unknown_mode_text;
   Manuf_record record;
   if (records_read(*listing.records, listing_record(listing, item), record) == -1)
     return "Error";
@@ -141,7 +145,7 @@ const char *maker_name(Listing &listing, int32_t code) {
 
 const char *listing_product_item(Listing &listing, int item) {
   if (listing.mode != list_search_results && listing.mode != list_index_order)
-    return "Unonwn list mode";
+    return unknown_mode_text;
   if (records_read(*listing.records, listing_record(listing, item), listing.product) == -1)
     return " *** Error ***";
   listing_product_line(listing.product, maker_name(listing, listing.product.manuf_code),

@@ -147,6 +147,9 @@ void Product_screen::show_list() {
 
 // Finding and searching
 
+// The warnings' "Unalbe" and the prompt's "Plataform" are kept as the
+// catalogue program has always printed them: users' scripts and notes quote
+// them.
 void Product_screen::find() {
   help_bar("  ", 0);
   int16_t choice = browse_choose(find_labels, "Find by Product: ", -1,

@@ -26,6 +26,12 @@ int32_t Search_scan::next(const Scan_source &source, bool first) {
     passed = stopped = partial = pass_refused = false;
     pass_next = pass_records = 0;
     batch_count = 0;
+    match_count = -1;
+    kept_positions.clear();
+    kept_entries.clear();
+    kept_to = 0;
+    kept_whole = kept_refused = false;
+    named_looked = false;
     started = true;
     int64_t size = source.file->record_size;
     int64_t length = source.file->length();
@@ -36,6 +42,11 @@ int32_t Search_scan::next(const Scan_source &source, bool first) {
   Index &index = *source.order;
   if (index.count == 0)
     return SEARCH_END;
+  if (!first && kept_whole) {
+    int32_t record = kept_next(source);
+    results += record >= 0;
+    return record;
+  }
   if (first)
     index.get(INDEX_FIRST, 1);
   else if (!index_step(index, INDEX_NEXT))
@@ -46,14 +57,7 @@ int32_t Search_scan::next(const Scan_source &source, bool first) {
   return record;
 }
 
-int32_t Search_scan::matched() const {
-  if (!passed)
-    return -1;
-  int64_t count = 0;
-  for (uint64_t word : marks)
-    count += std::popcount(word);
-  return static_cast<int32_t>(count);
-}
+int32_t Search_scan::matched() const { return passed ? match_count : -1; }
 
 int32_t Search_scan::stop() {
   stopped = true;
@@ -138,8 +142,13 @@ void Search_scan::pass_chunk(const Scan_source &source) {
   }
   pass_next = n + got;
   readable = static_cast<int32_t>(pass_next - 1);
-  if (got < wanted || pass_next > pass_records)
+  if (got < wanted || pass_next > pass_records) {
     passed = true;
+    int64_t count = 0;
+    for (uint64_t word : marks)
+      count += std::popcount(word);
+    match_count = static_cast<int32_t>(count);
+  }
 }
 
 // Marks the matching records of the whole file, going on from where the
@@ -159,12 +168,91 @@ bool Search_scan::pass(const Scan_source &source) {
 }
 
 bool Search_scan::pass_some(const Scan_source &source) {
-  if (!started || stopped || partial || passed || pass_refused)
+  if (!started || stopped || partial || pass_refused)
     return false;
+  if (passed)
+    return keep_some(source);
   if (pass_next == 0 && !pass_begin(source))
     return false;
   pass_chunk(source);
-  return !passed;
+  return true; // whole or not, the keeping comes next
+}
+
+void Search_scan::keep_refuse() {
+  kept_refused = true;
+  std::vector<int32_t>().swap(kept_positions);
+  std::vector<unsigned char>().swap(kept_entries);
+}
+
+// One read of the index into the pass's buffer, keeping the entries the
+// emit would stop on: the marked ones and those naming no record.
+bool Search_scan::keep_some(const Scan_source &source) {
+  if (kept_whole || kept_refused)
+    return false;
+  Index &index = *source.order;
+  const auto size = static_cast<size_t>(index.entry_size);
+  const size_t each = size + sizeof(int32_t);
+  if (size == 0 || buffer.size() < size ||
+      static_cast<size_t>(match_count) > SCAN_KEPT_BYTES / each) {
+    keep_refuse();
+    return false;
+  }
+  auto *entries = reinterpret_cast<unsigned char *>(buffer.data());
+  auto wanted =
+      static_cast<int32_t>(std::min<int64_t>(buffer.size() / size, index.count - kept_to));
+  int32_t got = index_entries(index, kept_to, wanted, entries);
+  if (got < wanted) { // the entries past a short file go entry by entry
+    keep_refuse();
+    return false;
+  }
+  try {
+    if (kept_to == 0) {
+      kept_positions.reserve(static_cast<size_t>(match_count));
+      kept_entries.reserve(static_cast<size_t>(match_count) * size);
+    }
+    for (int32_t i = 0; i < got; i++) {
+      const unsigned char *entry = entries + static_cast<size_t>(i) * size;
+      int32_t number = records_key_number(entry);
+      if (!outside(number) && !marked(number))
+        continue;
+      if (kept_positions.size() >= SCAN_KEPT_BYTES / each) {
+        keep_refuse();
+        return false;
+      }
+      kept_positions.push_back(kept_to + i);
+      kept_entries.insert(kept_entries.end(), entry, entry + size);
+    }
+  } catch (const std::bad_alloc &) {
+    keep_refuse();
+    return false;
+  }
+  kept_to += got;
+  kept_whole = kept_to >= index.count;
+  return !kept_whole;
+}
+
+// After the entry the index stands on, the next kept one: the result, the
+// warning and the place the emit would come to, without a read.
+int32_t Search_scan::kept_next(const Scan_source &source) {
+  Index &index = *source.order;
+  int32_t p = index.position + 1;
+  if (p >= index.count)
+    return SEARCH_END;
+  auto at = std::lower_bound(kept_positions.begin(), kept_positions.end(), p);
+  if (at == kept_positions.end()) {
+    index.pos_set(index.count - 1);
+    return SEARCH_END;
+  }
+  const auto size = static_cast<size_t>(index.entry_size);
+  const unsigned char *entry =
+      &kept_entries[static_cast<size_t>(at - kept_positions.begin()) * size];
+  index.stand(*at, entry, 1);
+  int32_t number = records_key_number(entry);
+  if (outside(number)) {
+    error.warn(source.read_warning);
+    return SEARCH_END;
+  }
+  return number;
 }
 
 bool Search_scan::marked(int32_t n) const {
@@ -175,6 +263,38 @@ bool Search_scan::marked(int32_t n) const {
 // and then entries of the index.
 int64_t Search_scan::progress_total(const Scan_source &source) const {
   return file_records + source.order->count;
+}
+
+// With nothing marked, the emit can stop only on an entry naming no record.
+// Whether none does: as the index noted it, or else from one look at every
+// entry (once a search), noted for the searches after (-1: the user stopped
+// the look).
+int16_t Search_scan::all_named(const Scan_source &source) {
+  Index &index = *source.order;
+  if (!named_looked && !index.numbers_noted()) {
+    named_looked = true; // an emit that goes on after a warning asks again
+    const auto size = static_cast<size_t>(index.entry_size);
+    if (size == 0 || buffer.size() < size)
+      return 0;
+    const auto per_read = static_cast<int32_t>(buffer.size() / size);
+    auto *entries = reinterpret_cast<unsigned char *>(buffer.data());
+    int32_t lowest = INT32_MAX, highest = INT32_MIN;
+    for (int32_t p = 0; p < index.count; p += per_read) {
+      if (p > 0 && progress_tick(file_records + p, progress_total(source)))
+        return -1;
+      int32_t wanted = std::min(per_read, index.count - p);
+      int32_t got = index_entries(index, p, wanted, entries);
+      if (got < wanted)
+        return 0;
+      for (int32_t i = 0; i < got; i++) {
+        int32_t number = records_key_number(entries + static_cast<size_t>(i) * size);
+        lowest = std::min(lowest, number);
+        highest = std::max(highest, number);
+      }
+    }
+    index.numbers_note(lowest, highest);
+  }
+  return index.numbers_within(readable) ? 1 : 0;
 }
 
 bool Search_scan::batch_load(Index &index, int32_t first, int32_t count) {
@@ -192,6 +312,15 @@ bool Search_scan::batch_load(Index &index, int32_t first, int32_t count) {
 // passed are passed over without a word, and the end says stopped.
 int32_t Search_scan::emit(const Scan_source &source) {
   Index &index = *source.order;
+  if (match_count == 0) {
+    int16_t named = all_named(source);
+    if (named == -1)
+      return stop();
+    if (named == 1) { // the emit would pass over every entry
+      index.pos_set(index.count - 1);
+      return SEARCH_END;
+    }
+  }
   int32_t wanted = EMIT_FIRST_BATCH;
   for (int32_t p = index.position; p < index.count;) {
     if (p < batch_first || p >= batch_first + batch_count) {
@@ -213,9 +342,7 @@ int32_t Search_scan::emit(const Scan_source &source) {
     for (; p < end; p++) {
       const unsigned char *entry = &batch[static_cast<size_t>(p - batch_first) * size];
       int32_t number = records_key_number(entry);
-      // One unsigned comparison for number < 1 || number > readable.
-      bool outside = static_cast<uint32_t>(number) - 1u >= static_cast<uint32_t>(readable);
-      if (outside ? !partial : marked(number)) {
+      if (outside(number) ? !partial : marked(number)) {
         index.stand(p, entry, end - p); // the window from what was read
         return emit_here(source);
       }
@@ -230,12 +357,11 @@ int32_t Search_scan::emit_here(const Scan_source &source) {
   Index &index = *source.order;
   for (int64_t visited = 1;; visited++) {
     int32_t number = index.get(INDEX_CURRENT, 1);
-    bool outside = number < 1 || number > readable;
-    if (outside && !partial) {
+    if (outside(number) && !partial) {
       error.warn(source.read_warning);
       return SEARCH_END;
     }
-    if (!outside && marked(number))
+    if (!outside(number) && marked(number))
       return number;
     if (!index_step(index, INDEX_NEXT))
       return partial ? stop() : SEARCH_END;

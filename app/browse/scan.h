@@ -20,7 +20,14 @@
 // the count comes without paging and the pages after it come from the
 // bitmap. The emit keeps the index entries it read last and stands the
 // index on a result from them, so paging on reads each stretch of the
-// index once.
+// index once. Once the pass is whole, the slices go on over the index: one
+// walk keeps the positions and entries of the matches in name order (and
+// of the entries naming no record, where the walk would warn), up to
+// SCAN_KEPT_BYTES; from then on each result is a look-up in them and reads
+// nothing, whatever lies between two matches. A pass that marks nothing
+// leaves the emit only the entries naming no record to look for: once one
+// look at every entry has found none (the index notes it), later searches
+// of the unchanged file need not read the index at all.
 //
 // Long work ticks the progress (app/dialog/progress.h). Esc during the walk
 // or the emit stops the scan, which then answers SEARCH_STOPPED; Esc during
@@ -42,6 +49,9 @@
 inline constexpr int64_t SCAN_WALK_READS = 2048;
 inline constexpr int64_t SCAN_READS_PER_RESULT = 8;
 inline constexpr size_t SCAN_CHUNK_BYTES = 1 << 18;
+// The most the kept matches may take (4 bytes and an index entry each):
+// past it the results come from the bitmap.
+inline constexpr size_t SCAN_KEPT_BYTES = size_t{16} << 20;
 
 // What one screen searches: its index and data file, and the record buffer
 // its conditions point into, with the reads that fill it.
@@ -87,10 +97,13 @@ public:
   // Records of the file that match, once the pass has counted them; -1
   // before.
   int32_t matched() const;
-  // One slice of the pass of the search under way (one read of at most
-  // SCAN_CHUNK_BYTES and its tests): whether more remains, false once the
-  // pass is whole or cannot be made.
+  // One slice of the work after the first page of the search under way
+  // (one read of at most SCAN_CHUNK_BYTES, of the data file for the pass,
+  // then of the index to keep the matches): whether more remains, false
+  // once both are done or cannot be made.
   bool pass_some(const Scan_source &source);
+  // The matches are kept: results from here on read nothing.
+  bool kept() const { return kept_whole; }
 
 private:
   std::vector<uint64_t> marks; // bit n: record n matches
@@ -108,15 +121,32 @@ private:
   bool matcher_ready = false;       // else each record is copied and tested plainly
   std::vector<unsigned char> batch; // entries batch_first on, as read
   int32_t batch_first = 0, batch_count = 0;
+  int32_t match_count = -1; // once passed
+  // The entries of the matches, and of those naming no record, in name
+  // order: kept_positions[i] is where kept_entries' entry i stands.
+  std::vector<int32_t> kept_positions;
+  std::vector<unsigned char> kept_entries;
+  int32_t kept_to = 0;       // entries 0 to kept_to - 1 have been looked at
+  bool kept_whole = false;   // the whole index has been looked at
+  bool kept_refused = false; // too many, or an index shorter than its count
+  bool named_looked = false; // this search has looked at every entry's number
 
   int32_t walk(const Scan_source &source);
   int32_t emit(const Scan_source &source);
   int32_t emit_here(const Scan_source &source);
+  bool keep_some(const Scan_source &source);
+  void keep_refuse();
+  int32_t kept_next(const Scan_source &source);
+  int16_t all_named(const Scan_source &source);
   bool pass(const Scan_source &source);
   bool pass_begin(const Scan_source &source);
   void pass_chunk(const Scan_source &source);
   bool batch_load(Index &index, int32_t first, int32_t count);
   bool marked(int32_t n) const;
+  // Names no record passed: one unsigned comparison for n < 1 || n > readable.
+  bool outside(int32_t n) const {
+    return static_cast<uint32_t>(n) - 1u >= static_cast<uint32_t>(readable);
+  }
   int32_t stop();
   int64_t progress_total(const Scan_source &source) const;
 };

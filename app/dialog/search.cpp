@@ -208,7 +208,8 @@ Search::Search(const char *title, Search_function search_function, Search_item i
                void *search_context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function), item_function(item),
       context(search_context), results(nullptr), capacity(0), found(0), finished(0), capped(0),
-      stopped(0), stopping(0), total(nullptr), background(nullptr), count_title(nullptr), kept{} {
+      most(SEARCH_MAX_RESULTS), stopped(0), stopping(0), total(nullptr), background(nullptr),
+      count_title(nullptr), kept{} {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
     result_key_set = nullptr;
@@ -301,12 +302,11 @@ bool Search::rows_fetch() {
 
 // Room for one more result and the spare slot after it; false at the cap.
 bool Search::room_for_one_more() {
-  if (found >= SEARCH_MAX_RESULTS)
+  if (found >= most)
     return false;
   if (found + 2 <= capacity)
     return true;
-  int32_t wanted =
-      std::min<int32_t>(std::max<int32_t>(capacity * 2, FIRST_CAPACITY), SEARCH_MAX_RESULTS + 1);
+  int32_t wanted = std::min<int32_t>(std::max<int32_t>(capacity * 2, FIRST_CAPACITY), most + 1);
   auto *grown =
       static_cast<Record_number *>(realloc(results, static_cast<size_t>(wanted) * sizeof *results));
   if (grown == nullptr)
@@ -395,13 +395,13 @@ void Search::look_ahead(int16_t count) {
 }
 
 // The next key; until one comes, slices of the background work, and the
-// count once that is done.
+// count once it is known.
 uint16_t Search::key_wait() {
   while (background != nullptr && finished == 0 && !keyboard_key_waiting()) {
-    if (!background(context)) {
+    bool more = background(context);
+    count_title_show(); // as soon as it is known: the work may go on after it
+    if (!more)
       background = nullptr;
-      count_title_show();
-    }
   }
   return screen_keys_read(result_keys);
 }

@@ -18,10 +18,10 @@
 // results found so far, all of them listed at once (none, when it had found
 // none: the list is then not shown). Once the number of matches is known,
 // the bottom frame line of the result window says it. While the list waits
-// for a key, the search's background work (counting the rest) runs in
-// slices, each short enough for a key not to wait on it, and the count
-// appears when it is done; without such work the wait is the plain key
-// read.
+// for a key, the search's background work (counting the rest, then making
+// the later pages cheap) runs in slices, each short enough for a key not
+// to wait on it, and the count appears as soon as it is known; without
+// such work the wait is the plain key read.
 //
 // The results area belongs to the Search and grows as results come, so a
 // search lists every match: up to SEARCH_MAX_RESULTS (the most a pick list
@@ -58,8 +58,8 @@ inline constexpr Record_number SEARCH_END = -1, SEARCH_STOPPED = -2;
 // How many records the running search matches, or -1 while that is not
 // known yet.
 typedef int32_t (*Search_total)(void *context);
-// One slice of the work that finds the count while the list waits for a
-// key: whether more remains.
+// One slice of the work that finds the count (and readies later pages)
+// while the list waits for a key: whether more remains.
 typedef bool (*Search_background)(void *context);
 // The item function: the text of result `item` (the array of record
 // numbers found is handed over in place of a null context); valid until
@@ -115,6 +115,7 @@ public:
   int32_t found;                // results held
   int16_t finished;             // the search function has said there are no more
   int16_t capped;               // more matched than could be held (told once)
+  int32_t most;                 // the results it may hold: SEARCH_MAX_RESULTS, fewer in tests
   int16_t stopped;              // the user stopped the search: results so far
   int16_t stopping;             // stopped, and what was found comes now, all of it
   Search_total total;           // or null: the count is known when finished

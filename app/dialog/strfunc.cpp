@@ -50,20 +50,6 @@ char *strupper(char *s) {
   return s;
 }
 
-bool strcontains(const char *text, const char *wanted) {
-  if (*wanted == '\0')
-    return true;
-  for (; *text != '\0'; text++) {
-    size_t i = 0;
-    // text's terminator has capital 0 and so stops the match too.
-    while (wanted[i] != '\0' && strcapital(text[i]) == strcapital(wanted[i]))
-      i++;
-    if (wanted[i] == '\0')
-      return true;
-  }
-  return false;
-}
-
 char *strltrim(char *s) {
   size_t skip = 0;
   while (is_space(s[skip]))

@@ -31,9 +31,6 @@ char *struplow(char *s);
 char strcapital(char c);
 // Every letter with a capital raised (strcapital), in place.
 char *strupper(char *s);
-// Whether wanted occurs in text, each character compared by its capital;
-// neither text changes. An empty wanted occurs everywhere, as with strstr.
-bool strcontains(const char *text, const char *wanted);
 
 // Width
 // Exactly n characters: cut, or padded with blanks. s needs room for n + 1

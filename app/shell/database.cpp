@@ -20,6 +20,8 @@ struct Opening {
   const char *warning;
 };
 
+// The warnings' words ("openinig", "manifacturers") are kept as the catalogue
+// program has always printed them: users' scripts and notes quote them.
 constexpr const char *manuf_index_warning =
     "Zorvik::open_files: Problem openinig manifacturers alpha index";
 

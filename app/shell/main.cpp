@@ -103,6 +103,8 @@ const char *catalogue_from_environment() {
 
 namespace {
 
+// "snow-supression" is kept as the program has always printed it: users'
+// scripts and notes quote the usage text.
 const char usage_text[] = "Usage:  ZORVIK /M /C /S /B\n"
                           "where   /M   force monochrome mode\n"
                           "        /C   force color mode\n"

@@ -414,25 +414,32 @@ BENCHMARK(BM_DenseSearchFirstPage)
 // A search that finds nothing (NAME contains QXQXQ), run to its end as the
 // screens run it (the walk's free reads, the pass, the emit over the
 // index), against `dd bs=1M` of the same data file to /dev/null, which only
-// copies the file out of the page cache: interleaved, five times each.
+// copies the file out of the page cache: interleaved, five times each. Each
+// time twice: as the first search of a session (the index has noted
+// nothing about its entries) and as a later one (the first noted that
+// every entry names a record, so the index is not read again).
 template <typename Record> void nothing_found_vs_dd(benchmark::State &state, bool products) {
   Catalogue_files &c = catalogue(state.range(0));
   Index &order = products ? c.prod2 : c.manuf1;
   Dfile &file = products ? c.products : c.manufs;
   size_t offset = products ? offsetof(Product_record, name) : offsetof(Manuf_record, name);
   std::string path = (c.dir / (products ? "products.dat" : "manuf.dat")).string();
-  double ours = 0, dd = 0;
+  double first = 0, later = 0, dd = 0;
   Search_figures figures;
   for (auto _ : state) {
+    order.numbers_length = -1; // nothing noted: as just opened
+    first += search_to_the_end<Record>(order, file, offset, NOWHERE, SCAN_WALK_READS).seconds;
     figures = search_to_the_end<Record>(order, file, offset, NOWHERE, SCAN_WALK_READS);
     state.SetIterationTime(figures.seconds);
-    ours += figures.seconds;
+    later += figures.seconds;
     dd += run_tool({"dd", "if=" + path, "of=/dev/null", "bs=1M", "status=none"});
   }
   double n = static_cast<double>(state.iterations());
-  state.counters["ours_ms"] = ours / n * 1e3;
+  state.counters["first_ms"] = first / n * 1e3;
+  state.counters["later_ms"] = later / n * 1e3;
   state.counters["dd_ms"] = dd / n * 1e3;
-  state.counters["ratio"] = ours / dd;
+  state.counters["first_ratio"] = first / dd;
+  state.counters["later_ratio"] = later / dd;
   state.counters["matches"] = static_cast<double>(figures.results);
 }
 void BM_NothingFoundManufacturersVsDd(benchmark::State &state) {
@@ -452,12 +459,33 @@ BENCHMARK(BM_NothingFoundProductsVsDd)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// The slices a result list runs between keys once its first page shows:
+// the time until the count is known, the time after it until the work is
+// done (keeping the matches for the pages after), and the longest slice,
+// which is the longest a key can wait for one.
+struct Slices {
+  double to_count = 0, after_count = 0, longest = 0;
+};
+
+Slices slices_to_the_end(Search_scan &scan, const Scan_source &source) {
+  Slices figures;
+  for (bool more = true; more;) {
+    Clock::time_point slice = Clock::now();
+    bool counted = scan.matched() >= 0;
+    more = scan.pass_some(source);
+    double seconds = std::chrono::duration<double>(Clock::now() - slice).count();
+    (counted ? figures.after_count : figures.to_count) += seconds;
+    figures.longest = std::max(figures.longest, seconds);
+  }
+  return figures;
+}
+
 // The count of a dense product search (NAME contains E) as the result list
 // gets it: the first page (18 results), then the pass in the slices the
 // list runs between keys, until the count is known. The time from the
 // first page to the count, against `grep -c E` over the same file (which
 // counts the NUL-separated stretches that hold an E); and the
-// longest slice, which is the longest a key can wait for one.
+// longest slice.
 void BM_DenseCountVsGrep(benchmark::State &state) {
   Catalogue_files &c = catalogue(state.range(0));
   std::string path = (c.dir / "products.dat").string();
@@ -473,17 +501,12 @@ void BM_DenseCountVsGrep(benchmark::State &state) {
     Clock::time_point start = Clock::now();
     for (int i = 0; i < 18; i++)
       benchmark::DoNotOptimize(scan.next(source, i == 0));
-    Clock::time_point shown = Clock::now();
-    for (bool more = true; more;) {
-      Clock::time_point slice = Clock::now();
-      more = scan.pass_some(source);
-      longest = std::max(longest, std::chrono::duration<double>(Clock::now() - slice).count());
-    }
+    first_page += std::chrono::duration<double>(Clock::now() - start).count();
+    Slices slices = slices_to_the_end(scan, source);
     count = scan.matched();
-    double seconds = std::chrono::duration<double>(Clock::now() - shown).count();
-    first_page += std::chrono::duration<double>(shown - start).count();
-    state.SetIterationTime(seconds);
-    ours += seconds;
+    longest = std::max(longest, slices.longest);
+    state.SetIterationTime(slices.to_count);
+    ours += slices.to_count;
     grep += run_tool({"grep", "-c", "E", path}, count_file.c_str());
   }
   double n = static_cast<double>(state.iterations());
@@ -496,6 +519,38 @@ void BM_DenseCountVsGrep(benchmark::State &state) {
   fs::remove(count_file);
 }
 BENCHMARK(BM_DenseCountVsGrep)
+    ->Apply(sizes_of)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// A sparse manufacturer search (NAME contains ELK, about 1 in 120) as the
+// result list runs it between keys after the first page: the pass, then the
+// walk over manuf1 that keeps the matches; the time of each part and the
+// longest slice.
+void BM_SparseKeepBetweenKeys(benchmark::State &state) {
+  Catalogue_files &c = catalogue(state.range(0));
+  Manuf_record record{};
+  Olist conditions;
+  conditions.add(new Condition(record.name, "ELK", 0));
+  Slices slices, worst;
+  bool kept = false;
+  for (auto _ : state) {
+    Search_scan scan;
+    Scan_source source = scan_source(c.manuf1, c.manufs, record, conditions, "unreadable");
+    for (int i = 0; i < 18; i++)
+      benchmark::DoNotOptimize(scan.next(source, i == 0));
+    slices = slices_to_the_end(scan, source);
+    worst.longest = std::max(worst.longest, slices.longest);
+    kept = scan.kept();
+    state.SetIterationTime(slices.to_count + slices.after_count);
+  }
+  state.counters["count_ms"] = slices.to_count * 1e3;
+  state.counters["keep_ms"] = slices.after_count * 1e3;
+  state.counters["longest_slice_ms"] = worst.longest * 1e3;
+  state.counters["kept"] = kept;
+}
+BENCHMARK(BM_SparseKeepBetweenKeys)
     ->Apply(sizes_of)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

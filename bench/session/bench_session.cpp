@@ -10,6 +10,7 @@
 // unit. The catalogues are those of bench/bench_data.h.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "bench/bench_data.h"
 #include "db/links.h"
 #include "lib/keycode.h"
+#include "platform/simpc.h"
 
 namespace {
 
@@ -82,7 +84,10 @@ std::string output_of(const std::string &command) {
 // Runs the script, measuring from the request for the first unit key to
 // the request after the last one (from 0: start-up to the first frame).
 Measure measure(const fs::path &dir, const Script &s, bool with_callgrind) {
-  long from = s.prefix.empty() && s.units == 0 ? 0 : static_cast<long>(s.prefix.size()) + 1;
+  // A pause is no request for a key.
+  auto requests = static_cast<long>(
+      s.prefix.size() - std::count(s.prefix.begin(), s.prefix.end(), uint16_t{SIMPC_IDLE}));
+  long from = s.prefix.empty() && s.units == 0 ? 0 : requests + 1;
   long to = from == 0 ? 1 : from + static_cast<long>(s.unit.size()) * s.units;
   fs::path keys_file =
       fs::temp_directory_path() / ("bench_session_keys." + std::to_string(getpid()));
@@ -324,31 +329,41 @@ namespace {
 
 // PgDn in a result list against PgDn in the manufacturer list, in the same
 // run: NAME contains ELK (about 1 name in 120), Y and three PgDn (at
-// 100,000 and 999,999 the pass has then marked the whole file), then 40
-// PgDn, each 17 further results; the L list's 40 PgDn the same way.
+// 100,000 and 999,999 the pass has then marked the whole file), a pause
+// (the list's work between keys keeps the matches), then 40 PgDn, each 17
+// further results; the same without the pause (the results come from the
+// bitmap: keys were always waiting); the L list's 40 PgDn the same way.
 void BM_ResultPageDownVsList(benchmark::State &state) {
   fs::path dir = bench_catalogue_dir(state.range(0));
   std::vector<uint16_t> list_prefix = to_manufacturers;
   list_prefix.push_back(letter('L'));
-  std::vector<uint16_t> result_prefix = search_prefix("ELK");
-  result_prefix.insert(result_prefix.end(), {letter('Y'), KEY_PGDN, KEY_PGDN, KEY_PGDN});
-  const Script list{list_prefix, {KEY_PGDN}, 40}, results{result_prefix, {KEY_PGDN}, 40};
-  Measure in_list, in_results;
+  std::vector<uint16_t> bitmap_prefix = search_prefix("ELK");
+  bitmap_prefix.insert(bitmap_prefix.end(), {letter('Y'), KEY_PGDN, KEY_PGDN, KEY_PGDN});
+  std::vector<uint16_t> kept_prefix = bitmap_prefix;
+  kept_prefix.push_back(SIMPC_IDLE);
+  const Script list{list_prefix, {KEY_PGDN}, 40}, kept{kept_prefix, {KEY_PGDN}, 40},
+      bitmap{bitmap_prefix, {KEY_PGDN}, 40};
+  Measure in_list, in_kept, in_bitmap;
   for (auto _ : state) {
     in_list = measure(dir, list, true);
-    in_results = measure(dir, results, true);
-    if (!in_list.ok || !in_results.ok) {
+    in_kept = measure(dir, kept, true);
+    in_bitmap = measure(dir, bitmap, true);
+    if (!in_list.ok || !in_kept.ok || !in_bitmap.ok) {
       state.SkipWithError("a session did not reach its end");
       return;
     }
-    state.SetIterationTime(in_results.ns / 1e9);
+    state.SetIterationTime(in_kept.ns / 1e9);
   }
   state.counters["list_us"] = in_list.ns / 1e3 / 40;
-  state.counters["results_us"] = in_results.ns / 1e3 / 40;
-  state.counters["ratio_us"] = in_results.ns / in_list.ns;
+  state.counters["results_us"] = in_kept.ns / 1e3 / 40;
+  state.counters["ratio_us"] = in_kept.ns / in_list.ns;
+  state.counters["bitmap_us"] = in_bitmap.ns / 1e3 / 40;
+  state.counters["bitmap_ratio_us"] = in_bitmap.ns / in_list.ns;
   state.counters["list_instr"] = in_list.instructions / 40;
-  state.counters["results_instr"] = in_results.instructions / 40;
-  state.counters["ratio_instr"] = in_results.instructions / in_list.instructions;
+  state.counters["results_instr"] = in_kept.instructions / 40;
+  state.counters["ratio_instr"] = in_kept.instructions / in_list.instructions;
+  state.counters["bitmap_instr"] = in_bitmap.instructions / 40;
+  state.counters["bitmap_ratio_instr"] = in_bitmap.instructions / in_list.instructions;
   state.counters["matches"] = static_cast<double>(names_containing(dir, "ELK"));
 }
 BENCHMARK(BM_ResultPageDownVsList)->Apply(sizes_of);

@@ -1,14 +1,13 @@
 // The real program end to end in a pseudo-terminal, on the sample catalogue
 // built beside it.
-// Groups: E2eApp.Session (title bar and its colours, about box, main menu,
-// browsing, the list with type-ahead, a search with results, Q, the
-// terminal given back), E2eApp.Monochrome... and Colour... (no colour
-// codes for /M and NO_COLOR, hot keys still told apart; colour otherwise),
-// E2eApp.ABadArgument... (the usage, and the argument named on stderr),
-// E2eApp.Directory (started from another directory), E2eApp.EscStops (a
-// long search stopped from the keyboard while its gage shows), E2eApp.Help
-// (F1 through the terminal: the help window over the browse screen, the
-// screen and cursor back after Esc).
+// Suite: E2eApp - Session (title bar and its colours, about box, main menu,
+// browsing, the list with type-ahead, a search with results, Q, the terminal
+// given back), Monochrome... and Colour... (no colour codes for /M and
+// NO_COLOR, hot keys still told apart; colour otherwise), ABadArgument... (the
+// usage, and the argument named on stderr), Directory (started from another
+// directory), EscStops (a long search stopped from the keyboard while its gage
+// shows), Help (F1 through the terminal: the help window over the browse
+// screen, the screen and cursor back after Esc).
 #include <gtest/gtest.h>
 
 #include <csignal>

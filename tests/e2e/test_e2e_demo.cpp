@@ -1,8 +1,7 @@
-// zorvik-demo end to end in a pseudo-terminal: the frame joints and the
-// shadow colours reach the terminal, a window command moves a window, and
-// the program leaves on q.
-// Groups: E2eDemo.Screen (joints, titles, shadows), E2eDemo.Keys (moving,
-// quitting).
+// zorvik-demo end to end in a pseudo-terminal: the frame joints and the shadow
+// colours reach the terminal, a window command moves a window, and the program
+// leaves on q.
+// Suite: E2eDemo - Screen (joints, titles, shadows), Keys (moving, quitting).
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness.h"

@@ -1,9 +1,9 @@
-// zorvik-demo's parts list and find field end to end in a pseudo-terminal:
-// the key set routes the arrows to the pick list only while its pane is
-// current, the field takes typed characters and finds a part on Enter, and
-// the terminal cursor takes the edit field's shapes.
-// Groups: E2eDemoPick.List (moving, scrolling, the scroll bar),
-// E2eDemoPick.Field (typing, finding, cursor shapes).
+// zorvik-demo's parts list and find field end to end in a pseudo-terminal: the
+// key set routes the arrows to the pick list only while its pane is current,
+// the field takes typed characters and finds a part on Enter, and the terminal
+// cursor takes the edit field's shapes.
+// Suite: E2eDemoPick - List (moving, scrolling, the scroll bar), Field (typing,
+// finding, cursor shapes).
 #include <gtest/gtest.h>
 
 #include <string>

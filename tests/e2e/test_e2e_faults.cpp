@@ -1,13 +1,13 @@
-// The real program in a pseudo-terminal that misbehaves: odd sizes, a
-// terminal it cannot use, a locale without UTF-8, signals, a hang-up, stdin
-// closed and Ctrl-Z in the middle of a session (resizes: test_e2e_resize).
-// Groups (all E2eFaults): Sizes (20x8, every window cut at the edges;
-// 300x100, the screen capped at 255 columns), Terminals (TERM dumb,
-// unknown), Locale (line drawing without UTF-8), Signals (SIGTERM, SIGHUP,
-// SIGINT on the manufacturer screen), HangUp (ends within a second),
-// StdinClosed (the program reads its terminal, not stdin, and waits for keys
-// without using the processor), CtrlZ (the terminal given back while stopped, mouse
-// reporting off; taken and repainted on fg, reporting on again).
+// The real program in a pseudo-terminal that misbehaves: odd sizes, a terminal
+// it cannot use, a locale without UTF-8, signals, a hang-up, stdin closed and
+// Ctrl-Z in the middle of a session (resizes: test_e2e_resize).
+// Suite: E2eFaults - Sizes (20x8, every window cut at the edges; 300x100, the
+// screen capped at 255 columns), Terminals (TERM dumb, unknown), Locale (line
+// drawing without UTF-8), Signals (SIGTERM, SIGHUP, SIGINT on the manufacturer
+// screen), HangUp (ends within a second), StdinClosed (the program reads its
+// terminal, not stdin, and waits for keys without using the processor), CtrlZ
+// (the terminal given back while stopped, mouse reporting off; taken and
+// repainted on fg, reporting on again).
 #include <gtest/gtest.h>
 
 #include <signal.h>

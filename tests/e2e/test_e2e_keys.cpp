@@ -1,9 +1,9 @@
 // zorvik-keys in a terminal: the keys libvterm sends, as the tool shows them.
-// Groups: E2eKeys.Decoded (every key of the table, in one run), E2eKeys.Ends
-// (Esc twice ends with status 0, after a single Esc that did not),
-// E2eKeys.NotUnderstood (a sequence the decoder drops is shown as bytes),
-// E2eKeys.Arguments (--help and --version end with 0 before the terminal is
-// taken, any other argument with the usage line and 1).
+// Suite: E2eKeys - Decoded (every key of the table, in one run), Ends (Esc
+// twice ends with status 0, after a single Esc that did not), NotUnderstood (a
+// sequence the decoder drops is shown as bytes), Arguments (--help and
+// --version end with 0 before the terminal is taken, any other argument with
+// the usage line and 1).
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness.h"

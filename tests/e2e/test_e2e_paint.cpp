@@ -1,9 +1,9 @@
 // The terminal backend end to end, through e2e_paint in a pseudo-terminal.
-// Groups: E2ePaint.Screen (characters, explicit colours, the 8-colour,
-// monochrome and non-UTF-8 fallbacks), E2ePaint.Cursor (position, shape,
-// visibility), E2ePaint.Updates (a one-cell change costs a few bytes, resizes
-// and suspension repaint), E2ePaint.Restore (at exit and after signals),
-// E2ePaint.Refused (no usable terminal: one line on stderr, nothing sent).
+// Suite: E2ePaint - Screen (characters, explicit colours, the 8-colour,
+// monochrome and non-UTF-8 fallbacks), Cursor (position, shape, visibility),
+// Updates (a one-cell change costs a few bytes, resizes and suspension
+// repaint), Restore (at exit and after signals), Refused (no usable terminal:
+// one line on stderr, nothing sent).
 #include <gtest/gtest.h>
 
 #include <csignal>

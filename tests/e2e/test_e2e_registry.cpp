@@ -1,8 +1,9 @@
 // The registry catalogue end to end: zorvik-mkdb imports the registries
 // installed on this machine (ieee-data, hwdata), and the real program in a
-// pseudo-terminal finds Intel's I210 network controller by its PCI id
-// through the product search's DESCRIPTION prompt. Skipped where the
-// registries are not installed.
+// pseudo-terminal finds Intel's I210 network controller by its PCI id through
+// the product search's DESCRIPTION prompt. Skipped where the registries are not
+// installed.
+// Suite: E2eRegistry.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

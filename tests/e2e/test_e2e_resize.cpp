@@ -1,12 +1,12 @@
 // The real program in a pseudo-terminal that is resized while it runs: the
 // program lays itself out at the new size between keys, in every loop that
 // waits for one.
-// Groups (all E2eResize): AgreesWithAFreshStart (every cell after a resize
-// as a program started at that size shows it, on the main menu, the
-// manufacturer screen and its list, the product list), ShrunkAndGrownBack
-// (the 80x25 screen back cell for cell; while small, nothing drawn outside
-// it and the help bar on its bottom row), Bursts (a corner dragged: many
-// sizes in a row end in one correct screen).
+// Suite: E2eResize - AgreesWithAFreshStart (every cell after a resize as a
+// program started at that size shows it, on the main menu, the manufacturer
+// screen and its list, the product list), ShrunkAndGrownBack (the 80x25 screen
+// back cell for cell; while small, nothing drawn outside it and the help bar on
+// its bottom row), Bursts (a corner dragged: many sizes in a row end in one
+// correct screen).
 #include <gtest/gtest.h>
 
 #include <cstdio>

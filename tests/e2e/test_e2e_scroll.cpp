@@ -1,11 +1,10 @@
-// Scrolling lists through the terminal's scroll region: the real program in
-// a pseudo-terminal, libvterm decoding what it sends.
-// Groups (all E2eScroll): Exact (on every terminal type the tests use, a
-// Down that scrolls the manufacturer list, three at once by the wheel, an Up
-// back, and a PgDn leave the screen cell for cell as a full repaint (Ctrl-L)
-// of what the program holds), Bytes (that Down costs at most 500 bytes on
-// xterm), NoRegion (a terminal without csr gets no region and still the
-// right screen).
+// Scrolling lists through the terminal's scroll region: the real program in a
+// pseudo-terminal, libvterm decoding what it sends.
+// Suite: E2eScroll - Exact (on every terminal type the tests use, a Down that
+// scrolls the manufacturer list, three at once by the wheel, an Up back, and a
+// PgDn leave the screen cell for cell as a full repaint (Ctrl-L) of what the
+// program holds), Bytes (that Down costs at most 500 bytes on xterm), NoRegion
+// (a terminal without csr gets no region and still the right screen).
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,13 +1,12 @@
-// The real program against terminal faults found from outside, in a
-// pseudo-terminal decoded by libvterm.
-// Groups (all E2eTerminal): Padding (no terminfo delay mark reaches the
-// screen on any terminal type whose entries have them, at start, while
-// running and at exit), Signals (every terminating signal gives the
-// terminal back, mouse reporting off, before its default action),
-// CtrlL (stray text written by another process is painted over),
-// TinyTerminal (a 1x1 refusal names no stale system error), Mouse (reports
-// in both forms as terminals send them; reporting off again at exit),
-// MonochromeShadow (not brighter than what it covers).
+// The real program against terminal faults found from outside, in a pseudo-
+// terminal decoded by libvterm.
+// Suite: E2eTerminal - Padding (no terminfo delay mark reaches the screen on
+// any terminal type whose entries have them, at start, while running and at
+// exit), Signals (every terminating signal gives the terminal back, mouse
+// reporting off, before its default action), CtrlL (stray text written by
+// another process is painted over), TinyTerminal (a 1x1 refusal names no stale
+// system error), Mouse (reports in both forms as terminals send them; reporting
+// off again at exit), MonochromeShadow (not brighter than what it covers).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

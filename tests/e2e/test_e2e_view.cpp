@@ -1,7 +1,7 @@
 // The screen library's video state on the terminal backend, through e2e_view.
-// Groups: E2eView.Drivers (direct writes, the BIOS driver and the snow-free
-// driver show the same screen and cursor), E2eView.Monochrome (a terminal
-// without colours is an analog monochrome VGA in mode 7).
+// Suite: E2eView - Drivers (direct writes, the BIOS driver and the snow-free
+// driver show the same screen and cursor), Monochrome (a terminal without
+// colours is an analog monochrome VGA in mode 7).
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness.h"

@@ -1,19 +1,21 @@
 // Installation into a temporary prefix.
 //
-// Test groups:
-//   Install - the program and its catalogue in lib/zorvik, a relative link in
-//             bin, the tools and manual pages (each naming the prefix),
-//             README, licence and the sample's CSV files in share/doc/zorvik;
-//             the installed catalogue
-//             checks; started through the link in a terminal, the program
-//             shows its catalogue, and without it stops with the fatal error;
-//             --catalogue reads a catalogue of the user's own, and a folder
-//             without one is named on stderr after the screen is back
-//   Link    - a program started through a link (by path, through PATH, from
-//             another directory) finds the directory of its real file
-//   LeanBuild - a build configured as on a machine without the test tools
-//             says what it leaves out, and `make run`'s target alone is
-//             enough for a whole install
+// Suites:
+//   InstallPrefix    - the program and its catalogue in lib/zorvik, a relative
+//                      link in bin, the tools and manual pages (each naming
+//                      the prefix), README, licence and the sample's CSV files
+//                      in share/doc/zorvik; the installed catalogue checks;
+//                      started through the link in a terminal, the program
+//                      shows its catalogue, and without it stops with the
+//                      fatal error; --catalogue reads a catalogue of the
+//                      user's own, and a folder without one is named on stderr
+//                      after the screen is back
+//   InstallLink      - a program started through a link (by path, through
+//                      PATH, from another directory) finds the directory of
+//                      its real file
+//   InstallLeanBuild - a build configured as on a machine without the test
+//                      tools says what it leaves out, and `make run`'s target
+//                      alone is enough for a whole install
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -63,7 +65,7 @@ protected:
 };
 
 // Installs the build into root/prefix.
-class Install : public Temporary_folder {
+class InstallPrefix : public Temporary_folder {
 protected:
   fs::path prefix;
 
@@ -77,8 +79,8 @@ protected:
     ASSERT_EQ(status, 0) << said;
   }
 };
-using Link = Temporary_folder;
-using LeanBuild = Temporary_folder;
+using InstallLink = Temporary_folder;
+using InstallLeanBuild = Temporary_folder;
 
 const char *const installed_files[] = {
     "bin/zorvik-mkdb",
@@ -98,7 +100,7 @@ const char *const catalogue_files[] = {"manuf.dat",  "products.dat", "phones.dat
                                        "manuf1.idx", "manuf2.idx",   "manuf3.idx",
                                        "prod1.idx",  "prod2.idx",    "phone1.idx"};
 
-TEST_F(Install, PutsTheProgramBesideItsCatalogueAndLinksItFromBin) {
+TEST_F(InstallPrefix, PutsTheProgramBesideItsCatalogueAndLinksItFromBin) {
   fs::path program = prefix / "lib/zorvik/zorvik";
   fs::path link = prefix / "bin/zorvik";
   ASSERT_TRUE(fs::is_symlink(link));
@@ -122,7 +124,7 @@ TEST_F(Install, PutsTheProgramBesideItsCatalogueAndLinksItFromBin) {
 
 // zorvik-find lives beside the program and finds the same catalogue through
 // its own link, started from any folder.
-TEST_F(Install, PutsTheFinderBesideTheProgramAndLinksItFromBin) {
+TEST_F(InstallPrefix, PutsTheFinderBesideTheProgramAndLinksItFromBin) {
   fs::path finder = prefix / "lib/zorvik/zorvik-find";
   fs::path link = prefix / "bin/zorvik-find";
   ASSERT_TRUE(fs::is_symlink(link));
@@ -168,7 +170,7 @@ void expect_examples_build(const fs::path &prefix, const fs::path &out) {
 
 // The manual page names the folders of this install, whatever the prefix,
 // and says what the environment changes.
-TEST_F(Install, TheManualPageNamesTheInstalledFolders) {
+TEST_F(InstallPrefix, TheManualPageNamesTheInstalledFolders) {
   std::string page = file_text(prefix / "share/man/man1/zorvik.1");
   EXPECT_NE(page.find(".IR " + (prefix / "lib/zorvik").string() + "/ ,"), std::string::npos)
       << page;
@@ -210,7 +212,7 @@ void first_manufacturer_then_quit(E2e_terminal &term) {
   EXPECT_EQ(term.exit_status(), 0);
 }
 
-TEST_F(Install, TheLinkedProgramReadsTheCatalogueBesideItsRealFile) {
+TEST_F(InstallPrefix, TheLinkedProgramReadsTheCatalogueBesideItsRealFile) {
   fs::path link = prefix / "bin/zorvik";
   {
     E2e_terminal term({link.string()}); // started in this test's folder: no catalogue here
@@ -233,7 +235,7 @@ template <typename F> void from_folder(const fs::path &folder, F f) {
   fs::current_path(saved);
 }
 
-TEST_F(Install, ACatalogueOfTheUsersOwnIsReadFromTheFolderNamed) {
+TEST_F(InstallPrefix, ACatalogueOfTheUsersOwnIsReadFromTheFolderNamed) {
   fs::path link = prefix / "bin/zorvik";
   fs::create_directory(root / "mine");
   for (const char *file : catalogue_files)
@@ -245,7 +247,7 @@ TEST_F(Install, ACatalogueOfTheUsersOwnIsReadFromTheFolderNamed) {
   });
 }
 
-TEST_F(Install, AFolderWithoutACatalogueIsNamedOnStderrAfterTheScreen) {
+TEST_F(InstallPrefix, AFolderWithoutACatalogueIsNamedOnStderrAfterTheScreen) {
   fs::path link = prefix / "bin/zorvik";
   from_folder(root, [&] {
     E2e_terminal term({link.string(), "--catalogue=nowhere"});
@@ -270,7 +272,7 @@ TEST_F(Install, AFolderWithoutACatalogueIsNamedOnStderrAfterTheScreen) {
   });
 }
 
-TEST_F(Link, AProgramStartedThroughALinkFindsItsRealDirectory) {
+TEST_F(InstallLink, AProgramStartedThroughALinkFindsItsRealDirectory) {
   fs::path real = root / "lib/zorvik";
   fs::create_directories(real);
   fs::copy_file(ZORVIK_BIN_DIR "/print_program_directory", real / "print_program_directory");
@@ -301,7 +303,7 @@ TEST_F(Link, AProgramStartedThroughALinkFindsItsRealDirectory) {
 // leaves out, and the target `make run` builds is all that `cmake --install`
 // needs: the install is whole, its pages name its prefix, and its catalogue
 // checks.
-TEST_F(LeanBuild, InstallsWholeAfterItsProgramsAlone) {
+TEST_F(InstallLeanBuild, InstallsWholeAfterItsProgramsAlone) {
   fs::path build = root / "build", prefix = root / "prefix";
   int status;
   std::string configured = run(ZORVIK_CMAKE " -S " ZORVIK_SOURCE_DIR " -B " + quoted(build) +
