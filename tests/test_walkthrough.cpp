@@ -97,11 +97,10 @@ TEST(WalkthroughResults, PagedDownThenGrownFillsItsRows) {
     const char *last;        // the last result shown at 120x50
   };
   for (const Case &c : {Case{2, "Hub 039", "Hub 082"}, Case{5, "Hub 096", "Hub 120"}}) {
-    std::vector<uint16_t> paged =
-        script({{KEY_ENTER, of('s'), of('p')},
-                typed("hub"),
-                {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')},
-                std::vector<uint16_t>(static_cast<size_t>(c.pages), KEY_PGDN)});
+    Key_script paged = script({{KEY_ENTER, of('s'), of('p')},
+                               typed("hub"),
+                               {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')},
+                               std::vector<uint16_t>(static_cast<size_t>(c.pages), KEY_PGDN)});
     App_run grown = run_app(folder, {}, script({paged, keys::resize(50, 120)}));
     const Screen &tall = grown.at_end();
     std::string what = std::to_string(c.pages) + " pages down, 120x50\n" + tall.dump();
@@ -153,7 +152,7 @@ bool some_screen_shows(const App_run &run, const std::string &text) {
 // used to run on to the end, and the Esc then closed the finished list).
 TEST(WalkthroughStop, EscBehindAnotherKeyStopsTheSearch) {
   std::string folder = synthetic_folder(40000);
-  std::vector<uint16_t> search =
+  Key_script search =
       script({{KEY_ENTER, of('s'), of('m')},
               typed("quinquin"),
               {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')}});
@@ -169,10 +168,10 @@ TEST(WalkthroughStop, EscBehindAnotherKeyStopsTheSearch) {
 // first result), and at a taller size with every row filled.
 TEST(WalkthroughResults, ListComesBackWhereItWasAfterAResize) {
   std::string folder = hundred_twenty_hubs();
-  std::vector<uint16_t> paged = script({{KEY_ENTER, of('s'), of('p')},
-                                        typed("hub"),
-                                        {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER,
-                                         of('y'), KEY_PGDN, KEY_PGDN, KEY_DOWN}});
+  Key_script paged = script({{KEY_ENTER, of('s'), of('p')},
+                             typed("hub"),
+                             {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y'),
+                              KEY_PGDN, KEY_PGDN, KEY_DOWN}});
   App_run plain = run_app(folder, {}, paged);
   ASSERT_TRUE(plain.at_end().shows("Hub 040")) << plain.at_end().dump();
 
