@@ -33,6 +33,7 @@
 
 #include "app/browse/listing.h"
 #include "app/browse/scan.h"
+#include "app/dialog/keyboard.h"
 #include "app/dialog/progress.h"
 #include "app/dialog/search.h"
 #include "app/dialog/strfunc.h"
@@ -502,7 +503,7 @@ TEST_F(ScanProgress, OtherKeysWaitForTheResultList) {
   EXPECT_TRUE(screen_shows("\xDB\xDB\xDB")) << "the gage filled as the walk went";
   progress_end();
   EXPECT_EQ(index.position, HOSTILE_ENTRIES - 1);
-  EXPECT_EQ(simpc_keys_left(), 1u) << "Down is left for the list";
+  EXPECT_EQ(get_key(), KEY_DOWN) << "Down is left for the list";
   EXPECT_EQ(scan.matched(), 0);
 }
 

@@ -1,6 +1,8 @@
 #include "app/dialog/keyboard.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "lib/keycode.h"
 #include "platform/pc.h"
@@ -11,6 +13,10 @@ static Keyboard_mouse_handler mouse_handler = nullptr;
 static Keyboard_wait_hook wait_hook = nullptr;
 // A resize handled while long work ran still owes its working-clear call.
 static bool resize_owed = false;
+// Keys typed ahead of an Esc that long work looked for: taken from the
+// input to reach the Esc, they are still the next keys, in their order.
+static uint16_t typed_ahead[16];
+static size_t typed_ahead_count = 0;
 
 void program_exit(int status) {
   program_ending = true;
@@ -54,6 +60,12 @@ uint16_t get_key() {
     code = PC_EVENT_RESIZE;
     event_key(&code);
   }
+  if (typed_ahead_count > 0) {
+    code = typed_ahead[0];
+    typed_ahead_count--;
+    std::copy(typed_ahead + 1, typed_ahead + 1 + typed_ahead_count, typed_ahead);
+    return code;
+  }
   while (pc_key_read(&code) == 0)
     if (event_key(&code))
       return code;
@@ -71,6 +83,8 @@ uint16_t get_any_key() {
 }
 
 bool keyboard_key_waiting() {
+  if (typed_ahead_count > 0)
+    return true;
   uint16_t code = 0;
   while (pc_key_check(&code) == 1) {
     if (code != PC_EVENT_RESIZE)
@@ -83,16 +97,15 @@ bool keyboard_key_waiting() {
 
 bool keyboard_escape_waiting() {
   uint16_t code = 0;
-  while (pc_key_check(&code) == 1) {
-    bool event = code == PC_EVENT_RESIZE || code == PC_EVENT_MOUSE;
-    if (!event && code != KEY_ESC)
-      return false;
+  while (typed_ahead_count < std::size(typed_ahead) && pc_key_check(&code) == 1) {
     pc_key_read(&code);
-    if (!event)
+    if (code == KEY_ESC)
       return true;
     if (code == PC_EVENT_RESIZE && resize_handler != nullptr) {
       resize_owed = true;
       resize_handler(true);
+    } else if (code != PC_EVENT_RESIZE && code != PC_EVENT_MOUSE) {
+      typed_ahead[typed_ahead_count++] = code;
     }
   }
   return false;

@@ -23,8 +23,9 @@ uint16_t get_key();
 // as that key and goes to no window behind. Other mouse reports are let go.
 uint16_t get_any_key();
 
-// Whether Esc is the key waiting, without waiting for one: it is then
-// taken; any other key is left for the next get_key. Long work calls it
+// Whether an Esc is waiting, without waiting for one: it is then taken; the
+// keys typed before it are kept for the next get_key, in their order (up to
+// sixteen of them; past those the look stops). Long work calls it
 // now and then, so the events that wait are taken here too: a resize is
 // handed to the handler with working set (and again, working clear, before
 // the next key is read), and a mouse report is dropped.

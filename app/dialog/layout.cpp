@@ -93,9 +93,11 @@ bool layout_list_remake(Layout_list &list, const Layout_list_plan &plan) {
   if (pane_validate(list.pane) == 0)
     pane_cursor_size(made.pane, list.pane->cursor_start, list.pane->cursor_end);
   made.kept = list.kept;
-  if (shown && pick_validate(list.pick) == 0) {
+  // A hidden list keeps its place too, for when it is shown again.
+  if (pick_validate(list.pick) == 0) {
     layout_line_follow(made.kept, list.pick, made.pick);
-    pick_show(made.pick);
+    if (shown)
+      pick_show(made.pick);
   }
   if (wind_validate(list.window) == 0 && wind_replace(list.window, made.window) != 0) {
     wind_remove(made.window);

@@ -133,6 +133,9 @@ const Screen_keys_row menu_rows[] = {
 const Screen_keys menu_keys = {menu_rows, std::size(menu_rows), "  ",
                                "To end Zorvik, go back to the main menu with Esc and choose "
                                "Quit Program."};
+// The menu Esc does not close is the main menu itself: Quit Program is on it.
+const Screen_keys main_menu_keys = {menu_rows, std::size(menu_rows), "  ",
+                                    "To end Zorvik, choose Quit Program (or press Q)."};
 
 } // namespace
 
@@ -239,14 +242,15 @@ int16_t Menu::wait(int16_t no_escape) {
 
   unsigned shown = (direction == vertical_menu ? MENU_VERTICAL : MENU_HORIZONTAL) |
                    (no_escape == 0 ? MENU_ESCAPE : MENU_NO_ESCAPE);
+  const Screen_keys &table = no_escape == 0 ? menu_keys : main_menu_keys;
   help_bar_push();
-  screen_keys_help_bar(menu_keys, direction == horizontal_menu ? 1 : 0, shown);
+  screen_keys_help_bar(table, direction == horizontal_menu ? 1 : 0, shown);
   std::string choices = hotkeys_told();
 
   int16_t result = -1;
   for (bool done = false; !done;) {
-    uint16_t key = screen_keys_read(menu_keys, shown, choices.c_str());
-    int16_t action = screen_keys_action(menu_keys, key, shown);
+    uint16_t key = screen_keys_read(table, shown, choices.c_str());
+    int16_t action = screen_keys_action(table, key, shown);
     uint8_t character = static_cast<uint8_t>(key & 0xFF);
     if (action == menu_leave) {
       done = true;

@@ -67,7 +67,7 @@ const Screen_keys_row result_rows[] = {
      {KEY_END},
      nullptr,
      "End",
-     "does nothing here: how many records match is open",
+     "does nothing here; Down and PgDn go on through the results",
      0},
 };
 const Screen_keys result_keys = {
@@ -281,11 +281,23 @@ void Search::fit(void *context) {
   search->count_title = nullptr;
   if (counted)
     search->count_title_show();
-  if (search->window->body->owner != 0 && search->found > 0 &&
-      search->pane->height > search->found) {
-    search->look_ahead(static_cast<int16_t>(search->pane->height - search->found));
+  // A list hidden behind the record shown from it fetches when it is shown
+  // again (Search::loop).
+  if (search->window->body->owner != 0 && search->rows_fetch())
     pick_show(search->pick);
-  }
+}
+
+// Fetches down to the list's last row (its top line may be far past the
+// first page); reaching the end with rows to spare, lays the list out again
+// at the known count, so that its rows fill from above. Whether it fetched.
+bool Search::rows_fetch() {
+  int32_t last_shown = pick->row - pick->line + pane->height;
+  if (found == 0 || finished != 0 || last_shown <= found)
+    return false;
+  look_ahead(static_cast<int16_t>(last_shown - found));
+  if (finished != 0)
+    fit(this);
+  return true;
 }
 
 // Room for one more result and the spare slot after it; false at the cap.
@@ -415,6 +427,7 @@ Record_number Search::loop() {
       return -1;
     }
   }
+  rows_fetch();
   pick_show(pick);
   wind_show(window, nullptr, 2, 0, 0, RESULT_PLACE);
   wind_select(window);

@@ -140,6 +140,7 @@ private:
   Layout_list_plan plan; // what the result window is made of
   Layout_line kept;      // its line across changes of size
   static void fit(void *context);
+  bool rows_fetch();
   bool room_for_one_more();
   Record_number fetch(Directions direction);
   void count_title_show();
