@@ -90,6 +90,21 @@ inline std::string fixture_many_catalogue() {
   return fixture_catalogue(makers, products, "manuf_code,label,number\n");
 }
 
+// Replaces folder's manuf1.idx by one of 20,000,000 entries all naming
+// record 1 under the key "A": a name criterion that record does not meet
+// walks the whole index, long enough for the progress window to show.
+inline void fixture_hostile_manuf1(const std::string &folder) {
+  FILE *index = fopen((folder + "manuf1.idx").c_str(), "wb");
+  ASSERT_NE(index, nullptr);
+  std::string block;
+  for (int i = 0; i < 1 << 16; i++)
+    block += le32(1) + "A";
+  fwrite(le32(1).data(), 1, 4, index);
+  for (int i = 0; i < 20000000 / (1 << 16) + 1; i++)
+    fwrite(block.data(), 1, block.size(), index);
+  fclose(index);
+}
+
 // Overwrites bytes of a file at offset.
 inline void patch_bytes(const std::string &path, long offset, const std::string &bytes) {
   FILE *file = fopen(path.c_str(), "r+b");

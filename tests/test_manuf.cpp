@@ -645,15 +645,7 @@ uint64_t fake_clock() { return fake_now += 100; }
 // found".
 TEST(ManufScreenSearch, EscStopsASearchOverAHostileIndex) {
   std::string folder = fixture_catalogue();
-  FILE *index = fopen((folder + "manuf1.idx").c_str(), "wb");
-  ASSERT_NE(index, nullptr);
-  std::string block;
-  for (int i = 0; i < 1 << 16; i++)
-    block += le32(1) + "A";
-  fwrite(le32(1).data(), 1, 4, index);
-  for (int i = 0; i < 20000000 / (1 << 16) + 1; i++)
-    fwrite(block.data(), 1, block.size(), index);
-  fclose(index);
+  fixture_hostile_manuf1(folder);
   progress_clock_set(fake_clock); // the program's child inherits it
   App_run run = run_app(folder, {},
                         script({{KEY_ENTER, of('s'), of('m')},
