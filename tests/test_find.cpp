@@ -125,6 +125,7 @@ TEST(FindOptions, BadListsAreRefusedWithTheFirstFaultNamed) {
   const Options_case cases[] = {
       {{"--bogus"}, -1, "unknown option '--bogus'"},
       {{"-x"}, -1, "unknown option '-x'"},
+      {{"--n\n--x\x1b"}, -1, "unknown option '--n\\n--x\\x1b'"}, // shown on one line
       {{"hub"}, -1, "unexpected argument 'hub'"},
       {{"--name"}, -1, "--name needs a text"},
       {{"--name", "a", "--name", "b"}, -1, "--name given twice"},

@@ -241,6 +241,10 @@ TEST(MainUsage, TheBadArgumentIsNamedOnStderr) {
       {{"M"}, "zorvik: unknown option 'M'\n"},
       {{""}, "zorvik: unknown option ''\n"},
       {{"--colour"}, "zorvik: unknown option '--colour'\n"},
+      // control characters are shown, not sent: one line, no escape sequence
+      {{"-a\nb\tc\rd"}, "zorvik: unknown option '-a\\nb\\tc\\rd'\n"},
+      {{"\x1b[2J\x7f\x01"}, "zorvik: unknown option '\\x1b[2J\\x7f\\x01'\n"},
+      {{"-\xc3\xa9"}, "zorvik: unknown option '-\xc3\xa9'\n"}, // UTF-8 stays
       {{"--catalogue"}, "zorvik: option '--catalogue' needs a folder\n"},
       {{"--catalogue="}, "zorvik: option '--catalogue' needs a folder\n"},
   };

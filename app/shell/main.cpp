@@ -93,7 +93,26 @@ void refused_option_report(const char *argument) {
       (argument[option_length] == '\0' || argument[option_length] == '='))
     fprintf(stderr, "zorvik: option '%s' needs a folder\n", catalogue_option);
   else
-    fprintf(stderr, "zorvik: unknown option '%s'\n", argument);
+    fprintf(stderr, "zorvik: unknown option '%s'\n", argument_printable(argument).c_str());
+}
+
+std::string argument_printable(std::string_view argument) {
+  static const char hex[] = "0123456789abcdef";
+  std::string shown;
+  for (char c : argument) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '\n')
+      shown += "\\n";
+    else if (c == '\t')
+      shown += "\\t";
+    else if (c == '\r')
+      shown += "\\r";
+    else if (byte < 0x20 || byte == 0x7F)
+      shown += std::string("\\x") + hex[byte >> 4] + hex[byte & 0xF];
+    else
+      shown += c;
+  }
+  return shown;
 }
 
 const char *catalogue_from_environment() {

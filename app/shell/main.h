@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "app/dialog/keyboard.h"
 #include "app/dialog/modes.h"
@@ -52,6 +54,10 @@ int options_read(int argc, char **argv, Options *options);
 // refused argument: "zorvik: unknown option '-x'", or for --catalogue
 // without a folder, that it needs one.
 void refused_option_report(const char *argument);
+// An argument as a message may show it: control characters written as \n,
+// \t, \r or \xNN, so that a refused argument can neither break the
+// message's line nor send the terminal a control sequence.
+std::string argument_printable(std::string_view argument);
 // The catalogue folder when no --catalogue names one: ZORVIK_CATALOGUE set
 // and not empty, else null (the folder that holds the program).
 const char *catalogue_from_environment();

@@ -71,7 +71,7 @@ const Option *option_named(std::string_view name) {
   return nullptr;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) { return "'" + argument_printable(text) + "'"; }
 
 // A criterion's text as the criteria form takes it: in code page 437, the
 // blanks around it removed, not empty. 0, or -1 with message.
