@@ -22,15 +22,16 @@ bool blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Whether text is an argument, or the value of a --option=value one,
-// converted and trimmed.
+// Whether text is an argument (an option's value may itself look like an
+// --option=value one), or the value of a --option=value one, converted and
+// trimmed.
 bool among(const std::string &text, const std::vector<std::string> &arguments) {
   for (const std::string &argument : arguments) {
     size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
     std::string value = equals == std::string::npos ? argument : argument.substr(equals + 1);
-    std::string converted = cp437_from_utf8(value, nullptr);
-    if (converted.find(text) != std::string::npos)
-      return true;
+    for (const std::string &candidate : {argument, value})
+      if (cp437_from_utf8(candidate, nullptr).find(text) != std::string::npos)
+        return true;
   }
   return false;
 }
