@@ -199,6 +199,22 @@ struct Product_files {
     ASSERT_EQ(file.open_path((folder + "products.dat").c_str(), PRODUCT_RECORD_SIZE), 0);
     ASSERT_EQ(index.open_path((folder + "prod2.idx").c_str()), 0);
   }
+  // Products 1 to count in name order under one key, every every-th named
+  // "<match> n" and the rest "other n" (every 0: none matches).
+  void open_named(const std::string &folder, int32_t count, int32_t every, const char *match) {
+    std::string data;
+    std::vector<Index_entry> entries;
+    for (int32_t n = 1; n <= count; n++) {
+      Product_record made{};
+      if (every > 0 && n % every == 0)
+        snprintf(made.name, sizeof made.name, "%s %d", match, n);
+      else
+        snprintf(made.name, sizeof made.name, "other %d", n);
+      data.append(reinterpret_cast<const char *>(&made), sizeof made);
+      entries.push_back({n, "K"});
+    }
+    open(folder, data, index_bytes(4, entries));
+  }
   Dfile file;
   Index index;
   Product_record record{};
@@ -279,16 +295,8 @@ TEST(ScanDifferential, KeptMatchesAnswerAsTheWalk) {
 
 TEST(ScanDifferential, CountOnceThePassHasRun) {
   std::string folder = test_folder();
-  std::string data;
-  std::vector<Index_entry> entries;
-  for (int32_t n = 1; n <= 1000; n++) {
-    Product_record record{};
-    snprintf(record.name, sizeof record.name, n % 50 == 0 ? "fiftieth %d" : "other %d", n);
-    data.append(reinterpret_cast<const char *>(&record), sizeof record);
-    entries.push_back({n, "K"});
-  }
   Product_files files;
-  files.open(folder, data, index_bytes(4, entries));
+  files.open_named(folder, 1000, 50, "fiftieth");
   auto &[file, index, record, conditions] = files;
   conditions.add(new Condition(record.name, "FIFTIETH", 0));
   Search_scan scan;
@@ -314,16 +322,8 @@ TEST(ScanDifferential, CountOnceThePassHasRun) {
 // none of it, and an entry rewritten in its place brings the warning back.
 TEST(ScanDifferential, NothingFoundLooksAtTheEntriesOnce) {
   std::string folder = test_folder();
-  std::string data;
-  std::vector<Index_entry> entries;
-  for (int32_t n = 1; n <= 1000; n++) {
-    Product_record record{};
-    snprintf(record.name, sizeof record.name, "other %d", n);
-    data.append(reinterpret_cast<const char *>(&record), sizeof record);
-    entries.push_back({n, "K"});
-  }
   Product_files files;
-  files.open(folder, data, index_bytes(4, entries));
+  files.open_named(folder, 1000, 0, nullptr);
   auto &[file, index, record, conditions] = files;
   conditions.add(new Condition(record.name, "ZZZ", 0));
   auto search = [&] {
@@ -374,16 +374,8 @@ TEST(ScanDifferential, NothingFoundLooksAtTheEntriesOnce) {
 // reads neither file, and the index stands where the emit would leave it.
 TEST(ScanDifferential, KeptMatchesReadNothing) {
   std::string folder = test_folder();
-  std::string data;
-  std::vector<Index_entry> entries;
-  for (int32_t n = 1; n <= 20000; n++) {
-    Product_record record{};
-    snprintf(record.name, sizeof record.name, n % 100 == 0 ? "hundredth %d" : "other %d", n);
-    data.append(reinterpret_cast<const char *>(&record), sizeof record);
-    entries.push_back({n, "K"});
-  }
   Product_files files;
-  files.open(folder, data, index_bytes(4, entries));
+  files.open_named(folder, 20000, 100, "hundredth");
   auto &[file, index, record, conditions] = files;
   conditions.add(new Condition(record.name, "HUNDREDTH", 0));
   Search_scan scan;
