@@ -3,6 +3,7 @@
 #include "app/dialog/error.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
+#include "cli/version.h"
 #include "lib/pane.h"
 #include "lib/pane_output.h"
 #include "lib/view.h"
@@ -36,7 +37,7 @@ Window *Zorvik::title_make() {
   Pane *pane = nullptr;
   Window *made = wind_add(wind_list, &pane, nullptr, 1, 0, color.title_fg, color.title_bg, 0);
   if (made != nullptr)
-    pane_message(pane, 0, 0, " Zorvik! Ver 2.00", 0, -1, -1, 1);
+    pane_message(pane, 0, 0, " Zorvik! Ver " ZORVIK_VERSION, 0, -1, -1, PANE_AT_COLUMN);
   return made;
 }
 

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "db/dfile.h"
+#include "db/switch.h"
 #include "tools/mkdb/out_file.h"
 
 namespace fs = std::filesystem;
