@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include <iterator>
+
 namespace {
 
 const Cli_option *option_named(std::string_view name, const Cli_option *table, size_t count) {
@@ -50,6 +52,33 @@ int cli_read(int argc, char **argv, const Cli_option *table, size_t count, Cli_t
       return 0;
   }
   return 0;
+}
+
+namespace {
+
+constexpr Cli_option plain_options[] = {
+    {"--help", cli_plain_help, nullptr, "-h"},
+    {"--version", cli_plain_version, nullptr, nullptr},
+};
+
+Cli_takes plain_take(void *context, const Cli_option *option, const char *value,
+                     std::string *message) {
+  if (option == nullptr) {
+    *message = "unexpected argument " + argument_quoted(value);
+    return cli_refused;
+  }
+  *static_cast<Cli_plain *>(context) = static_cast<Cli_plain>(option->code);
+  return cli_stop;
+}
+
+} // namespace
+
+Cli_plain cli_read_plain(int argc, char **argv, std::string *message) {
+  Cli_plain asked = cli_plain_run;
+  if (cli_read(argc, argv, plain_options, std::size(plain_options), plain_take, &asked, message) ==
+      -1)
+    return cli_plain_refused;
+  return asked;
 }
 
 std::string argument_printable(std::string_view argument) {

@@ -52,6 +52,17 @@ typedef Cli_takes (*Cli_take)(void *context, const Cli_option *option, const cha
 int cli_read(int argc, char **argv, const Cli_option *table, size_t count, Cli_take take,
              void *context, std::string *message);
 
+// For a tool whose only options are --help (-h) and --version, and which
+// takes no operands: what its command line asks for, or cli_plain_refused
+// with message about the first argument refused.
+enum Cli_plain : int16_t {
+  cli_plain_refused = -1,
+  cli_plain_run,
+  cli_plain_help,
+  cli_plain_version,
+};
+Cli_plain cli_read_plain(int argc, char **argv, std::string *message);
+
 // An argument as a message may show it: control characters written as \n,
 // \t, \r or \xNN.
 std::string argument_printable(std::string_view argument);

@@ -128,6 +128,7 @@ TEST(FindOptions, BadListsAreRefusedWithTheFirstFaultNamed) {
       {{"-x"}, -1, "unknown option '-x'"},
       {{"--n\n--x\x1b"}, -1, "unknown option '--n\\n--x\\x1b'"}, // shown on one line
       {{"hub"}, -1, "unexpected argument 'hub'"},
+      {{"--", "--name", "x"}, -1, "unexpected argument '--name'"}, // no options after --
       {{"--name"}, -1, "--name needs a text"},
       {{"--name", "a", "--name", "b"}, -1, "--name given twice"},
       {{"--name", "a", "--or", "b", "--or", "c"}, -1, "--name has two texts already"},

@@ -8,9 +8,12 @@
 // current, group 4 the field only while its window is.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <strings.h>
 
+#include "cli/options.h"
+#include "cli/version.h"
 #include "lib/edit.h"
 #include "lib/keys.h"
 #include "lib/list.h"
@@ -354,9 +357,25 @@ bool handle(Keys *keys, uint16_t key) {
   return true;
 }
 
+const char usage_text[] = "usage: zorvik-demo [-h | --help | --version]\n";
+
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  std::string refused;
+  Cli_plain asked = cli_read_plain(argc, argv, &refused);
+  if (asked == cli_plain_refused) {
+    std::fprintf(stderr, "zorvik-demo: %s\n%s", refused.c_str(), usage_text);
+    return 2;
+  }
+  if (asked != cli_plain_run) {
+    std::printf("%s", asked == cli_plain_version ? "zorvik-demo " ZORVIK_VERSION "\n" : usage_text);
+    if (asked == cli_plain_help)
+      std::printf("Shows overlapping windows of Zorvik's screen library on this terminal;\n"
+                  "the keys that move, stack and split them are listed on the screen.\n"
+                  "q or Esc ends it.\n");
+    return 0;
+  }
   pc_backend_install(term_backend());
   View *view = view_enter();
   if (!view)
