@@ -1,6 +1,9 @@
 #include "cli/options.h"
 
+#include <cstdio>
 #include <iterator>
+
+#include "cli/version.h"
 
 namespace {
 
@@ -79,6 +82,17 @@ Cli_plain cli_read_plain(int argc, char **argv, std::string *message) {
       -1)
     return cli_plain_refused;
   return asked;
+}
+
+int cli_plain_front(int argc, char **argv, const char *tool, const char *usage, const char *about) {
+  std::string refused;
+  switch (cli_read_plain(argc, argv, &refused)) {
+  case cli_plain_refused: fprintf(stderr, "%s%s: %s\n", usage, tool, refused.c_str()); return 1;
+  case cli_plain_help: printf("%s%s", usage, about); return 0;
+  case cli_plain_version: printf("%s " ZORVIK_VERSION "\n", tool); return 0;
+  case cli_plain_run: break;
+  }
+  return -1;
 }
 
 std::string argument_printable(std::string_view argument) {

@@ -5,9 +5,10 @@
 // A Search_table describes one kind of record as it is searched: its column
 // table (db/records.h), whose rows name the group of each field a criterion
 // may be put on; how a record is read; each group's prompt on the criteria
-// form and its option of zorvik-find; and the texts the screen's search
-// shows. There is one for the manufacturers (searched in manuf1 order) and
-// one for the products (prod2 order).
+// form and its option of zorvik-find; and the texts the screens' search
+// shows, plain texts the core only carries, so that everything about one
+// kind's search is one table. There is one for the manufacturers (searched
+// in manuf1 order) and one for the products (prod2 order).
 //
 // A Search_context joins a table to the index and data file it walks and
 // owns the record buffer, the condition list on it and the scan that reads
@@ -22,7 +23,7 @@
 //   search.criterion_add(manuf_group_name, "apple");
 //   search.criterion_add(manuf_group_address, "miami"); // And
 //   for (Record_number r = search.next(true); r >= 0; r = search.next(false))
-//     ...; // SEARCH_END after the last, SEARCH_STOPPED after Esc
+//     ...; // SEARCH_END after the last, SEARCH_STOPPED once a hook stopped it
 #pragma once
 
 #include <cstddef>
@@ -51,12 +52,12 @@ struct Search_group {
 struct Search_table {
   // The record kind
   const Column_table *columns;
-  size_t record_size;
+  size_t record_size;                                          // columns->record_size
   int16_t (*read)(Dfile &file, Record_number n, void *record); // whole, or -1
   const char *read_warning;                                    // for a record that cannot be read
   const Search_group *groups;
   int16_t group_count;
-  // The screen's search
+  // The screens' search
   const char *caller;     // "Manuf_screen::search": names its warnings
   const char *form_title; // of the criteria window
   int16_t first_row;      // the pane row of the first prompt

@@ -33,14 +33,14 @@ struct Taken {
   std::vector<std::string> calls;
 };
 
-Cli_takes take(void *context, const Cli_option *option, const char *value,
-               std::string *message) {
+Cli_takes take(void *context, const Cli_option *option, const char *value, std::string *message) {
   auto &taken = *static_cast<Taken *>(context);
   if (option == nullptr) {
     taken.calls.push_back("[" + std::string(value) + "]");
     return cli_go_on;
   }
-  taken.calls.push_back(std::string(option->name) + (value != nullptr ? "=" + std::string(value) : ""));
+  taken.calls.push_back(std::string(option->name) +
+                        (value != nullptr ? "=" + std::string(value) : ""));
   if (option->code == test_refuse) {
     *message = "refused " + argument_quoted(value);
     return cli_refused;
@@ -79,13 +79,13 @@ TEST(OptionsRead, WhatTheToolIsHandedInOrder) {
       {{}, {}},
       {{"--format", "csv", "x"}, {"--format=csv", "[x]"}},
       {{"--format=csv"}, {"--format=csv"}},
-      {{"--format="}, {"--format="}},                      // an empty value is the tool's to judge
-      {{"--format", "--count"}, {"--format=--count"}},     // a value is a value
-      {{"--format", "--"}, {"--format=--"}},               // even the end of the options
+      {{"--format="}, {"--format="}},                  // an empty value is the tool's to judge
+      {{"--format", "--count"}, {"--format=--count"}}, // a value is a value
+      {{"--format", "--"}, {"--format=--"}},           // even the end of the options
       {{"--format", "a=b"}, {"--format=a=b"}},
       {{"--format=a=b"}, {"--format=a=b"}},
       {{"a", "-c", "b", "--count"}, {"[a]", "--count", "[b]", "--count"}}, // options anywhere
-      {{"-", "x"}, {"[-]", "[x]"}},                        // "-" alone is an operand
+      {{"-", "x"}, {"[-]", "[x]"}}, // "-" alone is an operand
       {{"--", "--count", "-x", "--"}, {"[--count]", "[-x]", "[--]"}},
       {{"-c", "--", "--format"}, {"--count", "[--format]"}},
       {{"--count", "-h", "--bogus"}, {"--count", "--help"}}, // a stop: the rest is not read

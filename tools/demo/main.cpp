@@ -8,12 +8,10 @@
 // current, group 4 the field only while its window is.
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include <strings.h>
 
 #include "cli/options.h"
-#include "cli/version.h"
 #include "lib/edit.h"
 #include "lib/keys.h"
 #include "lib/list.h"
@@ -362,20 +360,12 @@ const char usage_text[] = "usage: zorvik-demo [-h | --help | --version]\n";
 } // namespace
 
 int main(int argc, char **argv) {
-  std::string refused;
-  Cli_plain asked = cli_read_plain(argc, argv, &refused);
-  if (asked == cli_plain_refused) {
-    std::fprintf(stderr, "zorvik-demo: %s\n%s", refused.c_str(), usage_text);
-    return 2;
-  }
-  if (asked != cli_plain_run) {
-    std::printf("%s", asked == cli_plain_version ? "zorvik-demo " ZORVIK_VERSION "\n" : usage_text);
-    if (asked == cli_plain_help)
-      std::printf("Shows overlapping windows of Zorvik's screen library on this terminal;\n"
-                  "the keys that move, stack and split them are listed on the screen.\n"
-                  "q or Esc ends it.\n");
-    return 0;
-  }
+  int told = cli_plain_front(argc, argv, "zorvik-demo", usage_text,
+                             "Shows overlapping windows of Zorvik's screen library on this "
+                             "terminal;\nthe keys that move, stack and split them are listed on "
+                             "the screen.\nq or Esc ends it.\n");
+  if (told >= 0)
+    return told;
   pc_backend_install(term_backend());
   View *view = view_enter();
   if (!view)

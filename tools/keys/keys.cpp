@@ -9,10 +9,8 @@
 // its bytes, which is what a report of a missing key needs.
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "cli/options.h"
-#include "cli/version.h"
 #include "lib/keycode.h"
 #include "platform/pc.h"
 #include "platform/term.h"
@@ -135,24 +133,11 @@ const char usage_text[] = "usage: zorvik-keys [-h | --help | --version]\n";
 } // namespace
 
 int main(int argc, char **argv) {
-  std::string refused;
-  Cli_plain asked = cli_read_plain(argc, argv, &refused);
-  if (asked == cli_plain_refused) {
-    // The usage comes first: it is what a user who mistyped wants to see.
-    fprintf(stderr, "%szorvik-keys: %s\n", usage_text, refused.c_str());
-    return 1;
-  }
-  if (asked == cli_plain_help) {
-    printf("%s"
-           "Shows the PC key code and name of every key pressed, as Zorvik gets it\n"
-           "from this terminal; Esc twice in a row ends it.\n",
-           usage_text);
-    return 0;
-  }
-  if (asked == cli_plain_version) {
-    printf("zorvik-keys " ZORVIK_VERSION "\n");
-    return 0;
-  }
+  int told = cli_plain_front(argc, argv, "zorvik-keys", usage_text,
+                             "Shows the PC key code and name of every key pressed, as Zorvik gets "
+                             "it\nfrom this terminal; Esc twice in a row ends it.\n");
+  if (told >= 0)
+    return told;
   pc_backend_install(term_backend());
   if (pc_open() != 0)
     return 1;

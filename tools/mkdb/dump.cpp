@@ -114,7 +114,8 @@ int catalogue_dump(const std::string &dir, const std::string &out, Diagnostics *
   Dump_feed feed;
   Index_file indexes[INDEX_COUNT];
   for (int d = 0; d < DATA_COUNT; d++)
-    if (reading_open_data(path, static_cast<Data>(d), &feed.data[d], &feed.counts[d], &problems) < 0)
+    if (reading_open_data(path, static_cast<Data>(d), &feed.data[d], &feed.counts[d], &problems) <
+        0)
       return -1;
   for (size_t i = 0; i < INDEX_COUNT; i++)
     if (reading_open_index(path, index_layouts[i], &indexes[i], &problems) < 0 && i == PHONE1)
@@ -132,4 +133,3 @@ int catalogue_dump(const std::string &dir, const std::string &out, Diagnostics *
                        "/*.partial.csv; no whole dump was written");
   return partial ? -1 : 0;
 }
-

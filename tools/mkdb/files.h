@@ -67,8 +67,7 @@ bool files_is_catalogue(const std::string &name);
 // A little-endian 32-bit number into 4 bytes.
 void files_put_int32(unsigned char *at, int32_t value);
 // Two keys of size bytes compared as order compares them: <0, 0, >0.
-int files_compare_keys(Order order, const unsigned char *ka, const unsigned char *kb,
-                       int32_t size);
+int files_compare_keys(Order order, const unsigned char *ka, const unsigned char *kb, int32_t size);
 // "PATH: error: cannot WHAT: <errno's text>"
 std::string files_failure(const std::filesystem::path &path, const char *what);
 // The folder itself, whatever separators or dots its name ends with, at

@@ -25,7 +25,6 @@ Unit_reader::Unit_reader(FILE *stream, size_t unit, int64_t from) : stream_(stre
     stream_ = nullptr;
 }
 
-
 const unsigned char *Unit_reader::next() {
   if (at_ + unit_ > have_) {
     if (stream_ == nullptr)
@@ -43,7 +42,7 @@ const unsigned char *Unit_reader::next() {
 }
 
 int reading_open_index(const fs::path &dir, const Index_layout &layout, Index_file *index,
-               Problems *problems) {
+                       Problems *problems) {
   fs::path path = dir / layout.file;
   if (index->file.open(path, problems) < 0)
     return -1;
@@ -77,7 +76,8 @@ int64_t reading_most_listed(const Index_file (&indexes)[INDEX_COUNT], int d) {
   return listed;
 }
 
-int reading_open_data(const fs::path &dir, Data d, In_file *file, size_t *records, Problems *problems) {
+int reading_open_data(const fs::path &dir, Data d, In_file *file, size_t *records,
+                      Problems *problems) {
   const Data_layout &layout = data_layouts[d];
   *records = 0;
   if (file->open(dir / layout.file, problems) < 0)
@@ -119,4 +119,3 @@ int catalogue_load(const std::string &dir, Catalogue *catalogue, Diagnostics *di
   }
   return 0;
 }
-

@@ -92,4 +92,3 @@ int reading_records(In_file *file, std::vector<Record> *records, size_t count) {
   }
   return records->size() == count ? 0 : -1;
 }
-

@@ -63,7 +63,8 @@ void Index_keys::entry_bytes(size_t i, unsigned char *entry) const {
   unsigned char *k = entry + 4;
   if (layout->order == Order::number) {
     files_put_int32(entry, static_cast<int32_t>(numbers[i] & 0xFFFFFFFF));
-    files_put_int32(k, static_cast<int32_t>(static_cast<int64_t>(numbers[i] >> 32) - INT32_MAX - 1));
+    files_put_int32(k,
+                    static_cast<int32_t>(static_cast<int64_t>(numbers[i] >> 32) - INT32_MAX - 1));
     memset(k + 4, 0, size - 4);
     return;
   }
@@ -95,4 +96,3 @@ int sort_keys_write(Index_keys *keys, Out_file *file) {
   }
   return result;
 }
-

@@ -31,7 +31,8 @@ int switch_remove_catalogue_folder(const fs::path &folder) {
   return rmdir(folder.c_str());
 }
 
-void switch_remove_abandoned(const fs::path &where, const std::string &prefix, Diagnostics *diagnostics) {
+void switch_remove_abandoned(const fs::path &where, const std::string &prefix,
+                             Diagnostics *diagnostics) {
   std::error_code error;
   for (const fs::directory_entry &entry : fs::directory_iterator(where, error)) {
     std::string name = entry.path().filename().string();
@@ -46,7 +47,9 @@ void switch_remove_abandoned(const fs::path &where, const std::string &prefix, D
   }
 }
 
-std::string switch_staging_prefix(const fs::path &out) { return "." + out.filename().string() + ".mkdb-"; }
+std::string switch_staging_prefix(const fs::path &out) {
+  return "." + out.filename().string() + ".mkdb-";
+}
 
 fs::path switch_folder(const fs::path &out) { return out / CATALOGUE_SWITCH_FOLDER; }
 
@@ -102,4 +105,3 @@ int catalogue_mend(const std::string &dir, Diagnostics *diagnostics) {
   diagnostics->note(out.string() + ": finished the replacement of its catalogue that was cut off");
   return 0;
 }
-

@@ -235,7 +235,8 @@ struct Catalogue_writer::State {
     if (out_exists)
       switch_remove_catalogue_folder(staging);
     staging.clear();
-    return folder_sync(out.parent_path().string()) < 0 ? this->error(files_failure(out, "sync it")) : 0;
+    return folder_sync(out.parent_path().string()) < 0 ? this->error(files_failure(out, "sync it"))
+                                                       : 0;
   }
 
   int commit() {
@@ -305,4 +306,3 @@ int catalogue_write(const Catalogue &catalogue, const std::string &dir, Diagnost
       return -1;
   return writer.commit();
 }
-
