@@ -216,6 +216,9 @@ struct Product_files {
     }
     open(folder, data, index_bytes(4, entries));
   }
+  // The walk's next result over these files (lambdas take this, not the
+  // names a structured binding gives, which not every compiler captures).
+  int32_t walk(bool first) { return walk_next(index, file, record, conditions, first); }
   Dfile file;
   Index index;
   Product_record record{};
@@ -238,8 +241,7 @@ TEST(ScanDifferential, SameResultsWarningsAndPlaceAsTheWalk) {
     auto &[file, index, record, conditions] = files;
     for (int list = 0; list < 15; list++) {
       random_conditions(random, conditions, record);
-      Outcome walked = outcome_of(
-          index, [&](bool first) { return walk_next(index, file, record, conditions, first); });
+      Outcome walked = outcome_of(index, [&files](bool first) { return files.walk(first); });
       for (int64_t budget : budgets) {
         Search_scan scan;
         scan.walk_reads_free = budget;
@@ -273,8 +275,7 @@ TEST(ScanDifferential, KeptMatchesAnswerAsTheWalk) {
       if (conditions.hold({}) == -1)
         continue;
       Outcome walked = outcome_going_on(
-          index, [&](bool first) { return walk_next(index, file, record, conditions, first); },
-          [] {});
+          index, [&files](bool first) { return files.walk(first); }, [] {});
       for (int64_t budget : {int64_t{0}, int64_t{3}, INT64_MAX / 4}) {
         Search_scan scan;
         scan.walk_reads_free = budget;
@@ -327,11 +328,11 @@ TEST(ScanDifferential, NothingFoundLooksAtTheEntriesOnce) {
   files.open_named(folder, 1000, 0, nullptr);
   auto &[file, index, record, conditions] = files;
   conditions.add(record.name, "ZZZ", false);
-  auto search = [&] {
+  auto search = [&files] {
     Search_scan scan;
     scan.walk_reads_free = 0;
-    Scan_source source = scan_source(index, file, conditions, READ_WARNING);
-    return outcome_of(index, [&](bool first) { return scan.next(source, first); });
+    Scan_source source = scan_source(files.index, files.file, files.conditions, READ_WARNING);
+    return outcome_of(files.index, [&](bool first) { return scan.next(source, first); });
   };
   const Outcome none{{}, {}, 999};
   EXPECT_EQ(search(), none);
