@@ -22,7 +22,7 @@ TEST(WalkthroughHelp, MainMenuTellsHowToQuitFromItself) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {}, script({{KEY_ENTER, KEY_F1}}));
   const Screen &help = run.at_end();
-  ASSERT_TRUE(help.shows(" Help ")) << help.dump();
+  ASSERT_TRUE(help.shows_under_title(" Help ")) << help.dump();
   EXPECT_TRUE(help.shows("does nothing here")) << help.dump();
   EXPECT_FALSE(help.shows("go back to the main menu")) << help.dump();
   EXPECT_TRUE(help.shows("choose Quit Program")) << help.dump();
@@ -37,7 +37,7 @@ TEST(WalkthroughHelp, SearchMenuStillSendsBackWithEsc) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {}, script({{KEY_ENTER, of('s'), KEY_F1}}));
   const Screen &help = run.at_end();
-  ASSERT_TRUE(help.shows(" Help ")) << help.dump();
+  ASSERT_TRUE(help.shows_under_title(" Help ")) << help.dump();
   EXPECT_TRUE(help.shows("go back to the main menu with Esc")) << help.dump();
 }
 
@@ -49,7 +49,7 @@ TEST(WalkthroughHelp, ResultListEndAgreesWithTheCount) {
   std::vector<uint16_t> criteria = {KEY_ENTER, of('s'), of('m')};
   App_run run = run_app(folder, {}, script({criteria, name_criterion("o"), {of('y'), KEY_F1}}));
   const Screen &help = run.at_end();
-  ASSERT_TRUE(help.shows(" Help ")) << help.dump();
+  ASSERT_TRUE(help.shows_under_title(" Help ")) << help.dump();
   ASSERT_TRUE(help.shows(" records match ") || help.shows(" record matches ")) << help.dump();
   EXPECT_TRUE(help.shows(" End ")) << help.dump();
   EXPECT_FALSE(help.shows("how many records match is")) << help.dump();

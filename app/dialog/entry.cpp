@@ -117,7 +117,7 @@ char *Entry::wait(int16_t no_escape) {
   edit_open(edit, 0, 0, "");
   char *result = nullptr;
   for (bool done = false; !done;) {
-    uint16_t key = screen_keys_read(entry_keys, SCREEN_KEYS_ALL, purpose);
+    uint16_t key = screen_keys_read_text(entry_keys, SCREEN_KEYS_ALL, purpose);
     int16_t action = screen_keys_action(entry_keys, key);
     if (action == entry_leave) {
       if (no_escape == 0) {

@@ -392,6 +392,13 @@ bool E2e_terminal::modes(struct termios *modes) const {
   return master_ >= 0 && tcgetattr(master_, modes) == 0;
 }
 
+std::string e2e_title_row(int columns) {
+  const std::string title = " Zorvik! Ver 2.00", help = "F1 Help";
+  std::string row = title;
+  row.resize(static_cast<size_t>(columns) - 1 - help.size(), ' ');
+  return row + help;
+}
+
 std::vector<E2e_address> e2e_addresses(const std::string &output, size_t from) {
   std::vector<E2e_address> addresses;
   for (size_t at = output.find("\x1b[", from); at != std::string::npos;

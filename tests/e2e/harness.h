@@ -57,6 +57,10 @@ struct E2e_address {
 // Every cursor address in output from byte offset from on.
 std::vector<E2e_address> e2e_addresses(const std::string &output, size_t from = 0);
 
+// Zorvik's title row at a width of columns, as row_text gives it: the title
+// at the left, "F1 Help" at the right end with one blank after it.
+std::string e2e_title_row(int columns = 80);
+
 class E2e_terminal {
 public:
   // Starts argv[0] with the arguments that follow; started() says whether
