@@ -694,9 +694,17 @@ void take_signals(Terminal *t) {
   }
 }
 
+// Whether more input is there to read now (or the input has ended, which a
+// read then tells).
+bool input_ready(const Terminal *t) {
+  struct pollfd poll_fd = {t->fd, POLLIN, 0};
+  return poll(&poll_fd, 1, 0) != 0;
+}
+
 // Waits for input up to timeout_ms (-1: without limit), with the signal
-// mask `waiting` while it waits, and feeds what comes to the decoder; false
-// once the input has ended.
+// mask `waiting` while it waits, and feeds what comes to the decoder, which
+// hears when a read left nothing more to read (a lone Esc is then the key,
+// at once); false once the input has ended.
 bool wait_for_input(Terminal *t, int timeout_ms, const sigset_t *waiting) {
   struct pollfd poll_fd = {t->fd, POLLIN, 0};
   struct timespec limit = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
@@ -714,6 +722,8 @@ bool wait_for_input(Terminal *t, int timeout_ms, const sigset_t *waiting) {
   uint64_t now = now_ms();
   for (ssize_t i = 0; i < n; ++i)
     term_keys_push(&t->keys, bytes[i], now);
+  if (term_keys_deadline(&t->keys) != 0 && !input_ready(t))
+    term_keys_quiet(&t->keys);
   return true;
 }
 
@@ -923,6 +933,7 @@ int open_terminal() {
   t->low_memory[BDA + PC_BDA_VIDEO_CONTROL] = 0x60; // a VGA's usual value
   set_mode(t, monochrome(t) ? 7 : 3, true);
   term_keys_init(&t->keys, !t->caps.utf8);
+  term_keys_esc_delay_parse(getenv("ESCDELAY"), &t->keys.esc_delay_ms);
   t->keys.mouse = t->mouse;
   t->drops_reported = 0;
   t->ended = false;
