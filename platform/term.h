@@ -35,7 +35,9 @@
 // terminfo has kmous the terminal reports the mouse (modes 1000 and 1006)
 // while the program runs; the key read answers PC_EVENT_MOUSE and
 // pc_mouse_last gives the report. Ctrl-L never reaches the program: it
-// repaints the whole terminal from video memory.
+// repaints the whole terminal from video memory. The clipboard is the
+// terminal's, written with OSC 52 (term_output.h) ahead of the next render,
+// on every terminal type but the Linux console, which would show it.
 #pragma once
 
 #include "platform/pc.h"

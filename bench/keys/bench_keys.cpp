@@ -48,8 +48,7 @@ void time_key(benchmark::State &state, const std::string &open, const std::strin
   E2e_options options;
   options.environment = environment;
   E2e_terminal term({PROGRAM}, options);
-  if (!term.started() || !term.wait_idle() || !send_waited(term, "\r") ||
-      !send_waited(term, "m")) {
+  if (!term.started() || !term.wait_idle() || !send_waited(term, "\r") || !send_waited(term, "m")) {
     state.SkipWithError("the program did not reach the manufacturer screen");
     return;
   }
