@@ -2,9 +2,9 @@
 // machine with a display adapter of a chosen kind, its BIOS video services,
 // BIOS data area, 1 MiB of memory, the two status ports, a scripted keyboard
 // and mouse, a speaker that records what it plays and a clipboard that
-// keeps what was put on it. simpc_install() builds the
-// machine from a Simpc_config and installs it as the PC backend (pc.h);
-// tests then drive the code under test and inspect the machine.
+// keeps what was put on it. simpc_install() builds the machine from a
+// Simpc_config and installs it as the PC backend (pc.h); tests then drive
+// the code under test and inspect the machine.
 //
 // The machine behaves like the hardware where the library can tell: the BIOS
 // answers only the services the chosen adapter has (1Ah on MCGA and VGA, 12h

@@ -492,8 +492,8 @@ constexpr char CLIPBOARD_START[] = "\x1b]52;c;";
 constexpr char CLIPBOARD_END[] = "\a";
 constexpr char BASE64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// Three bytes (the last ones 0 past the text's end, count of them real) as
-// four base64 characters, padded with '='.
+// count (1 to 3) bytes as four base64 characters, the missing bytes read as
+// 0 and their places past the text given as '='.
 void base64_group(const uint8_t *bytes, size_t count, char out[4]) {
   uint32_t group = static_cast<uint32_t>(bytes[0]) << 16 |
                    static_cast<uint32_t>(count > 1 ? bytes[1] : 0) << 8 |

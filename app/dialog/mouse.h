@@ -11,10 +11,10 @@
 // on an arrow moves one line (Up, Down), one in the track a page towards it
 // (PgUp, PgDn). A click anywhere else, on the backdrop or on a window
 // behind the one in use, does nothing, except on the one spot a key is set
-// for (the title row's "F1 Help"), which gives that key. Moves are made with the keys the loop
-// would get from the keyboard (Up, Down), put into the keyboard buffer, so a
-// list that fetches more results as the user moves down does so for the
-// mouse too.
+// for (the title row's "F1 Help"), which gives that key. Moves are made with
+// the keys the loop would get from the keyboard (Up, Down), put into the
+// keyboard buffer, so a list that fetches more results as the user moves
+// down does so for the mouse too.
 #pragma once
 
 #include <cstdint>
