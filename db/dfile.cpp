@@ -89,6 +89,14 @@ size_t File::read_at(int64_t offset, void *buffer, size_t size) {
   return fread(buffer, 1, size, stream);
 }
 
+size_t File::read_shared(int64_t offset, void *buffer, size_t size) const {
+  if (!shared_readable() || offset < 0)
+    return 0;
+  return read_file_at(fileno(stream), offset, static_cast<char *>(buffer), size);
+}
+
+bool File::shared_readable() const { return stream != nullptr && fileno(stream) >= 0; }
+
 int64_t File::length() {
   if (stream == nullptr || fseeko(stream, 0, SEEK_END) != 0)
     return -1;

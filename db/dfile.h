@@ -58,6 +58,12 @@ public:
   // size bytes from offset into buffer: the number of bytes read (0 when no
   // stream is open or the offset cannot be reached).
   size_t read_at(int64_t offset, void *buffer, size_t size);
+  // The same without counting, and only for a stream on a descriptor: safe
+  // from several threads at once (db/parallel.h), which then add their reads
+  // to `reads` themselves. 0 for a stream without one (in memory).
+  size_t read_shared(int64_t offset, void *buffer, size_t size) const;
+  // Whether read_shared can read the stream.
+  bool shared_readable() const;
   // Length of the open file in bytes, or -1.
   int64_t length();
   // When the open file was last written, in nanoseconds, or -1.

@@ -1,9 +1,12 @@
 #include "search/scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <new>
+
+#include "db/parallel.h"
 
 namespace {
 
@@ -120,6 +123,28 @@ bool Search_scan::pass_begin(const Scan_source &source) {
   return true;
 }
 
+// Reads the wanted records from record n into buffer and marks those that
+// match into marks (bit first for record n): how many were read. Touches
+// nothing else, so the workers of a spread pass each run it on their own.
+static int64_t chunk_mark(const File &file, int64_t size, Scan_matcher &matcher, char *buffer,
+                          int64_t n, int64_t wanted, uint64_t *marks, int64_t first) {
+  int64_t got = wanted <= 0 ? 0
+                            : static_cast<int64_t>(file.read_shared(
+                                  (n - 1) * size, buffer, static_cast<size_t>(wanted * size))) /
+                                  size;
+  matcher.mark(buffer, got, marks, first);
+  return got;
+}
+
+// The pass has come to its end at record pass_next: the count.
+void Search_scan::pass_whole() {
+  passed = true;
+  int64_t count = 0;
+  for (uint64_t word : marks)
+    count += std::popcount(word);
+  match_count = static_cast<int32_t>(count);
+}
+
 // One read of the pass and its tests; the pass is whole after the last
 // record or at the first read that comes short.
 void Search_scan::pass_chunk(const Scan_source &source) {
@@ -147,22 +172,74 @@ void Search_scan::pass_chunk(const Scan_source &source) {
   }
   pass_next = n + got;
   readable = static_cast<int32_t>(pass_next - 1);
-  if (got < wanted || pass_next > pass_records) {
-    passed = true;
-    int64_t count = 0;
-    for (uint64_t word : marks)
-      count += std::popcount(word);
-    match_count = static_cast<int32_t>(count);
+  if (got < wanted || pass_next > pass_records)
+    pass_whole();
+}
+
+// The rest of the pass from pass_next, its reads spread over the workers
+// (db/parallel.h), each with its own buffer, matcher and marks, merged into
+// the bitmap word by word: false when the user stopped (the marks then
+// hold the part passed without a gap).
+bool Search_scan::pass_spread(const Scan_source &source, int workers) {
+  Dfile &file = *source.file;
+  const int64_t size = file.record_size;
+  const auto per = static_cast<int64_t>(buffer.size()) / size;
+  const int64_t from = pass_next, left = pass_records - from + 1;
+  const int64_t pieces = (left + per - 1) / per;
+  std::vector<std::vector<char>> buffers(static_cast<size_t>(workers), buffer);
+  std::vector<Scan_matcher> matchers(static_cast<size_t>(workers), matcher);
+  std::vector<std::vector<uint64_t>> own(static_cast<size_t>(workers));
+  std::vector<int64_t> got(static_cast<size_t>(pieces), 0);
+  auto piece = [&](int64_t p, int w) {
+    const int64_t n = from + p * per, wanted = std::min(per, pass_records - n + 1);
+    std::vector<uint64_t> &words = own[static_cast<size_t>(w)];
+    words.assign(static_cast<size_t>(((n & 63) + wanted) / 64 + 1), 0);
+    int64_t read = chunk_mark(file, size, matchers[static_cast<size_t>(w)],
+                              buffers[static_cast<size_t>(w)].data(), n, wanted, words.data(), n & 63);
+    for (size_t i = 0; i < words.size(); i++)
+      if (words[i] != 0) // the first and last word may be another piece's too
+        std::atomic_ref<uint64_t>(marks[static_cast<size_t>(n >> 6) + i]).fetch_or(words[i]);
+    got[static_cast<size_t>(p)] = read;
+    return read == wanted;
+  };
+  auto tick = [&](int64_t done) {
+    return search_progress(source.hooks, from + done * per, progress_total(source));
+  };
+  int64_t done = parallel_pieces(pieces, workers, piece, tick);
+  bool short_read = false;
+  for (int64_t p = 0; p < done && !short_read; p++) {
+    pass_next += got[static_cast<size_t>(p)];
+    short_read = got[static_cast<size_t>(p)] < std::min(per, pass_records - (from + p * per) + 1);
   }
+  file.reads += done;
+  readable = static_cast<int32_t>(pass_next - 1);
+  // Pieces finished past a stop or a short read mark nothing.
+  auto word = static_cast<size_t>(pass_next >> 6);
+  if (word < marks.size()) {
+    marks[word] &= (uint64_t{1} << (pass_next & 63)) - 1;
+    std::fill(marks.begin() + static_cast<ptrdiff_t>(word) + 1, marks.end(), 0);
+  }
+  if (short_read || pass_next > pass_records) {
+    pass_whole();
+    return true;
+  }
+  partial = true;
+  return false;
 }
 
 // Marks the matching records of the whole file, going on from where the
 // slices left it: false when the memory cannot be had or the user stopped
-// (marks then hold the part passed).
+// (marks then hold the part passed). After its first read (which chooses
+// the matcher's anchors) the pass is spread over the workers when the
+// matcher tests the records where they lie and the file can be read from
+// several threads.
 bool Search_scan::pass(const Scan_source &source) {
   if (pass_next == 0 && !pass_begin(source))
     return false;
+  const int workers = parallel_threads(threads);
   while (!passed) {
+    if (pass_next > 1 && matcher_ready && workers > 1 && source.file->shared_readable())
+      return pass_spread(source, workers);
     pass_chunk(source);
     if (!passed && search_progress(source.hooks, pass_next, progress_total(source))) {
       partial = true;
@@ -281,25 +358,61 @@ int16_t Search_scan::all_named(const Scan_source &source) {
     const auto size = static_cast<size_t>(index.entry_size);
     if (size == 0 || buffer.size() < size)
       return 0;
-    const auto per_read = static_cast<int32_t>(buffer.size() / size);
-    auto *entries = reinterpret_cast<unsigned char *>(buffer.data());
-    int32_t lowest = INT32_MAX, highest = INT32_MIN;
-    for (int32_t p = 0; p < index.count; p += per_read) {
-      if (p > 0 && search_progress(source.hooks, file_records + p, progress_total(source)))
-        return -1;
-      int32_t wanted = std::min(per_read, index.count - p);
-      int32_t got = index_entries(index, p, wanted, entries);
-      if (got < wanted)
-        return 0;
-      for (int32_t i = 0; i < got; i++) {
-        int32_t number = records_key_number(entries + static_cast<size_t>(i) * size);
-        lowest = std::min(lowest, number);
-        highest = std::max(highest, number);
-      }
-    }
-    index.numbers_note(lowest, highest);
+    int16_t looked = numbers_look(source);
+    if (looked != 1)
+      return looked;
   }
   return index.numbers_within(readable) ? 1 : 0;
+}
+
+// One look at the record number of every entry, its reads spread over the
+// workers when the index can be read from several threads, and the lowest
+// and highest noted: 1, 0 when the index is shorter than its count, -1 when
+// the user stopped the look.
+int16_t Search_scan::numbers_look(const Scan_source &source) {
+  Index &index = *source.order;
+  const auto size = static_cast<size_t>(index.entry_size);
+  const auto per_read = static_cast<int32_t>(buffer.size() / size);
+  const int64_t pieces = (int64_t{index.count} + per_read - 1) / per_read;
+  int workers = index.shared_readable() ? parallel_threads(threads) : 1;
+  std::vector<std::vector<unsigned char>> buffers(
+      static_cast<size_t>(workers), std::vector<unsigned char>(static_cast<size_t>(per_read) * size));
+  if (pieces == 0)
+    return 0;
+  std::vector<int32_t> lowest(static_cast<size_t>(pieces)), highest(static_cast<size_t>(pieces));
+  std::vector<char> came_short(static_cast<size_t>(pieces), 0);
+  auto piece = [&](int64_t p, int w) {
+    auto first = static_cast<int32_t>(p * per_read);
+    int32_t wanted = std::min(per_read, index.count - first);
+    unsigned char *entries = buffers[static_cast<size_t>(w)].data();
+    size_t bytes = static_cast<size_t>(wanted) * size, offset = 4 + static_cast<size_t>(first) * size;
+    size_t got = workers > 1 ? index.read_shared(static_cast<int64_t>(offset), entries, bytes)
+                             : index.read_at(static_cast<int64_t>(offset), entries, bytes);
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    for (size_t i = 0; i < got / size; i++) {
+      int32_t number = records_key_number(entries + i * size);
+      low = std::min(low, number);
+      high = std::max(high, number);
+    }
+    lowest[static_cast<size_t>(p)] = low;
+    highest[static_cast<size_t>(p)] = high;
+    came_short[static_cast<size_t>(p)] = got < bytes;
+    return got == bytes;
+  };
+  auto tick = [&](int64_t done) {
+    return search_progress(source.hooks, file_records + done * per_read, progress_total(source));
+  };
+  int64_t done = parallel_pieces(pieces, workers, piece, tick);
+  if (workers > 1)
+    index.reads += done;
+  if (done > 0 && came_short[static_cast<size_t>(done - 1)])
+    return 0;
+  if (done < pieces)
+    return -1;
+  int32_t low = *std::min_element(lowest.begin(), lowest.end());
+  int32_t high = *std::max_element(highest.begin(), highest.end());
+  index.numbers_note(low, high);
+  return 1;
 }
 
 bool Search_scan::batch_load(Index &index, int32_t first, int32_t count) {

@@ -88,6 +88,9 @@ public:
   // never to).
   int64_t walk_reads_free = SCAN_WALK_READS;
   int64_t walk_reads = 0; // records the walk has read in this search
+  // Threads a pass or a look at every entry may spread its reads over
+  // (db/parallel.h): 0 as many as the machine has, 1 none but the caller's.
+  int threads = 0;
   bool passed = false;    // the pass has marked the whole file
 
   // The search function: from the first entry (first set) or after the
@@ -140,9 +143,12 @@ private:
   void keep_refuse();
   int32_t kept_next(const Scan_source &source);
   int16_t all_named(const Scan_source &source);
+  int16_t numbers_look(const Scan_source &source);
   bool pass(const Scan_source &source);
   bool pass_begin(const Scan_source &source);
   void pass_chunk(const Scan_source &source);
+  bool pass_spread(const Scan_source &source, int workers);
+  void pass_whole();
   bool batch_load(Index &index, int32_t first, int32_t count);
   bool marked(int32_t n) const;
   // Names no record passed: one unsigned comparison for n < 1 || n > readable.

@@ -463,6 +463,7 @@ protected:
     conditions.add(record.name, text, false);
     source = scan_source(index, file, conditions, READ_WARNING, progress_search_hooks());
   }
+  void esc_in_the_pass(int threads);
   Dfile file;
   Index index;
   Product_record record{};
@@ -521,8 +522,18 @@ TEST_F(ScanProgress, TypeAheadOverTheRunIsAHandfulOfReads) {
 }
 
 // Esc in the pass: the matches of the part passed, every one of them, in
-// name order, and then the stop.
+// name order, and then the stop; with the pass's reads on the calling thread
+// and spread over two workers (which run a bounded way ahead of the ticks,
+// so the stop still comes before the end and leaves no gap).
 TEST_F(ScanProgress, EscInThePassKeepsThePartPassedInNameOrder) {
+  for (int threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    esc_in_the_pass(threads);
+    std::filesystem::remove_all(folder);
+  }
+}
+
+void ScanProgress::esc_in_the_pass(int threads) {
   folder = test_folder();
   constexpr int32_t RECORDS = 40000; // many reads of the pass: the gage comes first
   std::string data;
@@ -539,6 +550,7 @@ TEST_F(ScanProgress, EscInThePassKeepsThePartPassedInNameOrder) {
   list.add(buffer.name, "MATCH", false);
   Search_scan stopping;
   stopping.walk_reads_free = 0; // the pass right after the first record
+  stopping.threads = threads;
   Scan_source searched = scan_source(order, file, list, READ_WARNING, progress_search_hooks());
   simpc_keys_push(KEY_ESC);
   progress_begin(" Searching ");
