@@ -25,7 +25,8 @@ constexpr int64_t PARALLEL_AHEAD = 2;
 struct Shared {
   std::atomic<int64_t> next{0};
   std::mutex lock;
-  std::condition_variable changed;
+  std::condition_variable progressed; // the calling thread waits on it
+  std::condition_variable let_on;     // workers wait on it for allowed
   std::vector<char> done;  // under lock
   int64_t done_from = 0;   // under lock: pieces 0 to done_from - 1 are done
   int64_t last = -1;       // under lock: the first piece that answered false, or -1
@@ -39,7 +40,7 @@ void worker_run(Shared &shared, int worker, const std::function<bool(int64_t, in
     int64_t p = shared.next.fetch_add(1);
     {
       std::unique_lock<std::mutex> held(shared.lock);
-      shared.changed.wait(held, [&] { return p < shared.allowed || p >= shared.begin_below; });
+      shared.let_on.wait(held, [&] { return p < shared.allowed || p >= shared.begin_below; });
       if (p >= shared.begin_below)
         break;
     }
@@ -52,12 +53,13 @@ void worker_run(Shared &shared, int worker, const std::function<bool(int64_t, in
     if (!more && (shared.last == -1 || p < shared.last)) {
       shared.last = p;
       shared.begin_below = std::min(shared.begin_below, p + 1);
+      shared.let_on.notify_all();
     }
-    shared.changed.notify_all();
+    shared.progressed.notify_one();
   }
   std::lock_guard<std::mutex> held(shared.lock);
   shared.running--;
-  shared.changed.notify_all();
+  shared.progressed.notify_one();
 }
 
 // Pieces done from the first without a gap, ending with the one that
@@ -89,7 +91,8 @@ int64_t parallel_pieces(int64_t count, int threads,
   int64_t ticked = 0;
   std::unique_lock<std::mutex> held(shared.lock);
   while (shared.running > 0) {
-    shared.changed.wait(held, [&] { return shared.running == 0 || done_through(shared) > ticked; });
+    shared.progressed.wait(held,
+                           [&] { return shared.running == 0 || done_through(shared) > ticked; });
     int64_t done = done_through(shared);
     if (done > ticked && done < count && shared.begin_below == count) {
       ticked = done;
@@ -101,7 +104,7 @@ int64_t parallel_pieces(int64_t count, int threads,
     }
     ticked = std::max(ticked, done);
     shared.allowed = ticked + PARALLEL_AHEAD * threads;
-    shared.changed.notify_all();
+    shared.let_on.notify_all();
   }
   held.unlock();
   for (std::thread &w : workers)

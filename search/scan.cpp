@@ -179,28 +179,39 @@ void Search_scan::pass_chunk(const Scan_source &source) {
 // The rest of the pass from pass_next, its reads spread over the workers
 // (db/parallel.h), each with its own buffer, matcher and marks, merged into
 // the bitmap word by word: false when the user stopped (the marks then
-// hold the part passed without a gap).
+// hold the part passed without a gap). A piece is up to four reads, fewer
+// when the file is short, so a stop still comes soon.
 bool Search_scan::pass_spread(const Scan_source &source, int workers) {
   Dfile &file = *source.file;
   const int64_t size = file.record_size;
-  const auto per = static_cast<int64_t>(buffer.size()) / size;
+  const auto per_read = static_cast<int64_t>(buffer.size()) / size;
   const int64_t from = pass_next, left = pass_records - from + 1;
+  const int64_t reads = (left + per_read - 1) / per_read;
+  const int64_t per = per_read * std::clamp<int64_t>(reads / (workers * 16), 1, 4);
   const int64_t pieces = (left + per - 1) / per;
   std::vector<std::vector<char>> buffers(static_cast<size_t>(workers), buffer);
   std::vector<Scan_matcher> matchers(static_cast<size_t>(workers), matcher);
   std::vector<std::vector<uint64_t>> own(static_cast<size_t>(workers));
-  std::vector<int64_t> got(static_cast<size_t>(pieces), 0);
+  std::vector<int64_t> got(static_cast<size_t>(pieces), 0), made(static_cast<size_t>(pieces), 0);
   auto piece = [&](int64_t p, int w) {
-    const int64_t n = from + p * per, wanted = std::min(per, pass_records - n + 1);
-    std::vector<uint64_t> &words = own[static_cast<size_t>(w)];
-    words.assign(static_cast<size_t>(((n & 63) + wanted) / 64 + 1), 0);
-    int64_t read = chunk_mark(file, size, matchers[static_cast<size_t>(w)],
-                              buffers[static_cast<size_t>(w)].data(), n, wanted, words.data(), n & 63);
-    for (size_t i = 0; i < words.size(); i++)
-      if (words[i] != 0) // the first and last word may be another piece's too
-        std::atomic_ref<uint64_t>(marks[static_cast<size_t>(n >> 6) + i]).fetch_or(words[i]);
-    got[static_cast<size_t>(p)] = read;
-    return read == wanted;
+    const int64_t first = from + p * per, wanted = std::min(per, pass_records - first + 1);
+    for (int64_t n = first; n < first + wanted;) {
+      int64_t asked = std::min(per_read, first + wanted - n);
+      std::vector<uint64_t> &words = own[static_cast<size_t>(w)];
+      words.assign(static_cast<size_t>(((n & 63) + asked) / 64 + 1), 0);
+      int64_t read = chunk_mark(file, size, matchers[static_cast<size_t>(w)],
+                                buffers[static_cast<size_t>(w)].data(), n, asked, words.data(),
+                                n & 63);
+      made[static_cast<size_t>(p)]++;
+      for (size_t i = 0; i < words.size(); i++)
+        if (words[i] != 0) // the first and last word may be another piece's too
+          std::atomic_ref<uint64_t>(marks[static_cast<size_t>(n >> 6) + i]).fetch_or(words[i]);
+      n += read;
+      got[static_cast<size_t>(p)] += read;
+      if (read < asked)
+        return false;
+    }
+    return true;
   };
   auto tick = [&](int64_t done) {
     return search_progress(source.hooks, from + done * per, progress_total(source));
@@ -209,9 +220,9 @@ bool Search_scan::pass_spread(const Scan_source &source, int workers) {
   bool short_read = false;
   for (int64_t p = 0; p < done && !short_read; p++) {
     pass_next += got[static_cast<size_t>(p)];
+    file.reads += made[static_cast<size_t>(p)];
     short_read = got[static_cast<size_t>(p)] < std::min(per, pass_records - (from + p * per) + 1);
   }
-  file.reads += done;
   readable = static_cast<int32_t>(pass_next - 1);
   // Pieces finished past a stop or a short read mark nothing.
   auto word = static_cast<size_t>(pass_next >> 6);

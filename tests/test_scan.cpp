@@ -783,7 +783,7 @@ TEST(ScanBackground, EscInThePassListsThePartPassed) {
   for (int r = 0; r < static_cast<int>(listed.rows.size()); r++)
     if (listed.row(r).find("\xB3") != std::string::npos && r > 2 && r < row)
       names.push_back(listed.row(r));
-  EXPECT_EQ(static_cast<long>(names.size()), std::min<long>(count, 17)) << listed.dump();
+  EXPECT_EQ(static_cast<long>(names.size()), std::min<long>(count, row - 3)) << listed.dump();
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << "in name order\n" << listed.dump();
 }
 
