@@ -1,6 +1,7 @@
 #include "db/columns.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,14 +11,26 @@
 // Two decimals, or as many more as it takes to read back as the same float:
 // a plain decimal always, since the builder reads no exponent. 60 decimals
 // reach the smallest float; the largest has 39 digits before the point.
+// A finite price goes through to_chars and from_chars, which give what
+// "%.*f" and strtof give (both are correctly rounded) without the locale
+// and the stream of a printf: a listing writes millions.
 std::string columns_price_text(float price) {
   char text[128];
+  if (!std::isfinite(price)) {
+    snprintf(text, sizeof text, "%.2f", static_cast<double>(price));
+    return text;
+  }
+  size_t length = 0;
   for (int decimals = 2; decimals <= 60; decimals++) {
-    snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(price));
-    if (strtof(text, nullptr) == price)
+    auto written = std::to_chars(text, text + sizeof text, static_cast<double>(price),
+                                 std::chars_format::fixed, decimals);
+    length = static_cast<size_t>(written.ptr - text);
+    float back = 0;
+    std::from_chars(text, text + length, back);
+    if (back == price)
       break;
   }
-  return text;
+  return std::string(text, length);
 }
 
 void columns_field_append(const Column &column, const void *record, std::string *out) {

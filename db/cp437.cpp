@@ -1,6 +1,8 @@
 #include "db/cp437.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/term_cp437.h"
 
@@ -188,14 +190,36 @@ static_assert(term_cp437[0x20].unicode == 0x20 && term_cp437[0x7E].unicode == 0x
 
 bool printable_ascii(char c) { return c >= 0x20 && c < 0x7F; }
 
+// Whether all eight bytes of word are printable ASCII (0x20 to 0x7E): none
+// below 0x20 (the subtraction borrows into its top bit) and none above 0x7E
+// (adding 1 reaches the top bit, or it was set), without a carry between
+// bytes that changes the answer.
+constexpr uint64_t EACH_BYTE = 0x0101010101010101;
+bool printable_word(uint64_t word) {
+  uint64_t below = (word - EACH_BYTE * 0x20) & ~word;
+  uint64_t above = (word + EACH_BYTE) | word;
+  return ((below | above) & EACH_BYTE * 0x80) == 0;
+}
+
+// The end of the run of printable ASCII from at: eight bytes at a time,
+// then byte by byte; never past text's end.
+size_t printable_run_end(std::string_view text, size_t at) {
+  for (uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
+    memcpy(&word, text.data() + at, sizeof word);
+    if (!printable_word(word))
+      break;
+  }
+  while (at < text.size() && printable_ascii(text[at]))
+    at++;
+  return at;
+}
+
 } // namespace
 
 void cp437_append_utf8(std::string_view text, std::string *out) {
   size_t at = 0;
   while (at < text.size()) {
-    size_t run = at;
-    while (run < text.size() && printable_ascii(text[run]))
-      run++;
+    size_t run = printable_run_end(text, at);
     out->append(text.data() + at, run - at);
     if (run == text.size() || text[run] == '\0')
       return;

@@ -97,6 +97,33 @@ size_t File::read_shared(int64_t offset, void *buffer, size_t size) const {
 
 bool File::shared_readable() const { return stream != nullptr && fileno(stream) >= 0; }
 
+// The open file itself through /proc: the same inode whatever has happened
+// to its name since it was opened.
+File_readers::File_readers(const File &read, int workers) : file(read) {
+  for (int w = 0; w < workers; w++) {
+    int own = -1;
+    if (file.shared_readable()) {
+      char path[40];
+      snprintf(path, sizeof path, "/proc/self/fd/%d", fileno(file.stream));
+      own = ::open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    }
+    descriptors.push_back(own);
+  }
+}
+
+File_readers::~File_readers() {
+  for (int own : descriptors)
+    if (own >= 0)
+      ::close(own);
+}
+
+size_t File_readers::read(int worker, int64_t offset, void *buffer, size_t size) const {
+  int own = descriptors[static_cast<size_t>(worker)];
+  if (own < 0)
+    return file.read_shared(offset, buffer, size);
+  return offset < 0 ? 0 : read_file_at(own, offset, static_cast<char *>(buffer), size);
+}
+
 int64_t File::length() {
   if (stream == nullptr || fseeko(stream, 0, SEEK_END) != 0)
     return -1;

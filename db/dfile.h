@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "db/base.h"
 
@@ -68,6 +69,25 @@ public:
   int64_t length();
   // When the open file was last written, in nanoseconds, or -1.
   int64_t changed() const;
+};
+
+// Readers of one open file for the workers of a spread read (db/parallel.h),
+// each through a descriptor of its own on the same open file (not another
+// file of the same name): threads reading through one shared descriptor
+// contend for it at every read. A worker whose descriptor could not be had
+// reads through the shared one (File::read_shared). Reads are not counted.
+class File_readers {
+public:
+  File_readers(const File &file, int workers);
+  ~File_readers();
+  File_readers(const File_readers &) = delete;
+  File_readers &operator=(const File_readers &) = delete;
+  // As File::read_shared, through worker's own descriptor.
+  size_t read(int worker, int64_t offset, void *buffer, size_t size) const;
+
+private:
+  const File &file;
+  std::vector<int> descriptors; // -1: the shared one
 };
 
 // A record's number in its data file: 1 for the first record; -1 (and the

@@ -120,17 +120,29 @@ bool Search_scan::pass_begin(const Scan_source &source) {
   matcher_ready = matcher.compile(*source.conditions, record_size);
   readable = 0;
   pass_next = 1;
+  if (matcher_ready && matcher.holds_always() && pass_records > 0) {
+    // Every record of the file's length matches: none need be read. One
+    // that cannot be read when its turn comes is told then, as in the walk.
+    std::fill(marks.begin(), marks.end(), ~uint64_t{0});
+    if ((pass_records & 63) != 63) // the last word's bits up to pass_records
+      marks.back() &= (uint64_t{1} << ((pass_records & 63) + 1)) - 1;
+    marks[0] &= ~uint64_t{1}; // no record 0
+    pass_next = pass_records + 1;
+    readable = static_cast<int32_t>(pass_records);
+    pass_whole();
+  }
   return true;
 }
 
 // Reads the wanted records from record n into buffer and marks those that
 // match into marks (bit first for record n): how many were read. Touches
 // nothing else, so the workers of a spread pass each run it on their own.
-static int64_t chunk_mark(const File &file, int64_t size, Scan_matcher &matcher, char *buffer,
-                          int64_t n, int64_t wanted, uint64_t *marks, int64_t first) {
+static int64_t chunk_mark(const File_readers &readers, int worker, int64_t size,
+                          Scan_matcher &matcher, char *buffer, int64_t n, int64_t wanted,
+                          uint64_t *marks, int64_t first) {
   int64_t got = wanted <= 0 ? 0
-                            : static_cast<int64_t>(file.read_shared(
-                                  (n - 1) * size, buffer, static_cast<size_t>(wanted * size))) /
+                            : static_cast<int64_t>(readers.read(worker, (n - 1) * size, buffer,
+                                                                static_cast<size_t>(wanted * size))) /
                                   size;
   matcher.mark(buffer, got, marks, first);
   return got;
@@ -189,6 +201,7 @@ bool Search_scan::pass_spread(const Scan_source &source, int workers) {
   const int64_t reads = (left + per_read - 1) / per_read;
   const int64_t per = per_read * std::clamp<int64_t>(reads / (workers * 16), 1, 4);
   const int64_t pieces = (left + per - 1) / per;
+  const File_readers readers(file, workers);
   std::vector<std::vector<char>> buffers(static_cast<size_t>(workers), buffer);
   std::vector<Scan_matcher> matchers(static_cast<size_t>(workers), matcher);
   std::vector<std::vector<uint64_t>> own(static_cast<size_t>(workers));
@@ -199,7 +212,7 @@ bool Search_scan::pass_spread(const Scan_source &source, int workers) {
       int64_t asked = std::min(per_read, first + wanted - n);
       std::vector<uint64_t> &words = own[static_cast<size_t>(w)];
       words.assign(static_cast<size_t>(((n & 63) + asked) / 64 + 1), 0);
-      int64_t read = chunk_mark(file, size, matchers[static_cast<size_t>(w)],
+      int64_t read = chunk_mark(readers, w, size, matchers[static_cast<size_t>(w)],
                                 buffers[static_cast<size_t>(w)].data(), n, asked, words.data(),
                                 n & 63);
       made[static_cast<size_t>(p)]++;
@@ -386,6 +399,7 @@ int16_t Search_scan::numbers_look(const Scan_source &source) {
   const auto per_read = static_cast<int32_t>(buffer.size() / size);
   const int64_t pieces = (int64_t{index.count} + per_read - 1) / per_read;
   int workers = index.shared_readable() ? parallel_threads(threads) : 1;
+  const File_readers readers(index, workers > 1 ? workers : 0);
   std::vector<std::vector<unsigned char>> buffers(
       static_cast<size_t>(workers), std::vector<unsigned char>(static_cast<size_t>(per_read) * size));
   if (pieces == 0)
@@ -397,7 +411,7 @@ int16_t Search_scan::numbers_look(const Scan_source &source) {
     int32_t wanted = std::min(per_read, index.count - first);
     unsigned char *entries = buffers[static_cast<size_t>(w)].data();
     size_t bytes = static_cast<size_t>(wanted) * size, offset = 4 + static_cast<size_t>(first) * size;
-    size_t got = workers > 1 ? index.read_shared(static_cast<int64_t>(offset), entries, bytes)
+    size_t got = workers > 1 ? readers.read(w, static_cast<int64_t>(offset), entries, bytes)
                              : index.read_at(static_cast<int64_t>(offset), entries, bytes);
     int32_t low = INT32_MAX, high = INT32_MIN;
     for (size_t i = 0; i < got / size; i++) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "db/index.h"
 #include "db/records.h"
 #include "search/criteria.h"
+#include "tools/find/batches.h"
 
 namespace {
 
@@ -292,33 +294,49 @@ struct Find_run {
   std::vector<char> record; // of the kind searched
   std::string line;
   int64_t found = 0;
+  int64_t skipped = 0;     // products left out: their manufacturer cannot be found
   Index_fence maker_fence; // of manuf3, for the products' manufacturers
 };
 
 // The manufacturer of product, found by its code in manuf3 as the product
 // screen finds it, through a fence of manuf3 as its product list does (one
-// read a look-up); all zero (an empty name) for none.
-void manufacturer_read(Find_run &run, const Product_record &product, Manuf_record *maker) {
+// read a look-up): 0, or -1 when none can be found or read.
+int manufacturer_read(Find_run &run, const Product_record &product, Manuf_record *maker) {
   Database &database = run.database;
   Record_number number = index_fence_find(database.manuf3, run.maker_fence, product.manuf_code);
-  if (number == -1 || records_read(database.manufacturers, number, *maker) == -1)
-    memset(maker, 0, sizeof *maker);
+  return number == -1 || records_read(database.manufacturers, number, *maker) == -1 ? -1 : 0;
 }
 
-// After the screen's warning for the record the index stands on, which
+// After the screen's warning for the record of entry position, which
 // record it was.
-void unreadable_tell(Find_run &run) {
-  Index &order = run.search.order;
-  Record_number number = order.count > 0 ? order.get(INDEX_CURRENT, 1) : -1;
+void unreadable_tell(const Find_run &run, Record_number number, Index_position position) {
   fprintf(stderr,
           "zorvik-find: %s%s.dat: record %ld (entry %ld of the name index) cannot be "
           "read; skipped\n",
           program_directory.c_str(), run.options.products ? "products" : "manuf",
-          static_cast<long>(number), static_cast<long>(order.position));
+          static_cast<long>(number), static_cast<long>(position));
 }
 
-// Writes record number: 0, or -1 after the screen's warning when it cannot
-// be read.
+// The same for the record the index stands on.
+void unreadable_tell(Find_run &run) {
+  Index &order = run.search.order;
+  unreadable_tell(run, order.count > 0 ? order.get(INDEX_CURRENT, 1) : -1, order.position);
+}
+
+// A product left out because its manufacturer cannot be found: listed with
+// no name it would read as a product of no one.
+void maker_missing_tell(Find_run &run, Record_number number, Index_position position,
+                        int32_t code) {
+  run.skipped++;
+  fprintf(stderr,
+          "zorvik-find: %sproducts.dat: record %ld (entry %ld of the name index): its "
+          "manufacturer (code %ld) cannot be found in manuf.dat; skipped\n",
+          program_directory.c_str(), static_cast<long>(number), static_cast<long>(position),
+          static_cast<long>(code));
+}
+
+// Writes record number: 0; 1 for a product left out (told here); -1 after
+// the screen's warning when it cannot be read.
 int record_write(Find_run &run, Record_number number) {
   const Search_table &table = run.search.table;
   if (table.read(run.search.file, number, run.record.data()) == -1) {
@@ -326,12 +344,103 @@ int record_write(Find_run &run, Record_number number) {
     return -1;
   }
   Manuf_record maker{};
-  if (run.options.products)
-    manufacturer_read(run, *reinterpret_cast<const Product_record *>(run.record.data()), &maker);
+  if (run.options.products) {
+    const auto &product = *reinterpret_cast<const Product_record *>(run.record.data());
+    if (manufacturer_read(run, product, &maker) == -1) {
+      maker_missing_tell(run, number, run.search.order.position, product.manuf_code);
+      return 1;
+    }
+  }
   run.line.clear();
   rows_record(run.layout, run.record.data(), maker.name, &run.line);
   fwrite(run.line.data(), 1, run.line.size(), stdout);
   return 0;
+}
+
+// The results one by one: each record read where it lies as it is found.
+void results_write(Find_run &run) {
+  const Find_options &options = run.options;
+  for (bool first = true; options.limit < 0 || run.found < options.limit; first = false) {
+    int before = reports;
+    Record_number number = run.search.next(first);
+    if (number == SEARCH_STOPPED || (number < 0 && reports == before))
+      break;
+    int written = number < 0 || options.count ? 0 : record_write(run, number);
+    if (number < 0 || written == -1) {
+      unreadable_tell(run); // the scan goes on after it
+      continue;
+    }
+    run.found += written == 0;
+    if (ferror(stdout))
+      break; // the output is lost: no use searching on
+  }
+}
+
+// The next results of the search, up to BATCH_RESULTS, into results: false
+// once the search has ended (results may hold its last ones).
+bool batch_collect(Find_run &run, bool first, std::vector<Batch_result> &results) {
+  results.clear();
+  while (results.size() < BATCH_RESULTS) {
+    int before = reports;
+    Record_number number = run.search.next(first && results.empty());
+    if (number == SEARCH_STOPPED || (number < 0 && reports == before))
+      return false;
+    if (number < 0)
+      unreadable_tell(run); // the scan goes on after it
+    else
+      results.push_back({number, run.search.order.position, batch_written});
+    first = false;
+  }
+  return true;
+}
+
+// Writes a batch made (batch_make): its texts in order, each piece's
+// results told and counted after its lines.
+void batch_write(Find_run &run, const std::vector<Batch_result> &results,
+                 const std::vector<std::string> &texts) {
+  for (size_t p = 0; p < texts.size(); p++) {
+    fwrite(texts[p].data(), 1, texts[p].size(), stdout);
+    size_t end = std::min(results.size(), (p + 1) * BATCH_PIECE_RESULTS);
+    for (size_t i = p * BATCH_PIECE_RESULTS; i < end; i++) {
+      const Batch_result &result = results[i];
+      if (result.outcome == batch_written) {
+        run.found++;
+      } else if (result.outcome == batch_unreadable) {
+        db_warn(run.search.table.read_warning);
+        unreadable_tell(run, result.number, result.position);
+      } else {
+        Product_record product;
+        run.search.file.read(result.number, &product);
+        maker_missing_tell(run, result.number, result.position, product.manuf_code);
+      }
+    }
+  }
+}
+
+// A whole listing: the results in batches, each made by the workers
+// (batches.h) on a thread of its own while this one writes the batch
+// before it and collects the one after it.
+void batches_write(Find_run &run, const Maker_names *makers) {
+  const Batch_source source{&run.search.table, &run.search.file, run.layout, makers};
+  struct Batch {
+    std::vector<Batch_result> results;
+    std::vector<std::string> texts;
+  } batches[2];
+  auto make = [&source](Batch &batch) { batch_make(source, batch.results, batch.texts); };
+  bool more = batch_collect(run, true, batches[0].results);
+  std::thread maker(make, std::ref(batches[0]));
+  for (int i = 0;; i ^= 1) {
+    Batch &made = batches[i], &next = batches[i ^ 1];
+    next.results.clear();
+    if (more && !ferror(stdout))
+      more = batch_collect(run, false, next.results);
+    maker.join();
+    if (!next.results.empty())
+      maker = std::thread(make, std::ref(next));
+    batch_write(run, made.results, made.texts);
+    if (next.results.empty())
+      break;
+  }
 }
 
 void criteria_add(Search_context &search, const std::vector<Find_condition> &conditions) {
@@ -363,32 +472,29 @@ int search_run(const Find_options &options, Database &database) {
                std::vector<char>(table.record_size),
                "",
                0,
+               0,
                {}};
   if (!options.count) {
     rows_header(run.layout, &run.line);
     fwrite(run.line.data(), 1, run.line.size(), stdout);
   }
   int warned = reports;
-  for (bool first = true; options.limit < 0 || run.found < options.limit; first = false) {
-    int before = reports;
-    Record_number number = search.next(first);
-    if (number == SEARCH_STOPPED || (number < 0 && reports == before))
-      break;
-    if (number < 0 || (!options.count && record_write(run, number) == -1)) {
-      unreadable_tell(run); // the scan goes on after it
-      continue;
-    }
-    run.found++;
-    if (ferror(stdout))
-      break; // the output is lost: no use searching on
-  }
+  // A whole listing reads its records in batches (for products with every
+  // manufacturer's name read at once), unless the files do not allow it.
+  Maker_names makers;
+  bool batched = options.limit < 0 && !options.count && search.file.shared_readable() &&
+                 (!options.products || maker_names_read(database, &makers) == 0);
+  if (batched)
+    batches_write(run, options.products ? &makers : nullptr);
+  else
+    results_write(run);
   if (options.count)
     printf("%lld\n", static_cast<long long>(run.found));
   if (fflush(stdout) != 0 || ferror(stdout)) {
     fprintf(stderr, "zorvik-find: cannot write the results: %s\n", strerror(errno));
     return 2;
   }
-  return reports != warned ? 2 : run.found > 0 ? 0 : 1;
+  return reports != warned || run.skipped > 0 ? 2 : run.found > 0 ? 0 : 1;
 }
 
 } // namespace

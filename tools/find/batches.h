@@ -1,0 +1,79 @@
+// A long result list written in batches: the records of many results read
+// at once, spread over a few threads, and their lines made there too.
+//
+// The scan answers the results one by one in name order, and reading each
+// record where it lies is one small read at a random place of the data
+// file: a listing of every record would be nothing but such reads. A batch
+// takes the next BATCH_RESULTS results (record numbers and their entries in
+// the name index), cuts them into pieces of BATCH_PIECE_RESULTS, and each
+// worker (db/parallel.h) reads a piece's records in file order into its own
+// buffer and makes their lines, in name order, into the piece's own text;
+// the caller writes the texts in order. Memory is bounded by the batch,
+// whatever the catalogue: a piece's records and lines, one a worker, and the
+// texts of one batch (about 16 MiB for manufacturers at most).
+//
+// A product's line carries its manufacturer's name: Maker_names holds them
+// all, by code, read once a listing from manuf3 and manuf.dat in file order
+// (one read of each), in place of a look-up in manuf3 and a read for every
+// product. It is made only when every code of manuf3 names one entry in
+// order (a sound catalogue); otherwise the caller writes the products one
+// by one, finding each maker as before.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/database.h"
+#include "search/criteria.h"
+#include "tools/find/rows.h"
+
+inline constexpr size_t BATCH_RESULTS = 1 << 16;
+inline constexpr size_t BATCH_PIECE_RESULTS = 1024;
+
+// Manufacturers' names by code. Bounded: a code above MAKER_CODE_MAX gets
+// no table (six digits are the most a catalogue holds).
+inline constexpr int32_t MAKER_CODE_MAX = 9999999;
+struct Maker_names {
+  // For each code: its name's place in pool plus 1; 0 for a code no entry
+  // of manuf3 has, MAKER_UNREADABLE for one whose record cannot be read.
+  std::vector<uint32_t> at;
+  std::string pool; // the names in code page 437, each ended by a NUL
+};
+inline constexpr uint32_t MAKER_UNREADABLE = UINT32_MAX;
+
+// Reads every manufacturer's name of database into names: 0, or -1 when
+// manuf3 is not one entry a code in ascending order, is shorter than its
+// count, names a record twice or holds a code outside 0 to MAKER_CODE_MAX.
+int maker_names_read(Database &database, Maker_names *names);
+// The name of the manufacturer with code (a NUL-ended text), or null when
+// none can be found or read.
+const char *maker_names_find(const Maker_names &names, int32_t code);
+
+// One result of a batch: its record and its entry of the name index, and
+// how it went once written.
+enum Batch_outcomes : int16_t {
+  batch_written,         // its line is in the piece's text
+  batch_unreadable,      // the record cannot be read
+  batch_maker_not_found, // a product whose manufacturer cannot be found
+};
+struct Batch_result {
+  Record_number number;
+  Index_position position;
+  Batch_outcomes outcome;
+};
+
+// What every piece of a listing needs: the kind searched, its data file, the
+// layout, and for products the manufacturers' names.
+struct Batch_source {
+  const Search_table *table;
+  const Dfile *file;
+  Row_layout layout;
+  const Maker_names *makers; // products only
+};
+
+// Reads the records of results and makes their lines: texts[i] holds the
+// lines of piece i (results BATCH_PIECE_RESULTS x i on) that were written,
+// in order, and each result's outcome is set.
+void batch_make(const Batch_source &source, std::vector<Batch_result> &results,
+                std::vector<std::string> &texts);
