@@ -27,12 +27,12 @@ struct Shared {
   std::mutex lock;
   std::condition_variable progressed; // the calling thread waits on it
   std::condition_variable let_on;     // workers wait on it for allowed
-  std::vector<char> done;  // under lock
-  int64_t done_from = 0;   // under lock: pieces 0 to done_from - 1 are done
-  int64_t last = -1;       // under lock: the first piece that answered false, or -1
-  int running = 0;         // under lock: workers not yet ended
-  int64_t allowed = 0;     // under lock: pieces below it may be begun now
-  int64_t begin_below = 0; // under lock: pieces from it on are never begun
+  std::vector<char> done;             // under lock
+  int64_t done_from = 0;              // under lock: pieces 0 to done_from - 1 are done
+  int64_t last = -1;                  // under lock: the first piece that answered false, or -1
+  int running = 0;                    // under lock: workers not yet ended
+  int64_t allowed = 0;                // under lock: pieces below it may be begun now
+  int64_t begin_below = 0;            // under lock: pieces from it on are never begun
 };
 
 void worker_run(Shared &shared, int worker, const std::function<bool(int64_t, int)> &piece) {

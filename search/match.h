@@ -52,13 +52,13 @@ private:
     int count;
   };
   struct Test {
-    int32_t offset;        // of the field in the record
-    int32_t end;           // of the field: its terminator's offset (offset - 1: no field)
-    std::string value;     // in capitals
-    size_t anchor;         // the place in value of the (first) anchor byte
-    int width;             // anchor bytes: 1, or 2 (anchor and anchor + 1)
-    bool closes_group;     // or_next 0: the Or group ends here
-    Ways ways[2];          // of value[anchor], value[anchor + 1]
+    int32_t offset;    // of the field in the record
+    int32_t end;       // of the field: its terminator's offset (offset - 1: no field)
+    std::string value; // in capitals
+    size_t anchor;     // the place in value of the (first) anchor byte
+    int width;         // anchor bytes: 1, or 2 (anchor and anchor + 1)
+    bool closes_group; // or_next 0: the Or group ends here
+    Ways ways[2];      // of value[anchor], value[anchor + 1]
   };
   std::vector<Test> tests;
   size_t record_size = 0;

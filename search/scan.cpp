@@ -140,10 +140,11 @@ bool Search_scan::pass_begin(const Scan_source &source) {
 static int64_t chunk_mark(const File_readers &readers, int worker, int64_t size,
                           Scan_matcher &matcher, char *buffer, int64_t n, int64_t wanted,
                           uint64_t *marks, int64_t first) {
-  int64_t got = wanted <= 0 ? 0
-                            : static_cast<int64_t>(readers.read(worker, (n - 1) * size, buffer,
-                                                                static_cast<size_t>(wanted * size))) /
-                                  size;
+  int64_t got = wanted <= 0
+                    ? 0
+                    : static_cast<int64_t>(readers.read(worker, (n - 1) * size, buffer,
+                                                        static_cast<size_t>(wanted * size))) /
+                          size;
   matcher.mark(buffer, got, marks, first);
   return got;
 }
@@ -212,9 +213,9 @@ bool Search_scan::pass_spread(const Scan_source &source, int workers) {
       int64_t asked = std::min(per_read, first + wanted - n);
       std::vector<uint64_t> &words = own[static_cast<size_t>(w)];
       words.assign(static_cast<size_t>(((n & 63) + asked) / 64 + 1), 0);
-      int64_t read = chunk_mark(readers, w, size, matchers[static_cast<size_t>(w)],
-                                buffers[static_cast<size_t>(w)].data(), n, asked, words.data(),
-                                n & 63);
+      int64_t read =
+          chunk_mark(readers, w, size, matchers[static_cast<size_t>(w)],
+                     buffers[static_cast<size_t>(w)].data(), n, asked, words.data(), n & 63);
       made[static_cast<size_t>(p)]++;
       for (size_t i = 0; i < words.size(); i++)
         if (words[i] != 0) // the first and last word may be another piece's too
@@ -401,7 +402,8 @@ int16_t Search_scan::numbers_look(const Scan_source &source) {
   int workers = index.shared_readable() ? parallel_threads(threads) : 1;
   const File_readers readers(index, workers > 1 ? workers : 0);
   std::vector<std::vector<unsigned char>> buffers(
-      static_cast<size_t>(workers), std::vector<unsigned char>(static_cast<size_t>(per_read) * size));
+      static_cast<size_t>(workers),
+      std::vector<unsigned char>(static_cast<size_t>(per_read) * size));
   if (pieces == 0)
     return 0;
   std::vector<int32_t> lowest(static_cast<size_t>(pieces)), highest(static_cast<size_t>(pieces));
@@ -410,7 +412,8 @@ int16_t Search_scan::numbers_look(const Scan_source &source) {
     auto first = static_cast<int32_t>(p * per_read);
     int32_t wanted = std::min(per_read, index.count - first);
     unsigned char *entries = buffers[static_cast<size_t>(w)].data();
-    size_t bytes = static_cast<size_t>(wanted) * size, offset = 4 + static_cast<size_t>(first) * size;
+    size_t bytes = static_cast<size_t>(wanted) * size,
+           offset = 4 + static_cast<size_t>(first) * size;
     size_t got = workers > 1 ? readers.read(w, static_cast<int64_t>(offset), entries, bytes)
                              : index.read_at(static_cast<int64_t>(offset), entries, bytes);
     int32_t low = INT32_MAX, high = INT32_MIN;

@@ -91,7 +91,7 @@ public:
   // Threads a pass or a look at every entry may spread its reads over
   // (db/parallel.h): 0 as many as the machine has, 1 none but the caller's.
   int threads = 0;
-  bool passed = false;    // the pass has marked the whole file
+  bool passed = false; // the pass has marked the whole file
 
   // The search function: from the first entry (first set) or after the
   // current one, the next matching record's number; SEARCH_END at the end,

@@ -17,6 +17,8 @@
 //                  same records in the same order
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -391,6 +393,71 @@ TEST_F(FindTool, AnUnreadableRecordIsToldSkippedAndMakesTheStatusTwo) {
   Tool_run counted = run_find({"--catalogue", folder, "--count"});
   EXPECT_EQ(counted.output, "7\n");
   EXPECT_EQ(counted.status, 2);
+}
+
+// A product whose manufacturer cannot be found (no maker has its code, or
+// the maker's record is past a manuf.dat one byte short) is told on
+// standard error and left out, and the status is 2; the other products are
+// listed as before. A whole listing (its makers' names read at once) and a
+// limited one (each maker found in manuf3 and read) agree.
+TEST_F(FindTool, AProductWhoseMakerCannotBeFoundIsToldAndLeftOut) {
+  Tool_run sound = run_find({"--catalogue", folder, "--products"});
+  ASSERT_EQ(sound.status, 0) << sound.errors;
+  const std::vector<std::string> lines = lines_of(sound.output);
+  Dfile manufs;
+  ASSERT_EQ(manufs.open_path((folder + "manuf.dat").c_str(), MANUF_RECORD_SIZE), 0);
+  Manuf_record last{};
+  ASSERT_EQ(records_read(manufs, 9, last), 0) << "the fixture's last maker is record 9";
+  Product_record first{};
+  Dfile products;
+  ASSERT_EQ(products.open_path((folder + "products.dat").c_str(), PRODUCT_RECORD_SIZE), 0);
+  ASSERT_EQ(records_read(products, 1, first), 0);
+  struct Case {
+    const char *damage;
+    std::function<void()> make;
+    std::function<bool(const std::string &line)> left_out;
+    int32_t code; // the code told
+  } cases[] = {
+      {"a product names a code no maker has",
+       [&] {
+         Le_int32 nobody;
+         nobody = 999998;
+         patch_bytes(folder + "products.dat", 0,
+                     std::string(reinterpret_cast<const char *>(nobody.bytes), 4));
+       },
+       [&](const std::string &line) { return tsv_field(line, 1) == first.name; }, 999998},
+      {"manuf.dat one byte short",
+       [&] { ASSERT_EQ(truncate((folder + "manuf.dat").c_str(), 9 * MANUF_RECORD_SIZE - 1), 0); },
+       [&](const std::string &line) { return tsv_field(line, 6) == last.name; }, last.code},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.damage);
+    folder = fixture_catalogue();
+    c.make();
+    Index prod2;
+    ASSERT_EQ(prod2.open_path((folder + "prod2.idx").c_str()), 0);
+    std::string expected, told;
+    for (size_t i = 0; i < lines.size(); i++) {
+      if (i == 0 || !c.left_out(lines[i])) {
+        expected += lines[i] + "\n";
+        continue;
+      }
+      auto position = static_cast<Index_position>(i - 1);
+      told += "zorvik-find: " + folder + "products.dat: record " +
+              std::to_string(prod2.pos_set(position)) + " (entry " + std::to_string(position) +
+              " of the name index): its manufacturer (code " + std::to_string(c.code) +
+              ") cannot be found in manuf.dat; skipped\n";
+    }
+    ASSERT_FALSE(told.empty()) << "some product is left out";
+    Tool_run whole = run_find({"--catalogue", folder, "--products"});
+    EXPECT_EQ(whole.status, 2);
+    EXPECT_EQ(whole.output, expected);
+    EXPECT_EQ(whole.errors, told);
+    Tool_run limited = run_find({"--catalogue", folder, "--products", "--limit", "1000"});
+    EXPECT_EQ(limited.status, 2);
+    EXPECT_EQ(limited.output, expected);
+    EXPECT_EQ(limited.errors, told);
+  }
 }
 
 // zorvik-find(1)'s examples on the registry catalogue, imported from the

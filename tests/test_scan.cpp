@@ -133,7 +133,7 @@ struct Random_catalogue {
   int32_t records;
 };
 
-Random_catalogue random_catalogue(std::mt19937 &random, bool damaged) {
+Random_catalogue random_catalogue(std::mt19937 &random, bool damaged, int32_t records = -1) {
   static const char *const words[] = {"ab", "ABC", "b", "Cad", "dos", "WIN", "x", ""};
   auto word = [&] { return std::string(words[random() % 8]) + words[random() % 8]; };
   auto fill = [&](char *field, size_t size) {
@@ -141,7 +141,7 @@ Random_catalogue random_catalogue(std::mt19937 &random, bool damaged) {
     memcpy(field, text.c_str(), text.size() + 1);
   };
   Random_catalogue catalogue;
-  catalogue.records = static_cast<int32_t>(random() % 300);
+  catalogue.records = records >= 0 ? records : static_cast<int32_t>(random() % 300);
   for (int32_t n = 1; n <= catalogue.records; n++) {
     Product_record record{};
     fill(record.name, sizeof record.name);
@@ -177,17 +177,18 @@ Random_catalogue random_catalogue(std::mt19937 &random, bool damaged) {
 }
 
 // Random conditions on the four product fields; now and then an OR left
-// open at the end, or none at all.
-void random_conditions(std::mt19937 &random, Search_conditions &conditions,
-                       Product_record &record) {
-  static const char *const values[] = {"AB", "B", "DOS", "C", "WIN", "Q", "ABCAD", "X"};
+// open at the end, or none at all; with empty_too, the empty text (which
+// every record holds) among the values.
+void random_conditions(std::mt19937 &random, Search_conditions &conditions, Product_record &record,
+                       bool empty_too = false) {
+  static const char *const values[] = {"AB", "B", "DOS", "C", "WIN", "Q", "ABCAD", "X", ""};
   char *const fields[] = {record.name, record.platform, record.type, record.notes};
   conditions.empty();
   int count = static_cast<int>(random() % 5);
   for (int i = 0; i < count; i++) {
     bool last = i == count - 1;
     bool or_next = random() % (last ? 12 : 3) == 0;
-    conditions.add(fields[random() % 4], values[random() % 8], or_next);
+    conditions.add(fields[random() % 4], values[random() % (empty_too ? 9 : 8)], or_next);
   }
 }
 
@@ -255,6 +256,41 @@ TEST(ScanDifferential, SameResultsWarningsAndPlaceAsTheWalk) {
     }
   }
   EXPECT_GT(passes, compared / 4) << "the pass itself was compared, not only the walk";
+}
+
+// Passes of many reads, made on the calling thread and spread over workers
+// (each with its own reads, matcher and marks), answer what the walk
+// answers, on damaged catalogues too and with conditions every record holds
+// (whose pass reads nothing).
+TEST(ScanDifferential, SpreadPassesAnswerAsTheWalk) {
+  std::mt19937 random(4321);
+  std::string folder = test_folder();
+  const int64_t per_read = static_cast<int64_t>(SCAN_CHUNK_BYTES) / PRODUCT_RECORD_SIZE;
+  int spread = 0;
+  for (int round = 0; round < 8; round++) {
+    auto records =
+        static_cast<int32_t>(per_read * (2 + round) + static_cast<int64_t>(random() % 500));
+    Random_catalogue catalogue = random_catalogue(random, round % 2 == 1, records);
+    Product_files files;
+    files.open(folder, catalogue.data, catalogue.index);
+    auto &[file, index, record, conditions] = files;
+    for (int list = 0; list < 6; list++) {
+      random_conditions(random, conditions, record, true);
+      Outcome walked = outcome_of(index, [&files](bool first) { return files.walk(first); });
+      for (int threads : {1, 3, 8}) {
+        Search_scan scan;
+        scan.walk_reads_free = 0;
+        scan.threads = threads;
+        Scan_source source = scan_source(index, file, conditions, READ_WARNING);
+        long reads = file.reads;
+        Outcome scanned = outcome_of(index, [&](bool first) { return scan.next(source, first); });
+        EXPECT_EQ(scanned, walked)
+            << "round " << round << ", list " << list << ", threads " << threads;
+        spread += scan.passed && threads > 1 && file.reads - reads > 2;
+      }
+    }
+  }
+  EXPECT_GT(spread, 10) << "passes of several reads were spread";
 }
 
 // The matches kept between keys (the pass, then the walk over the index)

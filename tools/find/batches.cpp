@@ -70,17 +70,16 @@ int maker_names_read(Database &database, Maker_names *names) {
   const int64_t pieces = (records + per - 1) / per;
   const int threads = parallel_threads(0);
   const File_readers readers(file, threads);
-  std::vector<std::vector<Manuf_record>> buffers(static_cast<size_t>(threads),
-                                                 std::vector<Manuf_record>(static_cast<size_t>(per)));
+  std::vector<std::vector<Manuf_record>> buffers(
+      static_cast<size_t>(threads), std::vector<Manuf_record>(static_cast<size_t>(per)));
   std::vector<std::string> found(static_cast<size_t>(pieces));
   auto piece = [&](int64_t p, int w) {
     const int64_t first = p * per + 1, wanted = std::min(per, records - first + 1);
     std::vector<Manuf_record> &buffer = buffers[static_cast<size_t>(w)];
-    int64_t got = static_cast<int64_t>(readers.read(w, (first - 1) * MANUF_RECORD_SIZE,
-                                                        buffer.data(),
-                                                        static_cast<size_t>(wanted) *
-                                                            MANUF_RECORD_SIZE)) /
-                  MANUF_RECORD_SIZE;
+    int64_t got =
+        static_cast<int64_t>(readers.read(w, (first - 1) * MANUF_RECORD_SIZE, buffer.data(),
+                                          static_cast<size_t>(wanted) * MANUF_RECORD_SIZE)) /
+        MANUF_RECORD_SIZE;
     std::string &text = found[static_cast<size_t>(p)];
     for (int64_t i = 0; i < got; i++) {
       int32_t code = code_of[static_cast<size_t>(first + i)];
