@@ -25,8 +25,8 @@ TEST(ParallelPieces, EveryPieceOnceAndTheGapFreePartCounted) {
     int64_t short_piece; // answers false; -1: none
     int64_t done;
   } cases[] = {
-      {0, 4, -1, 0},   {1, 4, -1, 1},   {100, 1, -1, 100}, {100, 3, -1, 100},
-      {100, 8, -1, 100}, {100, 1, 40, 41}, {100, 4, 40, 41}, {100, 8, 0, 1},
+      {0, 4, -1, 0},     {1, 4, -1, 1},    {100, 1, -1, 100}, {100, 3, -1, 100},
+      {100, 8, -1, 100}, {100, 1, 40, 41}, {100, 4, 40, 41},  {100, 8, 0, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " pieces, " + std::to_string(c.threads) + " threads");

@@ -25,6 +25,7 @@
 
 #include "app/browse/listing.h"
 #include "bench/bench_data.h"
+#include "bench/bench_ratio.h"
 #include "db/links.h"
 #include "search/scan.h"
 
@@ -424,21 +425,27 @@ template <typename Record> void nothing_found_vs_dd(benchmark::State &state, boo
   size_t offset = products ? offsetof(Product_record, name) : offsetof(Manuf_record, name);
   std::string path = (c.dir / (products ? "products.dat" : "manuf.dat")).string();
   double first = 0, later = 0, dd = 0;
+  Bench_ratios first_ratios, later_ratios;
   Search_figures figures;
   for (auto _ : state) {
     order.numbers_length = -1; // nothing noted: as just opened
-    first += search_to_the_end<Record>(order, file, offset, NOWHERE, SCAN_WALK_READS).seconds;
+    double once = search_to_the_end<Record>(order, file, offset, NOWHERE, SCAN_WALK_READS).seconds;
     figures = search_to_the_end<Record>(order, file, offset, NOWHERE, SCAN_WALK_READS);
+    double copy = run_tool({"dd", "if=" + path, "of=/dev/null", "bs=1M", "status=none"});
     state.SetIterationTime(figures.seconds);
+    first += once;
     later += figures.seconds;
-    dd += run_tool({"dd", "if=" + path, "of=/dev/null", "bs=1M", "status=none"});
+    dd += copy;
+    first_ratios.add(once, copy);
+    later_ratios.add(figures.seconds, copy);
   }
   double n = static_cast<double>(state.iterations());
   state.counters["first_ms"] = first / n * 1e3;
   state.counters["later_ms"] = later / n * 1e3;
   state.counters["dd_ms"] = dd / n * 1e3;
-  state.counters["first_ratio"] = first / dd;
-  state.counters["later_ratio"] = later / dd;
+  state.counters["dd_GB_per_s"] = static_cast<double>(file.length()) / (dd / n) / 1e9;
+  first_ratios.report(state, "first_ratio");
+  later_ratios.report(state, "later_ratio");
   state.counters["matches"] = static_cast<double>(figures.results);
 }
 void BM_NothingFoundManufacturersVsDd(benchmark::State &state) {
@@ -451,12 +458,12 @@ BENCHMARK(BM_NothingFoundManufacturersVsDd)
     ->Apply(sizes_of)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(9);
 BENCHMARK(BM_NothingFoundProductsVsDd)
     ->Apply(sizes_of)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(9);
 
 // The slices a result list runs between keys once its first page shows:
 // the time until the count is known, the time after it until the work is

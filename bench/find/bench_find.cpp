@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,6 +38,7 @@ struct Run {
   double seconds = 0;
   long peak_kb = 0;
   long bytes = 0; // written on standard output
+  double cpu = 0; // user and system seconds, all threads
 };
 
 // argv as a child, its output drained; ends the benchmark if it fails
@@ -75,6 +78,8 @@ Run run(const std::vector<std::string> &argv, const std::string &output_file = "
       wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) <= 1;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.peak_kb = usage.ru_maxrss;
+  r.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (!ended) {
     fprintf(stderr, "%s failed\n", argv[0].c_str());
     exit(1);
@@ -120,9 +125,10 @@ std::vector<std::string> find_command(const fs::path &dir, std::vector<std::stri
 // (when bytes is not negative).
 bool side_by_side(benchmark::State &state, const std::vector<std::string> &ours,
                   const std::vector<std::string> &theirs, long bytes = -1) {
-  double ours_seconds = 0, theirs_seconds = 0;
+  double ours_seconds = 0, theirs_seconds = 0, ours_cpu = 0;
   long peak = 0;
   int runs = 0;
+  Bench_ratios ratios;
   for (auto _ : state) {
     Run mine = run(ours), other = run(theirs);
     if (bytes >= 0 && (mine.bytes != bytes || other.bytes != bytes)) {
@@ -130,14 +136,17 @@ bool side_by_side(benchmark::State &state, const std::vector<std::string> &ours,
       return false;
     }
     ours_seconds += mine.seconds;
+    ours_cpu += mine.cpu;
     theirs_seconds += other.seconds;
+    ratios.add(mine.seconds, other.seconds);
     peak = std::max(peak, mine.peak_kb);
     runs++;
     state.SetIterationTime(mine.seconds);
   }
   state.counters["ours_ms"] = ours_seconds / runs * 1e3;
+  state.counters["ours_cpu_ms"] = ours_cpu / runs * 1e3;
   state.counters["grep_ms"] = theirs_seconds / runs * 1e3;
-  state.counters["ratio"] = ours_seconds / theirs_seconds;
+  ratios.report(state, "ratio");
   state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024;
   return true;
 }
@@ -181,7 +190,8 @@ BENCHMARK(BM_FullListingVsGrep)
     ->Args({100000, 0})
     ->Args({999999, 0})
     ->Args({100000, 1})
+    ->Args({999999, 1})
     ->ArgNames({"manufacturers", "products"})
-    ->Iterations(3)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
