@@ -460,6 +460,26 @@ TEST_F(FindTool, AProductWhoseMakerCannotBeFoundIsToldAndLeftOut) {
   }
 }
 
+// A manuf3 out of order gives no table of makers' names: a whole listing
+// finds each maker as a limited one does, with the same lines and words.
+TEST_F(FindTool, AManuf3OutOfOrderListsAsTheFindsFindThem) {
+  Index manuf3;
+  ASSERT_EQ(manuf3.open_path((folder + "manuf3.idx").c_str()), 0);
+  const auto size = static_cast<size_t>(manuf3.entry_size);
+  std::vector<unsigned char> entries(2 * size);
+  ASSERT_EQ(index_entries(manuf3, 0, 2, entries.data()), 2);
+  manuf3.close();
+  std::string swapped(reinterpret_cast<const char *>(entries.data()) + size, size);
+  swapped.append(reinterpret_cast<const char *>(entries.data()), size);
+  patch_bytes(folder + "manuf3.idx", 4, swapped); // the first two codes swapped
+  Tool_run whole = run_find({"--catalogue", folder, "--products"});
+  Tool_run limited = run_find({"--catalogue", folder, "--products", "--limit", "1000"});
+  EXPECT_EQ(whole.output, limited.output);
+  EXPECT_EQ(whole.errors, limited.errors);
+  EXPECT_EQ(whole.status, limited.status);
+  EXPECT_GT(lines_of(whole.output).size(), 2u);
+}
+
 // zorvik-find(1)'s examples on the registry catalogue, imported from the
 // invented registries of the import tests: a USB device by its id, and the
 // count of a platform's products.

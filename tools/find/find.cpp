@@ -335,9 +335,9 @@ void maker_missing_tell(Find_run &run, Record_number number, Index_position posi
           static_cast<long>(code));
 }
 
-// Writes record number: 0; 1 for a product left out (told here); -1 after
-// the screen's warning when it cannot be read.
-int record_write(Find_run &run, Record_number number) {
+// Writes record number (of entry position): 0; 1 for a product left out
+// (told here); -1 after the screen's warning when it cannot be read.
+int record_write(Find_run &run, Record_number number, Index_position position) {
   const Search_table &table = run.search.table;
   if (table.read(run.search.file, number, run.record.data()) == -1) {
     db_warn(table.read_warning);
@@ -347,7 +347,7 @@ int record_write(Find_run &run, Record_number number) {
   if (run.options.products) {
     const auto &product = *reinterpret_cast<const Product_record *>(run.record.data());
     if (manufacturer_read(run, product, &maker) == -1) {
-      maker_missing_tell(run, number, run.search.order.position, product.manuf_code);
+      maker_missing_tell(run, number, position, product.manuf_code);
       return 1;
     }
   }
@@ -357,15 +357,17 @@ int record_write(Find_run &run, Record_number number) {
   return 0;
 }
 
-// The results one by one: each record read where it lies as it is found.
-void results_write(Find_run &run) {
+// The results one by one (from the first, or after those written):
+// each record read where it lies as it is found.
+void results_write(Find_run &run, bool first = true) {
   const Find_options &options = run.options;
-  for (bool first = true; options.limit < 0 || run.found < options.limit; first = false) {
+  for (; options.limit < 0 || run.found < options.limit; first = false) {
     int before = reports;
     Record_number number = run.search.next(first);
     if (number == SEARCH_STOPPED || (number < 0 && reports == before))
       break;
-    int written = number < 0 || options.count ? 0 : record_write(run, number);
+    int written =
+        number < 0 || options.count ? 0 : record_write(run, number, run.search.order.position);
     if (number < 0 || written == -1) {
       unreadable_tell(run); // the scan goes on after it
       continue;
@@ -420,14 +422,31 @@ void batch_write(Find_run &run, const std::vector<Batch_result> &results,
 // A whole listing: the results in batches, each made by the workers
 // (batches.h) on a thread of its own while this one writes the batch
 // before it and collects the one after it.
-void batches_write(Find_run &run, const Maker_names *makers) {
-  const Batch_source source{&run.search.table, &run.search.file, run.layout, makers};
+// Products need every maker's name, read once the first results are in
+// (a search that finds nothing reads none); when manuf3 does not allow the
+// table, these results and the rest are written one by one.
+void batches_write(Find_run &run) {
   struct Batch {
     std::vector<Batch_result> results;
     std::vector<std::string> texts;
   } batches[2];
-  auto make = [&source](Batch &batch) { batch_make(source, batch.results, batch.texts); };
   bool more = batch_collect(run, true, batches[0].results);
+  Maker_names makers;
+  if (run.options.products && !batches[0].results.empty() &&
+      maker_names_read(run.database, &makers) == -1) {
+    for (const Batch_result &result : batches[0].results) {
+      int written = record_write(run, result.number, result.position);
+      if (written == -1)
+        unreadable_tell(run, result.number, result.position);
+      run.found += written == 0;
+    }
+    if (more)
+      results_write(run, false);
+    return;
+  }
+  const Batch_source source{&run.search.table, &run.search.file, run.layout,
+                            run.options.products ? &makers : nullptr};
+  auto make = [&source](Batch &batch) { batch_make(source, batch.results, batch.texts); };
   std::thread maker(make, std::ref(batches[0]));
   for (int i = 0;; i ^= 1) {
     Batch &made = batches[i], &next = batches[i ^ 1];
@@ -479,13 +498,10 @@ int search_run(const Find_options &options, Database &database) {
     fwrite(run.line.data(), 1, run.line.size(), stdout);
   }
   int warned = reports;
-  // A whole listing reads its records in batches (for products with every
-  // manufacturer's name read at once), unless the files do not allow it.
-  Maker_names makers;
-  bool batched = options.limit < 0 && !options.count && search.file.shared_readable() &&
-                 (!options.products || maker_names_read(database, &makers) == 0);
-  if (batched)
-    batches_write(run, options.products ? &makers : nullptr);
+  // A whole listing reads its records in batches, unless the file does not
+  // allow it (a stream in memory).
+  if (options.limit < 0 && !options.count && search.file.shared_readable())
+    batches_write(run);
   else
     results_write(run);
   if (options.count)
