@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "db/cp437.h"
+#include "db/records.h"
+#include "tools/text/text.h"
 
 namespace {
 
@@ -27,11 +29,6 @@ bool is_ascii_alnum(char32_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-void append_upper(std::string *word, std::string_view letters) {
-  for (char c : letters)
-    *word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::vector<std::string> key_words(std::string_view name) {
   std::vector<std::string> words(1);
   for (size_t at = 0; at < name.size();) {
@@ -42,11 +39,11 @@ std::vector<std::string> key_words(std::string_view name) {
                       ? is_ascii_alnum(static_cast<unsigned char>(plain[0]))
                       : c >= 0x80 || (c >= 0 && is_ascii_alnum(static_cast<char32_t>(c)));
     if (!plain.empty() && letter)
-      append_upper(&words.back(), plain);
+      words.back() += text_upper(plain);
     else if (letter && c >= 0x80)
       words.back() += name.substr(start, at - start); // a letter of another script
     else if (letter)
-      append_upper(&words.back(), name.substr(start, 1));
+      words.back() += text_upper(name.substr(start, 1));
     else if (c != '.' && c != '\'' && !words.back().empty())
       words.emplace_back();
   }
@@ -66,11 +63,10 @@ struct Maker {
 // Makers in the order of their names as the name index sorts them (a to z
 // in capitals), then of their keys.
 bool name_order(const Maker &a, const Maker &b) {
-  auto capital = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
   size_t n = std::min(a.name.size(), b.name.size());
   for (size_t i = 0; i < n; i++) {
-    unsigned char ca = static_cast<unsigned char>(capital(a.name[i]));
-    unsigned char cb = static_cast<unsigned char>(capital(b.name[i]));
+    unsigned char ca = static_cast<unsigned char>(records_key_upper(a.name[i]));
+    unsigned char cb = static_cast<unsigned char>(records_key_upper(b.name[i]));
     if (ca != cb)
       return ca < cb;
   }
@@ -93,23 +89,10 @@ template <class Text_of> size_t most_frequent(const std::vector<size_t> &items, 
   return best;
 }
 
-std::string collapse_blanks(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    if (blank && (out.empty() || out.back() == ' '))
-      continue;
-    out += blank ? ' ' : c;
-  }
-  while (!out.empty() && out.back() == ' ')
-    out.pop_back();
-  return out;
-}
-
 // UTF-8 text as a record field of width characters: blanks collapsed, code
 // page 437, cut (and counted) when it is longer.
 std::string field(std::string_view utf8, size_t width, size_t *cuts, int *unmapped) {
-  std::string text = cp437_from_utf8(collapse_blanks(utf8), unmapped);
+  std::string text = cp437_from_utf8(text_fold_blanks(utf8), unmapped);
   if (text.size() > width) {
     ++*cuts;
     text.resize(width);
@@ -133,7 +116,7 @@ void set_name(Maker *m, const Registry_list &list, Import_summary *s) {
         named.push_back(c);
     if (named.empty())
       continue;
-    auto name_of = [&](size_t c) { return collapse_blanks(company(list, c).name); };
+    auto name_of = [&](size_t c) { return text_fold_blanks(company(list, c).name); };
     m->name = field(company(list, named[most_frequent(named, name_of)]).name,
                     sizeof Manuf_record::name - 1, &s->names_cut, &s->unmapped);
     return;
@@ -155,8 +138,8 @@ void set_address(Manuf_record *record, const Maker &maker, const Registry_list &
     return;
   auto address_of = [&](size_t c) {
     const Registry_company &rc = company(list, c);
-    return collapse_blanks(rc.address[0]) + "\n" + collapse_blanks(rc.address[1]) + "\n" +
-           collapse_blanks(rc.address[2]);
+    return text_fold_blanks(rc.address[0]) + "\n" + text_fold_blanks(rc.address[1]) + "\n" +
+           text_fold_blanks(rc.address[2]);
   };
   const Registry_company &chosen = company(list, addressed[most_frequent(addressed, address_of)]);
   char *lines[] = {record->address1, record->address2, record->address3};
@@ -231,7 +214,7 @@ Product_record product(const Registry_device &device, const Registry_company &ve
   // "PCI 8086:1533", then what the name had no room for
   std::string notes = std::string(device.platform) + " " + vendor.id + ":" + device.device_id;
   if (cuts > 0) {
-    std::string whole = cp437_from_utf8(collapse_blanks(device.name), nullptr);
+    std::string whole = cp437_from_utf8(text_fold_blanks(device.name), nullptr);
     notes += " .." + whole.substr(name.size());
   }
   put(p.notes, notes);

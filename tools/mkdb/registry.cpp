@@ -10,6 +10,7 @@
 #include "db/cp437.h"
 #include "db/dfile.h"
 #include "tools/mkdb/csv.h"
+#include "tools/text/text.h"
 
 namespace {
 
@@ -19,19 +20,12 @@ constexpr size_t REGISTRY_BYTES_MAX = 32u << 20;
 constexpr size_t ADDRESS_LINES = 3;
 constexpr size_t ADDRESS_WIDTH = sizeof(Manuf_record::address1) - 1;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+// What separates the parts of a line in the lists' own shapes.
+bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
 bool is_hex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
 
 bool hex_run(std::string_view text, size_t digits) {
   if (text.size() < digits)
@@ -40,22 +34,6 @@ bool hex_run(std::string_view text, size_t digits) {
     if (!is_hex(text[i]))
       return false;
   return true;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  return out;
 }
 
 std::string place(const std::string &file, long line) { return file + ":" + std::to_string(line); }
@@ -140,7 +118,7 @@ void list_append(Registry_list *list, Registry registry, std::vector<Registry_co
   }
 }
 
-bool is_private(std::string_view name) { return upper(name) == "PRIVATE"; }
+bool is_private(std::string_view name) { return text_upper(name) == "PRIVATE"; }
 
 // ---------------------------------------------------------------- IEEE text
 
@@ -152,12 +130,12 @@ bool ieee_hex_line(std::string_view text, std::string *prefix, std::string_view 
   for (size_t i = 0; i < 8; i++)
     if (i % 3 == 2 ? text[i] != '-' : !is_hex(text[i]))
       return false;
-  std::string_view rest = trim(text.substr(8));
+  std::string_view rest = text_trim(text.substr(8));
   if (!rest.starts_with("(hex)"))
     return false;
-  *prefix = upper(std::string(text.substr(0, 2)) + std::string(text.substr(3, 2)) +
-                  std::string(text.substr(6, 2)));
-  *name = trim(rest.substr(5));
+  *prefix = text_upper(std::string(text.substr(0, 2)) + std::string(text.substr(3, 2)) +
+                       std::string(text.substr(6, 2)));
+  *name = text_trim(rest.substr(5));
   return true;
 }
 
@@ -167,17 +145,17 @@ bool ieee_hex_line(std::string_view text, std::string *prefix, std::string_view 
 // -1 when the line is none of these.
 int ieee_base_line(std::string_view text, std::string *digits) {
   size_t end = 0;
-  while (end < text.size() && !is_blank(text[end]))
+  while (end < text.size() && !is_space_or_tab(text[end]))
     end++;
   std::string_view range = text.substr(0, end);
-  if (!trim(text.substr(end)).starts_with("(base 16)"))
+  if (!text_trim(text.substr(end)).starts_with("(base 16)"))
     return -1;
   digits->clear();
   if (range.size() == 6 && hex_run(range, 6))
     return 0;
   if (range.size() != 13 || range[6] != '-' || !hex_run(range, 6) || !hex_run(range.substr(7), 6))
     return -1;
-  std::string first = upper(range.substr(0, 6)), last = upper(range.substr(7));
+  std::string first = text_upper(range.substr(0, 6)), last = text_upper(range.substr(7));
   size_t same = 0;
   while (same < 6 && first[same] == last[same])
     same++;
@@ -186,16 +164,6 @@ int ieee_base_line(std::string_view text, std::string *digits) {
     return -1;
   *digits = first.substr(0, same);
   return 0;
-}
-
-std::string collapse_blanks(std::string_view text) {
-  std::string out;
-  for (char c : trim(text)) {
-    if (is_blank(c) && !out.empty() && out.back() == ' ')
-      continue;
-    out += is_blank(c) ? ' ' : c;
-  }
-  return out;
 }
 
 int read_ieee_text(const std::string &file, std::string_view bytes, Registry_list *list,
@@ -219,14 +187,14 @@ int read_ieee_text(const std::string &file, std::string_view bytes, Registry_lis
   std::string prefix, digits;
   std::string_view name;
   while (in.next(&line)) {
-    std::string_view text = trim(line);
-    bool address = open != SIZE_MAX && based && !line.empty() && is_blank(line[0]);
+    std::string_view text = text_trim(line);
+    bool address = open != SIZE_MAX && based && !line.empty() && is_space_or_tab(line[0]);
     if (address && lines < ADDRESS_LINES) {
-      found[open].address[lines++] = collapse_blanks(text); // blanks only: an empty line
+      found[open].address[lines++] = text_fold_blanks(text); // blanks only: an empty line
     } else if (text.empty()) {
       if (close() < 0)
         return -1;
-    } else if (!is_blank(line[0]) && ieee_hex_line(text, &prefix, &name)) {
+    } else if (!is_space_or_tab(line[0]) && ieee_hex_line(text, &prefix, &name)) {
       if (close() < 0)
         return -1;
       if (name.empty())
@@ -273,7 +241,7 @@ std::vector<std::string> words_of(std::string_view text) {
   std::vector<std::string> words;
   std::string word;
   for (char c : text) {
-    if (is_blank(c) || c == '\r' || c == '\n') {
+    if (text_is_blank(c)) {
       if (!word.empty())
         words.push_back(word);
       word.clear();
@@ -342,14 +310,14 @@ int read_ieee_csv(const std::string &file, std::string_view bytes, Registry_list
       return fail(d, place(file, row.line),
                   "an assignment of no known kind: " + quoted(row.fields[0].text + "," + id) +
                       " (MA-L and 6 hex digits, MA-M and 7, MA-S or IAB and 9)");
-    std::string_view name = trim(row.fields[2].text);
+    std::string_view name = text_trim(row.fields[2].text);
     if (name.empty())
       return fail(d, place(file, row.line), "an assignment without an organisation name");
     if (is_private(name)) {
       privates++;
       continue;
     }
-    Registry_company company{Registry::ieee, block->label, upper(id), std::string(name), {}};
+    Registry_company company{Registry::ieee, block->label, text_upper(id), std::string(name), {}};
     split_csv_address(row.fields[3].text, company.address);
     companies.push_back(std::move(company));
   }
@@ -364,10 +332,10 @@ int read_ieee_csv(const std::string &file, std::string_view bytes, Registry_list
 
 // "8086  Intel Corporation": digits hex digits, blanks, a name.
 bool id_line(std::string_view text, size_t digits, std::string *id, std::string_view *name) {
-  if (!hex_run(text, digits) || text.size() <= digits || !is_blank(text[digits]))
+  if (!hex_run(text, digits) || text.size() <= digits || !is_space_or_tab(text[digits]))
     return false;
-  *id = lower(text.substr(0, digits));
-  *name = trim(text.substr(digits));
+  *id = text_lower(text.substr(0, digits));
+  *name = text_trim(text.substr(digits));
   return !name->empty();
 }
 
@@ -419,14 +387,14 @@ int registry_read_ids(const std::string &file, std::string_view bytes, Registry 
   std::string_view line, name;
   std::string id, tag;
   while (in.next(&line)) {
-    std::string_view text = trim(line);
+    std::string_view text = text_trim(line);
     if (text.empty() || text[0] == '#')
       continue;
-    if (!is_blank(line[0]) && id_line(text, 4, &id, &name)) {
+    if (!is_space_or_tab(line[0]) && id_line(text, 4, &id, &name)) {
       companies.push_back({registry, label, id, std::string(name), {}});
       vendor = companies.size() - 1;
       device_open = in_section = false;
-    } else if (!is_blank(line[0]) && section_line(text, &tag)) {
+    } else if (!is_space_or_tab(line[0]) && section_line(text, &tag)) {
       if (!known_section(registry, tag) &&
           std::find(unknown_sections.begin(), unknown_sections.end(), tag) ==
               unknown_sections.end()) {
@@ -436,13 +404,13 @@ int registry_read_ids(const std::string &file, std::string_view bytes, Registry 
       }
       in_section = true;
       vendor = SIZE_MAX;
-    } else if (in_section && is_blank(line[0])) {
+    } else if (in_section && is_space_or_tab(line[0])) {
       continue; // a class's subclasses and protocols
-    } else if (line[0] == '\t' && !is_blank(line[1]) && vendor != SIZE_MAX &&
+    } else if (line[0] == '\t' && !is_space_or_tab(line[1]) && vendor != SIZE_MAX &&
                id_line(text, 4, &id, &name)) {
       devices.push_back({label, vendor, id, std::string(name)});
       device_open = true;
-    } else if (line.starts_with("\t\t") && !is_blank(line[2]) && device_open &&
+    } else if (line.starts_with("\t\t") && !is_space_or_tab(line[2]) && device_open &&
                (usb ? id_line(text, 2, &id, &name) : subsystem_line(text))) {
       continue; // an interface or a subsystem of the device above
     } else {
@@ -466,15 +434,16 @@ int registry_read_pnp(const std::string &file, std::string_view bytes, Registry_
     return is_capital(c) || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '@';
   };
   while (in.next(&line)) {
-    std::string_view text = trim(line);
+    std::string_view text = text_trim(line);
     if (text.empty() || text[0] == '#')
       continue;
-    std::string_view name = text.size() > 4 ? trim(text.substr(3)) : "";
-    if (is_blank(line[0]) || text.size() < 5 || !id_char(text[0]) || !id_char(text[1]) ||
-        !id_char(text[2]) || !is_blank(text[3]) || name.empty())
+    std::string_view name = text.size() > 4 ? text_trim(text.substr(3)) : "";
+    if (is_space_or_tab(line[0]) || text.size() < 5 || !id_char(text[0]) || !id_char(text[1]) ||
+        !id_char(text[2]) || !is_space_or_tab(text[3]) || name.empty())
       return fail(d, place(file, in.number),
                   unknown_shape(line, "a three-letter id, a tab and a name"));
-    companies.push_back({Registry::pnp, "PNP", upper(text.substr(0, 3)), std::string(name), {}});
+    companies.push_back(
+        {Registry::pnp, "PNP", text_upper(text.substr(0, 3)), std::string(name), {}});
   }
   std::vector<Registry_device> none;
   list_append(list, Registry::pnp, &companies, &none, 0);
