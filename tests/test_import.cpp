@@ -2,10 +2,12 @@
 // tests/registry (a dozen companies in every list form).
 //
 // Suites:
-//   ImportNameKey      - which names are one maker and which stay apart
 //   ImportFixtureLists - the fixture lists made into makers and products:
 //                        names, addresses, ids, cuts, what is skipped, the
 //                        summary
+//   ImportMerge        - the merge fixture (tests/registry/merge): each way
+//                        names of one company differ, the guard on short
+//                        names, the aliases, names and addresses fitted
 //   ImportListShapes   - the shapes of each list format: CSV addresses,
 //                        unknown sections, many blocks of one company
 //   ImportBadInput     - each damaged list is an error naming FILE:LINE, and
@@ -14,18 +16,27 @@
 //                        the same lists giving the same nine files
 //   ImportInTheProgram - the whole program on an imported catalogue, whose
 //                        phones.dat is empty
+//   ImportInstalled    - the registries installed here (skipped without
+//                        them): the companies the merge must get right,
+//                        with the figures in the test's output
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <sstream>
+#include <sys/stat.h>
 
+#include "db/cp437.h"
 #include "tests/app_harness.h"
 #include "tools/mkdb/catalogue.h"
 #include "tools/mkdb/import.h"
 #include "tools/mkdb/registry.h"
+#include "tools/text/text.h"
 
 namespace fs = std::filesystem;
 using keys::of;
@@ -74,9 +85,10 @@ struct Imported {
 
 void import_into(const Import_sources &sources, Imported *out) {
   Registry_list list;
-  out->result = import_read(sources, &list, &out->diagnostics);
+  Alias_table aliases;
+  out->result = import_read(sources, &list, &aliases, &out->diagnostics);
   if (out->result == 0)
-    out->result = import_list(list, &out->catalogue, &out->summary, &out->diagnostics);
+    out->result = import_list(list, aliases, &out->catalogue, &out->summary, &out->diagnostics);
 }
 
 std::string read_file(const fs::path &path) {
@@ -106,36 +118,6 @@ std::string fixture_options() {
 }
 
 } // namespace
-
-// ---------------------------------------------------------- ImportNameKey
-
-TEST(ImportNameKey, LegalFormsCaseAccentsAndPunctuationDoNotCount) {
-  struct Case {
-    const char *a, *b;
-    bool same;
-  };
-  const Case cases[] = {
-      {"Intel Corporation", "Intel Corp.", true},
-      {"Intel Corporate", "INTEL CORP", true},
-      {"Samsung Electronics Co.,Ltd", "Samsung Electronics Co., Ltd.", true},
-      {"Hewlett-Packard Company", "Hewlett Packard", true},
-      {"Siemens AG", "SIEMENS", true},
-      {"Ab Initio Oy", "AB INITIO", true},
-      {"Algodue Elettronica S.p.A.", "Algodue Elettronica", true},
-      {"  Odd   spacing\tInc ", "odd spacing", true},
-      {"\u0141\u00f3d\u017a Elektronika", "Lodz Elektronika", true},
-      {"Fry's Electronics", "Frys Electronics", true},
-      {"Intel Corporation", "Intel Mobile Communications", false},     // only a word shared
-      {"Co Design Systems", "Design Systems", false},                  // not at the end
-      {"Inc", "Ltd", false},                                           // never the whole name
-      {"\u5317\u4eac\u6f84\u660e", "\u6df1\u5733\u661f\u6cb3", false}, // other scripts kept
-      {"NVIDIA Corporation", "Authenex, Inc.", false},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(import_name_key(c.a) == import_name_key(c.b), c.same)
-        << c.a << " / " << c.b << ": " << import_name_key(c.a) << " / " << import_name_key(c.b);
-  EXPECT_EQ(import_name_key("Intel Corp."), "INTEL");
-}
 
 // ---------------------------------------------------- ImportFixtureLists
 
@@ -219,11 +201,13 @@ TEST(ImportFixtureLists, TextsGoToCodePage437AndAreCutToTheirFields) {
                     [](const Manuf_record &m) { return std::string(m.name) == "??????????"; }),
       2);
   EXPECT_EQ(in.summary.unmapped, 26);
-  const Manuf_record *amberline = in.maker("Amberline Precision Instrument Manufacturing Compa");
-  ASSERT_NE(amberline, nullptr) << "cut to 50";
-  EXPECT_STREQ(amberline->address1, "4000 Extraordinarily Long Indu");
-  EXPECT_EQ(in.summary.names_cut, 1u);
-  EXPECT_EQ(in.summary.address_lines_cut, 1u);
+  // abbreviated, then whole words left out
+  const Manuf_record *amberline = in.maker("Amberline Precision Instr. Mfg. Co. of Greater");
+  ASSERT_NE(amberline, nullptr) << "fitted to 50";
+  EXPECT_STREQ(amberline->address1, "4000 Extraordinarily Long Ind");
+  EXPECT_EQ(in.summary.names.words_left_out, 1u);
+  EXPECT_EQ(in.summary.address_lines.words_left_out, 1u);
+  EXPECT_EQ(in.summary.names.cut + in.summary.address_lines.cut, 0u);
   EXPECT_EQ(in.summary.comments_cut, 1u);
   EXPECT_EQ(in.summary.product_names_cut, 1u);
 }
@@ -263,17 +247,178 @@ TEST(ImportFixtureLists, ProductsAreTheDeviceLinesUnderTheirVendorsMaker) {
     EXPECT_STRNE(m.name, "Network controller");
 }
 
+// Each list with its kind and how fresh it is: the version its header
+// states, else its file's date.
 TEST(ImportFixtureLists, SummaryLines) {
+  std::string folder = test_folder();
+  Import_sources sources = fixture_sources();
+  for (std::string *path : {&sources.ieee[0], &sources.ieee[1], &sources.ieee[2], &sources.pci,
+                            &sources.usb, &sources.pnp}) {
+    std::string copy = folder + fs::path(*path).filename().string();
+    fs::copy_file(*path, copy);
+    struct timespec times[2] = {{951782400, 0}, {951782400, 0}}; // 2000-02-29 00:00 UTC
+    ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+    *path = copy;
+  }
+  write_bytes(sources.pci, "#\tVersion: 2031.02.03\n" + read_file(sources.pci));
   Imported in;
-  import_into(fixture_sources(), &in);
+  import_into(sources, &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
   std::vector<std::string> expected = {
-      "read: IEEE 13 assignments (2 \"Private\" left out), PCI 3 vendors, USB 6 vendors, PnP 4 "
-      "vendors",
-      "made: 13 makers (13 names merged into another), 9 products (USB 6, PCI 3)",
-      "cut to fit: 1 names, 1 address lines, 1 comments, 1 product names; 26 characters without "
-      "a code page 437 form became '?'"};
+      "read: " + folder + "oui.txt (MA-L, file of 2000-02-29): 9 assignments",
+      "read: " + folder + "mam.txt (MA-M, file of 2000-02-29): 1 assignment",
+      "read: " + folder + "ieee.csv (IEEE, file of 2000-02-29): 3 assignments",
+      "read: " + folder + "pci.ids (PCI, version 2031.02.03): 3 vendors, 3 devices",
+      "read: " + folder + "usb.ids (USB, file of 2000-02-29): 6 vendors, 6 devices",
+      "read: " + folder + "pnp.ids (PnP, file of 2000-02-29): 4 vendors",
+      "made: 13 makers (13 names merged into another, 0 of them by an alias; 0 kept apart by "
+      "country), 9 products (USB 6, PCI 3); 2 \"Private\" IEEE blocks left out",
+      "names fitted: 0 abbreviated, 1 with words left out, 0 cut (0 inside a number)",
+      "address lines fitted: 0 abbreviated, 1 with words left out, 0 cut (0 inside a number)",
+      "cut to fit: 1 comments, 1 product names; 26 characters without a code page 437 form "
+      "became '?'"};
   EXPECT_EQ(import_summary_lines(in.summary), expected);
+}
+
+// ------------------------------------------------------------ ImportMerge
+
+namespace {
+
+const std::string merge_fixtures = fixtures + "merge/";
+
+Import_sources merge_sources() {
+  Import_sources s;
+  s.ieee = {merge_fixtures + "oui.txt"};
+  s.pci = merge_fixtures + "pci.ids";
+  s.usb = merge_fixtures + "usb.ids";
+  s.pnp = merge_fixtures + "pnp.ids";
+  s.aliases = merge_fixtures + "aliases.txt";
+  return s;
+}
+
+// The maker whose comments hold id ("PCI 1f01", "OUI 0A0001").
+const Manuf_record *maker_with(const Imported &in, const std::string &id) {
+  for (const Manuf_record &m : in.catalogue.manufs) {
+    std::string comments = std::string(" ") + m.comments + " ";
+    if (comments.find(" " + id + " ") != std::string::npos)
+      return &m;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+TEST(ImportMerge, EachWayOneCompanyIsWrittenIsOneMaker) {
+  Imported in;
+  import_into(merge_sources(), &in);
+  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  struct Case {
+    const char *why;
+    std::vector<const char *> ids; // one maker
+    const char *name;              // as shown
+  };
+  const Case cases[] = {
+      {"bracketed note and (Wrong ID) leave the key; the ID list's mixed case is shown",
+       {"OUI 0A0001", "PCI 1f01", "PCI 1f02"},
+       "Vantorel Microsystems, Inc. [VMS]"},
+      {"a dot glues no legal form to a word",
+       {"OUI 0A0002", "USB 2f01"},
+       "Kestriva Precision Industry Co., Ltd."},
+      {"no-break spaces are blanks, also in the shown name",
+       {"OUI 0A0003", "OUI 0A0004"},
+       "Sorvale Link Technology Co., Ltd."},
+      {"fullwidth brackets are brackets", {"OUI 0A0005"}, "Ondrith (Shanghai)Limited Corp."},
+      {"a combining accent joins its letter",
+       {"OUI 0A0006", "PNP WCH"},
+       "W\x84"
+       "chter Messtechnik GmbH"},
+      {"ideographic spaces are blanks", {"PNP THN"}, "Tohan Engineering Corporation"},
+      {"the user's alias", {"OUI 0A0009", "USB 2f03"}, "Zentrix"},
+      {"a short name the user's table keeps whole", {"OUI 0A000A", "OUI 0A000B"}, "VOLO Inc."},
+      {"a short name of no country joins the first",
+       {"OUI 0A0007", "PCI 1f03"},
+       "Qira Corporation"},
+  };
+  for (const Case &c : cases) {
+    const Manuf_record *first = maker_with(in, c.ids[0]);
+    ASSERT_NE(first, nullptr) << c.why;
+    EXPECT_STREQ(first->name, c.name) << c.why;
+    for (const char *id : c.ids)
+      EXPECT_EQ(maker_with(in, id), first) << c.why << ": " << id;
+  }
+  for (const Manuf_record &m : in.catalogue.manufs)
+    EXPECT_EQ(strchr(m.name, '\xff'), nullptr) << m.name << ": a no-break space stored";
+}
+
+TEST(ImportMerge, ShortNamesApartWhereTheySayTheyDiffer) {
+  Imported in;
+  import_into(merge_sources(), &in);
+  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  struct Case {
+    const char *why, *a, *b;
+  };
+  const Case cases[] = {
+      {"IEEE countries US and JP", "OUI 0A0007", "OUI 0A0008"},
+      {"legal forms of Germany and Italy", "PCI 1f04", "USB 2f02"},
+      {"names of no letter or digit merge nothing", "OUI 0A000E", "PCI 1f05"},
+      {"names of no letter or digit merge nothing", "PCI 1f05", "USB 2f04"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_NE(maker_with(in, c.a), nullptr) << c.a;
+    ASSERT_NE(maker_with(in, c.b), nullptr) << c.b;
+    EXPECT_NE(maker_with(in, c.a), maker_with(in, c.b)) << c.why;
+  }
+  EXPECT_EQ(in.summary.kept_apart, 2u) << "QIRA, BREL";
+  EXPECT_EQ(in.summary.aliases_joined, 1u) << "Zentrix";
+}
+
+TEST(ImportMerge, NamesAndAddressesFittedNotCut) {
+  Imported in;
+  import_into(merge_sources(), &in);
+  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  struct Case {
+    const char *id, *name, *address1, *address2;
+  };
+  const Case cases[] = {
+      // abbreviated; a street name's ending shortened so its number stays
+      {"OUI 0A000C", "Marlowe Harbour Instrument Mfg. Corp. Intl", "Rua das Palmeiras, 180",
+       "Sao Jose dos Campos 12247-016"},
+      {"OUI 0A0001", nullptr, "1200 Marrow Creek Blvd North", "Fennick VT 05601"},
+      {"OUI 0A0006", nullptr, "88 Joseph-von-Fraunhofer-str.", "Metzingen 72555"},
+      // whole words left out; the region goes before the postcode is cut
+      {"OUI 0A000D", "Greater Tallow Bay Regional Transit Authority", "1 Depot Road",
+       "Tallow Bay CA 95001"},
+      {"OUI 0A0009", nullptr, "5 Mill Lane", "Kessington Upon Wyre PR3 6TX"},
+      // fullwidth commas and an ideographic space in an address
+      {"OUI 0A0003", nullptr, "Room 5,Floor 2,No.8 Keji Road", "Chengdu Sichuan 610000"},
+      {"OUI 0A0005", nullptr, "Part J1 Floor 3", "Shanghai 200000"},
+  };
+  for (const Case &c : cases) {
+    const Manuf_record *m = maker_with(in, c.id);
+    ASSERT_NE(m, nullptr) << c.id;
+    if (c.name != nullptr) {
+      EXPECT_STREQ(m->name, c.name) << c.id;
+    }
+    EXPECT_STREQ(m->address1, c.address1) << c.id;
+    EXPECT_STREQ(m->address2, c.address2) << c.id;
+  }
+  EXPECT_EQ(in.summary.names.abbreviated, 1u);
+  EXPECT_EQ(in.summary.names.words_left_out, 1u);
+  EXPECT_EQ(in.summary.address_lines.cut, 0u);
+  EXPECT_EQ(in.summary.unmapped, 0);
+}
+
+TEST(ImportMerge, AnAliasTableWithAFaultIsAnError) {
+  std::string folder = test_folder();
+  write_bytes(folder + "aliases.txt", "Zentrix | Zentrix Peripheral Systems\n");
+  Import_sources sources = merge_sources();
+  sources.aliases = folder + "aliases.txt";
+  Imported in;
+  import_into(sources, &in);
+  EXPECT_EQ(in.result, -1);
+  EXPECT_NE(messages(in.diagnostics).find(folder + "aliases.txt:1: error: expected ALIAS"),
+            std::string::npos)
+      << messages(in.diagnostics);
 }
 
 // ----------------------------------------------------- ImportListShapes
@@ -332,7 +477,7 @@ TEST(ImportListShapes, ManyBlocksOfOneCompanyEndWithTheirCount) {
   ASSERT_EQ(registry_read_ieee("oui.txt", oui, &list, &d), 0) << messages(d);
   Catalogue c;
   Import_summary s;
-  ASSERT_EQ(import_list(list, &c, &s, &d), 0);
+  ASSERT_EQ(import_list(list, {}, &c, &s, &d), 0);
   ASSERT_EQ(c.manufs.size(), 1u);
   EXPECT_STREQ(c.manufs[0].comments, "OUI 0A0B00 OUI 0A0B01 OUI 0A0B02 OUI 0A0B03 +26");
   EXPECT_EQ(s.comments_cut, 1u);
@@ -416,8 +561,9 @@ TEST(ImportBadInput, NamedListsMissingOrNotFilesAreErrors) {
   sources.usb = folder + "missing.ids";
   sources.pci = folder; // a folder
   Registry_list list;
+  Alias_table aliases;
   Diagnostics d;
-  EXPECT_EQ(import_read(sources, &list, &d), -1);
+  EXPECT_EQ(import_read(sources, &list, &aliases, &d), -1);
   EXPECT_NE(messages(d).find(folder + "missing.ids: error: cannot read it: No such file"),
             std::string::npos)
       << messages(d);
@@ -447,7 +593,8 @@ TEST(ImportCommand, TheSameListsGiveTheSameNineFiles) {
   std::string folder = test_folder();
   std::string output;
   ASSERT_EQ(run(mkdb(fixture_options() + " " + folder + "one"), &output), 0) << output;
-  EXPECT_NE(output.find("read: IEEE 13 assignments"), std::string::npos) << output;
+  EXPECT_NE(output.find("oui.txt (MA-L, file of "), std::string::npos) << output;
+  EXPECT_NE(output.find("made: 13 makers"), std::string::npos) << output;
   EXPECT_NE(output.find(folder + "one: 13 manufacturers, 9 products, 0 phones (0 warnings)"),
             std::string::npos)
       << output;
@@ -467,6 +614,12 @@ TEST(ImportCommand, ExitStatuses) {
   EXPECT_EQ(run(mkdb("import --usb")), 2) << "a FILE missing";
   EXPECT_EQ(run(mkdb("import a b")), 2);
   EXPECT_EQ(run(mkdb("--usb x build a b")), 2) << "import options elsewhere";
+  EXPECT_EQ(run(mkdb("check --aliases x a")), 2) << "import options elsewhere";
+  EXPECT_EQ(run(mkdb("import --aliases")), 2) << "a FILE missing";
+  EXPECT_EQ(run(mkdb("import --only --pnp " + fixtures + "pnp.ids --aliases " + folder +
+                     "missing.txt " + folder + "out")),
+            1)
+      << "an alias table that cannot be read";
   EXPECT_EQ(run(mkdb("import --only " + folder + "out")), 1) << "nothing to import";
   EXPECT_EQ(run(mkdb("import --only --pnp " + fixtures + "pnp.ids " + folder + "out")), 0);
 }
@@ -540,4 +693,199 @@ TEST(ImportInTheProgram, EveryScreenWorksWithAnEmptyPhonesFile) {
   const Screen &shown = products.at("shown");
   EXPECT_TRUE(shown.shows("PCI 1a2b:1533")) << shown.dump();
   EXPECT_TRUE(shown.shows("Quorvane Systems Corporation")) << shown.dump();
+}
+
+// ------------------------------------------------------ ImportInstalled
+
+namespace {
+
+struct Installed_import {
+  Registry_list list;
+  Alias_table aliases;
+  Imported in;
+  std::vector<int32_t> codes; // of each company's maker
+};
+
+// The registries installed here, imported once; null when one is missing.
+const Installed_import *installed_import() {
+  static const Installed_import *done = [] {
+    std::vector<std::string> notes;
+    Import_sources sources = import_installed_sources({}, &notes);
+    if (!notes.empty())
+      return static_cast<Installed_import *>(nullptr);
+    auto *run = new Installed_import;
+    run->in.result = import_read(sources, &run->list, &run->aliases, &run->in.diagnostics);
+    if (run->in.result == 0)
+      run->in.result = import_list(run->list, run->aliases, &run->in.catalogue, &run->in.summary,
+                                   &run->in.diagnostics, &run->codes);
+    return run;
+  }();
+  return done;
+}
+
+// The code of the maker of the company "LABEL ID" ("PCI 1002"), or 0 when
+// the lists installed here do not hold it.
+int32_t code_of(const Installed_import &run, const std::string &id) {
+  for (size_t c = 0; c < run.list.companies.size(); c++) {
+    const Registry_company &company = run.list.companies[c];
+    if (id == std::string(company.label) + " " + company.id)
+      return run.codes[c];
+  }
+  return 0;
+}
+
+#define SKIP_UNLESS_INSTALLED(run)                                                                 \
+  if (run == nullptr)                                                                              \
+  GTEST_SKIP() << "the registries are not installed (ieee-data, hwdata)"
+
+} // namespace
+
+// The companies whose ids were found scattered over several makers, and
+// 15 more of the largest: each must be one maker. Prints the figure.
+TEST(ImportInstalled, LargeCompaniesAreOneMakerEach) {
+  const Installed_import *run = installed_import();
+  SKIP_UNLESS_INSTALLED(run);
+  ASSERT_EQ(run->in.result, 0) << messages(run->in.diagnostics);
+  struct Company {
+    const char *name;
+    std::vector<const char *> ids;
+  };
+  const Company companies[] = {
+      {"AMD", {"PCI 1002", "PCI 1022", "USB 0438", "PNP ADV", "OUI 00001A", "OUI 000C87"}},
+      {"Broadcom",
+       {"PCI 1000", "PCI 1166", "PCI 14e4", "PCI 166d", "USB 0a5c", "PNP BCM", "OUI BC97E1",
+        "OUI 001BE9"}},
+      {"Samsung Electronics", {"PCI 144d", "USB 04e8", "PNP SEM", "OUI 7C8956", "OUI D0D003"}},
+      {"Apple", {"PCI 106b", "USB 05ac", "PNP APP", "OUI 608B0E"}},
+      {"Dell",
+       {"PCI 1028", "PCI 0128", "PCI 0497", "USB 413c", "PNP DEL", "PNP DLL", "OUI 00065B"}},
+      {"MSI", {"PCI 1462", "USB 1770", "PNP CND", "OUI 0019DB", "OUI D8CB8A"}},
+      {"Hon Hai", {"USB 0489", "PNP FOX", "OUI 9C305B"}},
+      {"Marvell", {"PCI 11ab", "PCI 1b4b", "USB 1286", "OUI 005043", "OUI F4C7AA"}},
+      {"Gigabyte", {"PCI 1458", "USB 0414", "PNP GBT", "OUI 408D5C"}},
+      {"Western Digital", {"PCI 101c", "USB 1058", "PNP WDC", "OUI 0000C0"}},
+      {"Qualcomm Atheros", {"PCI 168c", "USB 0cf3", "USB 168c", "OUI 00B052", "OUI 00037F"}},
+      {"D-Link Systems", {"PCI 1186", "USB 07d1", "PNP DLK", "OUI 00055D"}},
+      {"Lenovo", {"PCI 17aa", "USB 17ef", "PNP LEN", "PNP LNV", "OUI 10C595"}},
+      {"Epson", {"PCI 103a", "PCI 1008", "USB 04b8", "PNP SEC", "OUI 50579C"}},
+      {"Silicon Labs", {"PCI 1543", "USB 10c4", "USB 10ce", "PNP SIL", "OUI 14B457"}},
+      {"Realtek", {"PCI 10ec", "USB 0bda", "PNP RTL", "OUI 00E04C"}},
+      {"Intel", {"PCI 8086", "USB 8086", "USB 8087", "OUI 001B21"}},
+      {"NVIDIA", {"PCI 10de", "USB 0955", "PNP NVD", "OUI 48B02D", "OUI 00044B"}},
+      {"Cisco", {"PCI 1137", "USB 05a6", "PNP CIS", "OUI F4BD9E"}},
+      {"Microsoft", {"PCI 1414", "USB 045e", "OUI 70BC10"}},
+      {"Logitech", {"USB 046d", "PNP LGI", "OUI C0288D"}},
+      {"IBM", {"PCI 1014", "USB 04b3", "OUI FCCF62", "OUI 749975"}},
+      {"Sony", {"PCI 104d", "USB 054c", "OUI 001A80"}},
+      {"Toshiba", {"PCI 1179", "USB 0930", "OUI 0015B7"}},
+      {"Texas Instruments", {"PCI 104c", "USB 0451", "OUI 1442FC"}},
+      {"Huawei", {"PCI 19e5", "USB 12d1", "OUI 30FBB8"}},
+      {"Google", {"PCI 1ae0", "USB 18d1", "OUI 58CB52"}},
+      {"Hewlett-Packard", {"PCI 103c", "PNP HPC", "PNP HWP", "OUI 9C7BEF"}},
+      {"Canon", {"USB 04a9", "OUI 84BA3B"}},
+      {"ASUS", {"PCI 1043", "USB 0b05", "OUI 049226"}},
+      {"NEC", {"PCI 1033", "USB 0409", "PNP NEC", "OUI D49234"}},
+  };
+  size_t split = 0, checked = 0;
+  std::string report;
+  for (const Company &company : companies) {
+    std::vector<int32_t> makers;
+    for (const char *id : company.ids) {
+      int32_t code = code_of(*run, id);
+      if (code == 0)
+        report += std::string("  ") + company.name + ": " + id + " not in the lists here\n";
+      else if (std::find(makers.begin(), makers.end(), code) == makers.end())
+        makers.push_back(code);
+    }
+    checked++;
+    split += makers.size() > 1;
+    EXPECT_LE(makers.size(), 1u) << company.name << " is " << makers.size() << " makers";
+  }
+  std::cout << "companies split: " << split << " of " << checked << "\n" << report;
+}
+
+// Short names that companies of different countries share stay apart;
+// the longer ones are one maker whatever their countries (the guard's
+// bound), which the figures show.
+TEST(ImportInstalled, ShortNamesInTwoCountriesStayApart) {
+  const Installed_import *run = installed_import();
+  SKIP_UNLESS_INSTALLED(run);
+  ASSERT_EQ(run->in.result, 0) << messages(run->in.diagnostics);
+  struct Pair {
+    const char *name, *a, *b;
+    bool guarded;
+  };
+  const Pair pairs[] = {
+      {"FAST (Stratford CT, Tokyo)", "OUI 0016DE", "OUI 000540", true},
+      {"Apex (Beringen, Redmond)", "IAB 0050C2D39", "OUI 000299", true},
+      {"ISA (Taino, Tokyo)", "IAB 0050C2BFF", "OUI 00A066", true},
+      {"DEP (Moscow, Tokyo)", "OUI 88D7BC", "OUI 64E161", true},
+      {"NST (Seoul, Hamamatsu)", "OUI 30525A", "OUI 000FC4", true},
+      {"LOGIC (Cassina de' Pecchi, Tokyo)", "OUI B8A8AF", "OUI 004023", false},
+      {"Positron (Campinas, Montreal)", "OUI 001F38", "OUI 00E09A", false},
+  };
+  size_t merged = 0;
+  for (const Pair &p : pairs) {
+    int32_t a = code_of(*run, p.a), b = code_of(*run, p.b);
+    ASSERT_NE(a, 0) << p.a;
+    ASSERT_NE(b, 0) << p.b;
+    merged += a == b;
+    if (p.guarded) {
+      EXPECT_NE(a, b) << p.name;
+    }
+    std::cout << p.name << ": " << (a == b ? "one maker" : "apart") << "\n";
+  }
+  std::cout << "merged wrongly: " << merged << " of " << std::size(pairs) << "; "
+            << run->in.summary.kept_apart << " makers kept apart by country in all\n";
+}
+
+// No name or address line is cut inside a number; the figures of what
+// was fitted how.
+TEST(ImportInstalled, NoTextIsCutInsideANumber) {
+  const Installed_import *run = installed_import();
+  SKIP_UNLESS_INSTALLED(run);
+  ASSERT_EQ(run->in.result, 0) << messages(run->in.diagnostics);
+  const Import_summary &s = run->in.summary;
+  EXPECT_EQ(s.names.cut_in_number, 0u);
+  EXPECT_EQ(s.address_lines.cut_in_number, 0u);
+  for (const std::string &line : import_summary_lines(s))
+    std::cout << line << "\n";
+}
+
+// A '?' stands only for a character of a script with no Latin form (CJK,
+// Arabic, Thai) or a sign that has none: never for a Latin or Cyrillic
+// letter, a space or a punctuation mark with an ASCII form.
+TEST(ImportInstalled, QuestionMarksOnlyWhereNoLatinFormIs) {
+  const Installed_import *run = installed_import();
+  SKIP_UNLESS_INSTALLED(run);
+  std::map<std::string, size_t> kinds;
+  std::string latin;
+  auto look_at = [&](std::string_view utf8) {
+    std::string folded = text_fold_unicode(utf8);
+    for (size_t at = 0; at < folded.size();) {
+      size_t start = at;
+      int32_t c = utf8_next(folded, &at);
+      if (c < 0x80 || cp437_from_utf8(folded.substr(start, at - start), nullptr) != "?")
+        continue;
+      bool latin_letter =
+          (c >= 0xC0 && c < 0x250) || (c >= 0x1E00 && c < 0x1F00) || (c >= 0x400 && c < 0x460);
+      bool plain = text_is_punctuation(static_cast<char32_t>(c)) && !(c >= 0xA0 && c < 0xC0);
+      if (latin_letter || plain)
+        latin += folded.substr(start, at - start) + " ";
+      kinds[c < 0x250    ? "Latin-1 signs"
+            : c < 0x530  ? "Greek and Cyrillic"
+            : c < 0x2E80 ? "other"
+                         : "CJK"]++;
+    }
+  };
+  for (const Registry_company &c : run->list.companies) {
+    look_at(c.name);
+    for (const std::string &line : c.address)
+      look_at(line);
+  }
+  for (const Registry_device &d : run->list.devices)
+    look_at(d.name);
+  EXPECT_EQ(latin, "") << "characters with a Latin or ASCII form became '?'";
+  for (const auto &[kind, count] : kinds)
+    std::cout << "'?' for " << kind << ": " << count << "\n";
 }

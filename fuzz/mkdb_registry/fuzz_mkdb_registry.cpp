@@ -45,6 +45,17 @@ void check_records(const Catalogue &c) {
   FUZZ_CHECK(c.phones.empty());
 }
 
+// The repository's alias table, read once.
+const Alias_table &builtin_aliases() {
+  static const Alias_table table = [] {
+    Alias_table read;
+    Diagnostics d;
+    FUZZ_CHECK(aliases_read(ALIASES_BUILTIN_NAME, aliases_builtin, &read, &d) == 0);
+    return read;
+  }();
+  return table;
+}
+
 template <class Record>
 bool same_bytes(const std::vector<Record> &a, const std::vector<Record> &b) {
   return a.size() == b.size() &&
@@ -71,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_CHECK(d.errors == 0);
   Catalogue first, again;
   Import_summary summary;
-  FUZZ_CHECK(import_list(list, &first, &summary, &d) == 0);
+  FUZZ_CHECK(import_list(list, builtin_aliases(), &first, &summary, &d) == 0);
   FUZZ_CHECK(summary.makers == first.manufs.size() &&
              summary.usb_products + summary.pci_products == first.products.size());
-  FUZZ_CHECK(import_list(list, &again, &summary, &d) == 0);
+  FUZZ_CHECK(import_list(list, builtin_aliases(), &again, &summary, &d) == 0);
   FUZZ_CHECK(same_records(first, again));
   check_records(first);
   return 0;

@@ -16,7 +16,7 @@
 static const char usage_text[] =
     "usage: zorvik-mkdb [--strict] build SRC_DIR OUT_DIR\n"
     "       zorvik-mkdb import [--oui FILE]... [--pci FILE] [--usb FILE]\n"
-    "                          [--pnp FILE] [--only] OUT_DIR\n"
+    "                          [--pnp FILE] [--only] [--aliases FILE] OUT_DIR\n"
     "       zorvik-mkdb check DIR\n"
     "       zorvik-mkdb dump DIR OUT_DIR\n"
     "       zorvik-mkdb synthetic N OUT_DIR\n"
@@ -36,6 +36,8 @@ static const char help_text[] =
     "       (/usr/share/hwdata); --oui (text or CSV list, once per list),\n"
     "       --pci, --usb and --pnp read other copies instead; with --only,\n"
     "       just the lists named. A list not installed is left out with a note.\n"
+    "       --aliases FILE adds the lines of FILE (ALIAS | NAME | REASON) to the\n"
+    "       table of names of one company.\n"
     "check  verifies the nine files of DIR and prints a summary, or the\n"
     "       first problems.\n"
     "dump   writes the catalogue of DIR back as the three CSV files into\n"
@@ -105,7 +107,8 @@ static int import(const Import_sources &sources, const std::string &out) {
   Diagnostics diagnostics;
   diagnostics.echo = stderr;
   Registry_list list;
-  int result = import_read(sources, &list, &diagnostics);
+  Alias_table aliases;
+  int result = import_read(sources, &list, &aliases, &diagnostics);
   if (result == 0 && list.companies.empty())
     diagnostics.error("zorvik-mkdb: error: no registry to import (install ieee-data and hwdata,"
                       " or name the lists)");
@@ -115,7 +118,7 @@ static int import(const Import_sources &sources, const std::string &out) {
   if (result == 0)
     result = writer.begin();
   if (result == 0)
-    result = import_list(list, &writer, &summary, &diagnostics);
+    result = import_list(list, aliases, &writer, &summary, &diagnostics);
   list = Registry_list(); // the writer's sorting needs the room
   if (result == 0)
     result = writer.commit();
@@ -138,10 +141,11 @@ static int import_option(int argc, char **argv, int *i, Import_sources *named, b
     *only = true;
     return 1;
   }
-  std::string *one = arg == "--pci"   ? &named->pci
-                     : arg == "--usb" ? &named->usb
-                     : arg == "--pnp" ? &named->pnp
-                                      : nullptr;
+  std::string *one = arg == "--pci"       ? &named->pci
+                     : arg == "--usb"     ? &named->usb
+                     : arg == "--pnp"     ? &named->pnp
+                     : arg == "--aliases" ? &named->aliases
+                                          : nullptr;
   if (one == nullptr && arg != "--oui")
     return 0;
   if (*i + 1 >= argc)
@@ -244,7 +248,7 @@ int main(int argc, char **argv) {
   if (strict && command != "build")
     return usage_error("--strict goes with build only");
   if (import_options && command != "import")
-    return usage_error("--oui, --pci, --usb, --pnp and --only go with import only");
+    return usage_error("--oui, --pci, --usb, --pnp, --only and --aliases go with import only");
   if (command == "import" && operands == 1)
     return import(import_sources(named, only), words[1]);
   if (command == "build" && operands == 2)

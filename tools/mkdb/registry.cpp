@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <sys/stat.h>
 
 #include "db/cp437.h"
 #include "db/dfile.h"
@@ -103,11 +105,23 @@ std::string unknown_shape(std::string_view line, const char *expected) {
   return "no line of this list looks like " + quoted(line) + " (expected " + expected + ")";
 }
 
+Registry_source new_source(const std::string &file, std::string kind, std::string version = {}) {
+  Registry_source source;
+  source.file = file;
+  source.kind = std::move(kind);
+  source.version = std::move(version);
+  return source;
+}
+
 // Adds what one list gave, its devices' company numbers moved past the
 // companies already there.
-void list_append(Registry_list *list, Registry registry, std::vector<Registry_company> *companies,
-                 std::vector<Registry_device> *devices, size_t privates) {
+void list_append(Registry_list *list, Registry registry, Registry_source source,
+                 std::vector<Registry_company> *companies, std::vector<Registry_device> *devices,
+                 size_t privates) {
   size_t base = list->companies.size();
+  source.companies = companies->size();
+  source.devices = devices->size();
+  list->sources.push_back(std::move(source));
   list->read[static_cast<size_t>(registry)] += companies->size();
   list->private_left_out += privates;
   for (Registry_company &c : *companies)
@@ -166,13 +180,26 @@ int ieee_base_line(std::string_view text, std::string *digits) {
   return 0;
 }
 
+// The kind of a text list, as its header names it ("OUI-28/MA-M Range"),
+// else as its first block is.
+std::string ieee_kind(std::string_view header, const std::vector<Registry_company> &blocks) {
+  for (const char *kind : {"IAB", "MA-S", "MA-M", "MA-L"})
+    if (header.find(kind) != std::string_view::npos)
+      return kind;
+  if (blocks.empty())
+    return "IEEE";
+  std::string_view label = blocks[0].label;
+  return label == "MAM" ? "MA-M" : label == "MAS" ? "MA-S" : label == "IAB" ? "IAB" : "MA-L";
+}
+
 int read_ieee_text(const std::string &file, std::string_view bytes, Registry_list *list,
                    Diagnostics *d) {
   Lines in{bytes};
   std::string_view line;
-  bool iab = false;
+  std::string header;
   while (in.next(&line) && !line.empty())
-    iab = iab || line.find("IAB") != std::string_view::npos;
+    header += std::string(line) + "\n";
+  bool iab = header.find("IAB") != std::string::npos;
   std::vector<Registry_company> found;
   std::vector<bool> privates;
   size_t open = SIZE_MAX, lines = 0;
@@ -222,7 +249,8 @@ int read_ieee_text(const std::string &file, std::string_view bytes, Registry_lis
     if (!privates[i])
       companies.push_back(std::move(found[i]));
   std::vector<Registry_device> none;
-  list_append(list, Registry::ieee, &companies, &none, found.size() - companies.size());
+  Registry_source source = new_source(file, ieee_kind(header, found));
+  list_append(list, Registry::ieee, source, &companies, &none, found.size() - companies.size());
   return 0;
 }
 
@@ -297,6 +325,7 @@ int read_ieee_csv(const std::string &file, std::string_view bytes, Registry_list
                 "expected the columns Registry,Assignment,Organization Name,Organization Address");
   std::vector<Registry_company> companies;
   size_t privates = 0;
+  Registry_source source = new_source(file, "IEEE");
   while (got == 1 && (got = csv.next(&row, &syntax)) == 1) {
     if (row.fields.size() != std::size(columns))
       return fail(d, place(file, row.line),
@@ -313,6 +342,10 @@ int read_ieee_csv(const std::string &file, std::string_view bytes, Registry_list
     std::string_view name = text_trim(row.fields[2].text);
     if (name.empty())
       return fail(d, place(file, row.line), "an assignment without an organisation name");
+    if (companies.empty() && privates == 0)
+      source.kind = block->registry;
+    else if (source.kind != block->registry)
+      source.kind = "IEEE"; // a list of several kinds
     if (is_private(name)) {
       privates++;
       continue;
@@ -324,7 +357,7 @@ int read_ieee_csv(const std::string &file, std::string_view bytes, Registry_list
   if (got < 0)
     return fail(d, place(file, syntax.line) + ":" + std::to_string(syntax.column), syntax.message);
   std::vector<Registry_device> none;
-  list_append(list, Registry::ieee, &companies, &none, privates);
+  list_append(list, Registry::ieee, source, &companies, &none, privates);
   return 0;
 }
 
@@ -370,6 +403,14 @@ bool known_section(Registry registry, const std::string &tag) {
   return std::find(std::begin(pci_sections), std::end(pci_sections), tag) != std::end(pci_sections);
 }
 
+// "#\tVersion: 2023.04.10" in the comments that open an ID list: the
+// version as it is written, else empty.
+std::string header_version(std::string_view comment) {
+  comment = text_trim(comment.substr(1));
+  constexpr std::string_view tag = "Version:";
+  return comment.starts_with(tag) ? std::string(text_trim(comment.substr(tag.size()))) : "";
+}
+
 } // namespace
 
 int registry_read_ids(const std::string &file, std::string_view bytes, Registry registry,
@@ -386,10 +427,15 @@ int registry_read_ids(const std::string &file, std::string_view bytes, Registry 
   Lines in{bytes};
   std::string_view line, name;
   std::string id, tag;
+  std::string version;
+  bool in_header = true;
   while (in.next(&line)) {
     std::string_view text = text_trim(line);
+    if (in_header && text.starts_with("#") && version.empty())
+      version = header_version(text);
     if (text.empty() || text[0] == '#')
       continue;
+    in_header = false;
     if (!is_space_or_tab(line[0]) && id_line(text, 4, &id, &name)) {
       companies.push_back({registry, label, id, std::string(name), {}});
       vendor = companies.size() - 1;
@@ -419,7 +465,7 @@ int registry_read_ids(const std::string &file, std::string_view bytes, Registry 
                                           : "a vendor, device, subsystem, class or comment line"));
     }
   }
-  list_append(list, registry, &companies, &devices, 0);
+  list_append(list, registry, new_source(file, label, version), &companies, &devices, 0);
   return 0;
 }
 
@@ -446,7 +492,7 @@ int registry_read_pnp(const std::string &file, std::string_view bytes, Registry_
         {Registry::pnp, "PNP", text_upper(text.substr(0, 3)), std::string(name), {}});
   }
   std::vector<Registry_device> none;
-  list_append(list, Registry::pnp, &companies, &none, 0);
+  list_append(list, Registry::pnp, new_source(file, "PnP"), &companies, &none, 0);
   return 0;
 }
 
@@ -463,10 +509,16 @@ int registry_read_ieee(const std::string &file, std::string_view bytes, Registry
               " \"Registry,\")");
 }
 
-int registry_load(const std::string &path, std::string *bytes, Diagnostics *d) {
+int registry_load(const std::string &path, std::string *bytes, std::string *dated, Diagnostics *d) {
   FILE *file = file_open_regular(path.c_str());
   if (file == nullptr)
     return fail(d, path, std::string("cannot read it: ") + strerror(errno));
+  struct stat status;
+  char day[16] = "";
+  struct tm utc;
+  if (fstat(fileno(file), &status) == 0 && gmtime_r(&status.st_mtime, &utc) != nullptr)
+    strftime(day, sizeof day, "%Y-%m-%d", &utc);
+  *dated = day;
   bytes->clear();
   char block[1 << 16];
   size_t got;

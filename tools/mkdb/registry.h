@@ -11,6 +11,8 @@
 // Each vendor, assignment or PnP id is one Registry_company (a company may
 // have many); each device line is one Registry_device pointing at the
 // company of its vendor line. Texts stay UTF-8 as the lists write them.
+// Each list read adds a Registry_source: its kind, and the version its
+// header states (the ID lists' "Version:" line).
 //
 // The lists are untrusted: a file that is not UTF-8, ends in the middle of
 // a line or holds a line of no shape its format knows is an error naming
@@ -43,7 +45,17 @@ struct Registry_device {
   std::string name;
 };
 
+// One list as read: what it holds and how fresh it is.
+struct Registry_source {
+  std::string file;
+  std::string kind;    // "MA-L", "MA-M", "MA-S", "IAB", "PCI", "USB", "PnP"
+  std::string version; // as the list's header states it ("2023.04.10"); empty: none
+  std::string dated;   // the file's date ("2022-08-27"), set by whoever loaded it
+  size_t companies = 0, devices = 0;
+};
+
 struct Registry_list {
+  std::vector<Registry_source> sources; // in the order read
   std::vector<Registry_company> companies;
   std::vector<Registry_device> devices;
   size_t read[REGISTRY_COUNT] = {}; // companies read from each registry
@@ -61,7 +73,8 @@ int registry_read_ids(const std::string &file, std::string_view bytes, Registry 
 int registry_read_pnp(const std::string &file, std::string_view bytes, Registry_list *list,
                       Diagnostics *diagnostics);
 
-// Reads the regular file at path whole into *bytes: 0, or -1 after an error
-// naming it (missing, not a regular file, unreadable, larger than any
-// registry).
-int registry_load(const std::string &path, std::string *bytes, Diagnostics *diagnostics);
+// Reads the regular file at path whole into *bytes, and its date of last
+// change ("2022-08-27", UTC) into *dated: 0, or -1 after an error naming it
+// (missing, not a regular file, unreadable, larger than any registry).
+int registry_load(const std::string &path, std::string *bytes, std::string *dated,
+                  Diagnostics *diagnostics);
