@@ -6,7 +6,7 @@ CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 REGISTRY_CATALOGUE = build/registry
 
 .PHONY: all deps deps-test configure configure-test build programs run run-sample test \
-  test-sanitize fuzz bench format clean
+  test-sanitize test-builds fuzz bench format clean
 
 all: build
 
@@ -24,8 +24,12 @@ deps-test:
 configure: deps
 	$(CONFIGURE) -DZORVIK_TEST_TOOLS_REQUIRED=OFF
 
+# Warnings are errors in the developers' builds (this one, the sanitizer and
+# fuzz builds, CI's), never forced on a plain configure.
+WERROR = -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+
 configure-test: deps-test
-	$(CONFIGURE) -DZORVIK_TEST_TOOLS_REQUIRED=ON -DZORVIK_CHECKS=ON
+	$(CONFIGURE) -DZORVIK_TEST_TOOLS_REQUIRED=ON -DZORVIK_CHECKS=ON $(WERROR)
 
 build: configure
 	cmake --build build -j$(JOBS)
@@ -55,15 +59,30 @@ test: configure-test
 # The same tests under the address and undefined-behaviour sanitizers.
 test-sanitize: deps-test
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZORVIK_SANITIZE=ON \
-	  -DZORVIK_TEST_TOOLS_REQUIRED=ON
+	  -DZORVIK_TEST_TOOLS_REQUIRED=ON $(WERROR)
 	cmake --build build-sanitize -j$(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j$(JOBS)
+
+# The builds a packager or another developer makes, each with its tests: the
+# Release and MinSizeRel builds with the default compiler, and the whole tree
+# with clang++.
+test-builds: deps-test
+	for type in Release MinSizeRel; do \
+	  cmake -S . -B build-$$type -DCMAKE_BUILD_TYPE=$$type -DZORVIK_TEST_TOOLS_REQUIRED=ON \
+	    $(WERROR) && \
+	  cmake --build build-$$type -j$(JOBS) && \
+	  ctest --test-dir build-$$type --output-on-failure -j$(JOBS) || exit 1; \
+	done
+	CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZORVIK_TEST_TOOLS_REQUIRED=ON $(WERROR)
+	cmake --build build-clang -j$(JOBS)
+	ctest --test-dir build-clang --output-on-failure -j$(JOBS)
 
 # Each fuzzer for FUZZ_SECONDS on its seed corpus, in a clang build of its own.
 FUZZ_SECONDS ?= 60
 fuzz: deps-test
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DZORVIK_FUZZ=ON -DZORVIK_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	  -DZORVIK_FUZZ=ON -DZORVIK_FUZZ_SECONDS=$(FUZZ_SECONDS) $(WERROR)
 	cmake --build build-fuzz -j$(JOBS) --target fuzzers
 	ctest --test-dir build-fuzz --output-on-failure -j$(JOBS) -R '^fuzz_'
 
@@ -81,4 +100,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-Release build-MinSizeRel build-clang

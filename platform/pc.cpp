@@ -60,6 +60,12 @@ int pc_key_write(uint16_t code) {
 
 int pc_mouse_last(Pc_mouse *report) { return installed ? installed->mouse_last(report) : -1; }
 
+int pc_clipboard_write(const uint8_t *text, size_t length) {
+  if (!installed || length > PC_CLIPBOARD_MAX)
+    return -1;
+  return installed->clipboard(text, length);
+}
+
 uint8_t *pc_memory(uint16_t segment, uint32_t offset, size_t length) {
   if (!installed)
     return nullptr;

@@ -2,7 +2,8 @@
 // BIOS video services (INT 10h), the BIOS keyboard read and check (INT 16h,
 // AH = 0 and 1) and its buffer (AH = 05h), the mouse, the BIOS data area and
 // text video memory, the CGA and monochrome status ports, interrupt masking
-// around the snow-free store, and the speaker.
+// around the snow-free store, and the speaker; and one no PC had, the
+// clipboard of the display the program runs on.
 //
 // None of them exists on Linux, so they are reached through one installed
 // backend: the simulated PC (simpc.h) that tests inspect, or the terminal
@@ -75,6 +76,10 @@ enum : uint8_t { // Pc_mouse.button
 enum : uint8_t { PC_MOUSE_PRESS, PC_MOUSE_RELEASE, PC_MOUSE_DRAG };         // Pc_mouse.action
 enum : uint8_t { PC_MOUSE_SHIFT = 1, PC_MOUSE_ALT = 2, PC_MOUSE_CTRL = 4 }; // .modifiers
 
+// The longest text the clipboard takes: a record's lines need well under a
+// kilobyte, and terminals cap what one clipboard write may carry.
+enum : size_t { PC_CLIPBOARD_MAX = 65536 };
+
 // What a backend provides. Every member is required.
 struct Pc_backend {
   // Take the screen over: 0, or -1 (the backend has said why on stderr)
@@ -91,6 +96,9 @@ struct Pc_backend {
   void (*tone)(unsigned hertz, unsigned milliseconds);
   // The report of the last PC_EVENT_MOUSE the key read answered: 0, or -1 when there has been none
   int (*mouse_last)(Pc_mouse *report);
+  // Puts length bytes of text on the display's clipboard: 0 when asked of the display (which may
+  // still refuse it unseen), -1 when it cannot be asked
+  int (*clipboard)(const uint8_t *text, size_t length);
 };
 
 // Installs a backend (null uninstalls) with an empty keyboard buffer;
@@ -112,6 +120,12 @@ int pc_key_check(uint16_t *code); // 1 with the key waiting, 0 when none
 int pc_key_write(uint16_t code);
 // The report behind the last PC_EVENT_MOUSE: 0, or -1 when there is none.
 int pc_mouse_last(Pc_mouse *report);
+
+// The clipboard: puts text (length bytes, UTF-8, at most PC_CLIPBOARD_MAX)
+// where the user's other programs paste from. 0 when the display was asked,
+// -1 when it cannot be (no backend, a display without a clipboard, a text
+// too long); nothing changes on the screen.
+int pc_clipboard_write(const uint8_t *text, size_t length);
 
 // Memory at segment:offset, linear = segment * 16 + offset; null when the
 // range lies outside the backend's memory.

@@ -42,6 +42,7 @@ struct Machine {
   std::deque<Scripted_key> keys;
   std::vector<Simpc_call> calls;
   std::vector<Simpc_tone> tones;
+  std::vector<std::string> clipboard; // every text put on the clipboard, in order
   unsigned long reads_cga_status = 0;
   unsigned long reads_mono_status = 0;
   unsigned pending_rows = 0, pending_columns = 0; // a scripted size change
@@ -357,9 +358,16 @@ static void backend_tone(unsigned hertz, unsigned milliseconds) {
     machine->tones.push_back({hertz, milliseconds});
 }
 
+static int backend_clipboard(const uint8_t *text, size_t length) {
+  if (!machine)
+    return -1;
+  machine->clipboard.emplace_back(reinterpret_cast<const char *>(text), length);
+  return 0;
+}
+
 static const Pc_backend simpc_backend = {
     backend_open,   backend_close,   backend_video, backend_key_read,   backend_key_check,
-    backend_memory, backend_port_in, backend_tone,  backend_mouse_last,
+    backend_memory, backend_port_in, backend_tone,  backend_mouse_last, backend_clipboard,
 };
 
 // Building the machine
@@ -471,6 +479,11 @@ unsigned long simpc_port_reads(uint16_t port) {
 const std::vector<Simpc_tone> &simpc_tones(void) {
   static const std::vector<Simpc_tone> none;
   return machine ? machine->tones : none;
+}
+
+const std::vector<std::string> &simpc_clipboard(void) {
+  static const std::vector<std::string> none;
+  return machine ? machine->clipboard : none;
 }
 
 bool simpc_is_open(void) { return machine && machine->open; }

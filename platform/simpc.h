@@ -1,9 +1,10 @@
 // The simulated PC that every library and application test runs on: one
 // machine with a display adapter of a chosen kind, its BIOS video services,
 // BIOS data area, 1 MiB of memory, the two status ports, a scripted keyboard
-// and mouse, and a speaker that records what it plays. simpc_install() builds the
-// machine from a Simpc_config and installs it as the PC backend (pc.h);
-// tests then drive the code under test and inspect the machine.
+// and mouse, a speaker that records what it plays and a clipboard that
+// keeps what was put on it. simpc_install() builds the machine from a
+// Simpc_config and installs it as the PC backend (pc.h); tests then drive
+// the code under test and inspect the machine.
 //
 // The machine behaves like the hardware where the library can tell: the BIOS
 // answers only the services the chosen adapter has (1Ah on MCGA and VGA, 12h
@@ -112,6 +113,9 @@ std::vector<Simpc_call> simpc_calls_of(uint8_t service);
 void simpc_calls_clear(void);
 unsigned long simpc_port_reads(uint16_t port);
 const std::vector<Simpc_tone> &simpc_tones(void);
+// Every text put on the clipboard (pc_clipboard_write), oldest first: the
+// display takes each.
+const std::vector<std::string> &simpc_clipboard(void);
 bool simpc_is_open(void); // between a successful open and the next close
 unsigned simpc_close_count(void);
 

@@ -95,6 +95,7 @@ struct Terminal {
 
   Term_display display;    // what the terminal shows
   Term_buffer out;         // one render's bytes
+  Term_buffer clipboard;   // a clipboard write for the next render; data null when none
   Term_keys keys;          // the decoder
   unsigned drops_reported; // keys.dropped_count the hook has seen
   bool ended;              // end of input or hang-up seen
@@ -418,7 +419,18 @@ uint8_t cursor_shape(const Terminal *t) {
   return TERM_CURSOR_HALF;
 }
 
+// A clipboard write goes out with the next render, ahead of the screen's
+// bytes.
+void clipboard_send(Terminal *t) {
+  if (t->clipboard.data == nullptr)
+    return;
+  write_all(t->fd, t->clipboard.data, t->clipboard.length);
+  free(t->clipboard.data);
+  t->clipboard = {};
+}
+
 void render(Terminal *t, bool idle) {
+  clipboard_send(t);
   t->out.length = 0;
   t->out.overflow = false;
   Term_cursor cursor = {t->cursor_row, t->cursor_column, cursor_shape(t)};
@@ -667,6 +679,22 @@ uint8_t port_in(uint16_t port) {
   return status;
 }
 
+// The Linux console shows what follows an OSC it does not know as text, so
+// it is not asked; every other terminal ignores a sequence it does not take.
+int clipboard(const uint8_t *text, size_t length) {
+  Terminal *t = &terminal;
+  if (!t->open || length > PC_CLIPBOARD_MAX || is_linux_console(t->name))
+    return -1;
+  size_t size = term_output_clipboard_size(length);
+  Term_buffer sequence = {static_cast<char *>(malloc(size)), 0, size, false};
+  if (sequence.data == nullptr)
+    return -1;
+  term_output_clipboard(text, length, &sequence);
+  free(t->clipboard.data); // a clipboard holds one text: the newest
+  t->clipboard = sequence;
+  return 0;
+}
+
 void tone(unsigned, unsigned) {
   if (terminal.open)
     write_all(terminal.fd, terminal.bell.text, strlen(terminal.bell.text));
@@ -694,9 +722,17 @@ void take_signals(Terminal *t) {
   }
 }
 
+// Whether more input is there to read now (or the input has ended, which a
+// read then tells).
+bool input_ready(const Terminal *t) {
+  struct pollfd poll_fd = {t->fd, POLLIN, 0};
+  return poll(&poll_fd, 1, 0) != 0;
+}
+
 // Waits for input up to timeout_ms (-1: without limit), with the signal
-// mask `waiting` while it waits, and feeds what comes to the decoder; false
-// once the input has ended.
+// mask `waiting` while it waits, and feeds what comes to the decoder, which
+// hears when a read left nothing more to read (a lone Esc is then the key,
+// at once); false once the input has ended.
 bool wait_for_input(Terminal *t, int timeout_ms, const sigset_t *waiting) {
   struct pollfd poll_fd = {t->fd, POLLIN, 0};
   struct timespec limit = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
@@ -714,6 +750,8 @@ bool wait_for_input(Terminal *t, int timeout_ms, const sigset_t *waiting) {
   uint64_t now = now_ms();
   for (ssize_t i = 0; i < n; ++i)
     term_keys_push(&t->keys, bytes[i], now);
+  if (term_keys_deadline(&t->keys) != 0 && !input_ready(t))
+    term_keys_quiet(&t->keys);
   return true;
 }
 
@@ -819,6 +857,8 @@ int key_check(uint16_t *code) {
 // Opening and closing
 
 void release(Terminal *t) {
+  free(t->clipboard.data);
+  t->clipboard = {};
   free(t->video);
   free(t->display.cells);
   free(t->out.data);
@@ -923,6 +963,7 @@ int open_terminal() {
   t->low_memory[BDA + PC_BDA_VIDEO_CONTROL] = 0x60; // a VGA's usual value
   set_mode(t, monochrome(t) ? 7 : 3, true);
   term_keys_init(&t->keys, !t->caps.utf8);
+  term_keys_esc_delay_parse(getenv("ESCDELAY"), &t->keys.esc_delay_ms);
   t->keys.mouse = t->mouse;
   t->drops_reported = 0;
   t->ended = false;
@@ -982,7 +1023,7 @@ void close_terminal() {
 
 constexpr Pc_backend backend = {
     open_terminal, close_terminal, video_service, key_read,   key_check,
-    memory,        port_in,        tone,          mouse_last,
+    memory,        port_in,        tone,          mouse_last, clipboard,
 };
 
 } // namespace

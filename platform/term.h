@@ -14,7 +14,10 @@
 // gives one event. A program that never asks keeps its size, cut to the
 // terminal. Video memory reaches the terminal once before each blocking key
 // read and at close (term_output.h), keys come through the decoder
-// (term_keys.h), and capabilities are looked up in terminfo.
+// (term_keys.h), and capabilities are looked up in terminfo. An Esc that
+// ends a read with nothing more to read is the Esc key at once; ESCDELAY
+// (milliseconds, as curses programs read it) sets how long a lone Esc waits
+// when more input is on its way.
 //
 // The terminal is the controlling terminal (/dev/tty), whatever stdin and
 // stdout are. Taking it over fails, with one line on stderr and the terminal
@@ -32,7 +35,9 @@
 // terminfo has kmous the terminal reports the mouse (modes 1000 and 1006)
 // while the program runs; the key read answers PC_EVENT_MOUSE and
 // pc_mouse_last gives the report. Ctrl-L never reaches the program: it
-// repaints the whole terminal from video memory.
+// repaints the whole terminal from video memory. The clipboard is the
+// terminal's, written with OSC 52 (term_output.h) ahead of the next render,
+// on every terminal type but the Linux console, which would show it.
 #pragma once
 
 #include "platform/pc.h"

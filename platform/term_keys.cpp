@@ -1,5 +1,6 @@
 #include "platform/term_keys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -663,6 +664,22 @@ int term_keys_name(uint16_t code, char *text, size_t size) {
 void term_keys_init(Term_keys *keys, bool latin1) {
   memset(keys, 0, sizeof *keys);
   keys->latin1 = latin1;
+  keys->esc_delay_ms = TERM_KEYS_ESC_DELAY_MS;
+}
+
+int term_keys_esc_delay_parse(const char *text, unsigned *ms) {
+  if (text == nullptr || *text == '\0')
+    return -1;
+  unsigned value = 0;
+  for (const char *c = text; *c != '\0'; c++) {
+    if (*c < '0' || *c > '9')
+      return -1;
+    value = value * 10 + static_cast<unsigned>(*c - '0');
+    if (value > TERM_KEYS_ESC_DELAY_MAX_MS)
+      value = TERM_KEYS_ESC_DELAY_MAX_MS; // stays bounded however many digits follow
+  }
+  *ms = value;
+  return 0;
 }
 
 void term_keys_push(Term_keys *keys, uint8_t byte, uint64_t now_ms) {
@@ -707,8 +724,14 @@ int term_keys_mouse(const Term_keys *keys, Pc_mouse *report) {
 uint64_t term_keys_deadline(const Term_keys *keys) {
   if (keys->pending_length == 0)
     return 0;
+  unsigned esc = keys->esc_delay_ms;
   return keys->last_byte_ms +
-         (waits_briefly(keys) ? TERM_KEYS_ESC_DELAY_MS : TERM_KEYS_SEQUENCE_DELAY_MS);
+         (waits_briefly(keys) ? esc : std::max(esc, unsigned{TERM_KEYS_SEQUENCE_DELAY_MS}));
 }
 
 void term_keys_flush(Term_keys *keys) { decode(keys, true); }
+
+void term_keys_quiet(Term_keys *keys) {
+  if (keys->pending_length == 1 && keys->pending[0] == ESC)
+    decode(keys, true);
+}

@@ -10,11 +10,16 @@
 //
 // Facts a maintainer needs:
 // - Esc is the first byte of every escape sequence, so a lone Esc can only be
-//   told from the start of a sequence by waiting. TERM_KEYS_ESC_DELAY_MS is
-//   the wait after a lone Esc (or Esc Esc); once a sequence has begun (Esc [
-//   or Esc O, or unfinished parameters) the decoder waits up to
-//   TERM_KEYS_SEQUENCE_DELAY_MS from its last byte for the rest, which is what
-//   a sequence split over two packets of a slow ssh link needs.
+//   told from the start of a sequence by what comes after it. A terminal
+//   writes a key's sequence in one piece, so an Esc that ended its read with
+//   nothing more ready is the Esc key: the tty layer says so
+//   (term_keys_quiet) and it is taken at once. Otherwise a lone Esc (or Esc
+//   Esc) waits the escape delay, `esc_delay_ms` (TERM_KEYS_ESC_DELAY_MS, or
+//   what ESCDELAY says, term_keys_esc_delay_parse); once a sequence has begun
+//   (Esc [ or Esc O, or unfinished parameters) the decoder waits up to
+//   TERM_KEYS_SEQUENCE_DELAY_MS (or the escape delay, if longer) from its
+//   last byte for the rest, which is what a sequence split over two packets
+//   of a slow ssh link needs.
 // - Terminals cannot report every key: Shift with an arrow or Home gives the
 //   plain key's code (the BIOS does the same for the grey keys); Ctrl+H is
 //   Backspace, Ctrl+I Tab, Ctrl+M and Ctrl+J Enter, Ctrl+[ Esc.
@@ -47,9 +52,11 @@
 #include "platform/pc.h"
 
 enum : unsigned {
-  // Lone Esc: longer than a keyboard's repeat gap inside one sequence, short enough that Esc still
-  // feels immediate
-  TERM_KEYS_ESC_DELAY_MS = 100,
+  // Lone Esc with more input on its way: the gap between two reads of one burst is far shorter,
+  // and a wait this long is not felt
+  TERM_KEYS_ESC_DELAY_MS = 25,
+  // The longest escape delay ESCDELAY may set; more counts as this
+  TERM_KEYS_ESC_DELAY_MAX_MS = 10000,
   // A begun sequence: a slow link's gap between two packets of one key
   TERM_KEYS_SEQUENCE_DELAY_MS = 500,
   // Longest sequence kept; longer ones are garbage and dropped
@@ -77,10 +84,17 @@ struct Term_keys {
   size_t reports_length;
   Pc_mouse mouse_last; // the report of the last one popped
   bool mouse_seen;
+  unsigned esc_delay_ms; // the wait after a lone Esc that more input may follow
 };
 
 // Setting up
+// An empty decoder with the escape delay TERM_KEYS_ESC_DELAY_MS.
 void term_keys_init(Term_keys *keys, bool latin1);
+// The escape delay the text of ESCDELAY asks for, as curses programs read
+// that variable: a whole number of milliseconds, decimal digits alone (more
+// than TERM_KEYS_ESC_DELAY_MAX_MS counts as that). 0 with *ms set, or -1
+// (*ms untouched) for null, an empty text or anything else.
+int term_keys_esc_delay_parse(const char *text, unsigned *ms);
 
 // Feeding and reading
 void term_keys_push(Term_keys *keys, uint8_t byte, uint64_t now_ms);
@@ -92,6 +106,9 @@ int term_keys_pop(Term_keys *keys, uint64_t now_ms, uint16_t *code);
 uint64_t term_keys_deadline(const Term_keys *keys);
 // Resolves pending bytes at once, as if their wait had run out (end of input).
 void term_keys_flush(Term_keys *keys);
+// The last read ended and no more input is ready: a lone Esc pending is the
+// Esc key, ready at once. Anything else pending waits on.
+void term_keys_quiet(Term_keys *keys);
 // The report of the last PC_EVENT_MOUSE popped: 0, or -1 when none was.
 int term_keys_mouse(const Term_keys *keys, Pc_mouse *report);
 

@@ -486,6 +486,42 @@ void term_buffer_append_string(Term_buffer *out, const char *text) {
   term_buffer_append(out, text, strlen(text));
 }
 
+namespace {
+
+constexpr char CLIPBOARD_START[] = "\x1b]52;c;";
+constexpr char CLIPBOARD_END[] = "\a";
+constexpr char BASE64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// count (1 to 3) bytes as four base64 characters, the missing bytes read as
+// 0 and their places past the text given as '='.
+void base64_group(const uint8_t *bytes, size_t count, char out[4]) {
+  uint32_t group = static_cast<uint32_t>(bytes[0]) << 16 |
+                   static_cast<uint32_t>(count > 1 ? bytes[1] : 0) << 8 |
+                   static_cast<uint32_t>(count > 2 ? bytes[2] : 0);
+  for (size_t i = 0; i < 4; i++)
+    out[i] = i <= count ? BASE64[(group >> (18 - 6 * i)) & 0x3F] : '=';
+}
+
+} // namespace
+
+size_t term_output_clipboard_size(size_t length) {
+  return sizeof CLIPBOARD_START - 1 + (length + 2) / 3 * 4 + sizeof CLIPBOARD_END - 1;
+}
+
+void term_output_clipboard(const uint8_t *text, size_t length, Term_buffer *out) {
+  if (term_output_clipboard_size(length) > out->capacity - out->length) {
+    out->overflow = true; // the whole sequence or none: half of one would show as text
+    return;
+  }
+  term_buffer_append_string(out, CLIPBOARD_START);
+  for (size_t at = 0; at < length; at += 3) {
+    char group[4];
+    base64_group(text + at, length - at < 3 ? length - at : 3, group);
+    term_buffer_append(out, group, sizeof group);
+  }
+  term_buffer_append_string(out, CLIPBOARD_END);
+}
+
 size_t term_output_glyph(const Term_caps *caps, uint8_t c, char bytes[4], bool *line) {
   const Term_glyph &glyph = term_cp437[c];
   *line = false;

@@ -118,6 +118,15 @@ void term_output_render(const Term_caps *caps, Term_display *display, const uint
                         Term_cursor cursor, uint16_t visible_rows, uint16_t visible_columns,
                         Term_buffer *out);
 
+// The clipboard: OSC 52 (ESC ] 52 ; c ; text in base64, ended by BEL, which
+// terminals that take OSC 52 accept as well as ST) puts text on the
+// clipboard of the terminal, `c` naming the clipboard among its selections.
+// Base64 has no control bytes, so any text goes out safely.
+// Bytes the sequence for a text of length bytes takes.
+size_t term_output_clipboard_size(size_t length);
+// Appends the sequence that puts text on the clipboard to out.
+void term_output_clipboard(const uint8_t *text, size_t length, Term_buffer *out);
+
 // Pieces the tty layer also uses
 void term_buffer_append(Term_buffer *out, const char *bytes, size_t length);
 void term_buffer_append_string(Term_buffer *out, const char *text);

@@ -55,6 +55,14 @@ struct Screen {
         return true;
     return false;
   }
+  // Whether text appears below the title row, whose right end names "F1 Help"
+  // itself: a window's title (" Help "), say.
+  bool shows_under_title(const std::string &wanted) const {
+    for (size_t r = 1; r < rows.size(); r++)
+      if (rows[r].find(wanted) != std::string::npos)
+        return true;
+    return false;
+  }
   // Whether a message window shows text, which it breaks into lines of 51.
   bool shows_wrapped(const std::string &wanted) const {
     for (size_t at = 0; at < wanted.size(); at += 51)

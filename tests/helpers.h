@@ -58,6 +58,7 @@ inline const Pc_backend *enter_keyboard() {
       [](uint16_t) -> uint8_t { return 0; },
       [](unsigned, unsigned) {},
       [](Pc_mouse *) { return -1; },
+      [](const uint8_t *, size_t) { return -1; },
   };
   return &backend;
 }

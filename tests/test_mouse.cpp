@@ -2,7 +2,8 @@
 // terminal sends them (a press and its release per click, a press per
 // wheel notch), among the keys.
 // Suite: MouseOnScreens - Menu (a click chooses; on the backdrop or the title
-// bar nothing happens), List (a click moves the highlight, a click on the
+// bar nothing happens), TitleF1Help... (a click on the title's F1 Help opens
+// and closes the help), List (a click moves the highlight, a click on the
 // highlighted row acts as Enter, the wheel moves three rows, a click on the
 // frame does nothing), KeysKeepWorking... (other buttons, releases and
 // reports past the screen do nothing; keys go on as before), HorizontalMenus
@@ -92,6 +93,38 @@ TEST(MouseOnScreens, Menu) {
   EXPECT_FALSE(run.at("two clicks").shows("Product Information"));
   EXPECT_TRUE(run.at("products").shows("Product Information")) << run.at("products").dump();
   EXPECT_FALSE(run.at("products").shows("Quit Program"));
+}
+
+// A click on the title row's "F1 Help" is F1, whatever window takes the keys:
+// it opens the help of the screen, and another click closes it; the blanks
+// beside it are the title bar, where a click does nothing.
+TEST(MouseOnScreens, TitleF1HelpOpensTheHelp) {
+  std::string folder = fixture_catalogue();
+  Script script;
+  script.key(KEY_ENTER)
+      .click(0, 71) // the blank before F1 Help
+      .click(0, 79) // and the one after it
+      .step("beside")
+      .click(0, 72) // on F1
+      .step("menu help")
+      .click(0, 78) // on the p of Help: closed
+      .step("closed")
+      .key(of('m'))
+      .key(of('l'))
+      .click(0, 75)
+      .step("list help")
+      .key(KEY_ESC)
+      .step("list");
+  script.key(KEY_ESC).key(KEY_ESC).key(of('q'));
+  App_run run = script.run(folder);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(run.at("beside").shows_under_title(" Help ")) << run.at("beside").dump();
+  EXPECT_TRUE(run.at("menu help").shows("Q Quit Program")) << run.at("menu help").dump();
+  EXPECT_FALSE(run.at("closed").shows_under_title(" Help ")) << run.at("closed").dump();
+  EXPECT_TRUE(run.at("closed").shows("Quit Program")) << "the menu still waits";
+  EXPECT_TRUE(run.at("list help").shows("Type-ahead")) << run.at("list help").dump();
+  EXPECT_TRUE(run.at("list").shows(" Manufacturers List ")) << "the list still waits";
+  EXPECT_FALSE(run.at("list").shows_under_title(" Help "));
 }
 
 TEST(MouseOnScreens, List) {

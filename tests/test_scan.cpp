@@ -234,7 +234,10 @@ TEST(ScanDifferential, SameResultsWarningsAndPlaceAsTheWalk) {
     Random_catalogue catalogue = random_catalogue(random, round % 2 == 1);
     Product_files files;
     files.open(folder, catalogue.data, catalogue.index);
-    auto &[file, index, record, conditions] = files;
+    Dfile &file = files.file;
+    Index &index = files.index;
+    Product_record &record = files.record;
+    Olist &conditions = files.conditions;
     for (int list = 0; list < 15; list++) {
       random_conditions(random, conditions, record);
       Outcome walked = outcome_of(
@@ -265,7 +268,10 @@ TEST(ScanDifferential, KeptMatchesAnswerAsTheWalk) {
     Random_catalogue catalogue = random_catalogue(random, round % 2 == 1);
     Product_files files;
     files.open(folder, catalogue.data, catalogue.index);
-    auto &[file, index, record, conditions] = files;
+    Dfile &file = files.file;
+    Index &index = files.index;
+    Product_record &record = files.record;
+    Olist &conditions = files.conditions;
     for (int list = 0; list < 15; list++) {
       random_conditions(random, conditions, record);
       Report_capture refused; // a list the screens never make: no search goes on
@@ -297,7 +303,10 @@ TEST(ScanDifferential, CountOnceThePassHasRun) {
   std::string folder = test_folder();
   Product_files files;
   files.open_named(folder, 1000, 50, "fiftieth");
-  auto &[file, index, record, conditions] = files;
+  Dfile &file = files.file;
+  Index &index = files.index;
+  Product_record &record = files.record;
+  Olist &conditions = files.conditions;
   conditions.add(new Condition(record.name, "FIFTIETH", 0));
   Search_scan scan;
   scan.walk_reads_free = 100;
@@ -324,7 +333,10 @@ TEST(ScanDifferential, NothingFoundLooksAtTheEntriesOnce) {
   std::string folder = test_folder();
   Product_files files;
   files.open_named(folder, 1000, 0, nullptr);
-  auto &[file, index, record, conditions] = files;
+  Dfile &file = files.file;
+  Index &index = files.index;
+  Product_record &record = files.record;
+  Olist &conditions = files.conditions;
   conditions.add(new Condition(record.name, "ZZZ", 0));
   auto search = [&] {
     Search_scan scan;
@@ -376,7 +388,10 @@ TEST(ScanDifferential, KeptMatchesReadNothing) {
   std::string folder = test_folder();
   Product_files files;
   files.open_named(folder, 20000, 100, "hundredth");
-  auto &[file, index, record, conditions] = files;
+  Dfile &file = files.file;
+  Index &index = files.index;
+  Product_record &record = files.record;
+  Olist &conditions = files.conditions;
   conditions.add(new Condition(record.name, "HUNDREDTH", 0));
   Search_scan scan;
   Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
@@ -533,7 +548,10 @@ TEST_F(ScanProgress, EscInThePassKeepsThePartPassedInNameOrder) {
   }
   Product_files files;
   files.open(folder, data, index_bytes(4, entries));
-  auto &[file, order, buffer, list] = files;
+  Dfile &file = files.file;
+  Index &order = files.index;
+  Product_record &buffer = files.record;
+  Olist &list = files.conditions;
   list.add(new Condition(buffer.name, "MATCH", 0));
   Search_scan stopping;
   stopping.walk_reads_free = 0; // the pass right after the first record

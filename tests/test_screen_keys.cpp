@@ -3,7 +3,8 @@
 // that hold for one form only, a bar cut to its buffer), ScreenKeysHelp (the
 // whole program: F1 on every kind of screen shows "Help" with that screen's
 // keys, and Esc or F1 gives the screen back cell for cell with its cursor;
-// the help bars unchanged at 80x25; small and one-cell screens).
+// `?` as F1 wherever nothing is typed; the title row's F1 Help on every
+// screen; the help bars unchanged at 80x25; small and one-cell screens).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -57,30 +58,39 @@ struct Case {
   Key_script leading; // the keys that lead to the screen
   const char *keys;   // a key the help names, as it says it
   const char *says;   // and something it says of this screen
+  bool typing;        // text is typed there: ? is a character
 };
+
+constexpr bool TYPED = true, KEYED = false;
 
 std::vector<Case> cases() {
   Key_script criteria = {KEY_ENTER, of('s'), of('m')};
   return {
-      {"main menu", {KEY_ENTER}, "Enter", "Q Quit Program"},
-      {"search menu", {KEY_ENTER, of('s')}, "Esc", "R Return to Previous Menu"},
-      {"manufacturer screen", {KEY_ENTER, of('m')}, "+", "further phone numbers"},
-      {"manufacturer list", {KEY_ENTER, of('m'), of('l')}, "A-Z Space", "Type-ahead"},
-      {"type-ahead typed", {KEY_ENTER, of('m'), of('l'), of('t')}, "Backspace", "Type-ahead"},
+      {"main menu", {KEY_ENTER}, "Enter", "Q Quit Program", KEYED},
+      {"search menu", {KEY_ENTER, of('s')}, "Esc", "R Return to Previous Menu", KEYED},
+      {"manufacturer screen", {KEY_ENTER, of('m')}, "+", "further phone numbers", KEYED},
+      {"manufacturer list", {KEY_ENTER, of('m'), of('l')}, "A-Z Space", "Type-ahead", KEYED},
+      {"type-ahead typed",
+       {KEY_ENTER, of('m'), of('l'), of('t')},
+       "Backspace",
+       "Type-ahead",
+       KEYED},
       {"phones",
        {KEY_ENTER, of('m'), of('n'), of('n'), of('n'), of('n'), of('+')},
        "Esc",
-       "close the phone list"},
-      {"find menu", {KEY_ENTER, of('m'), of('f')}, "Left Right", "N Name, T Type"},
-      {"find entry", {KEY_ENTER, of('m'), of('f'), KEY_ENTER}, "Ins", "company name"},
-      {"type menu", {KEY_ENTER, of('m'), of('f'), of('t')}, "a letter", "S SD"},
-      {"product screen", {KEY_ENTER, of('p')}, "L", "list those of one type"},
-      {"product list", {KEY_ENTER, of('p'), of('l')}, "A-Z 0-9 Space", "Type-ahead"},
-      {"product find entry", {KEY_ENTER, of('p'), of('f'), of('p')}, "Enter", "platform"},
-      {"search criteria", criteria, "Backspace", "A criterion"},
-      {"And/Or field", script({criteria, typed("o"), {KEY_ENTER}}), "Enter", "O and Enter"},
-      {"proceed question", script({criteria, name_criterion("o")}), "N Esc", "ignored"},
-      {"result list", script({criteria, name_criterion("o"), {of('y')}}), "End", "looks for more"},
+       "close the phone list",
+       KEYED},
+      {"find menu", {KEY_ENTER, of('m'), of('f')}, "Left Right", "N Name, T Type", KEYED},
+      {"find entry", {KEY_ENTER, of('m'), of('f'), KEY_ENTER}, "Ins", "company name", TYPED},
+      {"type menu", {KEY_ENTER, of('m'), of('f'), of('t')}, "a letter", "S SV", KEYED},
+      {"product screen", {KEY_ENTER, of('p')}, "L", "list those of one type", KEYED},
+      {"product list", {KEY_ENTER, of('p'), of('l')}, "A-Z 0-9 Space", "Type-ahead", KEYED},
+      {"product find entry", {KEY_ENTER, of('p'), of('f'), of('p')}, "Enter", "platform", TYPED},
+      {"search criteria", criteria, "Backspace", "A criterion", TYPED},
+      {"And/Or field", script({criteria, typed("o"), {KEY_ENTER}}), "Enter", "O and Enter", TYPED},
+      {"proceed question", script({criteria, name_criterion("o")}), "N Esc", "ignored", KEYED},
+      {"result list", script({criteria, name_criterion("o"), {of('y')}}), "End", "looks for more",
+       KEYED},
   };
 }
 
@@ -112,14 +122,57 @@ TEST(ScreenKeysHelp, EveryScreenAndBackExactly) {
           run_app(folder, {}, script({c.leading, step("under"), {KEY_F1}, step("help"), {close}}));
       const Screen &under = run.at("under");
       const Screen &help = run.at("help");
-      ASSERT_FALSE(under.shows(" Help ")) << what << "\n" << under.dump();
-      EXPECT_TRUE(help.shows(" Help ")) << what << "\n" << help.dump();
+      ASSERT_FALSE(under.shows_under_title(" Help ")) << what << "\n" << under.dump();
+      EXPECT_TRUE(help.shows_under_title(" Help ")) << what << "\n" << help.dump();
       EXPECT_TRUE(names(help, c.keys)) << what << ": " << c.keys << "\n" << help.dump();
       EXPECT_TRUE(help.shows(c.says)) << what << ": " << c.says << "\n" << help.dump();
       EXPECT_TRUE(help.shows("F1 or Esc closes this help.")) << what << "\n" << help.dump();
       EXPECT_EQ(help.row(24), under.row(24)) << what << ": the help bar stays";
       EXPECT_FALSE(help.cursor_shown()) << what;
       expect_same(run.at_end(), under, what);
+    }
+  }
+}
+
+// `?` is F1 wherever nothing is typed: the same window over the same screen,
+// and `?` again gives the screen back; in an entry it is a character typed.
+TEST(ScreenKeysHelp, QuestionMarkWhereNothingIsTyped) {
+  std::string folder = fixture_catalogue();
+  for (const Case &c : cases()) {
+    std::string what = c.name;
+    App_run f1 = run_app(folder, {}, script({c.leading, {KEY_F1}}));
+    App_run asked = run_app(
+        folder, {}, script({c.leading, step("under"), {of('?')}, step("asked"), {of('?')}}));
+    const Screen &under = asked.at("under"), &shown = asked.at("asked");
+    if (c.typing) {
+      EXPECT_FALSE(shown.shows_under_title(" Help ")) << what << "\n" << shown.dump();
+      EXPECT_EQ(shown.text(under.cursor.row, under.cursor.column, 1), "?")
+          << what << ": typed where the cursor was\n"
+          << shown.dump();
+    } else {
+      expect_same(shown, f1.at_end(), what + ": ? shows what F1 shows");
+      expect_same(asked.at_end(), under, what + ": ? closes it");
+    }
+  }
+}
+
+// Every screen names F1 Help at the right end of the title row, F1 in the
+// hot-key colour on the title's background, the help window too; the rest
+// of the row is the title's.
+TEST(ScreenKeysHelp, TitleRowNamesF1OnEveryScreen) {
+  std::string folder = fixture_catalogue();
+  const std::string title = " Zorvik! Ver 2.00";
+  const std::string row = title + std::string(72 - title.size(), ' ') + "F1 Help ";
+  const uint8_t plain = 0x30, hot = 0x34; // black and red on cyan
+  for (const Case &c : cases()) {
+    App_run run = run_app(folder, {}, script({c.leading, step("screen"), {KEY_F1}, step("help")}));
+    for (const char *at : {"screen", "help"}) {
+      const Screen &screen = run.at(at);
+      std::string what = std::string(c.name) + ", " + at;
+      EXPECT_EQ(screen.row(0), row) << what;
+      for (size_t column = 0; column < 80; column++)
+        EXPECT_EQ(screen.attribute(0, column), column == 72 || column == 73 ? hot : plain)
+            << what << ", column " << column;
     }
   }
 }
@@ -170,7 +223,7 @@ TEST(ScreenKeysHelp, SmallScreens) {
                                   {KEY_DOWN, KEY_UP, KEY_ESC}}),
                           screen_sized(12, 40));
   const Screen &opened = small.at("opened");
-  EXPECT_TRUE(opened.shows(" Help ")) << opened.dump();
+  EXPECT_TRUE(opened.shows_under_title(" Help ")) << opened.dump();
   const Screen &read_on = small.at("read on");
   EXPECT_TRUE(read_on.shows("closes this help")) << "End shows the last line\n" << read_on.dump();
   EXPECT_FALSE(opened.shows("closes this help")) << opened.dump();

@@ -2,8 +2,12 @@
 // Suite: SimpcMachine (test names begin with their topic) - SimpcBios (which
 // adapter answers which service, mode set, fonts, service 09h), SimpcPorts
 // (status ports per adapter), SimpcMachine (keys, tones, open and close, the
-// start-up screen).
+// clipboard, the start-up screen).
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/pc_keyboard.h"
 #include "platform/simpc.h"
@@ -163,6 +167,23 @@ TEST_F(SimpcMachine, SimpcMachineKeysToneOpen) {
   simpc_install(refusing);
   EXPECT_EQ(pc_open(), -1);
   EXPECT_FALSE(simpc_is_open());
+}
+
+// The clipboard keeps every text put on it, in order, bytes as they came;
+// a text longer than any clipboard takes is refused before it, and with no
+// machine there is no clipboard.
+TEST_F(SimpcMachine, SimpcMachineClipboard) {
+  simpc_install();
+  const std::string texts[] = {"name\tcode\n", std::string("a\0b", 3), "M\xc3\xbcller", ""};
+  for (const std::string &text : texts)
+    EXPECT_EQ(pc_clipboard_write(reinterpret_cast<const uint8_t *>(text.data()), text.size()), 0);
+  EXPECT_EQ(simpc_clipboard(), std::vector<std::string>(std::begin(texts), std::end(texts)));
+  std::string huge(PC_CLIPBOARD_MAX + 1, 'x');
+  EXPECT_EQ(pc_clipboard_write(reinterpret_cast<const uint8_t *>(huge.data()), huge.size()), -1);
+  EXPECT_EQ(simpc_clipboard().size(), std::size(texts));
+  simpc_reset();
+  EXPECT_EQ(pc_clipboard_write(reinterpret_cast<const uint8_t *>("x"), 1), -1);
+  EXPECT_TRUE(simpc_clipboard().empty());
 }
 
 TEST_F(SimpcMachine, SimpcMachineStartScreen) {

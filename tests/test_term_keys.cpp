@@ -2,7 +2,9 @@
 // Suite: TermKeys - Family (one table per terminal family: xterm, tmux/screen,
 // Linux console, rxvt, PuTTY, and F1-F12 in all their forms), Characters
 // (printable, control, UTF-8 and Latin-1 bytes), Escape (lone Esc, Esc Esc,
-// Alt), Split (sequences arriving in pieces and the escape delay), Garbage
+// Alt), Split (sequences arriving in pieces and the escape delay), Quiet (a
+// lone Esc that ended its read is the key at once), EscDelay (ESCDELAY and
+// the waits it sets), Garbage
 // (unknown and broken sequences dropped whole), Queue, Names, RandomBytes
 // (seeded noise: every code handed out is a named key).
 #include <gtest/gtest.h>
@@ -222,8 +224,9 @@ TEST(TermKeys, Split) {
   term_keys_push(&keys, 0x1b, 0);
   EXPECT_EQ(term_keys_deadline(&keys), TERM_KEYS_ESC_DELAY_MS);
   EXPECT_EQ(term_keys_pop(&keys, TERM_KEYS_ESC_DELAY_MS - 1, &code), -1) << "Esc not yet alone";
-  term_keys_push(&keys, '[', 90);
-  EXPECT_EQ(term_keys_deadline(&keys), 90u + TERM_KEYS_SEQUENCE_DELAY_MS)
+  const uint64_t bracket = TERM_KEYS_ESC_DELAY_MS - 5; // within the escape delay
+  term_keys_push(&keys, '[', bracket);
+  EXPECT_EQ(term_keys_deadline(&keys), bracket + TERM_KEYS_SEQUENCE_DELAY_MS)
       << "a begun sequence waits longer";
   term_keys_push(&keys, '1', 400);
   term_keys_push(&keys, ';', 500);
@@ -261,6 +264,128 @@ TEST(TermKeys, Split) {
   term_keys_push(&keys, 0xa9, 5020);
   ASSERT_EQ(term_keys_pop(&keys, 5020, &code), 0);
   EXPECT_EQ(code, 0x0082);
+}
+
+// A read that ended with nothing more to read: a lone Esc pending is the key
+// at once, and nothing else pending is resolved by it.
+TEST(TermKeys, Quiet) {
+  struct Quiet_case {
+    const char *read;              // the bytes of one read
+    std::vector<uint16_t> at_once; // ready right after it, told it was the last
+    std::vector<uint16_t> later;   // and once every wait has run out
+  };
+  const Quiet_case cases[] = {
+      {"\x1b", {KEY_ESC}, {}},
+      {"a\x1b", {0x1E61, KEY_ESC}, {}},
+      {"\x1b\x1b", {}, {KEY_ESC, KEY_ESC}}, // perhaps Alt with a sequence: it waits
+      {"\x1b[", {}, {}},                    // a begun sequence waits, then is dropped
+      {"\x1bO", {}, {}},
+      {"\x1b[1;5", {}, {}},
+      {"\x1bx", {0x2D00}, {}}, // Alt+X needs no silence
+      {"\x1b[A", {KEY_UP}, {}},
+      {"\x1b\x1b[A", {0x9800}, {}},
+      {"\xc3", {}, {}}, // half a UTF-8 character waits for its other half
+  };
+  for (const Quiet_case &c : cases) {
+    Term_keys keys;
+    term_keys_init(&keys, false);
+    for (const char *b = c.read; *b != '\0'; b++)
+      term_keys_push(&keys, static_cast<uint8_t>(*b), 1000);
+    term_keys_quiet(&keys);
+    std::vector<uint16_t> at_once, later;
+    uint16_t code;
+    while (term_keys_pop(&keys, 1000, &code) == 0)
+      at_once.push_back(code);
+    while (term_keys_pop(&keys, 1000 + TERM_KEYS_SEQUENCE_DELAY_MS, &code) == 0)
+      later.push_back(code);
+    std::string what = testing::PrintToString(std::string(c.read));
+    EXPECT_EQ(at_once, c.at_once) << what;
+    EXPECT_EQ(later, c.later) << what;
+    EXPECT_EQ(term_keys_deadline(&keys), 0u) << what;
+  }
+
+  // Esc, then the rest of its sequence in a later read: while more was ready
+  // after the Esc (no quiet), the two make one key; once the Esc was taken,
+  // the later bytes are keys of their own.
+  Term_keys keys;
+  term_keys_init(&keys, false);
+  uint16_t code;
+  term_keys_push(&keys, 0x1b, 2000);
+  EXPECT_EQ(term_keys_pop(&keys, 2000, &code), -1);
+  term_keys_push(&keys, '[', 2001);
+  term_keys_push(&keys, 'B', 2001);
+  term_keys_quiet(&keys);
+  ASSERT_EQ(term_keys_pop(&keys, 2001, &code), 0);
+  EXPECT_EQ(code, KEY_DOWN);
+  term_keys_push(&keys, 0x1b, 3000);
+  term_keys_quiet(&keys);
+  ASSERT_EQ(term_keys_pop(&keys, 3000, &code), 0);
+  EXPECT_EQ(code, KEY_ESC);
+  term_keys_push(&keys, '[', 3001);
+  ASSERT_EQ(term_keys_pop(&keys, 3001, &code), 0);
+  EXPECT_EQ(code, 0x1A5B) << "[ typed";
+}
+
+// ESCDELAY as curses programs read it, and the waits it sets: a lone Esc
+// waits the delay, a begun sequence the longer of it and the sequence delay.
+TEST(TermKeys, EscDelay) {
+  struct Parse_case {
+    const char *text;
+    int result;
+    unsigned ms;
+  };
+  const Parse_case parses[] = {
+      {"25", 0, 25},
+      {"0", 0, 0},
+      {"1000", 0, 1000},
+      {"10000", 0, TERM_KEYS_ESC_DELAY_MAX_MS},
+      {"10001", 0, TERM_KEYS_ESC_DELAY_MAX_MS},
+      {"99999999999999999999999", 0, TERM_KEYS_ESC_DELAY_MAX_MS},
+      {"007", 0, 7},
+      {nullptr, -1, 0},
+      {"", -1, 0},
+      {"-5", -1, 0},
+      {"+5", -1, 0},
+      {" 25", -1, 0},
+      {"25 ", -1, 0},
+      {"25ms", -1, 0},
+      {"0x19", -1, 0},
+      {"2.5", -1, 0},
+  };
+  for (const Parse_case &p : parses) {
+    unsigned ms = 12345;
+    std::string what = p.text != nullptr ? p.text : "(null)";
+    EXPECT_EQ(term_keys_esc_delay_parse(p.text, &ms), p.result) << what;
+    EXPECT_EQ(ms, p.result == 0 ? p.ms : 12345u) << what;
+  }
+
+  struct Wait_case {
+    unsigned delay;
+    const char *bytes;
+    uint64_t deadline; // after the bytes at time 0
+  };
+  const Wait_case waits[] = {
+      {TERM_KEYS_ESC_DELAY_MS, "\x1b", TERM_KEYS_ESC_DELAY_MS},
+      {0, "\x1b", 0},
+      {200, "\x1b", 200},
+      {200, "\x1b\x1b", 200},
+      {200, "\x1b[", TERM_KEYS_SEQUENCE_DELAY_MS},
+      {2000, "\x1b[1", 2000},
+  };
+  for (const Wait_case &w : waits) {
+    Term_keys keys;
+    term_keys_init(&keys, false);
+    EXPECT_EQ(keys.esc_delay_ms, TERM_KEYS_ESC_DELAY_MS) << "the default";
+    keys.esc_delay_ms = w.delay;
+    for (const char *b = w.bytes; *b != '\0'; b++)
+      term_keys_push(&keys, static_cast<uint8_t>(*b), 1);
+    std::string what = std::to_string(w.delay) + " " + testing::PrintToString(std::string(w.bytes));
+    EXPECT_EQ(term_keys_deadline(&keys), 1 + w.deadline) << what;
+    uint16_t code;
+    EXPECT_EQ(term_keys_pop(&keys, w.deadline, &code), -1) << what << ": one before";
+    term_keys_pop(&keys, 1 + w.deadline, &code);
+    EXPECT_EQ(keys.pending_length, 0u) << what << ": resolved at the deadline";
+  }
 }
 
 TEST(TermKeys, Garbage) {

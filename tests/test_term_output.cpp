@@ -6,7 +6,8 @@
 // Area (a terminal smaller than the screen, the bottom-right cell), Scroll
 // (rows that moved sent as a scroll region's delete or insert line, or index
 // and reverse index, what did not move repaired, and no region where none
-// pays or the terminal has none).
+// pays or the terminal has none), Clipboard (OSC 52 with base64, whole or
+// not at all).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -416,4 +417,43 @@ TEST(TermOutput, ScrollOnlyWhereItPays) {
   std::string bytes = bottom.render();
   EXPECT_NE(bytes.find("\x1b[3;9r"), std::string::npos)
       << "the bottom row, whose last cell cannot be written, stays out: " << bytes;
+}
+
+// OSC 52 with the text in base64 (the vectors of RFC 4648, control bytes,
+// UTF-8): the sequence is whole or absent, and holds no control byte but its
+// own framing.
+TEST(TermOutput, Clipboard) {
+  struct Case {
+    std::string text;
+    const char *base64;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string("\x1b\a\0\xff", 4), "GwcA/w=="},
+      {"M\xc3\xbcller\t1\n", "TcO8bGxlcgkxCg=="},
+  };
+  for (const Case &c : cases) {
+    std::string wanted = std::string("\x1b]52;c;") + c.base64 + "\a";
+    std::vector<char> data(wanted.size());
+    Term_buffer out = {data.data(), 0, data.size(), false};
+    const auto *text = reinterpret_cast<const uint8_t *>(c.text.data());
+    EXPECT_EQ(term_output_clipboard_size(c.text.size()), wanted.size()) << c.base64;
+    term_output_clipboard(text, c.text.size(), &out);
+    EXPECT_FALSE(out.overflow) << c.base64;
+    std::string got(out.data, out.length);
+    EXPECT_EQ(got, wanted);
+    for (size_t i = 1; i + 1 < got.size(); i++)
+      EXPECT_GE(static_cast<unsigned char>(got[i]), 0x20u) << c.base64 << " at " << i;
+
+    Term_buffer short_by_one = {data.data(), 0, data.size() - 1, false};
+    term_output_clipboard(text, c.text.size(), &short_by_one);
+    EXPECT_TRUE(short_by_one.overflow) << c.base64;
+    EXPECT_EQ(short_by_one.length, 0u) << "none of it: half a sequence would show as text";
+  }
 }

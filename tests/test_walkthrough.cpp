@@ -2,10 +2,15 @@
 // at its word and held against what the program then does.
 //
 //   WalkthroughHelp    - what the F1 window says of leaving and quitting is
-//                        what Esc and Quit Program do on that screen
+//                        what Esc and Quit Program do on that screen; the
+//                        type menu's letters, the search fields' Esc and
+//                        the And/Or field's empty Enter do what it says
 //   WalkthroughResults - a long result list paged down and then grown
 //   WalkthroughStop    - Esc while Searching shows, with keys typed before it
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include "app/dialog/progress.h"
 #include "tests/app_harness.h"
@@ -22,7 +27,7 @@ TEST(WalkthroughHelp, MainMenuTellsHowToQuitFromItself) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {}, script({{KEY_ENTER, KEY_F1}}));
   const Screen &help = run.at_end();
-  ASSERT_TRUE(help.shows(" Help ")) << help.dump();
+  ASSERT_TRUE(help.shows_under_title(" Help ")) << help.dump();
   EXPECT_TRUE(help.shows("does nothing here")) << help.dump();
   EXPECT_FALSE(help.shows("go back to the main menu")) << help.dump();
   EXPECT_TRUE(help.shows("choose Quit Program")) << help.dump();
@@ -37,7 +42,7 @@ TEST(WalkthroughHelp, SearchMenuStillSendsBackWithEsc) {
   std::string folder = fixture_catalogue();
   App_run run = run_app(folder, {}, script({{KEY_ENTER, of('s'), KEY_F1}}));
   const Screen &help = run.at_end();
-  ASSERT_TRUE(help.shows(" Help ")) << help.dump();
+  ASSERT_TRUE(help.shows_under_title(" Help ")) << help.dump();
   EXPECT_TRUE(help.shows("go back to the main menu with Esc")) << help.dump();
 }
 
@@ -49,10 +54,210 @@ TEST(WalkthroughHelp, ResultListEndAgreesWithTheCount) {
   std::vector<uint16_t> criteria = {KEY_ENTER, of('s'), of('m')};
   App_run run = run_app(folder, {}, script({criteria, name_criterion("o"), {of('y'), KEY_F1}}));
   const Screen &help = run.at_end();
-  ASSERT_TRUE(help.shows(" Help ")) << help.dump();
+  ASSERT_TRUE(help.shows_under_title(" Help ")) << help.dump();
   ASSERT_TRUE(help.shows(" records match ") || help.shows(" record matches ")) << help.dump();
   EXPECT_TRUE(help.shows(" End ")) << help.dump();
   EXPECT_FALSE(help.shows("how many records match is")) << help.dump();
+}
+
+namespace {
+
+// What the help window on screen says, its lines joined by blanks: the cells
+// between its side lines, from below its title down to its bottom line; ""
+// when no help window shows.
+std::string help_said(const Screen &screen) {
+  for (size_t r = 1; r < screen.rows.size(); r++) {
+    const std::string &top = screen.row(r);
+    size_t title = top.find(" Help ");
+    if (title == std::string::npos)
+      continue;
+    size_t left = top.rfind('\xDA', title), right = top.find('\xBF', title);
+    if (left == std::string::npos || right == std::string::npos)
+      continue;
+    std::string said;
+    for (size_t line = r + 1; line < screen.rows.size() && screen.row(line)[left] == '\xB3';
+         line++) {
+      std::string text = screen.text(line, left + 1, right - left - 1);
+      size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+      if (first != std::string::npos)
+        said += (said.empty() ? "" : " ") + text.substr(first, last - first + 1);
+    }
+    return said;
+  }
+  return "";
+}
+
+// The sentence of text that begins with start, up to its full stop; "" when
+// there is none.
+std::string sentence(const std::string &text, const std::string &start) {
+  size_t at = text.find(start);
+  if (at == std::string::npos)
+    return "";
+  size_t stop = text.find('.', at);
+  return text.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
+}
+
+const std::vector<uint16_t> to_type_menu = {KEY_ENTER, of('m'), of('f'), of('t')};
+
+// The screen after the type menu is answered with keys.
+Screen type_chosen(const std::string &folder, const std::vector<uint16_t> &answer) {
+  App_run run = run_app(folder, {}, script({to_type_menu, answer, step("chosen"), {KEY_ESC}}));
+  return run.at("chosen");
+}
+
+std::vector<uint16_t> arrows_to(size_t item) {
+  std::vector<uint16_t> keys(item, KEY_RIGHT);
+  keys.push_back(KEY_ENTER);
+  return keys;
+}
+
+} // namespace
+
+// The type menu's help names the letter that chooses each type, and the
+// items no letter of their own reaches; every claim is then tried: a letter
+// shows what the arrows and Enter on its item show, and an item told to be
+// reached with the arrows only is not what its letter chooses.
+TEST(WalkthroughHelp, TypeMenuLettersChooseWhatItsHelpSays) {
+  std::string folder = fixture_catalogue();
+  App_run run = run_app(folder, {}, script({to_type_menu, step("menu"), {KEY_F1}, step("help")}));
+  std::string said = help_said(run.at("help"));
+  ASSERT_FALSE(said.empty()) << run.at("help").dump();
+  EXPECT_EQ(said.find("S SD"), std::string::npos) << "S does not choose SD: " << said;
+  // The items in the order the menu shows them, on the bottom row.
+  std::string row = run.at("menu").row(24);
+  size_t prompt = row.find("Find by Type:");
+  ASSERT_NE(prompt, std::string::npos) << row;
+  std::vector<std::string> items;
+  for (size_t at = prompt + 13; (at = row.find_first_not_of(' ', at)) != std::string::npos;) {
+    size_t end = row.find(' ', at);
+    items.push_back(row.substr(at, end - at));
+    at = end;
+  }
+  ASSERT_EQ(items.size(), 6u) << row;
+  auto item_index = [&](const std::string &label) {
+    return static_cast<size_t>(std::find(items.begin(), items.end(), label) - items.begin());
+  };
+
+  std::string lettered = sentence(said, "The items and their letters: ");
+  ASSERT_FALSE(lettered.empty()) << said;
+  size_t told = 0;
+  for (size_t at = strlen("The items and their letters: "); at < lettered.size(); told++) {
+    size_t end = std::min(lettered.find(", ", at), lettered.size());
+    std::string pair = lettered.substr(at, end - at); // "S SV"
+    at = end + 2;
+    ASSERT_EQ(pair[1], ' ') << pair;
+    size_t item = item_index(pair.substr(2));
+    ASSERT_LT(item, items.size()) << pair;
+    expect_same_screen(type_chosen(folder, {of(pair[0])}), type_chosen(folder, arrows_to(item)),
+                       "the letter of " + pair);
+  }
+  for (size_t item = 0; item < items.size(); item++) {
+    std::string arrows = sentence(said, items[item] + ": with the arrows and Enter");
+    if (arrows.empty())
+      continue;
+    told++;
+    // "SD: with the arrows and Enter (S chooses SV)"
+    size_t chooses = arrows.find(" chooses ");
+    ASSERT_NE(chooses, std::string::npos) << arrows;
+    char letter = arrows[chooses - 1];
+    std::string chosen = arrows.substr(chooses + 9, arrows.find(')') - chooses - 9);
+    Screen by_letter = type_chosen(folder, {of(letter)});
+    expect_same_screen(by_letter, type_chosen(folder, arrows_to(item_index(chosen))), arrows);
+    EXPECT_NE(by_letter.rows, type_chosen(folder, arrows_to(item)).rows) << arrows;
+  }
+  EXPECT_EQ(told, items.size()) << "every item is told once: " << said;
+}
+
+// The help of a search field says that Esc goes on to the next field and
+// that after the last one the main menu comes back (through the question
+// when a criterion was typed), where Quit Program ends Zorvik: so it does.
+TEST(WalkthroughHelp, SearchFieldsLeaveTheWayTheirHelpSays) {
+  std::string folder = fixture_catalogue();
+  const std::vector<uint16_t> to_criteria = {KEY_ENTER, of('s'), of('m')};
+  App_run help = run_app(folder, {}, script({to_criteria, {KEY_F1}}));
+  std::string said = help_said(help.at_end());
+  EXPECT_NE(said.find("Enter with nothing typed (or Esc) asks no more for this field and goes "
+                      "on to the next"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("After the last field Zorvik asks whether to search, when a criterion was "
+                      "typed, and then goes back to the main menu, where Quit Program ends "
+                      "Zorvik"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("go back to the main menu with Esc"), std::string::npos) << said;
+
+  // Nothing typed: Esc field after field (the manufacturer form has five),
+  // each moving on to the next, then the main menu and Q.
+  const int fields = 5;
+  Key_script walk = script({to_criteria});
+  for (int field = 0; field < fields; field++)
+    walk = script({walk, step("field " + std::to_string(field)), {KEY_ESC}});
+  App_run run = run_app(folder, {}, script({walk, step("after"), {of('q')}}));
+  EXPECT_EQ(run.status, 0) << "Quit Program from the main menu";
+  for (int field = 1; field < fields; field++) {
+    const Screen &before = run.at("field " + std::to_string(field - 1));
+    const Screen &now = run.at("field " + std::to_string(field));
+    EXPECT_TRUE(now.shows(" Manufacturers Search Screen ")) << field;
+    EXPECT_GT(now.cursor.row, before.cursor.row) << "Esc went on to the next field: " << field;
+  }
+  EXPECT_FALSE(run.at("after").shows(" Manufacturers Search Screen ")) << run.at("after").dump();
+  EXPECT_TRUE(run.at("after").shows("Quit Program")) << run.at("after").dump();
+
+  // A criterion typed: the question comes after the last field; N there
+  // goes back to the main menu.
+  App_run asked = run_app(folder, {},
+                          script({to_criteria,
+                                  typed("o"),
+                                  {KEY_ENTER, KEY_ESC},
+                                  std::vector<uint16_t>(fields - 1, KEY_ESC),
+                                  step("question"),
+                                  {of('n')},
+                                  step("after"),
+                                  {of('q')}}));
+  EXPECT_EQ(asked.status, 0);
+  EXPECT_TRUE(asked.at("question").shows("Do you want to proceed with the search"))
+      << asked.at("question").dump();
+  EXPECT_TRUE(asked.at("after").shows("Quit Program")) << asked.at("after").dump();
+}
+
+// The And/Or field's help says that Enter with nothing typed, as Esc, keeps
+// the first criterion alone and goes on to the next field: it does, and the
+// search then finds what the first criterion alone finds.
+TEST(WalkthroughHelp, AndOrEnterOnNothingKeepsTheFirstAlone) {
+  std::string folder = fixture_catalogue();
+  const std::vector<uint16_t> first = {KEY_ENTER, of('s'), of('m'), of('o'), KEY_ENTER};
+  App_run help = run_app(folder, {}, script({first, {KEY_F1}}));
+  std::string said = help_said(help.at_end());
+  EXPECT_NE(said.find("Enter with nothing typed (or Esc) keeps the first criterion alone and "
+                      "goes on to the next field"),
+            std::string::npos)
+      << said;
+
+  for (uint16_t answer : {KEY_ENTER, KEY_ESC}) {
+    std::string what = answer == KEY_ENTER ? "Enter" : "Esc";
+    App_run run = run_app(folder, {},
+                          script({first,
+                                  step("and/or"),
+                                  {answer},
+                                  step("next field"),
+                                  std::vector<uint16_t>(4, KEY_ENTER),
+                                  {of('y')},
+                                  step("results")}));
+    const Screen &asked = run.at("and/or"), &next = run.at("next field");
+    int row = asked.cursor.row;
+    EXPECT_NE(asked.row(static_cast<size_t>(row)).find("And/Or:"), std::string::npos) << what;
+    EXPECT_EQ(next.row(static_cast<size_t>(row)).find("And/Or:"), std::string::npos)
+        << what << ": the field is gone\n"
+        << next.dump();
+    EXPECT_GT(next.cursor.row, row) << what << ": on to the next field";
+    App_run alone = run_app(
+        folder, {},
+        script(
+            {first, {KEY_ESC}, std::vector<uint16_t>(4, KEY_ENTER), {of('y')}, step("results")}));
+    expect_same_screen(run.at("results"), alone.at("results"),
+                       what + ": the first criterion alone");
+  }
 }
 
 // ------------------------------------------------------- WalkthroughResults

@@ -1,6 +1,6 @@
 // The whole program on the simulated PC: start-up, the application object,
 // the main menu, the search menu, the about box and the ways it ends.
-// Suites: ZorvikStartup (options, usage, the title bar, colour schemes,
+// Suites: ZorvikStartup (options, usage, the title bar and its F1 Help, colour schemes,
 // missing files and their warnings, exit statuses), ZorvikMainMenu (choices,
 // Esc, Quit), ZorvikSearchMenu (Return and Esc), ZorvikAboutBox (pages and
 // closing keys), ZorvikAnyCatalogue (indexes another builder might write),
@@ -65,6 +65,48 @@ TEST(ZorvikStartup, TitleAboutMenuAndQuit) {
          {"Manufacturers", "Products", "Search Menu", "About...", "Quit Program"})
       EXPECT_TRUE(menu.shows(label)) << label << "\n" << menu.dump();
     EXPECT_EQ(run.after_exit().row(0), std::string(80, ' ')) << "screen given back";
+  }
+}
+
+// "F1 Help" ends one column before the right edge wherever it fits with a
+// blank after the title, at any width the screen starts with or is resized
+// to; F1 in the hot-key colour of the scheme.
+TEST(ZorvikStartup, TitleNamesF1HelpWhereItFits) {
+  std::string folder = fixture_catalogue();
+  const std::string title = " Zorvik! Ver 2.00";
+  struct Case {
+    unsigned columns;    // at start-up
+    unsigned resized;    // then, or 0
+    std::string options; // "" or "/M"
+    int help;            // where F1 Help starts; -1: not shown
+    uint8_t plain, hot;  // the title's attribute and F1's
+  };
+  const Case cases[] = {
+      {80, 0, "", 72, 0x30, 0x34},   {80, 0, "/M", 72, 0x70, 0x7F},  {132, 0, "", 124, 0x30, 0x34},
+      {255, 0, "", 247, 0x30, 0x34}, {26, 0, "", 18, 0x30, 0x34},    {25, 0, "", -1, 0x30, 0x34},
+      {80, 40, "", 32, 0x30, 0x34},  {40, 200, "", 192, 0x30, 0x34}, {80, 20, "", -1, 0x30, 0x34},
+  };
+  for (const Case &c : cases) {
+    unsigned width = c.resized != 0 ? c.resized : c.columns;
+    std::string what = std::to_string(c.columns) + " to " + std::to_string(width) + " " + c.options;
+    std::vector<std::string> options;
+    if (!c.options.empty())
+      options.push_back(c.options);
+    Key_script keys = c.resized != 0 ? Key_script(keys::resize(25, c.resized)) : Key_script();
+    App_run run = run_app(folder, options, script({past_about, keys, step("menu"), {of('q')}}),
+                          screen_sized(25, c.columns));
+    const Screen &menu = run.at("menu");
+    ASSERT_EQ(menu.row(0).size(), width) << what;
+    std::string wanted = title.substr(0, width);
+    wanted.resize(width, ' ');
+    if (c.help >= 0)
+      wanted.replace(static_cast<size_t>(c.help), 7, "F1 Help");
+    EXPECT_EQ(menu.row(0), wanted) << what;
+    for (size_t column = 0; column < width; column++) {
+      bool key = c.help >= 0 && (column == static_cast<size_t>(c.help) ||
+                                 column == static_cast<size_t>(c.help) + 1);
+      EXPECT_EQ(menu.attribute(0, column), key ? c.hot : c.plain) << what << ", column " << column;
+    }
   }
 }
 

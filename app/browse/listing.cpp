@@ -1,5 +1,6 @@
 #include "app/browse/listing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -35,10 +36,14 @@ const char *first_filled(std::initializer_list<char *> texts, size_t columns) {
 void listing_price_text(double price, int width, char *text, size_t size) {
   char wide[64];
   int length = snprintf(wide, sizeof wide, "%*.2lf", width, price);
-  if (length < 0 || length > PRICE_TEXT_MAX)
+  if (length < 0 || length > PRICE_TEXT_MAX) {
     snprintf(text, size, "%*s", width, PRICE_OVERFLOW);
-  else
-    snprintf(text, size, "%s", wide);
+    return;
+  }
+  // A copy the compiler can see is bounded by size (a "%s" of wide is not).
+  size_t kept = std::min(static_cast<size_t>(length), size - 1);
+  memcpy(text, wide, kept);
+  text[kept] = '\0';
 }
 
 void listing_manuf_line(const Manuf_record &record, char *line) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "app/dialog/error.h"
 #include "app/dialog/keyboard.h"
@@ -31,16 +32,16 @@ const Screen_keys_row entry_rows[] = {
     {entry_take, {KEY_ENTER}, nullptr, "Enter", "take what is typed", 0},
     {entry_leave, {KEY_ESC}, nullptr, "Esc", "leave without an answer", 0},
 };
-const Screen_keys entry_keys = {
-    entry_rows, std::size(entry_rows), "",
-    "Blanks at either end do not count. To end Zorvik, go back to the main menu with Esc "
-    "and choose Quit Program."};
+const char ENTRY_NOTES[] = "Blanks at either end do not count.";
+const char ENTRY_LEAVING[] =
+    "To end Zorvik, go back to the main menu with Esc and choose Quit Program.";
 
 } // namespace
 
 Entry::Entry(const char *prompt, int16_t field_width)
     : window(nullptr), pane(nullptr), edit(nullptr), prompt_length(0), width(field_width),
-      answer(nullptr), purpose(nullptr), over(nullptr), over_row(0), over_column(0) {
+      answer(nullptr), purpose(nullptr), leaving(nullptr), over(nullptr), over_row(0),
+      over_column(0) {
   if (error.status == -1)
     return;
   if (width < 1)
@@ -115,9 +116,12 @@ char *Entry::wait(int16_t no_escape) {
   keys_table_load(keys, edit_keys, EDIT_KEY_ROWS);
   keys_object(keys, KEYS_GROUP_EDIT, edit);
   edit_open(edit, 0, 0, "");
+  std::string notes =
+      std::string(ENTRY_NOTES) + " " + (leaving != nullptr ? leaving : ENTRY_LEAVING);
+  const Screen_keys entry_keys = {entry_rows, std::size(entry_rows), "", notes.c_str()};
   char *result = nullptr;
   for (bool done = false; !done;) {
-    uint16_t key = screen_keys_read(entry_keys, SCREEN_KEYS_ALL, purpose);
+    uint16_t key = screen_keys_read_text(entry_keys, SCREEN_KEYS_ALL, purpose);
     int16_t action = screen_keys_action(entry_keys, key);
     if (action == entry_leave) {
       if (no_escape == 0) {

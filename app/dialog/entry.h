@@ -23,6 +23,9 @@ public:
   char *answer;  // width + 1 bytes, owned; what wait returns
   // What is asked for, said first in the F1 help (the caller's), or null
   const char *purpose;
+  // How to leave from here and end Zorvik, said last in the F1 help (the
+  // caller's), or null: back to the main menu with Esc, then Quit Program.
+  const char *leaving;
 
   // Builds the window (hidden) and the edit field; an empty prompt gives an
   // entry without prompt. Builds nothing when error.status is -1; when the

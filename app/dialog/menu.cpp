@@ -115,7 +115,8 @@ const Screen_keys_row menu_rows[] = {
      {},
      nullptr,
      "a letter",
-     "choose at once the item whose highlighted letter it is (either case)",
+     "choose at once the item whose highlighted letter it is (either case; of items that "
+     "share one, the last)",
      0},
     {menu_leave,
      {KEY_ESC},
@@ -262,15 +263,12 @@ int16_t Menu::wait(int16_t no_escape) {
     } else {
       if (character < 128 &&
           ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z'))) {
-        uint8_t letter = static_cast<uint8_t>(character & ~0x20);
-        for (int16_t i = 0; i < pick->count && i < MENU_MAX_ITEMS; i++) {
-          if (hotkey[i] == letter) {
-            result = i;
-            done = true;
-          }
-        }
-        if (done)
+        int16_t item = item_of(static_cast<uint8_t>(character & ~0x20));
+        if (item >= 0) {
+          result = item;
+          done = true;
           pick_goto(pick, result, result);
+        }
       }
       if (!done)
         keys_event(keys, key);
@@ -281,20 +279,44 @@ int16_t Menu::wait(int16_t no_escape) {
   return result;
 }
 
+int16_t Menu::item_of(uint8_t letter) const {
+  int16_t item = -1;
+  for (int16_t i = 0; i < pick->count && i < MENU_MAX_ITEMS; i++)
+    if (hotkey[i] == letter)
+      item = i; // several share it: the last wins
+  return item;
+}
+
+namespace {
+
+// A label without the blanks that line it up in the menu.
+std::string label_told(List *items, int16_t index) {
+  const char *label = item_text(items, index);
+  char trimmed[UINT8_MAX + 1];
+  snprintf(trimmed, sizeof trimmed, "%s", label != nullptr ? label : "");
+  return strltrim(strrtrim(trimmed));
+}
+
+} // namespace
+
 std::string Menu::hotkeys_told() const {
-  std::string told = "The items and their letters:";
+  std::string told = "The items and their letters:", unlettered;
   for (int16_t i = 0; i < pick->count && i < MENU_MAX_ITEMS; i++) {
-    const char *label = item_text(items, i);
-    if (hotkey[i] == 0 || label == nullptr)
+    std::string label = label_told(items, i);
+    int16_t chosen = hotkey[i] != 0 ? item_of(hotkey[i]) : -1;
+    if (chosen == i) {
+      told += told.back() == ':' ? " " : ", ";
+      told += static_cast<char>(hotkey[i]);
+      told += " " + label;
       continue;
-    char trimmed[UINT8_MAX + 1];
-    snprintf(trimmed, sizeof trimmed, "%s", label);
-    told += told.back() == ':' ? " " : ", ";
-    told += static_cast<char>(hotkey[i]);
-    told += " ";
-    told += strltrim(strrtrim(trimmed));
+    }
+    unlettered += " " + label + ": with the arrows and Enter";
+    if (chosen >= 0)
+      unlettered += std::string(" (") + static_cast<char>(hotkey[i]) + " chooses " +
+                    label_told(items, chosen) + ")";
+    unlettered += ".";
   }
-  return told + ".";
+  return told + "." + unlettered;
 }
 
 bool menu_owns(const Pick *pick) {

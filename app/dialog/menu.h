@@ -56,8 +56,13 @@ public:
   int16_t wait(int16_t no_escape);
 
 private:
-  // The items with their hotkeys, for the F1 help: "The items and their
-  // letters: M Manufacturers, P Products."
+  // The item a hotkey letter (upper case) chooses: the last of those that
+  // have it, or -1 for none.
+  int16_t item_of(uint8_t letter) const;
+  // The items with the letters that choose them, for the F1 help: "The items
+  // and their letters: M Manufacturers, P Products."; an item whose letter
+  // chooses a later one, or that has none, is told apart: "SD: with the
+  // arrows and Enter (S chooses SV)."
   std::string hotkeys_told() const;
 };
 

@@ -29,6 +29,19 @@ struct Armed {
 Armed armed = {nullptr, -1};
 const Pick *in_use = nullptr; // the list that took the keys at the last wait
 
+// The cells of a window row that stand for a key (mouse_spot_set).
+struct Spot {
+  const Window *window;
+  int column, width;
+  uint16_t key;
+};
+Spot spot = {nullptr, 0, 0, 0};
+
+bool on_spot(const Hit &hit) {
+  return spot.window != nullptr && hit.window == spot.window && hit.pane != nullptr &&
+         hit.line == 0 && hit.column >= spot.column && hit.column < spot.column + spot.width;
+}
+
 // The pick list registered on the current pane of window, or null.
 Pick *pick_of(const Window *window) {
   if (wind_validate(window) != 0)
@@ -137,6 +150,8 @@ uint16_t mouse_event() {
   Hit hit;
   if (hit_test(wind_list, report.row, report.column, &hit) != 0)
     return 0;
+  if (report.button == PC_MOUSE_LEFT && on_spot(hit))
+    return spot.key;
   Pick *pick = pick_under(hit);
   if (pick == nullptr)
     return 0;
@@ -147,4 +162,8 @@ uint16_t mouse_event() {
   case PC_MOUSE_WHEEL_DOWN: return keys_send(KEY_DOWN, WHEEL_ROWS);
   default: return 0;
   }
+}
+
+void mouse_spot_set(const Window *window, int column, int width, uint16_t key) {
+  spot = {window, column, width, key};
 }

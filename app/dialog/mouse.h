@@ -10,16 +10,23 @@
 // The wheel moves the highlight three rows. On a list's scroll bar a click
 // on an arrow moves one line (Up, Down), one in the track a page towards it
 // (PgUp, PgDn). A click anywhere else, on the backdrop or on a window
-// behind the one in use, does nothing. Moves are made with the keys the loop
-// would get from the keyboard (Up, Down), put into the keyboard buffer, so a
-// list that fetches more results as the user moves down does so for the
-// mouse too.
+// behind the one in use, does nothing, except on the one spot a key is set
+// for (the title row's "F1 Help"), which gives that key. Moves are made with
+// the keys the loop would get from the keyboard (Up, Down), put into the
+// keyboard buffer, so a list that fetches more results as the user moves
+// down does so for the mouse too.
 #pragma once
 
 #include <cstdint>
 
+struct Window;
+
 // The handler for PC_EVENT_MOUSE: the key the last report stands for, or 0.
 uint16_t mouse_event();
+// A left click on columns [column, column + width) of the top row of window
+// (while that window shows there) gives key, whatever window takes the keys.
+// One spot at a time: a new one replaces it; a null window clears it.
+void mouse_spot_set(const Window *window, int column, int width, uint16_t key);
 // The hook of each wait for a key (keyboard_wait_hook_set): notes which row
 // the keys so far have highlighted in the list that takes them.
 void mouse_key_wait();

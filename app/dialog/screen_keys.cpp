@@ -53,6 +53,24 @@ constexpr Keys_row help_keys[] = {
 
 bool counts(const Screen_keys_row &row, unsigned shown) { return (row.only & shown) == row.only; }
 
+// `?` is the character, whichever key of the layout made it.
+bool is_question_mark(uint16_t key) { return (key & 0xFF) == '?'; }
+
+// The keys that open the help (and close it): F1, and `?` unless it is typed.
+bool asks_help(uint16_t key, bool typing) {
+  return key == KEY_F1 || (!typing && is_question_mark(key));
+}
+
+uint16_t read_answering_help(const Screen_keys &table, unsigned shown, const char *about,
+                             bool typing) {
+  for (;;) {
+    uint16_t key = get_key();
+    if (!asks_help(key, typing))
+      return key;
+    screen_keys_help(table, shown, about);
+  }
+}
+
 // Text broken at blanks into lines of at most width characters (a longer
 // word is cut over lines), the first starting with line, the others with
 // indent; each '\n' ends a line.
@@ -186,12 +204,11 @@ int16_t screen_keys_action(const Screen_keys &table, uint16_t key, unsigned show
 }
 
 uint16_t screen_keys_read(const Screen_keys &table, unsigned shown, const char *about) {
-  for (;;) {
-    uint16_t key = get_key();
-    if (key != KEY_F1)
-      return key;
-    screen_keys_help(table, shown, about);
-  }
+  return read_answering_help(table, shown, about, false);
+}
+
+uint16_t screen_keys_read_text(const Screen_keys &table, unsigned shown, const char *about) {
+  return read_answering_help(table, shown, about, true);
 }
 
 void screen_keys_bar(const Screen_keys &table, char *text, size_t size, unsigned shown) {
@@ -249,7 +266,7 @@ void screen_keys_help(const Screen_keys &table, unsigned shown, const char *abou
   view_cursor_set(view, cursor.owner, 0, cursor.start, cursor.end, 0);
   pick_show(pick);
   wind_show(window, nullptr, 0, 0, 0, HELP_PLACE);
-  for (uint16_t key; (key = get_key()) != KEY_ESC && key != KEY_F1;)
+  for (uint16_t key; (key = get_key()) != KEY_ESC && !asks_help(key, false);)
     keys_event(keys, key);
   keys_kill(keys);
   wind_remove(window); // the pane takes its pick list with it

@@ -12,8 +12,11 @@
 // counts only when the caller's `shown` mask has all of those bits.
 //
 // F1 is no key of any screen: screen_keys_read answers it with the help window
-// and goes on waiting, so a screen never sees it. Esc or F1 closes the
-// window, which leaves the screen under it exactly as it was, cursor too.
+// and goes on waiting, so a screen never sees it; so is `?` wherever nothing
+// is typed (for terminals that keep F1 for their own help), while an entry
+// takes `?` as a character and reads with screen_keys_read_text. Esc, F1 or
+// `?` closes the window, which leaves the screen under it exactly as it was,
+// cursor too.
 // The window is as large as the text needs, at most the screen less a margin
 // (its text scrolls with the arrows, PgUp, PgDn, Home and End when it does
 // not fit).
@@ -55,6 +58,10 @@ int16_t screen_keys_action(const Screen_keys &table, uint16_t key,
 // returned.
 uint16_t screen_keys_read(const Screen_keys &table, unsigned shown = SCREEN_KEYS_ALL,
                           const char *about = nullptr);
+// The same for a screen where text is typed: `?` is returned as the
+// character it is, and F1 alone opens the help.
+uint16_t screen_keys_read_text(const Screen_keys &table, unsigned shown = SCREEN_KEYS_ALL,
+                               const char *about = nullptr);
 
 // The help bar
 // How every list names its movements on the help bar (the key set moves it).
@@ -71,7 +78,7 @@ void screen_keys_help_bar(const Screen_keys &table, int16_t left = 0,
 // The window list the help window is made on (null: none); the screen
 // manager attaches its list.
 void screen_keys_attach(List *windows);
-// Shows the help of table until Esc or F1, then removes it and puts the
+// Shows the help of table until Esc, F1 or `?`, then removes it and puts the
 // cursor back as it was. Nothing happens when the window cannot be made.
 void screen_keys_help(const Screen_keys &table, unsigned shown = SCREEN_KEYS_ALL,
                       const char *about = nullptr);

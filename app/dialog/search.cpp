@@ -81,7 +81,12 @@ const char CRITERION_PURPOSE[] =
     "typed (or Esc) asks no more for this field and goes on to the next.";
 const char AND_OR_PURPOSE[] =
     "And/Or: type A and Enter for records that meet both criteria of this field, O and "
-    "Enter for either; other answers are asked again. Esc keeps the first criterion alone.";
+    "Enter for either; other answers are asked again. Enter with nothing typed (or Esc) "
+    "keeps the first criterion alone and goes on to the next field.";
+// Esc in the criteria goes on to the next field, not back.
+const char CRITERIA_LEAVING[] =
+    "After the last field Zorvik asks whether to search, when a criterion was typed, and then "
+    "goes back to the main menu, where Quit Program ends Zorvik.";
 
 // Shared by every search for the rest of the run; made again only for a new
 // window list (a new screen manager).
@@ -167,6 +172,7 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
   for (int criterion = 0; criterion < 2; criterion++) {
     Entry entry("", CRITERION_WIDTH);
     entry.purpose = CRITERION_PURPOSE;
+    entry.leaving = CRITERIA_LEAVING;
     // Entries stand over the pane's own cells wherever its window is.
     entry.display_over(pane, row, CRITERION_COLUMN);
     char *text = entry.wait(0);
@@ -180,6 +186,7 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
       pane_message(pane, row, AND_OR_COLUMN, "And/Or:", 0, -1, -1, CRITERIA_TEXT);
       Entry and_or("", AND_OR_WIDTH);
       and_or.purpose = AND_OR_PURPOSE;
+      and_or.leaving = CRITERIA_LEAVING;
       and_or.display_over(pane, row, AND_OR_ENTRY_COLUMN);
       char answer = 0;
       while (answer != 'A' && answer != 'O') {

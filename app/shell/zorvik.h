@@ -1,6 +1,7 @@
 // The application object: the one owner of the catalogue and the two browse
 // screens for the whole run, and the title bar on the top screen row (made
-// again as wide as the screen when it changes size).
+// again as wide as the screen when it changes size), which names F1 Help at
+// its right end where there is room, a spot a click opens the help from.
 //
 // main creates it (as the_appl) once the screen manager exists and opens the
 // catalogue through it; the exit routines delete it on every way the program
@@ -40,7 +41,7 @@ public:
   // Builds the files (closed), the screens, the backdrop and the title bar;
   // a failure is left in error.status.
   Zorvik();
-  ~Zorvik() override = default;
+  ~Zorvik() override; // the title's spot for the mouse goes with it
 
   // The nine files, in their fixed order: 0, or -1 after a warning at the
   // first that cannot be opened.

@@ -1,12 +1,14 @@
 // The terminal key decoder on arbitrary byte streams and arrival times.
 //
 // Input: the bytes the terminal sends, then a script, then one byte giving
-// the script's length. The script says whether the locale is Latin-1 and
-// whether mouse reports are expected, and for each byte how long after the previous one it arrives and whether the
-// reader pops codes before it. Whatever arrives, the decoder keeps its
-// bounds, hands out only keys it can name (or mouse events with a report
-// in range) and never more codes than bytes,
-// and always settles once its deadline has passed.
+// the script's length. The script says whether the locale is Latin-1,
+// whether mouse reports are expected and the escape delay, and for each byte
+// how long after the previous one it arrives, whether the reader pops codes
+// before it and whether its read ends with it and nothing more ready.
+// Whatever arrives, the decoder keeps its bounds, hands out only keys it
+// can name (or mouse events with a report in range) and never more codes
+// than bytes, takes a lone Esc at once when its read ends quiet, and always
+// settles once its deadline has passed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -56,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Term_keys keys;
   term_keys_init(&keys, script.ConsumeBool());
   keys.mouse = script.ConsumeBool();
+  keys.esc_delay_ms = script.ConsumeIntegralInRange<unsigned>(0, 1000);
   uint64_t now = 1000;
   size_t codes = 0;
   for (size_t i = 0; i < stream_size; i++) {
@@ -64,6 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       codes += pop_all(keys, now);
     term_keys_push(&keys, data[i], now);
     check_bounds(keys);
+    if (script.ConsumeBool()) { // the read ends here
+      bool lone_esc = keys.pending_length == 1 && keys.pending[0] == 0x1B;
+      size_t queued = keys.queue_length;
+      term_keys_quiet(&keys);
+      check_bounds(keys);
+      FUZZ_CHECK(!lone_esc || keys.pending_length == 0);
+      FUZZ_CHECK(lone_esc || keys.queue_length == queued);
+    }
   }
   // Silence past the deadline settles whatever is pending.
   uint64_t deadline = term_keys_deadline(&keys);

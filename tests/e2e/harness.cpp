@@ -1,5 +1,6 @@
 #include "tests/e2e/harness.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -390,6 +391,70 @@ E2e_cell E2e_terminal::cell(int row, int column) const {
 
 bool E2e_terminal::modes(struct termios *modes) const {
   return master_ >= 0 && tcgetattr(master_, modes) == 0;
+}
+
+namespace {
+
+// Base64 to bytes; false for a character outside the alphabet, or padding
+// anywhere but at the end.
+bool base64_decode(const std::string &text, std::string *bytes) {
+  static const std::string alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (text.size() % 4 != 0)
+    return false;
+  size_t padding = text.size() - std::min(text.size(), text.find_last_not_of('=') + 1);
+  if (padding > 2)
+    return false;
+  uint32_t group = 0;
+  for (size_t i = 0; i < text.size() - padding; i++) {
+    size_t value = alphabet.find(text[i]);
+    if (value == std::string::npos)
+      return false;
+    group = group << 6 | static_cast<uint32_t>(value);
+    if (i % 4 == 3) {
+      for (int shift : {16, 8, 0})
+        *bytes += static_cast<char>(group >> shift & 0xFF);
+      group = 0;
+    }
+  }
+  if (padding == 2)
+    *bytes += static_cast<char>(group >> 4 & 0xFF);
+  if (padding == 1) {
+    *bytes += static_cast<char>(group >> 10 & 0xFF);
+    *bytes += static_cast<char>(group >> 2 & 0xFF);
+  }
+  return true;
+}
+
+} // namespace
+
+std::vector<std::string> e2e_clipboard_writes(const std::string &output, size_t from) {
+  const std::string start = "\x1b]52;";
+  std::vector<std::string> texts;
+  for (size_t at = output.find(start, from); at != std::string::npos;
+       at = output.find(start, at + 1)) {
+    size_t body = at + start.size();
+    size_t end = output.find_first_of("\a\x1b", body);
+    if (end == std::string::npos)
+      break; // not ended yet
+    std::string sequence = output.substr(body, end - body);
+    size_t semicolon = sequence.find(';');
+    std::string text;
+    bool clipboard = semicolon != std::string::npos &&
+                     sequence.substr(0, semicolon).find('c') != std::string::npos;
+    if (clipboard && base64_decode(sequence.substr(semicolon + 1), &text))
+      texts.push_back(text);
+    else
+      texts.push_back("(not a clipboard write)");
+  }
+  return texts;
+}
+
+std::string e2e_title_row(int columns) {
+  const std::string title = " Zorvik! Ver 2.00", help = "F1 Help";
+  std::string row = title;
+  row.resize(static_cast<size_t>(columns) - 1 - help.size(), ' ');
+  return row + help;
 }
 
 std::vector<E2e_address> e2e_addresses(const std::string &output, size_t from) {

@@ -57,6 +57,16 @@ struct E2e_address {
 // Every cursor address in output from byte offset from on.
 std::vector<E2e_address> e2e_addresses(const std::string &output, size_t from = 0);
 
+// Every clipboard write (OSC 52: ESC ] 52 ; selections ; base64, ended by
+// BEL or ESC \) in output from byte offset from on, decoded: the texts, in
+// order. A write whose base64 is broken, or that names no c (clipboard)
+// among its selections, gives "(not a clipboard write)".
+std::vector<std::string> e2e_clipboard_writes(const std::string &output, size_t from = 0);
+
+// Zorvik's title row at a width of columns, as row_text gives it: the title
+// at the left, "F1 Help" at the right end with one blank after it.
+std::string e2e_title_row(int columns = 80);
+
 class E2e_terminal {
 public:
   // Starts argv[0] with the arguments that follow; started() says whether

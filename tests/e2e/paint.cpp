@@ -7,14 +7,16 @@
 // corner, a space and the face glyph (01h) in 07h; row 2 U in 01h, B in 0Fh,
 // R in 70h. Cursor at row 5, column 10, underline.
 // Keys: b block, h half, u underline, i hidden cursor, m cursor to row 6,
-// column 20, x puts X in 4Fh at row 3, a aborts, s raises SIGSEGV, q ends
-// with status 0. End of input ends with status 1.
+// column 20, x puts X in 4Fh at row 3, c puts E2E_PAINT_CLIPBOARD on the
+// clipboard (and "copied" or "refused" on row 4), a aborts, s raises
+// SIGSEGV, q ends with status 0. End of input ends with status 1.
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/pc.h"
 #include "platform/term.h"
+#include "tests/e2e/paint.h"
 
 namespace {
 
@@ -78,6 +80,13 @@ int main() {
     case 'i': cursor_shape(0x2000); break;
     case 'm': cursor_move(6, 20); break;
     case 'x': put(3, 0, "X", 0x4F); break;
+    case 'c': {
+      const char text[] = E2E_PAINT_CLIPBOARD;
+      bool asked =
+          pc_clipboard_write(reinterpret_cast<const uint8_t *>(text), sizeof text - 1) == 0;
+      put(4, 0, asked ? "copied " : "refused", 0x07);
+      break;
+    }
     case 'a': abort();
     case 's': raise(SIGSEGV); break;
     case 'q': pc_close(); return 0;

@@ -6,8 +6,8 @@
 // NO_COLOR, hot keys still told apart; colour otherwise), ABadArgument... (the
 // usage, and the argument named on stderr), Directory (started from another
 // directory), EscStops (a long search stopped from the keyboard while its gage
-// shows), Help (F1 through the terminal: the help window over the browse
-// screen, the screen and cursor back after Esc).
+// shows), Help (F1 and ? through the terminal: the help window over the
+// browse screen, the screen and cursor back after Esc or ?).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -25,9 +25,9 @@ namespace {
 
 const char *const PROGRAM = ZORVIK_BIN_DIR "/zorvik";
 
-// Whether some row of the screen holds text.
-int row_of(const E2e_terminal &term, const std::string &text) {
-  for (int row = 0; row < 25; row++)
+// The first row from `from` on that holds text, or -1.
+int row_of(const E2e_terminal &term, const std::string &text, int from = 0) {
+  for (int row = from; row < 25; row++)
     if (term.row_text(row).find(text) != std::string::npos)
       return row;
   return -1;
@@ -52,7 +52,7 @@ TEST(E2eApp, SessionBrowseListSearchQuit) {
   E2e_terminal term({PROGRAM});
   ASSERT_TRUE(term.started());
   ASSERT_TRUE(term.wait_idle());
-  EXPECT_EQ(term.row_text(0), " Zorvik! Ver 2.00");
+  EXPECT_EQ(term.row_text(0), e2e_title_row());
   EXPECT_EQ(term.cell(0, 1).foreground, 0);
   EXPECT_EQ(term.cell(0, 1).background, 6) << "black on cyan (the terminal numbers it 6)";
   EXPECT_EQ(term.cell(0, 70).background, 6) << "the bar spans the row";
@@ -163,7 +163,7 @@ TEST(E2eApp, MonochromeSendsNoColourAndKeepsHotKeysVisible) {
     options.environment = c.environment;
     E2e_terminal term(c.argv, options);
     ASSERT_TRUE(term.wait_idle());
-    EXPECT_EQ(term.row_text(0), " Zorvik! Ver 2.00");
+    EXPECT_EQ(term.row_text(0), e2e_title_row());
     EXPECT_TRUE(term.cell(0, 1).reverse) << "the title bar: black on grey";
     EXPECT_EQ(term.cell(1, 0).text, "┼") << "the monochrome backdrop";
     key(term, VTERM_KEY_ENTER);
@@ -241,7 +241,7 @@ TEST(E2eApp, ABadArgumentIsNamedAfterTheUsage) {
 TEST(E2eApp, StartedFromAnotherDirectory) {
   E2e_terminal term({"/bin/sh", "-c", std::string("cd / && exec ") + PROGRAM});
   ASSERT_TRUE(term.wait_idle());
-  EXPECT_EQ(term.row_text(0), " Zorvik! Ver 2.00");
+  EXPECT_EQ(term.row_text(0), e2e_title_row());
   EXPECT_LT(row_of(term, "Program Error"), 0);
   term.send("\r");
   ASSERT_TRUE(term.wait_idle());
@@ -338,7 +338,7 @@ TEST(E2eApp, HelpOverTheBrowseScreenAndBack) {
   ASSERT_TRUE(term.cursor_visible()) << "the type-ahead cursor";
 
   key(term, static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)));
-  EXPECT_GE(row_of(term, " Help "), 0);
+  EXPECT_GE(row_of(term, " Help ", 1), 1) << "the window's title, below the title row's F1 Help";
   EXPECT_GE(row_of(term, "Type-ahead"), 0);
   EXPECT_GE(row_of(term, "F1 or Esc closes this help."), 0);
   EXPECT_FALSE(term.cursor_visible());
@@ -350,6 +350,14 @@ TEST(E2eApp, HelpOverTheBrowseScreenAndBack) {
   EXPECT_EQ(term.cursor_row(), cursor_row);
   EXPECT_EQ(term.cursor_column(), cursor_column);
   EXPECT_GE(row_of(term, " Manufacturers List "), 0) << "Esc closed the help, not the list";
+
+  // ? is F1 where nothing is typed, for terminals that keep F1 to themselves.
+  type(term, "?");
+  EXPECT_GE(row_of(term, " Help ", 1), 1);
+  EXPECT_GE(row_of(term, "Type-ahead"), 0);
+  type(term, "?");
+  for (int row = 0; row < 25; row++)
+    EXPECT_EQ(term.row_text(row), before[row]) << "row " << row << " after ? twice";
 
   key(term, VTERM_KEY_ESCAPE);
   key(term, VTERM_KEY_ESCAPE);

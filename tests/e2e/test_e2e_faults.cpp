@@ -178,7 +178,7 @@ TEST(E2eFaults, StdinClosed) {
     SCOPED_TRACE(redirect);
     E2e_terminal term({"/bin/sh", "-c", std::string("exec ") + PROGRAM + " " + redirect});
     ASSERT_TRUE(term.wait_idle());
-    EXPECT_EQ(term.row_text(0), " Zorvik! Ver 2.00");
+    EXPECT_EQ(term.row_text(0), e2e_title_row());
     long before = cpu_ticks(term.pid());
     usleep(300 * 1000);
     long after = cpu_ticks(term.pid());

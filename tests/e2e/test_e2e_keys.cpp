@@ -1,6 +1,8 @@
 // zorvik-keys in a terminal: the keys libvterm sends, as the tool shows them.
 // Suite: E2eKeys - Decoded (every key of the table, in one run), Ends (Esc
-// twice ends with status 0, after a single Esc that did not), NotUnderstood (a
+// twice ends with status 0, after a single Esc that did not), EscAtOnce (a
+// lone Esc without a wait, Esc with a sequence in one read and in a later
+// one, ESCDELAY), NotUnderstood (a
 // sequence the decoder drops is shown as bytes), Arguments (--help and
 // --version end with 0 before the terminal is taken, any other argument with
 // the usage line and 1).
@@ -119,6 +121,46 @@ TEST(E2eKeys, Ends) {
   ASSERT_TRUE(term.wait_exit());
   EXPECT_EQ(term.exit_status(), 0);
   EXPECT_FALSE(term.alternate_screen());
+}
+
+// Esc alone is the key at once, even with the escape delay at its longest;
+// an Esc with a sequence in the same read is one key with it; bytes after an
+// Esc already taken are keys of their own; and ESCDELAY is the wait of an
+// Esc that more input follows (Esc Esc may begin Alt with a sequence).
+TEST(E2eKeys, EscAtOnce) {
+  E2e_options options;
+  options.environment = {"ESCDELAY=10000"};
+  E2e_terminal term({KEYS_PROGRAM}, options);
+  ASSERT_TRUE(term.wait_idle());
+  term.send("\x1b");
+  ASSERT_TRUE(term.wait_idle()) << "taken without the 10 s wait";
+  EXPECT_EQ(term.row_text(LAST_ROW), "Last key:  011B  Esc");
+  term.send("\x1b\x1b[A");
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_EQ(term.row_text(LAST_ROW), "Last key:  9800  Alt+Up") << "one read, one key";
+  term.send("\x1b");
+  ASSERT_TRUE(term.wait_idle());
+  term.send("[A");
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_EQ(term.row_text(LAST_ROW), "Last key:  1E41  A");
+  EXPECT_EQ(term.row_text(4), "1A5B  [");
+  EXPECT_EQ(term.row_text(5), "011B  Esc");
+
+  // Esc Esc waits for what may follow: ESCDELAY's 10 s, not the 25 ms that
+  // would have ended the program by now as two Escs.
+  term.send("\x1b\x1b");
+  EXPECT_FALSE(term.wait_idle(300)) << "still waiting";
+  term.send("q");
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_EQ(term.row_text(LAST_ROW), "Last key:  1000  Alt+Q");
+  EXPECT_EQ(term.row_text(4), "011B  Esc");
+  EXPECT_FALSE(term.exited());
+
+  E2e_terminal plain({KEYS_PROGRAM});
+  ASSERT_TRUE(plain.wait_idle());
+  plain.send("\x1b\x1b");
+  ASSERT_TRUE(plain.wait_exit()) << "the 25 ms wait ran out: Esc twice ends it";
+  EXPECT_EQ(plain.exit_status(), 0);
 }
 
 } // namespace

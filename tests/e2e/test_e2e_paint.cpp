@@ -2,7 +2,8 @@
 // Suite: E2ePaint - Screen (characters, explicit colours, the 8-colour,
 // monochrome and non-UTF-8 fallbacks), Cursor (position, shape, visibility),
 // Updates (a one-cell change costs a few bytes, resizes and suspension
-// repaint), Restore (at exit and after signals), Refused (no usable terminal:
+// repaint), Clipboard (OSC 52 with the next render; not on the Linux
+// console), Restore (at exit and after signals), Refused (no usable terminal:
 // one line on stderr, nothing sent).
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/pc.h"
 #include "platform/term.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/paint.h"
 
 namespace {
 
@@ -160,6 +162,37 @@ TEST(E2ePaint, UpdatesOneCell) {
   EXPECT_EQ(term.cell(3, 0).background, 1) << "PC red is ANSI red";
   size_t sent = term.output().size() - before - std::string(TERM_IDLE_MARKER).size();
   EXPECT_LT(sent, 40u) << "a one-cell change is not a repaint";
+}
+
+// A clipboard write goes out as OSC 52 with the render that follows it,
+// ahead of the screen's bytes: the harness decodes the text whole, and the
+// screen shows nothing of it. The Linux console, which would show the
+// sequence as text, is not asked.
+TEST(E2ePaint, Clipboard) {
+  E2e_terminal term({PAINT_PROGRAM});
+  ASSERT_TRUE(term.wait_idle());
+  size_t before = term.output().size();
+  term.send_character('c');
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_EQ(term.row_text(4), "copied");
+  EXPECT_EQ(e2e_clipboard_writes(term.output(), before),
+            std::vector<std::string>{E2E_PAINT_CLIPBOARD});
+  EXPECT_EQ(term.output().find("\x1b]52;c;", before), before) << "ahead of the screen";
+  EXPECT_EQ(term.row_text(0), "Hello") << "nothing of it shows";
+  EXPECT_EQ(term.row_text(3), "");
+  term.send_character('c');
+  term.send_character('c');
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_GE(e2e_clipboard_writes(term.output(), before).size(), 2u);
+  term.send_character('q');
+  ASSERT_TRUE(term.wait_exit());
+
+  E2e_terminal console({PAINT_PROGRAM}, with_term("linux"));
+  ASSERT_TRUE(console.wait_idle());
+  console.send_character('c');
+  ASSERT_TRUE(console.wait_idle());
+  EXPECT_EQ(console.row_text(4), "refused");
+  EXPECT_EQ(console.output().find("\x1b]52"), std::string::npos);
 }
 
 TEST(E2ePaint, UpdatesResize) {

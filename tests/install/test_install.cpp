@@ -315,6 +315,15 @@ TEST_F(InstallLeanBuild, InstallsWholeAfterItsProgramsAlone) {
        {"-- GoogleTest not found: the unit, application and end-to-end tests left out\n",
         "-- Google Benchmark not found: the benchmarks left out\n"})
     EXPECT_NE(configured.find(line), std::string::npos) << line << configured;
+  // A packager's compiler may warn of something new: that must not stop the
+  // build, so a plain configure turns no warning into an error.
+  int flag_files = 0;
+  for (const fs::directory_entry &entry : fs::recursive_directory_iterator(build))
+    if (entry.path().filename() == "flags.make") {
+      flag_files++;
+      EXPECT_EQ(file_text(entry.path()).find("-Werror"), std::string::npos) << entry.path();
+    }
+  EXPECT_GT(flag_files, 0) << "the compile flags were looked at";
   std::string built =
       run(ZORVIK_CMAKE " --build " + quoted(build) + " -j4 --target programs 2>&1", &status);
   ASSERT_EQ(status, 0) << built;

@@ -150,8 +150,12 @@ void make_manufacturer(long r, Manuf_record *m, std::string *core) {
   m->code = static_cast<int32_t>(r + 1);
   set_text(m->name, company_name(draws, core));
   char line[64];
-  snprintf(line, sizeof line, "%u %s %s", 1 + draws.below(9999), core_word(draws).c_str(),
-           draws.pick(street_types));
+  // Draws in a statement of their own: the order a call's arguments are
+  // worked out in is the compiler's choice, and the catalogue of a seed must
+  // be the same whatever compiler built the builder.
+  const char *street_type = draws.pick(street_types);
+  std::string street = core_word(draws);
+  snprintf(line, sizeof line, "%u %s %s", 1 + draws.below(9999), street.c_str(), street_type);
   set_text(m->address1, line);
   if (draws.percent(40))
     snprintf(line, sizeof line, "Suite %u", 100 + draws.below(900));
@@ -160,8 +164,9 @@ void make_manufacturer(long r, Manuf_record *m, std::string *core) {
   else
     line[0] = '\0';
   set_text(m->address2, line);
-  snprintf(line, sizeof line, "%s, %s %05u", core_word(draws).c_str(), draws.pick(states),
-           draws.below(100000));
+  unsigned postcode = draws.below(100000);
+  const char *state = draws.pick(states);
+  snprintf(line, sizeof line, "%s, %s %05u", core_word(draws).c_str(), state, postcode);
   set_text(m->address3, line);
   unsigned area = 201 + draws.below(780);
   if (draws.percent(60))
@@ -183,8 +188,10 @@ void make_product(long r, int32_t manuf_code, const std::string &manuf_core, Pro
   p->manuf_code = manuf_code;
   std::string name = draws.percent(50) ? manuf_core : core_word(draws);
   name += std::string(" ") + draws.pick(product_words);
-  if (draws.percent(40))
-    name += " " + std::to_string(1 + draws.below(9)) + "." + std::to_string(draws.below(10));
+  if (draws.percent(40)) {
+    unsigned tenths = draws.below(10);
+    name += ' ' + std::to_string(1 + draws.below(9)) + '.' + std::to_string(tenths);
+  }
   set_text(p->name, name);
   set_text(p->platform, draws.pick(platforms));
   set_text(p->type, draws.pick(product_types));
