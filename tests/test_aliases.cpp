@@ -59,14 +59,14 @@ TEST(AliasesRead, EachFaultNamesItsLineAndTheTableStaysAsItWas) {
     const char *message;
   };
   const Case cases[] = {
-      {"AMD, Advanced Micro Devices, abbreviation\n",
-       "t:1: error: expected ALIAS | NAME | REASON"},
+      {"AMD, Advanced Micro Devices, abbreviation\n", "t:1: error: expected ALIAS | NAME | REASON"},
       {"AMD | Advanced Micro Devices\n", "t:1: error: expected ALIAS | NAME | REASON"},
       {"A | B | c | d\n", "t:1: error: expected ALIAS | NAME | REASON"},
       {"\n\nAMD | Advanced Micro Devices | \n", "t:3: error: an alias, the name it joins and the"},
       {" | Advanced Micro Devices | x\n", "t:1: error: an alias, the name it joins and the"},
       {"??? | Advanced Micro Devices | x\n", "t:1: error: a name of no letter or digit"},
-      {"AMD | A | x\nA.M.D. Inc | B | y\n", "t:2: error: the alias \"A.M.D. Inc\" again (first at t:1)"},
+      {"AMD | A | x\nA.M.D. Inc | B | y\n",
+       "t:2: error: the alias \"A.M.D. Inc\" again (first at t:1)"},
       {"AMD | Advanced Micro Devices | x\nAdvanced Micro Devices | AMD Inc | y\n",
        "t:1: error: it joins an alias (t:2)"},
       {"Caf\xe9 | Cafe | spelling\n", "t:1: error: not UTF-8"},

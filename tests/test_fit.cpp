@@ -115,28 +115,36 @@ TEST(FitPlace, TheRegionGoesBeforeThePostcodeIsCut) {
   const Place cases[] = {
       {{"Tallow Bay", "CA", "95001"}, "Tallow Bay CA 95001", Fit_how::whole},
       // the region as a whole, so no half of it is left
-      {{"Zhong shan City", "Guang dong Province", "528458"}, "Zhong shan City 528458",
+      {{"Zhong shan City", "Guang dong Province", "528458"},
+       "Zhong shan City 528458",
        Fit_how::words_left_out},
-      {{"Kessington Upon Wyre", "Lancashire", "PR3 6TX"}, "Kessington Upon Wyre PR3 6TX",
+      {{"Kessington Upon Wyre", "Lancashire", "PR3 6TX"},
+       "Kessington Upon Wyre PR3 6TX",
        Fit_how::words_left_out},
-      {{"Sao Jose dos Campos", "Sao Paulo", "12247-016"}, "Sao Jose dos Campos 12247-016",
+      {{"Sao Jose dos Campos", "Sao Paulo", "12247-016"},
+       "Sao Jose dos Campos 12247-016",
        Fit_how::words_left_out},
       // abbreviations first: the region may stay
-      {{"Chao Yang District", "Beijing", "100027"}, "Chao Yang Dist Beijing 100027",
+      {{"Chao Yang District", "Beijing", "100027"},
+       "Chao Yang Dist Beijing 100027",
        Fit_how::abbreviated},
       // no compass abbreviation inside a place's name
       {{"Hurstville", "New South Wales", "2220"}, "Hurstville 2220", Fit_how::words_left_out},
       // then the city's own words from its end, never a dangling comma
-      {{"Hakuro, Dongan-Gu, Anyang-Si", "Kyunggi-Do", "431-060"}, "Hakuro, Dongan-Gu 431-060",
+      {{"Hakuro, Dongan-Gu, Anyang-Si", "Kyunggi-Do", "431-060"},
+       "Hakuro, Dongan-Gu 431-060",
        Fit_how::words_left_out},
       // one part: the words just before the postcode
-      {{"Amparo Distrito Industrial Norte Sao Paulo 13940-000"}, "Amparo Distrito Ind 13940-000",
+      {{"Amparo Distrito Industrial Norte Sao Paulo 13940-000"},
+       "Amparo Distrito Ind 13940-000",
        Fit_how::words_left_out},
       // a postcode longer than the whole line is cut, and that is told
-      {{"Town", "123456789012345678901234567890123"}, "123456789012345678901234567890",
+      {{"Town", "123456789012345678901234567890123"},
+       "123456789012345678901234567890",
        Fit_how::cut},
       // no postcode: the first words
-      {{"Kowloon Bay Kowloon", "Hong Kong Special Administrative Region"}, "Kowloon Bay Kowloon Hong Kong",
+      {{"Kowloon Bay Kowloon", "Hong Kong Special Administrative Region"},
+       "Kowloon Bay Kowloon Hong Kong",
        Fit_how::words_left_out},
   };
   for (const Place &c : cases) {

@@ -41,7 +41,8 @@ TEST(NamesKey, LegalFormsCaseAccentsAndPunctuationDoNotCount) {
       {"I.S.A. S.r.l.", "ISA", true},
       {"MI.TEL s.r.l.", "Mitel Corporation", false},
       // every kind of space and punctuation, and the combining accents
-      {"Sichuan\u00a0AI-Link\u00a0Technology\u00a0Co.,\u00a0Ltd.", "Sichuan AI-Link Technology", true},
+      {"Sichuan\u00a0AI-Link\u00a0Technology\u00a0Co.,\u00a0Ltd.", "Sichuan AI-Link Technology",
+       true},
       {"Tohan\u3000Engineering\u3000Corporation", "Tohan Engineering", true},
       {"D-Link \uff08Shanghai\uff09Limited Corp.", "D-Link (Shanghai) Limited", true},
       {"Wa\u0308chter Messtechnik", "W\u00e4chter Messtechnik", true},
@@ -65,8 +66,8 @@ TEST(NamesKey, LegalFormsCaseAccentsAndPunctuationDoNotCount) {
       {"Vestas Wind A/S", "Vestas Wind", true},
       {"SAP SE", "SAP", true},
       {"Telefonica Digital S.L.", "Telefonica Digital", true},
-      {"christmann informationstechnik + medien GmbH & Co. KG", "christmann informationstechnik medien",
-       true},
+      {"christmann informationstechnik + medien GmbH & Co. KG",
+       "christmann informationstechnik medien", true},
       {"Grupo Foo S.A. de C.V.", "Grupo Foo", true},
   };
   for (const Case &c : cases)

@@ -15,34 +15,69 @@ struct Abbreviation {
 // A company name's words, the legal forms first (the end of a name says
 // least), then the words that say what it does.
 constexpr Abbreviation name_abbreviations[] = {
-    {"Corporation", "Corp."},   {"Incorporated", "Inc."},   {"Company", "Co."},
-    {"Limited", "Ltd"},         {"and", "&"},               {"International", "Intl"},
-    {"Technologies", "Tech."},  {"Technology", "Tech."},    {"Manufacturing", "Mfg."},
-    {"Industrial", "Ind."},     {"Industries", "Ind."},     {"Industry", "Ind."},
-    {"Electronics", "Elec."},   {"Electronic", "Elec."},    {"Engineering", "Eng."},
-    {"Communications", "Comm."}, {"Communication", "Comm."}, {"Laboratories", "Labs"},
-    {"Laboratory", "Lab."},     {"Systems", "Sys."},        {"Equipment", "Equip."},
-    {"Instruments", "Instr."},  {"Instrument", "Instr."},   {"Development", "Dev."},
-    {"Information", "Info."},   {"Association", "Assn."},   {"Semiconductor", "Semicond."},
-    {"Products", "Prods."},     {"Scientific", "Sci."},     {"Science", "Sci."},
-    {"Services", "Svcs."},      {"Solutions", "Solns."},    {"Automation", "Autom."},
-    {"Networks", "Netw."},      {"Network", "Netw."},
+    {"Corporation", "Corp."},
+    {"Incorporated", "Inc."},
+    {"Company", "Co."},
+    {"Limited", "Ltd"},
+    {"and", "&"},
+    {"International", "Intl"},
+    {"Technologies", "Tech."},
+    {"Technology", "Tech."},
+    {"Manufacturing", "Mfg."},
+    {"Industrial", "Ind."},
+    {"Industries", "Ind."},
+    {"Industry", "Ind."},
+    {"Electronics", "Elec."},
+    {"Electronic", "Elec."},
+    {"Engineering", "Eng."},
+    {"Communications", "Comm."},
+    {"Communication", "Comm."},
+    {"Laboratories", "Labs"},
+    {"Laboratory", "Lab."},
+    {"Systems", "Sys."},
+    {"Equipment", "Equip."},
+    {"Instruments", "Instr."},
+    {"Instrument", "Instr."},
+    {"Development", "Dev."},
+    {"Information", "Info."},
+    {"Association", "Assn."},
+    {"Semiconductor", "Semicond."},
+    {"Products", "Prods."},
+    {"Scientific", "Sci."},
+    {"Science", "Sci."},
+    {"Services", "Svcs."},
+    {"Solutions", "Solns."},
+    {"Automation", "Autom."},
+    {"Networks", "Netw."},
+    {"Network", "Netw."},
 };
 
 // The postal abbreviations, the words of a street first.
 constexpr Abbreviation postal_abbreviations[] = {
-    {"Street", "St"},      {"Road", "Rd"},        {"Avenue", "Ave"},     {"Boulevard", "Blvd"},
-    {"Building", "Bldg"},  {"Floor", "Fl"},       {"Drive", "Dr"},       {"Suite", "Ste"},
-    {"Room", "Rm"},        {"Lane", "Ln"},        {"Highway", "Hwy"},    {"Parkway", "Pkwy"},
-    {"Expressway", "Expy"}, {"Place", "Pl"},      {"Square", "Sq"},      {"Court", "Ct"},
-    {"Center", "Ctr"},     {"Centre", "Ctr"},     {"Tower", "Twr"},      {"Plaza", "Plz"},
-    {"Apartment", "Apt"},  {"Number", "No"},      {"Section", "Sec"},    {"Terrace", "Ter"},
-    {"Crescent", "Cres"},  {"Circle", "Cir"},     {"Industrial", "Ind"}, {"Industry", "Ind"},
-    {"District", "Dist"},  {"Estate", "Est"},     {"Gardens", "Gdns"},   {"Garden", "Gdn"},
-    {"Park", "Pk"},        {"Science", "Sci"},    {"Technology", "Tech"}, {"Development", "Dev"},
-    {"Economic", "Econ"},  {"International", "Intl"}, {"Business", "Bus"}, {"Community", "Comm"},
-    {"Village", "Vil"},    {"Township", "Twp"},   {"County", "Co"},      {"Province", "Prov"},
-    {"Mountain", "Mtn"},   {"Headquarters", "HQ"}, {"Middle", "Mid"},
+    {"Street", "St"},       {"Road", "Rd"},
+    {"Avenue", "Ave"},      {"Boulevard", "Blvd"},
+    {"Building", "Bldg"},   {"Floor", "Fl"},
+    {"Drive", "Dr"},        {"Suite", "Ste"},
+    {"Room", "Rm"},         {"Lane", "Ln"},
+    {"Highway", "Hwy"},     {"Parkway", "Pkwy"},
+    {"Expressway", "Expy"}, {"Place", "Pl"},
+    {"Square", "Sq"},       {"Court", "Ct"},
+    {"Center", "Ctr"},      {"Centre", "Ctr"},
+    {"Tower", "Twr"},       {"Plaza", "Plz"},
+    {"Apartment", "Apt"},   {"Number", "No"},
+    {"Section", "Sec"},     {"Terrace", "Ter"},
+    {"Crescent", "Cres"},   {"Circle", "Cir"},
+    {"Industrial", "Ind"},  {"Industry", "Ind"},
+    {"District", "Dist"},   {"Estate", "Est"},
+    {"Gardens", "Gdns"},    {"Garden", "Gdn"},
+    {"Park", "Pk"},         {"Science", "Sci"},
+    {"Technology", "Tech"}, {"Development", "Dev"},
+    {"Economic", "Econ"},   {"International", "Intl"},
+    {"Business", "Bus"},    {"Community", "Comm"},
+    {"Village", "Vil"},     {"Township", "Twp"},
+    {"County", "Co"},       {"Province", "Prov"},
+    {"Mountain", "Mtn"},    {"Headquarters", "HQ"},
+    {"Middle", "Mid"},
 };
 
 // Compass words, abbreviated in a street ("S 2nd Rd") but not in a place,
@@ -52,8 +87,9 @@ constexpr Abbreviation compass_abbreviations[] = {
 
 // Street names that end in these ("Hauptstrasse", "Joseph-von-Fraunhofer-
 // stra\xe1e" in code page 437, "Schoebroekstraat") end in "str." instead.
-constexpr const char *street_endings[] = {"strasse", "stra\xe1"
-                                                     "e",
+constexpr const char *street_endings[] = {"strasse",
+                                          "stra\xe1"
+                                          "e",
                                           "straat"};
 
 bool is_letter(char c) {
@@ -334,5 +370,6 @@ Split fit_split(std::string_view text, size_t width) {
   size_t space = text.rfind(' ', width);
   if (space == std::string_view::npos || space == 0)
     return {std::string(text.substr(0, width)), std::string(text.substr(width))};
-  return {std::string(text_trim(text.substr(0, space))), std::string(text_trim(text.substr(space)))};
+  return {std::string(text_trim(text.substr(0, space))),
+          std::string(text_trim(text.substr(space)))};
 }

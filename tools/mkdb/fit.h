@@ -19,10 +19,10 @@
 #include <vector>
 
 enum class Fit_how {
-  whole,           // it fitted as it was
-  abbreviated,     // it fits with abbreviations
-  words_left_out,  // abbreviated, and whole words left out
-  cut,             // a word longer than the field, cut
+  whole,          // it fitted as it was
+  abbreviated,    // it fits with abbreviations
+  words_left_out, // abbreviated, and whole words left out
+  cut,            // a word longer than the field, cut
 };
 
 struct Fitted {
