@@ -30,6 +30,7 @@
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include "db/cp437.h"
 #include "tests/app_harness.h"
@@ -111,10 +112,11 @@ int run(const std::string &command, std::string *output = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string fixture_options() {
+// The fixture lists as options, usb.ids or another USB list.
+std::string fixture_options(const std::string &usb = fixtures + "usb.ids") {
   return "import --only --oui " + fixtures + "oui.txt --oui " + fixtures + "mam.txt --oui " +
-         fixtures + "ieee.csv --pci " + fixtures + "pci.ids --usb " + fixtures + "usb.ids --pnp " +
-         fixtures + "pnp.ids";
+         fixtures + "ieee.csv --pci " + fixtures + "pci.ids --usb " + usb + " --pnp " + fixtures +
+         "pnp.ids";
 }
 
 } // namespace
@@ -265,9 +267,9 @@ TEST(ImportFixtureLists, SummaryLines) {
   import_into(sources, &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
   std::vector<std::string> expected = {
-      "read: " + folder + "oui.txt (MA-L, file of 2000-02-29): 9 assignments",
+      "read: " + folder + "oui.txt (MA-L, file of 2000-02-29): 10 assignments",
       "read: " + folder + "mam.txt (MA-M, file of 2000-02-29): 1 assignment",
-      "read: " + folder + "ieee.csv (IEEE, file of 2000-02-29): 3 assignments",
+      "read: " + folder + "ieee.csv (IEEE, file of 2000-02-29): 4 assignments",
       "read: " + folder + "pci.ids (PCI, version 2031.02.03): 3 vendors, 3 devices",
       "read: " + folder + "usb.ids (USB, file of 2000-02-29): 6 vendors, 6 devices",
       "read: " + folder + "pnp.ids (PnP, file of 2000-02-29): 4 vendors",
@@ -446,7 +448,7 @@ TEST(ImportListShapes, CsvAddressesAreSplitAtTheirCountry) {
     ASSERT_EQ(registry_read_ieee("x.csv", csv, &list, &d), 0) << messages(d);
     ASSERT_EQ(list.companies.size(), 1u);
     for (int l = 0; l < 3; l++)
-      EXPECT_EQ(list.companies[0].address[l], c.lines[l]) << c.address << " line " << l;
+      EXPECT_EQ(list.text(list.companies[0].address[l]), c.lines[l]) << c.address << " line " << l;
   }
 }
 
@@ -500,7 +502,7 @@ TEST(ImportListShapes, RealRangesGiveTheirBlockIds) {
   EXPECT_EQ(std::string(list.companies[0].label) + " " + list.companies[0].id, "MAM 741AE09");
   EXPECT_EQ(std::string(list.companies[1].label) + " " + list.companies[1].id, "MAS 70B3D5F2F");
   EXPECT_EQ(std::string(list.companies[2].label) + " " + list.companies[2].id, "IAB 0050C27D5");
-  EXPECT_EQ(list.companies[2].address[0], "Street 1");
+  EXPECT_EQ(list.text(list.companies[2].address[0]), "Street 1");
 }
 
 // ---------------------------------------------------------- ImportBadInput
@@ -555,20 +557,30 @@ TEST(ImportBadInput, DamagedListsNameTheirLine) {
   }
 }
 
+// A list that is no regular file is refused for what it is, never read or
+// waited on (a FIFO would block, /dev/zero never end).
 TEST(ImportBadInput, NamedListsMissingOrNotFilesAreErrors) {
   std::string folder = test_folder();
-  Import_sources sources;
-  sources.usb = folder + "missing.ids";
-  sources.pci = folder; // a folder
-  Registry_list list;
-  Alias_table aliases;
-  Diagnostics d;
-  EXPECT_EQ(import_read(sources, &list, &aliases, &d), -1);
-  EXPECT_NE(messages(d).find(folder + "missing.ids: error: cannot read it: No such file"),
-            std::string::npos)
-      << messages(d);
-  EXPECT_NE(messages(d).find(folder + ": error: cannot read it: Is a directory"), std::string::npos)
-      << messages(d);
+  ASSERT_EQ(mkfifo((folder + "fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string path, message;
+  };
+  const Case cases[] = {
+      {folder + "missing.ids", "missing.ids: error: cannot read it: No such file"},
+      {folder, ": error: not a regular file (a folder); a list is read from a regular file"},
+      {folder + "fifo", "fifo: error: not a regular file (a FIFO)"},
+      {"/dev/zero", "/dev/zero: error: not a regular file (a character device)"},
+  };
+  for (const Case &c : cases) {
+    Import_sources sources;
+    sources.usb = c.path;
+    Registry_list list;
+    Alias_table aliases;
+    Diagnostics d;
+    EXPECT_EQ(import_read(sources, &list, &aliases, &d), -1) << c.path;
+    EXPECT_NE(messages(d).find(c.message), std::string::npos) << messages(d);
+    EXPECT_EQ(messages(d).find("Invalid argument"), std::string::npos) << messages(d);
+  }
 }
 
 TEST(ImportBadInput, NothingIsWrittenAndTheOldCatalogueStays) {
@@ -578,13 +590,116 @@ TEST(ImportBadInput, NothingIsWrittenAndTheOldCatalogueStays) {
   std::string before = read_file(out + "/manuf.dat");
   write_bytes(folder + "bad.ids", "1234  Someone\n\tnonsense\n");
   std::string output;
-  EXPECT_EQ(run(mkdb(fixture_options() + " --usb '" + folder + "bad.ids' '" + out + "'"), &output),
-            1);
+  EXPECT_EQ(run(mkdb(fixture_options("'" + folder + "bad.ids'") + " '" + out + "'"), &output), 1);
   EXPECT_NE(output.find(folder + "bad.ids:2: error: no line"), std::string::npos) << output;
   EXPECT_NE(output.find("zorvik-mkdb: nothing written to " + out), std::string::npos) << output;
   EXPECT_EQ(read_file(out + "/manuf.dat"), before);
   EXPECT_EQ(run(mkdb("import --only --usb '" + folder + "bad.ids' '" + folder + "new'")), 1);
   EXPECT_FALSE(fs::exists(folder + "new"));
+}
+
+// A line of a known shape the list's header does not allow: one warning,
+// read as the warning says.
+TEST(ImportBadInput, UnusualLinesWarnOnceEach) {
+  enum Kind { usb, pci, pnp };
+  struct Case {
+    Kind kind;
+    std::string bytes;
+    const char *warning;
+    std::vector<std::string> companies; // "LABEL ID NAME"
+    size_t devices;
+  };
+  const std::string vendor = "1234  Someone\n";
+  const Case cases[] = {
+      {usb,
+       "1234 Someone\n\t0001  Thing\n",
+       "list:1: warning: a vendor line, but its id and name",
+       {"USB 1234 Someone"},
+       1},
+      {usb,
+       vendor + "\t0001\tThing\n",
+       "list:2: warning: a device line, but its id and name",
+       {"USB 1234 Someone"},
+       1},
+      {pci,
+       "12AB  Someone\n",
+       "list:1: warning: a vendor line, but its id is in capitals",
+       {"PCI 12ab Someone"},
+       0},
+      {usb,
+       vendor + "\t0001  Thing\n1234  Another\n\t0002  Other\n\t\t01  Interface\n",
+       "list:3: warning: the vendor 1234 again (first at line 1); it and its devices are left out",
+       {"USB 1234 Someone"},
+       1},
+      {usb,
+       vendor + "\t0001  Thing\n\t0001  Again\n\t0002  Other\n",
+       "list:3: warning: the device 0001 again under its vendor; left out",
+       {"USB 1234 Someone"},
+       2},
+      {pnp,
+       "inu\tInovatec S.p.A.\n",
+       "list:1: warning: the id inu in small letters",
+       {"PNP INU Inovatec S.p.A."},
+       0},
+      {pnp,
+       "VQ@\tVision Quest\n",
+       "list:1: warning: the id VQ@ has a character other than",
+       {"PNP VQ@ Vision Quest"},
+       0},
+      {pnp,
+       "ABC\tOne\nABC\tTwo\n",
+       "list:2: warning: the id ABC again (first at line 1)",
+       {"PNP ABC One"},
+       0},
+      {pnp,
+       "ABC  Spaced\n",
+       "list:1: warning: its id and name are apart by other than the one tab",
+       {"PNP ABC Spaced"},
+       0},
+  };
+  for (const Case &c : cases) {
+    Registry_list list;
+    Diagnostics d;
+    int result = c.kind == pnp
+                     ? registry_read_pnp("list", c.bytes, &list, &d)
+                     : registry_read_ids("list", c.bytes,
+                                         c.kind == usb ? Registry::usb : Registry::pci, &list, &d);
+    ASSERT_EQ(result, 0) << c.bytes << messages(d);
+    EXPECT_EQ(d.warnings, 1) << c.bytes << messages(d);
+    EXPECT_EQ(messages(d).find(c.warning), 0u) << c.bytes << "\n" << messages(d);
+    std::vector<std::string> companies;
+    for (const Registry_company &company : list.companies)
+      companies.push_back(std::string(company.label) + " " + company.id + " " +
+                          std::string(list.text(company.name)));
+    EXPECT_EQ(companies, c.companies) << c.bytes;
+    EXPECT_EQ(list.devices.size(), c.devices) << c.bytes;
+  }
+}
+
+// Past the bound a list of unusual lines is no list of its form: an error,
+// and the list adds nothing.
+TEST(ImportBadInput, TooManyUnusualLinesAreAnError) {
+  std::string usb;
+  for (size_t i = 0; i <= REGISTRY_UNUSUAL_MAX; i++) {
+    char line[32];
+    snprintf(line, sizeof line, "%04zx Vendor\n", i);
+    usb += line;
+  }
+  Registry_list list;
+  Diagnostics d;
+  EXPECT_EQ(registry_read_ids("usb.ids", usb, Registry::usb, &list, &d), -1);
+  EXPECT_EQ(d.warnings, static_cast<int>(REGISTRY_UNUSUAL_MAX));
+  EXPECT_EQ(d.errors, 1);
+  EXPECT_NE(messages(d).find("usb.ids:" + std::to_string(REGISTRY_UNUSUAL_MAX + 1) +
+                             ": error: more than " + std::to_string(REGISTRY_UNUSUAL_MAX)),
+            std::string::npos)
+      << messages(d);
+  EXPECT_TRUE(list.companies.empty() && list.texts.empty() && list.sources.empty());
+  // one fewer is read, every line with its warning
+  usb.erase(usb.rfind("00"));
+  Diagnostics fewer;
+  EXPECT_EQ(registry_read_ids("usb.ids", usb, Registry::usb, &list, &fewer), 0);
+  EXPECT_EQ(list.companies.size(), REGISTRY_UNUSUAL_MAX);
 }
 
 // ---------------------------------------------------------- ImportCommand
@@ -595,7 +710,8 @@ TEST(ImportCommand, TheSameListsGiveTheSameNineFiles) {
   ASSERT_EQ(run(mkdb(fixture_options() + " " + folder + "one"), &output), 0) << output;
   EXPECT_NE(output.find("oui.txt (MA-L, file of "), std::string::npos) << output;
   EXPECT_NE(output.find("made: 13 makers"), std::string::npos) << output;
-  EXPECT_NE(output.find(folder + "one: 13 manufacturers, 9 products, 0 phones (0 warnings)"),
+  // the fixture's odd spacing and its PnP id in small letters
+  EXPECT_NE(output.find(folder + "one: 13 manufacturers, 9 products, 0 phones (3 warnings)"),
             std::string::npos)
       << output;
   ASSERT_EQ(run(mkdb(fixture_options() + " " + folder + "two")), 0);
@@ -622,6 +738,58 @@ TEST(ImportCommand, ExitStatuses) {
       << "an alias table that cannot be read";
   EXPECT_EQ(run(mkdb("import --only " + folder + "out")), 1) << "nothing to import";
   EXPECT_EQ(run(mkdb("import --only --pnp " + fixtures + "pnp.ids " + folder + "out")), 0);
+}
+
+// Each list is named once and read once: a second --usb, the same --oui
+// twice or two IEEE lists of one kind are errors, not lists taken twice or
+// one of them silently.
+TEST(ImportCommand, EachListIsNamedOnce) {
+  std::string folder = test_folder();
+  std::string out = " '" + folder + "out'";
+  struct Case {
+    std::string options;
+    int status;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"--usb " + fixtures + "usb.ids --usb " + fixtures + "pci.ids", 2,
+       "pci.ids: a second --usb; each list is named once"},
+      {"--pnp a --pnp b", 2, "--pnp b: a second --pnp"},
+      {"--aliases a --aliases b", 2, "--aliases b: a second --aliases"},
+      {"--oui " + fixtures + "oui.txt --oui " + fixtures + "oui.txt", 2,
+       "oui.txt: named twice; each list is named once"},
+      {"--oui " + fixtures + "oui.txt --oui " + merge_fixtures + "oui.txt", 1,
+       "merge/oui.txt: error: a second MA-L list (the first is "},
+  };
+  for (const Case &c : cases) {
+    std::string output;
+    EXPECT_EQ(run(mkdb("import --only " + c.options + out), &output), c.status) << c.options;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.options << "\n" << output;
+  }
+  EXPECT_FALSE(fs::exists(folder + "out"));
+}
+
+// Lists named that hold no company say so, not that packages are missing.
+TEST(ImportCommand, NamedListsThatHoldNothingSaySo) {
+  std::string folder = test_folder();
+  write_bytes(folder + "empty.ids", "");
+  write_bytes(folder + "comments.ids", "# only a comment\n");
+  struct Case {
+    std::string options, message;
+  };
+  const Case cases[] = {
+      {"--usb " + folder + "empty.ids",
+       "zorvik-mkdb: error: nothing to import: " + folder + "empty.ids holds no company"},
+      {"--usb " + folder + "empty.ids --pci " + folder + "comments.ids",
+       "nothing to import: " + folder + "comments.ids, " + folder + "empty.ids hold no company"},
+      {"", "no registry to import (install ieee-data and hwdata, or name the lists)"},
+  };
+  for (const Case &c : cases) {
+    std::string output;
+    EXPECT_EQ(run(mkdb("import --only " + c.options + " " + folder + "out"), &output), 1);
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.options << "\n" << output;
+    EXPECT_EQ(output.find("install") != std::string::npos, c.options.empty()) << output;
+  }
 }
 
 // The installed lists when they are there; a note for each one that is not.
@@ -879,12 +1047,12 @@ TEST(ImportInstalled, QuestionMarksOnlyWhereNoLatinFormIs) {
     }
   };
   for (const Registry_company &c : run->list.companies) {
-    look_at(c.name);
-    for (const std::string &line : c.address)
-      look_at(line);
+    look_at(run->list.text(c.name));
+    for (const Registry_text &line : c.address)
+      look_at(run->list.text(line));
   }
   for (const Registry_device &d : run->list.devices)
-    look_at(d.name);
+    look_at(run->list.text(d.name));
   EXPECT_EQ(latin, "") << "characters with a Latin or ASCII form became '?'";
   for (const auto &[kind, count] : kinds)
     std::cout << "'?' for " << kind << ": " << count << "\n";

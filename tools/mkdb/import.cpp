@@ -2,6 +2,7 @@
 #include "tools/mkdb/import.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -76,9 +77,9 @@ bool guarded(const std::string &key, const Alias_table &aliases) {
 
 // Where a company is, as far as its entry tells: its IEEE country, else
 // the countries of its legal form; empty when nothing tells.
-Countries country_of(const Registry_company &company) {
-  Countries ieee = names_country(company.address[2]);
-  return ieee.any() ? ieee : names_key(company.name).countries;
+Countries country_of(const Registry_list &list, const Registry_company &company) {
+  Countries ieee = names_country(list.text(company.address[2]));
+  return ieee.any() ? ieee : names_key(list.text(company.name)).countries;
 }
 
 // The companies of one guarded key in groups that nothing tells apart:
@@ -88,7 +89,7 @@ std::vector<std::vector<size_t>> guard(const Registry_list &list,
   std::vector<std::vector<size_t>> groups;
   std::vector<Countries> where;
   for (size_t c : companies) {
-    Countries own = country_of(list.companies[c]);
+    Countries own = country_of(list, list.companies[c]);
     size_t g = 0;
     while (g < groups.size() && own.any() && where[g].any() && (where[g] & own).none())
       g++;
@@ -113,7 +114,9 @@ std::vector<Maker> merge(const Registry_list &list, const Alias_table &aliases,
   std::unordered_map<std::string, std::vector<size_t>> by_key;
   std::vector<size_t> firsts;
   for (size_t c = 0; c < list.companies.size(); c++) {
-    std::string own = names_key(list.companies[c].name).key;
+    if (list.companies[c].withheld)
+      continue; // the IEEE's "Private" blocks have no maker
+    std::string own = names_key(list.text(list.companies[c].name)).key;
     keys[c] = aliases_apply(aliases, own);
     s->aliases_joined += keys[c] != own;
     std::vector<size_t> *group = keys[c].empty() ? nullptr : &by_key[keys[c]];
@@ -167,10 +170,11 @@ bool marked_wrong(std::string_view name) {
 // small letters) in the order IEEE, PCI, USB, PnP, and last the names the
 // ID lists mark "(wrong ID)". Within a rank the registries go in that
 // order, and a registry's most frequent spelling wins.
-int spelling_rank(const Registry_company &c) {
-  if (marked_wrong(c.name))
+int spelling_rank(const Registry_list &list, const Registry_company &c) {
+  std::string_view name = list.text(c.name);
+  if (marked_wrong(name))
     return 4;
-  if (!is_mixed_case(c.name))
+  if (!is_mixed_case(name))
     return 3;
   return c.registry == Registry::ieee ? 1 : c.registry == Registry::pnp ? 2 : 0;
 }
@@ -180,7 +184,7 @@ void set_name(Maker *m, const Registry_list &list, Import_summary *s) {
   Registry best_registry = Registry::pnp;
   for (size_t c : m->companies) {
     const Registry_company &company = list.companies[c];
-    int rank = spelling_rank(company);
+    int rank = spelling_rank(list, company);
     if (rank < best_rank || (rank == best_rank && company.registry < best_registry)) {
       best_rank = rank;
       best_registry = company.registry;
@@ -188,12 +192,12 @@ void set_name(Maker *m, const Registry_list &list, Import_summary *s) {
   }
   std::vector<size_t> named;
   for (size_t c : m->companies)
-    if (spelling_rank(list.companies[c]) == best_rank &&
+    if (spelling_rank(list, list.companies[c]) == best_rank &&
         list.companies[c].registry == best_registry)
       named.push_back(c);
-  auto name_of = [&](size_t c) { return text_fold_blanks(list.companies[c].name); };
-  std::string text =
-      import_text(list.companies[named[most_frequent(named, name_of)]].name, &s->unmapped);
+  auto name_of = [&](size_t c) { return text_fold_blanks(list.text(list.companies[c].name)); };
+  size_t chosen = named[most_frequent(named, name_of)];
+  std::string text = import_text(list.text(list.companies[chosen].name), &s->unmapped);
   Fitted fitted = fit_name(text, sizeof Manuf_record::name - 1);
   count_fit(fitted, &s->names);
   m->name = fitted.text;
@@ -228,22 +232,24 @@ void set_address(Manuf_record *record, const Maker &maker, const Registry_list &
   for (size_t c : maker.companies) {
     const Registry_company &rc = list.companies[c];
     if (rc.registry == Registry::ieee &&
-        !(rc.address[0].empty() && rc.address[1].empty() && rc.address[2].empty()))
+        rc.address[0].length + rc.address[1].length + rc.address[2].length > 0)
       addressed.push_back(c);
   }
   if (addressed.empty())
     return;
   auto address_of = [&](size_t c) {
     const Registry_company &rc = list.companies[c];
-    return text_fold_blanks(rc.address[0]) + "\n" + text_fold_blanks(rc.address[1]) + "\n" +
-           text_fold_blanks(rc.address[2]);
+    return text_fold_blanks(list.text(rc.address[0])) + "\n" +
+           text_fold_blanks(list.text(rc.address[1])) + "\n" +
+           text_fold_blanks(list.text(rc.address[2]));
   };
   const Registry_company &chosen = list.companies[addressed[most_frequent(addressed, address_of)]];
   char *lines[] = {record->address1, record->address2, record->address3};
   constexpr size_t WIDTH = sizeof record->address1 - 1;
   for (size_t l = 0; l < 3; l++) {
-    Fitted fitted = l == 0 ? fit_street(import_text(chosen.address[l], &s->unmapped), WIDTH)
-                           : fit_place(place_parts(chosen.address[l], &s->unmapped), WIDTH);
+    std::string_view line = list.text(chosen.address[l]);
+    Fitted fitted = l == 0 ? fit_street(import_text(line, &s->unmapped), WIDTH)
+                           : fit_place(place_parts(line, &s->unmapped), WIDTH);
     count_fit(fitted, &s->address_lines);
     memcpy(lines[l], fitted.text.data(), fitted.text.size());
   }
@@ -287,19 +293,27 @@ void set_comments(Manuf_record *record, const Maker &maker, const Registry_list 
   put(record->comments, text);
 }
 
-Product_record product(const Registry_device &device, const Registry_company &vendor, int32_t code,
+// "8086:1533": a vendor's id and a device's, as the lists write them.
+std::string device_id(const Registry_company &vendor, const Registry_device &device) {
+  char id[16];
+  snprintf(id, sizeof id, "%s:%04x", vendor.id, device.id);
+  return id;
+}
+
+Product_record product(const Registry_list &list, const Registry_device &device, int32_t code,
                        Import_summary *s) {
+  const Registry_company &vendor = list.companies[device.company];
   Product_record p{};
   p.manuf_code = code;
-  std::string whole = import_text(device.name, &s->unmapped);
+  std::string whole = import_text(list.text(device.name), &s->unmapped);
   std::string name = whole.substr(0, std::min(whole.size(), sizeof p.name - 1));
   while (!name.empty() && name.back() == ' ')
     name.pop_back();
   s->product_names_cut += name.size() < whole.size();
   put(p.name, name);
-  put(p.platform, device.platform);
+  put(p.platform, std::string(vendor.label));
   // "PCI 8086:1533", then what the name had no room for
-  std::string notes = std::string(device.platform) + " " + vendor.id + ":" + device.device_id;
+  std::string notes = std::string(vendor.label) + " " + device_id(vendor, device);
   if (name.size() < whole.size())
     notes += " .." + whole.substr(name.size());
   put(p.notes, notes);
@@ -309,6 +323,20 @@ Product_record product(const Registry_device &device, const Registry_company &ve
 bool installed(const std::string &path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0;
+}
+
+// Each kind of IEEE list is read once: a second MA-L list would list its
+// blocks twice. A list of several kinds (a CSV list written so) is not
+// held against the others. 0, or -1 after the error.
+int ieee_kind_once(const Registry_list &list, Diagnostics *diagnostics) {
+  const Registry_source &last = list.sources.back();
+  for (size_t i = 0; i + 1 < list.sources.size(); i++)
+    if (last.kind != "IEEE" && list.sources[i].kind == last.kind) {
+      diagnostics->error(last.file + ": error: a second " + last.kind + " list (the first is " +
+                         list.sources[i].file + "); each list is read once");
+      return -1;
+    }
+  return 0;
 }
 
 } // namespace
@@ -363,7 +391,9 @@ int import_read(const Import_sources &sources, Registry_list *list, Alias_table 
   });
   for (const std::string &path : sources.ieee)
     read(path, [&](const std::string &p, std::string_view b) {
-      return registry_read_ieee(p, b, list, diagnostics);
+      if (registry_read_ieee(p, b, list, diagnostics) < 0)
+        return -1;
+      return ieee_kind_once(*list, diagnostics);
     });
   read(sources.pci, [&](const std::string &p, std::string_view b) {
     return registry_read_ids(p, b, Registry::pci, list, diagnostics);
@@ -384,7 +414,9 @@ int import_list(const Registry_list &list, const Alias_table &aliases, Record_si
   s = Import_summary();
   s.sources = list.sources;
   std::copy(std::begin(list.read), std::end(list.read), std::begin(s.read));
-  s.private_left_out = list.private_left_out;
+  s.private_left_out =
+      static_cast<size_t>(std::count_if(list.companies.begin(), list.companies.end(),
+                                        [](const Registry_company &c) { return c.withheld; }));
   std::vector<size_t> maker_of;
   std::vector<Maker> makers = merge(list, aliases, &maker_of, &s);
   if (makers.size() > static_cast<size_t>(MANUF_CODE_MAX)) {
@@ -413,16 +445,15 @@ int import_list(const Registry_list &list, const Alias_table &aliases, Record_si
       return -1;
   }
   for (const Registry_device &device : list.devices) {
-    const Registry_company &vendor = list.companies[device.company];
-    if (sink->add(product(device, vendor, code_of[maker_of[device.company]], &s)) < 0)
+    if (sink->add(product(list, device, code_of[maker_of[device.company]], &s)) < 0)
       return -1;
-    (strcmp(device.platform, "USB") == 0 ? s.usb_products : s.pci_products)++;
+    (list.companies[device.company].registry == Registry::usb ? s.usb_products : s.pci_products)++;
   }
   s.makers = makers.size();
-  s.merged = list.companies.size() - makers.size();
+  s.merged = list.companies.size() - s.private_left_out - makers.size();
   if (company_codes != nullptr)
     for (size_t c = 0; c < list.companies.size(); c++)
-      company_codes->push_back(code_of[maker_of[c]]);
+      company_codes->push_back(list.companies[c].withheld ? 0 : code_of[maker_of[c]]);
   return 0;
 }
 

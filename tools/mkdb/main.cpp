@@ -3,6 +3,7 @@
 // CSV, and invents one of any size. Exit status
 // 0 on success, 1 when the work found errors, 2 for a command line it cannot
 // understand.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -103,6 +104,19 @@ static int mend(const std::string &dir) {
   return finish(catalogue_mend(dir, &diagnostics), diagnostics);
 }
 
+// Why an import that read no company has nothing to import: no list at
+// all, or lists that hold none.
+static std::string nothing_to_import(const Registry_list &list) {
+  if (list.sources.empty())
+    return "zorvik-mkdb: error: no registry to import (install ieee-data and hwdata, or name the"
+           " lists)";
+  std::string files;
+  for (const Registry_source &source : list.sources)
+    files += (files.empty() ? "" : ", ") + source.file;
+  return "zorvik-mkdb: error: nothing to import: " + files +
+         (list.sources.size() == 1 ? " holds" : " hold") + " no company";
+}
+
 static int import(const Import_sources &sources, const std::string &out) {
   Diagnostics diagnostics;
   diagnostics.echo = stderr;
@@ -110,8 +124,7 @@ static int import(const Import_sources &sources, const std::string &out) {
   Alias_table aliases;
   int result = import_read(sources, &list, &aliases, &diagnostics);
   if (result == 0 && list.companies.empty())
-    diagnostics.error("zorvik-mkdb: error: no registry to import (install ieee-data and hwdata,"
-                      " or name the lists)");
+    diagnostics.error(nothing_to_import(list));
   result = diagnostics.errors > 0 ? -1 : 0;
   Catalogue_writer writer(out, &diagnostics);
   Import_summary summary;
@@ -134,8 +147,10 @@ static int import(const Import_sources &sources, const std::string &out) {
 }
 
 // The import's options: 1 when argv[*i] is one (taking its FILE), 0 when
-// it is none, -1 when its FILE is missing.
-static int import_option(int argc, char **argv, int *i, Import_sources *named, bool *only) {
+// it is none, -1 after the reason when its FILE is missing or a list is
+// named twice.
+static int import_option(int argc, char **argv, int *i, Import_sources *named, bool *only,
+                         std::string *why) {
   std::string_view arg = argv[*i];
   if (arg == "--only") {
     *only = true;
@@ -148,9 +163,20 @@ static int import_option(int argc, char **argv, int *i, Import_sources *named, b
                                           : nullptr;
   if (one == nullptr && arg != "--oui")
     return 0;
-  if (*i + 1 >= argc)
+  if (*i + 1 >= argc) {
+    *why = std::string(arg) + " needs a FILE";
     return -1;
+  }
   std::string file = argv[++*i];
+  bool again = one != nullptr
+                   ? !one->empty()
+                   : std::find(named->ieee.begin(), named->ieee.end(), file) != named->ieee.end();
+  if (again) {
+    *why = std::string(arg) + " " + file + ": " +
+           (one != nullptr ? "a second " + std::string(arg) + "; each list is named once"
+                           : "named twice; each list is named once");
+    return -1;
+  }
   if (one != nullptr)
     *one = file;
   else
@@ -219,9 +245,10 @@ int main(int argc, char **argv) {
   Import_sources named;
   std::vector<std::string> words;
   for (int i = 1; i < argc; i++) {
-    int option = import_option(argc, argv, &i, &named, &only);
+    std::string why;
+    int option = import_option(argc, argv, &i, &named, &only, &why);
     if (option < 0)
-      return usage_error((std::string(argv[i]) + " needs a FILE").c_str());
+      return usage_error(why.c_str());
     import_options = import_options || option > 0;
     if (option > 0)
       continue;
