@@ -8,6 +8,10 @@
 //   ImportMerge        - the merge fixture (tests/registry/merge): each way
 //                        names of one company differ, the guard on short
 //                        names, the aliases, names and addresses fitted
+//   ImportIds          - the catalogue alone answers whose id it is, by the
+//                        products of import.h: nested blocks (the longest
+//                        wins), a private block, a block of two holders,
+//                        one number in the USB and the PCI list, a PnP id
 //   ImportListShapes   - the shapes of each list format: CSV addresses,
 //                        unknown sections, many blocks of one company
 //   ImportBadInput     - each damaged list is an error naming FILE:LINE, and
@@ -22,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -144,8 +149,8 @@ TEST(ImportFixtureLists, MakersAreMergedByNameNotByNumber) {
   // the name comes from the first registry in the order IEEE, PCI, USB, PnP
   ASSERT_NE(in.maker("Tessaline Displays"), nullptr) << "USB spaces collapsed, before PnP";
   EXPECT_STREQ(in.maker("Tessaline Displays")->comments, "USB 4d4d PNP TSL");
-  EXPECT_EQ(in.summary.makers, 13u);
-  EXPECT_EQ(in.summary.merged, 26u - 13u);
+  EXPECT_EQ(in.summary.makers, 14u) << "13 and the maker of the \"Private\" blocks";
+  EXPECT_EQ(in.summary.merged, 28u - 14u);
   for (const Manuf_record &m : in.catalogue.manufs) {
     EXPECT_STRNE(m.name, "Private");
     EXPECT_STREQ(m.company_type, "") << m.name;
@@ -211,42 +216,78 @@ TEST(ImportFixtureLists, TextsGoToCodePage437AndAreCutToTheirFields) {
   EXPECT_EQ(in.summary.address_lines.words_left_out, 1u);
   EXPECT_EQ(in.summary.names.cut + in.summary.address_lines.cut, 0u);
   EXPECT_EQ(in.summary.comments_cut, 1u);
-  EXPECT_EQ(in.summary.product_names_cut, 1u);
 }
 
-TEST(ImportFixtureLists, ProductsAreTheDeviceLinesUnderTheirVendorsMaker) {
+// Every id the lists assign is a product of its maker, in list order:
+// each IEEE block, each vendor id, each device.
+TEST(ImportFixtureLists, EveryIdIsAProductOfItsMaker) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
   struct Expected {
-    const char *name, *platform, *notes;
+    const char *name, *platform, *type, *notes;
   };
   const Expected expected[] = {
-      {"Q210 Gigabit Network Connection", "PCI", "PCI 1a2b:1533"},
-      {"Q-Link USB Adapter", "USB", "USB 1a2b:0001"},
-      {"Q-Link Hub", "USB", "USB 1a2b:0002"},
-      {"Q-Link Serial Console Cable with Extended Rea", "USB",
-       "USB 1a2c:beef ..ch Connectors and Strain Relief"},
+      {"MAC block MA-L A1-B2-C3", "MAC", "A1-B2-C3", "A1-B2-C3 A1:B2:C3 A1B2C3"},
+      {"MAC block MA-L A1-B2-C4", "MAC", "A1-B2-C4", "A1-B2-C4 A1:B2:C4 A1B2C4"},
+      {"MAC block MA-L A1-B2-C5", "MAC", "A1-B2-C5", "A1-B2-C5 A1:B2:C5 A1B2C5"},
+      {"MAC block MA-M A1-B2-C6-5", "MAC", "A1-B2-C6-5", "A1-B2-C6-5 A1:B2:C6:5 A1B2C65"},
+      {"MAC block MA-S A1-B2-C7-AB-C", "MAC", "A1-B2-C7-AB-C",
+       "A1-B2-C7-AB-C A1:B2:C7:AB:C A1B2C7ABC"},
+      {"PCI vendor 1a2b", "PCI", "1a2b", "PCI 1a2b Quorvane Systems Corporation"},
+      {"Q210 Gigabit Network Connection", "PCI", "1a2b:1533", "PCI 1a2b:1533"},
+      {"USB vendor 1a2b", "USB", "1a2b", "USB 1a2b Quorvane Systems Corp."},
+      {"Q-Link USB Adapter", "USB", "1a2b:0001", "USB 1a2b:0001"},
+      {"Q-Link Hub", "USB", "1a2b:0002", "USB 1a2b:0002"},
+      {"USB vendor 1a2c", "USB", "1a2c", "USB 1a2c QUORVANE SYSTEMS, INC."},
+      // a long name cut at a word, its rest in the notes as words
+      {"Q-Link Serial Console Cable with Extended", "USB", "1a2c:beef",
+       "USB 1a2c:beef ...Reach Connectors and Strain Relief"},
+      {"PnP vendor QRV", "PNP", "QRV", "PNP QRV Quorvane Systems"},
   };
   auto products = in.products_of(in.maker("Quorvane Systems Corporation")->code);
   ASSERT_EQ(products.size(), std::size(expected));
   for (size_t i = 0; i < products.size(); i++) {
-    EXPECT_STREQ(products[i]->name, expected[i].name);
-    EXPECT_STREQ(products[i]->platform, expected[i].platform);
-    EXPECT_STREQ(products[i]->notes, expected[i].notes);
-    EXPECT_STREQ(products[i]->type, "");
+    EXPECT_STREQ(products[i]->name, expected[i].name) << i;
+    EXPECT_STREQ(products[i]->platform, expected[i].platform) << i;
+    EXPECT_STREQ(products[i]->type, expected[i].type) << i;
+    EXPECT_STREQ(products[i]->notes, expected[i].notes) << i;
     EXPECT_EQ(products[i]->price, 0.0f);
   }
-  EXPECT_TRUE(in.products_of(in.maker("Stillwater Peripherals")->code).empty());
+  // a vendor of no devices is there too, by its id
+  auto stillwater = in.products_of(in.maker("Stillwater Peripherals")->code);
+  ASSERT_EQ(stillwater.size(), 1u);
+  EXPECT_STREQ(stillwater[0]->name, "USB vendor 3c3c");
   auto spaced = in.products_of(in.maker("Brackenridge Instruments")->code);
-  ASSERT_EQ(spaced.size(), 1u);
-  EXPECT_STREQ(spaced[0]->name, "Multi space name");
+  ASSERT_EQ(spaced.size(), 2u);
+  EXPECT_STREQ(spaced[1]->name, "Multi space name");
   // interfaces, subsystems and class sections are no products
-  EXPECT_EQ(in.catalogue.products.size(), 9u);
-  EXPECT_EQ(in.summary.usb_products, 6u);
-  EXPECT_EQ(in.summary.pci_products, 3u);
+  EXPECT_EQ(in.catalogue.products.size(), 28u + 9u);
+  EXPECT_EQ(in.summary.products(), in.catalogue.products.size());
+  EXPECT_EQ(in.summary.devices[static_cast<size_t>(Registry::usb)], 6u);
+  EXPECT_EQ(in.summary.devices[static_cast<size_t>(Registry::pci)], 3u);
+  EXPECT_EQ(in.summary.product_names_split, 1u);
   for (const Manuf_record &m : in.catalogue.manufs)
     EXPECT_STRNE(m.name, "Network controller");
+}
+
+// The "Private" blocks are products of one maker that says the IEEE keeps
+// their holders to itself.
+TEST(ImportFixtureLists, PrivateBlocksUnderOneMaker) {
+  Imported in;
+  import_into(fixture_sources(), &in);
+  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  const Manuf_record *withheld = in.maker(IMPORT_PRIVATE_MAKER);
+  ASSERT_NE(withheld, nullptr);
+  EXPECT_STREQ(withheld->comments, "The IEEE does not publish who holds these blocks");
+  EXPECT_STREQ(withheld->address1, "");
+  auto blocks = in.products_of(withheld->code);
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_STREQ(blocks[0]->name, "MAC block MA-L D0-D0-D0");
+  EXPECT_STREQ(blocks[1]->name, "MAC block MA-M D0-D0-D0-1");
+  EXPECT_EQ(in.summary.private_blocks, 2u);
+  for (const Manuf_record &m : in.catalogue.manufs)
+    EXPECT_STRNE(m.name, "Private");
 }
 
 // Each list with its kind and how fresh it is: the version its header
@@ -273,12 +314,14 @@ TEST(ImportFixtureLists, SummaryLines) {
       "read: " + folder + "pci.ids (PCI, version 2031.02.03): 3 vendors, 3 devices",
       "read: " + folder + "usb.ids (USB, file of 2000-02-29): 6 vendors, 6 devices",
       "read: " + folder + "pnp.ids (PnP, file of 2000-02-29): 4 vendors",
-      "made: 13 makers (13 names merged into another, 0 of them by an alias; 0 kept apart by "
-      "country), 9 products (USB 6, PCI 3); 2 \"Private\" IEEE blocks left out",
+      "made: 14 makers (14 names merged into another, 0 of them by an alias; 0 kept apart by "
+      "country), 37 products",
+      "products: 15 MAC blocks (2 \"Private\"), PCI 3 vendors and 3 devices, USB 6 vendors and 6 "
+      "devices, PnP 4 vendors",
       "names fitted: 0 abbreviated, 1 with words left out, 0 cut (0 inside a number)",
       "address lines fitted: 0 abbreviated, 1 with words left out, 0 cut (0 inside a number)",
-      "cut to fit: 1 comments, 1 product names; 26 characters without a code page 437 form "
-      "became '?'"};
+      "cut to fit: 1 comments; 1 device names went on in their notes, 0 notes cut at a word; 26 "
+      "characters without a code page 437 form became '?'"};
   EXPECT_EQ(import_summary_lines(in.summary), expected);
 }
 
@@ -421,6 +464,129 @@ TEST(ImportMerge, AnAliasTableWithAFaultIsAnError) {
   EXPECT_NE(messages(in.diagnostics).find(folder + "aliases.txt:1: error: expected ALIAS"),
             std::string::npos)
       << messages(in.diagnostics);
+}
+
+// --------------------------------------------------------------- ImportIds
+
+namespace {
+
+// The fixture's ID lists with tests/registry/blocks's IEEE lists: a block
+// of the IEEE's own with an MA-M in it and an MA-S in that, a private
+// block, a block of two holders, an IAB.
+Import_sources block_sources() {
+  Import_sources s = fixture_sources();
+  std::string blocks = fixtures + "blocks/";
+  s.ieee = {blocks + "oui.txt", blocks + "mam.txt", blocks + "oui36.txt", blocks + "iab.txt"};
+  return s;
+}
+
+std::string hex_of(std::string_view text) {
+  std::string hex;
+  for (char c : text)
+    if (isxdigit(static_cast<unsigned char>(c)))
+      hex += static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return hex;
+}
+
+// Who holds an address, from the catalogue's products alone as import.h
+// describes them: the MAC blocks whose digits begin the address, the
+// longest of them; every holder of it, by name.
+std::vector<std::string> holders_of(const Imported &in, const std::string &address) {
+  std::string hex = hex_of(address);
+  std::vector<std::string> found;
+  size_t longest = 0;
+  for (const Product_record &p : in.catalogue.products) {
+    std::string digits = hex_of(p.type);
+    if (std::string(p.platform) != IMPORT_MAC_PLATFORM ||
+        !std::string(p.name).starts_with(IMPORT_MAC_BLOCK) || !hex.starts_with(digits) ||
+        digits.size() < longest)
+      continue;
+    if (digits.size() > longest)
+      found.clear();
+    longest = digits.size();
+    found.push_back(in.catalogue.manufs[static_cast<size_t>(p.manuf_code) - 1].name);
+  }
+  return found;
+}
+
+// The maker of a vendor id of one list ("USB", "10de"), by the product of
+// that platform and type.
+std::string vendor_of(const Imported &in, const std::string &platform, const std::string &id) {
+  for (const Product_record &p : in.catalogue.products)
+    if (platform == p.platform && id == p.type)
+      return in.catalogue.manufs[static_cast<size_t>(p.manuf_code) - 1].name;
+  return "";
+}
+
+} // namespace
+
+TEST(ImportIds, TheLongestBlockHoldingAnAddressNamesItsMaker) {
+  Imported in;
+  import_into(block_sources(), &in);
+  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  struct Case {
+    const char *address;
+    std::vector<std::string> holders;
+  };
+  const Case cases[] = {
+      // an MA-S inside an MA-M inside an MA-L the IEEE holds itself
+      {"A0:B0:C0:5D:E1:23", {"Kirrin Sensors GmbH"}},
+      {"a0b0.c05f.0000", {"Tamsin Controls Ltd"}}, // in the MA-M, not the MA-S
+      {"A0-B0-C0-12-34-56", {"IEEE Registration Authority"}},
+      {"A0B0C1000001", {IMPORT_PRIVATE_MAKER}},
+      {"B4:B4:B4:00:00:01", {"Orlesk Networks", "Fenwick Radio AG"}}, // both holders
+      {"00:50:C2:7D:51:00", {"Harlan Metering"}},
+      {"C0:FF:EE:00:00:00", {}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(holders_of(in, c.address), c.holders) << c.address;
+  // each block as a product, named and typed by its kind and hyphen form
+  struct Block {
+    const char *name, *type, *notes;
+  };
+  const Block blocks[] = {
+      {"MAC block MA-L A0-B0-C0", "A0-B0-C0", "A0-B0-C0 A0:B0:C0 A0B0C0"},
+      {"MAC block MA-M A0-B0-C0-5", "A0-B0-C0-5", "A0-B0-C0-5 A0:B0:C0:5 A0B0C05"},
+      {"MAC block MA-S A0-B0-C0-5D-E", "A0-B0-C0-5D-E", "A0-B0-C0-5D-E A0:B0:C0:5D:E A0B0C05DE"},
+      {"MAC block IAB 00-50-C2-7D-5", "00-50-C2-7D-5", "00-50-C2-7D-5 00:50:C2:7D:5 0050C27D5"},
+  };
+  for (const Block &b : blocks) {
+    auto at = std::find_if(in.catalogue.products.begin(), in.catalogue.products.end(),
+                           [&](const Product_record &p) { return std::string(p.name) == b.name; });
+    ASSERT_NE(at, in.catalogue.products.end()) << b.name;
+    EXPECT_STREQ(at->platform, "MAC") << b.name;
+    EXPECT_STREQ(at->type, b.type) << b.name;
+    EXPECT_STREQ(at->notes, b.notes) << b.name;
+  }
+}
+
+TEST(ImportIds, VendorIdsOfEachListAndPnpIds) {
+  Imported in;
+  import_into(block_sources(), &in);
+  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  struct Case {
+    const char *platform, *id, *maker;
+  };
+  const Case cases[] = {
+      {"USB", "10de", "Pellucid Devices"}, // one number, two lists, two makers
+      {"PCI", "10de", "Marrowfield Graphics Corporation"},
+      {"USB", "3c3c", "Stillwater Peripherals"}, // a vendor of no devices
+      {"USB", "1a2c:beef", "Quorvane Systems Corporation"},
+      {"PNP", "TSL", "Tessaline Displays"},
+      {"PNP", "VLC", "Vellacourt Audio"}, // listed in small letters
+      {"PCI", "3c3c", ""},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(vendor_of(in, c.platform, c.id), c.maker) << c.platform << " " << c.id;
+  // one product for each id of each list
+  for (const char *platform : {"USB", "PCI", "PNP"}) {
+    std::vector<std::string> types;
+    for (const Product_record &p : in.catalogue.products)
+      if (platform == std::string(p.platform))
+        types.emplace_back(p.type);
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(std::adjacent_find(types.begin(), types.end()), types.end()) << platform;
+  }
 }
 
 // ----------------------------------------------------- ImportListShapes
@@ -709,9 +875,9 @@ TEST(ImportCommand, TheSameListsGiveTheSameNineFiles) {
   std::string output;
   ASSERT_EQ(run(mkdb(fixture_options() + " " + folder + "one"), &output), 0) << output;
   EXPECT_NE(output.find("oui.txt (MA-L, file of "), std::string::npos) << output;
-  EXPECT_NE(output.find("made: 13 makers"), std::string::npos) << output;
+  EXPECT_NE(output.find("made: 14 makers"), std::string::npos) << output;
   // the fixture's odd spacing and its PnP id in small letters
-  EXPECT_NE(output.find(folder + "one: 13 manufacturers, 9 products, 0 phones (3 warnings)"),
+  EXPECT_NE(output.find(folder + "one: 14 manufacturers, 37 products, 0 phones (3 warnings)"),
             std::string::npos)
       << output;
   ASSERT_EQ(run(mkdb(fixture_options() + " " + folder + "two")), 0);
@@ -722,6 +888,30 @@ TEST(ImportCommand, TheSameListsGiveTheSameNineFiles) {
     EXPECT_EQ(one.empty(), std::string(file) == "phones.dat") << file;
   }
   EXPECT_EQ(run(mkdb("check " + folder + "one")), 0);
+}
+
+namespace {
+
+// What import writes, check finds sound, and dump then build gives back
+// byte for byte (a dump is a source a maintainer can edit).
+void expect_check_dump_build(const std::string &catalogue, const std::string &folder) {
+  std::string output;
+  EXPECT_EQ(run(mkdb("check '" + catalogue + "'"), &output), 0) << output;
+  ASSERT_EQ(run(mkdb("dump '" + catalogue + "' '" + folder + "csv'"), &output), 0) << output;
+  ASSERT_EQ(run(mkdb("--strict build '" + folder + "csv' '" + folder + "rebuilt'"), &output), 0)
+      << output;
+  for (const char *file : {"manuf.dat", "products.dat", "phones.dat", "manuf1.idx", "manuf2.idx",
+                           "manuf3.idx", "prod1.idx", "prod2.idx", "phone1.idx"})
+    EXPECT_TRUE(read_file(catalogue + "/" + file) == read_file(folder + "rebuilt/" + file)) << file;
+}
+
+} // namespace
+
+TEST(ImportCommand, TheCatalogueChecksCleanAndRoundTrips) {
+  std::string folder = test_folder();
+  std::string output;
+  ASSERT_EQ(run(mkdb(fixture_options() + " " + folder + "catalogue"), &output), 0) << output;
+  expect_check_dump_build(folder + "catalogue", folder);
 }
 
 TEST(ImportCommand, ExitStatuses) {
@@ -828,7 +1018,8 @@ TEST(ImportInTheProgram, EveryScreenWorksWithAnEmptyPhonesFile) {
   EXPECT_EQ(browse.status, 0) << browse.errors;
   const Screen &found = browse.at("found");
   EXPECT_TRUE(found.shows("Quorvane Systems Corporation")) << found.dump();
-  EXPECT_TRUE(found.shows("Q-Link Hub")) << found.dump();
+  EXPECT_TRUE(found.shows("MAC block MA-L A1-B2-C3")) << found.dump();
+  EXPECT_TRUE(found.shows("PnP vendor QRV")) << found.dump();
   EXPECT_FALSE(found.shows("more phones...")) << found.dump();
   EXPECT_EQ(browse.at("after +").rows, found.rows) << "+ shows nothing";
 
@@ -860,6 +1051,30 @@ TEST(ImportInTheProgram, EveryScreenWorksWithAnEmptyPhonesFile) {
   EXPECT_TRUE(product_results.shows(" 1 record matches ")) << product_results.dump();
   const Screen &shown = products.at("shown");
   EXPECT_TRUE(shown.shows("PCI 1a2b:1533")) << shown.dump();
+  EXPECT_TRUE(shown.shows("Quorvane Systems Corporation")) << shown.dump();
+}
+
+// The product search's DESCRIPTION group finds a MAC block by the colon
+// form of its prefix, as `ip link` shows an address, in small letters.
+TEST(ImportInTheProgram, AMacBlockIsFoundByItsColonForm) {
+  std::string folder = test_folder();
+  ASSERT_EQ(run(mkdb(fixture_options() + " " + folder)), 0);
+  std::vector<uint16_t> product_search = {KEY_ENTER, of('s'),   of('p'),
+                                          KEY_ENTER, KEY_ENTER, KEY_ENTER};
+  App_run run = run_app(folder, {},
+                        script({product_search,
+                                typed("a1:b2:c6:5"),
+                                {KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')},
+                                step("results"),
+                                {KEY_ENTER},
+                                step("shown"),
+                                {KEY_ESC, KEY_ESC, of('q')}}));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const Screen &results = run.at("results");
+  EXPECT_TRUE(results.shows("MAC block MA-M A1-B2-C6-5")) << results.dump();
+  EXPECT_TRUE(results.shows(" 1 record matches ")) << results.dump();
+  const Screen &shown = run.at("shown");
+  EXPECT_TRUE(shown.shows("A1-B2-C6-5 A1:B2:C6:5 A1B2C65")) << shown.dump();
   EXPECT_TRUE(shown.shows("Quorvane Systems Corporation")) << shown.dump();
 }
 
@@ -1005,6 +1220,17 @@ TEST(ImportInstalled, ShortNamesInTwoCountriesStayApart) {
   }
   std::cout << "merged wrongly: " << merged << " of " << std::size(pairs) << "; "
             << run->in.summary.kept_apart << " makers kept apart by country in all\n";
+}
+
+// The import of the registries installed here checks clean and round-trips
+// through dump and build, its blocks, vendors and devices as products.
+TEST(ImportInstalled, TheCatalogueChecksCleanAndRoundTrips) {
+  const Installed_import *run_once = installed_import();
+  SKIP_UNLESS_INSTALLED(run_once);
+  std::string folder = test_folder();
+  std::string output;
+  ASSERT_EQ(run(mkdb("import '" + folder + "catalogue'"), &output), 0) << output;
+  expect_check_dump_build(folder + "catalogue", folder);
 }
 
 // No name or address line is cut inside a number; the figures of what

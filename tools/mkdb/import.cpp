@@ -21,7 +21,11 @@ struct Maker {
   std::string key;               // the merge key (see merge)
   std::vector<size_t> companies; // in list order
   std::string name;              // as the record holds it
+  bool withheld = false;         // the one maker of the IEEE's "Private" blocks
 };
+
+// What the maker of the "Private" blocks says in place of ids.
+constexpr const char *PRIVATE_COMMENTS = "The IEEE does not publish who holds these blocks";
 
 // Makers in the order of their names as the name index sorts them (a to z
 // in capitals), then of their keys.
@@ -106,16 +110,19 @@ std::vector<std::vector<size_t>> guard(const Registry_list &list,
 
 // The makers of the list, each company in one, in the order of their
 // first companies; *maker_of gives the maker of each company. A maker the
-// guard splits off, or one of a name with the empty key, has a key of its
-// own after a '#', which no name's key holds.
+// guard splits off, one of a name with the empty key, and the one of the
+// "Private" blocks have a key of their own after a '#', which no name's
+// key holds.
 std::vector<Maker> merge(const Registry_list &list, const Alias_table &aliases,
                          std::vector<size_t> *maker_of, Import_summary *s) {
   std::vector<std::string> keys(list.companies.size());
   std::unordered_map<std::string, std::vector<size_t>> by_key;
-  std::vector<size_t> firsts;
+  std::vector<size_t> firsts, withheld;
   for (size_t c = 0; c < list.companies.size(); c++) {
-    if (list.companies[c].withheld)
-      continue; // the IEEE's "Private" blocks have no maker
+    if (list.companies[c].withheld) {
+      withheld.push_back(c);
+      continue;
+    }
     std::string own = names_key(list.text(list.companies[c].name)).key;
     keys[c] = aliases_apply(aliases, own);
     s->aliases_joined += keys[c] != own;
@@ -144,6 +151,11 @@ std::vector<Maker> merge(const Registry_list &list, const Alias_table &aliases,
       for (size_t g = 0; g < groups.size(); g++)
         add(g == 0 ? key : key + "#" + std::to_string(g), std::move(groups[g]));
     }
+  }
+  if (!withheld.empty()) {
+    add("#private", std::move(withheld));
+    makers.back().withheld = true;
+    makers.back().name = IMPORT_PRIVATE_MAKER;
   }
   return makers;
 }
@@ -268,6 +280,8 @@ size_t label_rank(const char *label) {
 
 void set_comments(Manuf_record *record, const Maker &maker, const Registry_list &list,
                   Import_summary *s) {
+  if (maker.withheld)
+    return put(record->comments, PRIVATE_COMMENTS);
   std::vector<std::pair<size_t, std::string>> ids;
   for (size_t c : maker.companies) {
     const Registry_company &company = list.companies[c];
@@ -300,24 +314,100 @@ std::string device_id(const Registry_company &vendor, const Registry_device &dev
   return id;
 }
 
-Product_record product(const Registry_list &list, const Registry_device &device, int32_t code,
-                       Import_summary *s) {
-  const Registry_company &vendor = list.companies[device.company];
+// The hex digits of a block in pairs joined by sep: "00-1B-21",
+// "60-95-CE-A", "70:B3:D5:1D:7".
+std::string in_pairs(std::string_view hex, char sep) {
+  std::string out;
+  for (size_t i = 0; i < hex.size(); i++)
+    out += (i > 0 && i % 2 == 0 ? std::string(1, sep) : "") + hex[i];
+  return out;
+}
+
+const char *block_kind(std::string_view label) {
+  return label == "MAM" ? "MA-M" : label == "MAS" ? "MA-S" : label == "IAB" ? "IAB" : "MA-L";
+}
+
+Product_record record_of(int32_t code, const std::string &name, const char *platform,
+                         const std::string &type, const std::string &notes) {
   Product_record p{};
   p.manuf_code = code;
-  std::string whole = import_text(list.text(device.name), &s->unmapped);
-  std::string name = whole.substr(0, std::min(whole.size(), sizeof p.name - 1));
-  while (!name.empty() && name.back() == ' ')
-    name.pop_back();
-  s->product_names_cut += name.size() < whole.size();
   put(p.name, name);
-  put(p.platform, std::string(vendor.label));
-  // "PCI 8086:1533", then what the name had no room for
-  std::string notes = std::string(vendor.label) + " " + device_id(vendor, device);
-  if (name.size() < whole.size())
-    notes += " .." + whole.substr(name.size());
+  put(p.platform, std::string(platform));
+  put(p.type, type);
   put(p.notes, notes);
   return p;
+}
+
+// Notes cut at a word when they must be, and counted.
+std::string fitted_notes(const std::string &notes, Import_summary *s) {
+  Split split = fit_split(notes, sizeof Product_record::notes - 1);
+  s->notes_cut += !split.rest.empty();
+  return split.head;
+}
+
+// An IEEE assignment: "MAC block MA-L 00-1B-21", type "00-1B-21", notes
+// in the three forms a user may type the prefix in.
+Product_record block_product(const Registry_company &block, int32_t code) {
+  std::string hyphens = in_pairs(block.id, '-');
+  return record_of(code, std::string(IMPORT_MAC_BLOCK) + block_kind(block.label) + " " + hyphens,
+                   IMPORT_MAC_PLATFORM, hyphens,
+                   hyphens + " " + in_pairs(block.id, ':') + " " + block.id);
+}
+
+// A USB, PCI or PnP vendor id: "USB vendor 046d", with the list's own name
+// of it in its notes.
+Product_record vendor_product(const Registry_list &list, const Registry_company &vendor,
+                              int32_t code, Import_summary *s) {
+  size_t names = vendor.registry == Registry::usb ? 0 : vendor.registry == Registry::pci ? 1 : 2;
+  std::string notes = std::string(vendor.label) + " " + vendor.id + " " +
+                      import_text(list.text(vendor.name), &s->unmapped);
+  return record_of(code, IMPORT_VENDOR_NAMES[names] + std::string(vendor.id), vendor.label,
+                   vendor.id, fitted_notes(notes, s));
+}
+
+// A device: its name to a word boundary, its id pair as the type, and in
+// the notes "PCI 8086:1533" and what the name had no room for.
+Product_record device_product(const Registry_list &list, const Registry_device &device,
+                              int32_t code, Import_summary *s) {
+  const Registry_company &vendor = list.companies[device.company];
+  Split name =
+      fit_split(import_text(list.text(device.name), &s->unmapped), sizeof Product_record::name - 1);
+  std::string id = device_id(vendor, device);
+  std::string notes = std::string(vendor.label) + " " + id;
+  if (!name.rest.empty()) {
+    s->product_names_split++;
+    notes = fitted_notes(notes + " ..." + name.rest, s);
+  }
+  return record_of(code, name.head, vendor.label, id, notes);
+}
+
+// Every company's product (a block or a vendor id), each vendor's devices
+// after it: in list order.
+int add_products(const Registry_list &list, const std::vector<int32_t> &code_of_company,
+                 Record_sink *sink, Import_summary *s) {
+  size_t next_device = 0;
+  for (size_t c = 0; c < list.companies.size(); c++) {
+    const Registry_company &company = list.companies[c];
+    int32_t code = code_of_company[c];
+    size_t r = static_cast<size_t>(company.registry);
+    if (company.registry == Registry::ieee) {
+      s->blocks++;
+      s->private_blocks += company.withheld;
+      if (sink->add(block_product(company, code)) < 0)
+        return -1;
+    } else {
+      s->vendors[r]++;
+      if (sink->add(vendor_product(list, company, code, s)) < 0)
+        return -1;
+    }
+    for (; next_device < list.devices.size() && list.devices[next_device].company == c;
+         next_device++) {
+      s->devices[r]++;
+      if (sink->add(device_product(list, list.devices[next_device], code, s)) < 0)
+        return -1;
+    }
+  }
+  return 0;
 }
 
 bool installed(const std::string &path) {
@@ -414,9 +504,6 @@ int import_list(const Registry_list &list, const Alias_table &aliases, Record_si
   s = Import_summary();
   s.sources = list.sources;
   std::copy(std::begin(list.read), std::end(list.read), std::begin(s.read));
-  s.private_left_out =
-      static_cast<size_t>(std::count_if(list.companies.begin(), list.companies.end(),
-                                        [](const Registry_company &c) { return c.withheld; }));
   std::vector<size_t> maker_of;
   std::vector<Maker> makers = merge(list, aliases, &maker_of, &s);
   if (makers.size() > static_cast<size_t>(MANUF_CODE_MAX)) {
@@ -426,7 +513,8 @@ int import_list(const Registry_list &list, const Alias_table &aliases, Record_si
     return -1;
   }
   for (Maker &m : makers)
-    set_name(&m, list, &s);
+    if (!m.withheld)
+      set_name(&m, list, &s);
   std::vector<size_t> order(makers.size());
   for (size_t i = 0; i < order.size(); i++)
     order[i] = i;
@@ -439,22 +527,29 @@ int import_list(const Registry_list &list, const Alias_table &aliases, Record_si
     record.code = static_cast<int32_t>(rank + 1);
     code_of[order[rank]] = record.code;
     put(record.name, m.name);
-    set_address(&record, m, list, &s);
+    if (!m.withheld)
+      set_address(&record, m, list, &s);
     set_comments(&record, m, list, &s);
     if (sink->add(record) < 0)
       return -1;
   }
-  for (const Registry_device &device : list.devices) {
-    if (sink->add(product(list, device, code_of[maker_of[device.company]], &s)) < 0)
-      return -1;
-    (list.companies[device.company].registry == Registry::usb ? s.usb_products : s.pci_products)++;
-  }
+  std::vector<int32_t> codes(list.companies.size());
+  for (size_t c = 0; c < list.companies.size(); c++)
+    codes[c] = code_of[maker_of[c]];
+  if (add_products(list, codes, sink, &s) < 0)
+    return -1;
   s.makers = makers.size();
-  s.merged = list.companies.size() - s.private_left_out - makers.size();
+  s.merged = list.companies.size() - makers.size();
   if (company_codes != nullptr)
-    for (size_t c = 0; c < list.companies.size(); c++)
-      company_codes->push_back(list.companies[c].withheld ? 0 : code_of[maker_of[c]]);
+    *company_codes = std::move(codes);
   return 0;
+}
+
+size_t Import_summary::products() const {
+  size_t n = blocks;
+  for (size_t r = 0; r < REGISTRY_COUNT; r++)
+    n += vendors[r] + devices[r];
+  return n;
 }
 
 std::vector<std::string> import_summary_lines(const Import_summary &s) {
@@ -479,14 +574,16 @@ std::vector<std::string> import_summary_lines(const Import_summary &s) {
   };
   lines.push_back("made: " + of(s.makers, "maker") + " (" + n(s.merged) +
                   " names merged into another, " + n(s.aliases_joined) + " of them by an alias; " +
-                  n(s.kept_apart) + " kept apart by country), " +
-                  of(s.usb_products + s.pci_products, "product") + " (USB " + n(s.usb_products) +
-                  ", PCI " + n(s.pci_products) + "); " + n(s.private_left_out) +
-                  " \"Private\" IEEE blocks left out");
+                  n(s.kept_apart) + " kept apart by country), " + of(s.products(), "product"));
+  lines.push_back("products: " + of(s.blocks, "MAC block") + " (" + n(s.private_blocks) +
+                  " \"Private\"), PCI " + of(s.vendors[1], "vendor") + " and " +
+                  of(s.devices[1], "device") + ", USB " + of(s.vendors[2], "vendor") + " and " +
+                  of(s.devices[2], "device") + ", PnP " + of(s.vendors[3], "vendor"));
   lines.push_back("names fitted: " + fits(s.names));
   lines.push_back("address lines fitted: " + fits(s.address_lines));
-  lines.push_back("cut to fit: " + n(s.comments_cut) + " comments, " + n(s.product_names_cut) +
-                  " product names; " + std::to_string(s.unmapped) +
+  lines.push_back("cut to fit: " + n(s.comments_cut) + " comments; " + n(s.product_names_split) +
+                  " device names went on in their notes, " + n(s.notes_cut) +
+                  " notes cut at a word; " + std::to_string(s.unmapped) +
                   " characters without a code page 437 form became '?'");
   return lines;
 }

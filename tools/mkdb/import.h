@@ -19,10 +19,37 @@
 // import.cpp: the ID lists' mixed-case spelling first), fitted to 50
 // characters by abbreviations and whole words (fit.h); the most frequent
 // IEEE address, each line fitted to 30 without cutting a number; and its
-// registry ids as comments. Each USB or PCI device line is a product of
-// its vendor's maker. Makers are numbered 1, 2, ... in the order of their
-// names, and given in that order, then the products in list order: the
-// same lists always give the same records.
+// registry ids as comments, the USB, PCI and PnP ids first. Makers are
+// numbered 1, 2, ... in the order of their names, and given in that order,
+// then the products in list order: the same lists always give the same
+// records.
+//
+// Every id the registries assign is a product of its maker, so that the
+// catalogue alone answers "whose id is this?" (the products' fields are
+// 45, 5, 15 and 60 characters: name, platform, type, notes):
+//
+//   what             name                           platform type           notes
+//   IEEE block       "MAC block MA-L 00-1B-21"      MAC      "00-1B-21"     "00-1B-21 00:1B:21 001B21"
+//                    "MAC block MA-M 60-95-CE-A"    MAC      "60-95-CE-A"   the same three forms
+//                    "MAC block MA-S 70-B3-D5-1D-7" MAC      "70-B3-D5-1D-7"
+//                    "MAC block IAB 00-50-C2-7D-5"  MAC      "00-50-C2-7D-5"
+//   USB, PCI vendor  "USB vendor 046d"              USB, PCI "046d"         "USB 046d " + the list's name
+//   USB, PCI device  its name, to a word boundary   USB, PCI "046d:c52b"    "USB 046d:c52b", then
+//                                                                           "..." and the name's rest
+//   PnP vendor       "PnP vendor DEL"               PNP      "DEL"          "PNP DEL " + the list's name
+//
+// So a MAC block is recognised by platform MAC and a name beginning
+// IMPORT_MAC_BLOCK; the kind that follows (MA-L 24 bits, MA-M 28, MA-S and
+// IAB 36) and its type, the block's hex digits in pairs joined by hyphens
+// (6, 7 or 9 digits: the longest block holding an address wins), say which
+// addresses it holds. A block the IEEE lists as "Private" belongs to the
+// one maker named IMPORT_PRIVATE_MAKER; a few blocks the IEEE assigns to
+// more than one organisation are a product of each. A vendor id is a
+// product of platform USB, PCI or PNP whose type holds no ':' (four small
+// hex digits, or a PnP id of three capitals), one per id and list, even
+// for a vendor of no devices; a device is platform USB or PCI and type
+// "vvvv:dddd", one per id pair. USB and PCI numbers are separate spaces:
+// USB 10de and PCI 10de are different makers.
 #pragma once
 
 #include <string>
@@ -32,6 +59,12 @@
 #include "tools/mkdb/aliases.h"
 #include "tools/mkdb/catalogue.h"
 #include "tools/mkdb/registry.h"
+
+// The catalogue's ids, as the table above gives them.
+constexpr const char *IMPORT_MAC_PLATFORM = "MAC";
+constexpr const char *IMPORT_MAC_BLOCK = "MAC block "; // then "MA-L ", "MA-M ", "MA-S ", "IAB "
+constexpr const char *IMPORT_VENDOR_NAMES[] = {"USB vendor ", "PCI vendor ", "PnP vendor "};
+constexpr const char *IMPORT_PRIVATE_MAKER = "Private: holders withheld by the IEEE";
 
 struct Import_sources {
   std::vector<std::string> ieee; // text or CSV lists, in this order
@@ -60,15 +93,21 @@ struct Import_fits {
 struct Import_summary {
   std::vector<Registry_source> sources;
   size_t read[REGISTRY_COUNT] = {};
-  size_t private_left_out = 0;
   size_t makers = 0;
   size_t merged = 0;         // companies that joined a maker made by another
   size_t kept_apart = 0;     // makers the merge guard made of one key beyond its first
   size_t aliases_joined = 0; // companies whose key an alias changed
-  size_t usb_products = 0, pci_products = 0;
+  // products
+  size_t blocks = 0, private_blocks = 0; // IEEE assignments, and of them the "Private" ones
+  size_t vendors[REGISTRY_COUNT] = {};   // USB, PCI and PnP vendor ids
+  size_t devices[REGISTRY_COUNT] = {};   // USB and PCI devices
   Import_fits names, address_lines;
-  size_t comments_cut = 0, product_names_cut = 0;
-  int unmapped = 0; // characters that became '?'
+  size_t comments_cut = 0;
+  size_t product_names_split = 0; // device names whose rest went into the notes
+  size_t notes_cut = 0;           // of those, rests the notes could not hold whole
+  int unmapped = 0;               // characters that became '?'
+
+  size_t products() const;
 };
 
 // The makers, then the products, into sink: 0, or -1 when the sink failed
