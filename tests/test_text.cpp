@@ -24,6 +24,19 @@ TEST(TextCase, OnlyAsciiLettersChange) {
     EXPECT_EQ(text_upper(c.text), c.upper) << c.text;
     EXPECT_EQ(text_lower(c.text), c.lower) << c.text;
   }
+  struct Letters {
+    const char *text;
+    bool small, capital;
+  };
+  const Letters letters[] = {
+      {"Intel Corporation", true, true}, {"REALTEK CORP.", false, true},
+      {"zte corporation", true, false},  {"M\x81LLER", false, true},
+      {"123 ???", false, false},
+  };
+  for (const Letters &l : letters) {
+    EXPECT_EQ(text_case_of(l.text).small, l.small) << l.text;
+    EXPECT_EQ(text_case_of(l.text).capital, l.capital) << l.text;
+  }
 }
 
 TEST(TextBlanks, TrimmedAndFoldedWithOneSet) {

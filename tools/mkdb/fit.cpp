@@ -147,14 +147,10 @@ size_t length(const Words &words) { return joined(words).size(); }
 // The abbreviation in the letter case of the word it replaces: all
 // capitals, all small letters, or as the table writes it.
 std::string in_case_of(std::string_view word, std::string_view as) {
-  bool small = false, capital = false;
-  for (char c : word) {
-    small = small || (c >= 'a' && c <= 'z');
-    capital = capital || (c >= 'A' && c <= 'Z');
-  }
-  if (capital && !small)
+  Text_case letters = text_case_of(word);
+  if (letters.capital && !letters.small)
     return text_upper(as);
-  if (small && !capital)
+  if (letters.small && !letters.capital)
     return text_lower(as);
   return std::string(as);
 }

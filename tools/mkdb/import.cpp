@@ -163,12 +163,8 @@ std::vector<Maker> merge(const Registry_list &list, const Alias_table &aliases,
 // ------------------------------------------------------------ the record
 
 bool is_mixed_case(std::string_view name) {
-  bool small = false, capital = false;
-  for (char c : name) {
-    small = small || (c >= 'a' && c <= 'z');
-    capital = capital || (c >= 'A' && c <= 'Z');
-  }
-  return small && capital;
+  Text_case letters = text_case_of(name);
+  return letters.small && letters.capital;
 }
 
 bool marked_wrong(std::string_view name) {

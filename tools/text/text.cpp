@@ -24,6 +24,15 @@ std::string text_lower(std::string_view text) {
   return out;
 }
 
+Text_case text_case_of(std::string_view text) {
+  Text_case found;
+  for (char c : text) {
+    found.small = found.small || (c >= 'a' && c <= 'z');
+    found.capital = found.capital || (c >= 'A' && c <= 'Z');
+  }
+  return found;
+}
+
 bool text_is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view text_trim(std::string_view text) {

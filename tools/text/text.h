@@ -24,6 +24,11 @@
 // Letter case
 std::string text_upper(std::string_view text); // a-z raised, other bytes kept
 std::string text_lower(std::string_view text); // A-Z lowered, other bytes kept
+// Which ASCII letters a text holds: "Intel" both, "INTEL" capitals only.
+struct Text_case {
+  bool small = false, capital = false;
+};
+Text_case text_case_of(std::string_view text);
 
 // Blanks
 bool text_is_blank(char c);
