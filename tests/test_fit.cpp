@@ -77,9 +77,8 @@ TEST(FitStreet, PostalAbbreviationsThenWords) {
           {"11000 North Mopac Expressway Suite 300", 28, "11000 N Mopac Expy Ste 300",
            Fit_how::abbreviated},
           // a house number after a long street name stays whole
-          {"Joseph-von-Fraunhofer-Stra\xe1"
-           "e 13a",
-           30, "Joseph-von-Fraunhofer-str. 13a", Fit_how::abbreviated},
+          {"Joseph-von-Fraunhofer-Stra\341e 13a", 30, "Joseph-von-Fraunhofer-str. 13a",
+           Fit_how::abbreviated},
           {"Hauptstrasse 140", 13, "Hauptstr. 140", Fit_how::abbreviated},
           {"Strasse 9", 6, "Str. 9", Fit_how::abbreviated},
           {"Schoebroekstraat, 62", 18, "Schoebroekstr., 62", Fit_how::abbreviated},

@@ -375,8 +375,7 @@ TEST(ImportMerge, EachWayOneCompanyIsWrittenIsOneMaker) {
       {"fullwidth brackets are brackets", {"OUI 0A0005"}, "Ondrith (Shanghai)Limited Corp."},
       {"a combining accent joins its letter",
        {"OUI 0A0006", "PNP WCH"},
-       "W\x84"
-       "chter Messtechnik GmbH"},
+       "W\204chter Messtechnik GmbH"},
       {"ideographic spaces are blanks", {"PNP THN"}, "Tohan Engineering Corporation"},
       {"the user's alias", {"OUI 0A0009", "USB 2f03"}, "Zentrix"},
       {"a short name the user's table keeps whole", {"OUI 0A000A", "OUI 0A000B"}, "VOLO Inc."},

@@ -86,11 +86,8 @@ constexpr Abbreviation compass_abbreviations[] = {
     {"North", "N"}, {"South", "S"}, {"East", "E"}, {"West", "W"}};
 
 // Street names that end in these ("Hauptstrasse", "Joseph-von-Fraunhofer-
-// stra\xe1e" in code page 437, "Schoebroekstraat") end in "str." instead.
-constexpr const char *street_endings[] = {"strasse",
-                                          "stra\xe1"
-                                          "e",
-                                          "straat"};
+// stra\341e" in code page 437, "Schoebroekstraat") end in "str." instead.
+constexpr const char *street_endings[] = {"strasse", "stra\341e", "straat"};
 
 bool is_letter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
