@@ -44,7 +44,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/sample/manufacturers.csv
               ${CMAKE_SOURCE_DIR}/data/sample/phones.csv
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
-# The manual pages name the folders where this copy is installed. The prefix
+# The manual pages name the folders where this copy is installed, and the
+# version of project() in CMakeLists.txt. The prefix
 # is the one of the install itself (cmake --install --prefix may change it),
 # so each page is made from its template when it is installed, not
 # configured.
@@ -60,6 +61,7 @@ zorvik_install_folder(bin_dir_code ${CMAKE_INSTALL_BINDIR})
 zorvik_install_folder(doc_dir_code ${CMAKE_INSTALL_DOCDIR})
 zorvik_install_folder(man_dir_code ${CMAKE_INSTALL_MANDIR})
 install(CODE "
+  set(ZORVIK_VERSION ${PROJECT_VERSION})
   set(ZORVIK_CATALOGUE_DIR ${catalogue_dir_code})
   set(ZORVIK_INSTALL_BIN ${bin_dir_code})
   set(ZORVIK_LINK \"\${ZORVIK_INSTALL_BIN}/zorvik\")

@@ -4,57 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 #include "db/cp437.h"
-#include "db/records.h"
-
-namespace {
-
-#define TEXT(record, field)                                                                        \
-  { #field, Column_kind::text, offsetof(record, field), sizeof(record::field) }
-
-constexpr Column manuf_columns[] = {
-    {"code", Column_kind::code, offsetof(Manuf_record, code), 4},
-    TEXT(Manuf_record, name),
-    TEXT(Manuf_record, address1),
-    TEXT(Manuf_record, address2),
-    TEXT(Manuf_record, address3),
-    TEXT(Manuf_record, phone_800),
-    TEXT(Manuf_record, phone_reg),
-    TEXT(Manuf_record, phone_fax),
-    TEXT(Manuf_record, phone_bbs),
-    TEXT(Manuf_record, phone_sup),
-    {"company_type", Column_kind::type, offsetof(Manuf_record, company_type),
-     sizeof(Manuf_record::company_type)},
-    TEXT(Manuf_record, comments),
-};
-
-constexpr Column product_columns[] = {
-    {"manuf_code", Column_kind::manuf_link, offsetof(Product_record, manuf_code), 4},
-    TEXT(Product_record, name),
-    TEXT(Product_record, platform),
-    TEXT(Product_record, type),
-    {"price", Column_kind::price, offsetof(Product_record, price), 4},
-    TEXT(Product_record, notes),
-};
-
-constexpr Column phone_columns[] = {
-    {"manuf_code", Column_kind::manuf_link, offsetof(Phone_record, reserved1), 4},
-    TEXT(Phone_record, label),
-    TEXT(Phone_record, number),
-};
-
-#undef TEXT
-
-} // namespace
-
-const Column_table columns_manuf = {"manufacturers.csv", manuf_columns, std::size(manuf_columns),
-                                    sizeof(Manuf_record)};
-const Column_table columns_product = {"products.csv", product_columns, std::size(product_columns),
-                                      sizeof(Product_record)};
-const Column_table columns_phone = {"phones.csv", phone_columns, std::size(phone_columns),
-                                    sizeof(Phone_record)};
 
 // Two decimals, or as many more as it takes to read back as the same float:
 // a plain decimal always, since the builder reads no exponent. 60 decimals

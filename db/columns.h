@@ -1,8 +1,9 @@
-// The catalogue's columns: the fields of each record kind as they are named
-// and written outside the program, in the CSV sources the builder reads and
+// The catalogue's columns as text: the fields of each record kind as they
+// are written outside the program, in the CSV sources the builder reads and
 // dump writes and in what zorvik-find prints.
 //
-// One table per record kind, its columns in the order of its CSV file. The
+// The column tables themselves (one per record kind, its columns in the
+// order of its CSV file) are the record layouts of db/records.h. The
 // builder reads a row through the same table that writes one, so a column
 // cannot be written one way and read another, and a search's CSV output has
 // exactly the columns and header of the files it can be built from again.
@@ -16,31 +17,7 @@
 #include <string>
 #include <string_view>
 
-enum class Column_kind {
-  code,       // the manufacturer's own code: unique, 1 to 999999
-  manuf_link, // the code of a manufacturer listed before
-  text,       // code page 437 text, up to size - 1 characters
-  type,       // a text that should be one of the company types
-  price,      // non-negative decimal number, stored as a float
-};
-
-struct Column {
-  const char *name; // in the CSV header
-  Column_kind kind;
-  size_t offset; // in the record
-  size_t size;   // text: the whole field, terminator included
-};
-
-struct Column_table {
-  const char *file; // the CSV source: "manufacturers.csv", ...
-  const Column *columns;
-  size_t column_count;
-  size_t record_size;
-};
-
-extern const Column_table columns_manuf;   // Manuf_record, manufacturers.csv
-extern const Column_table columns_product; // Product_record, products.csv
-extern const Column_table columns_phone;   // Phone_record, phones.csv (code in bytes 0-3)
+#include "db/records.h"
 
 // Fields as text
 // A price as the CSV files write it: a plain decimal (no exponent), or

@@ -31,10 +31,6 @@ extern char program_drive[3];
 extern std::string program_directory;
 // The last file name built, as the openers build it.
 extern std::string data_path;
-// A folder of this name in the catalogue's directory is a replacement of
-// the nine files under way or cut off (zorvik-mkdb mend finishes it): the
-// files may be a mix of two catalogues until it is gone.
-constexpr const char CATALOGUE_SWITCH_FOLDER[] = ".zorvik-switch";
 // Records directory (a '/' is added when missing): 0, or -1 for a null or
 // empty one (program_directory is then unchanged).
 int data_directory_set(const char *directory);

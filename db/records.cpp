@@ -3,33 +3,28 @@
 #include <cstdio>
 #include <cstring>
 
-template <size_t N> static void terminate(char (&field)[N]) { field[N - 1] = '\0'; }
-
-void records_terminate(Manuf_record &record) {
-  terminate(record.name);
-  terminate(record.address1);
-  terminate(record.address2);
-  terminate(record.address3);
-  terminate(record.phone_800);
-  terminate(record.phone_fax);
-  terminate(record.phone_reg);
-  terminate(record.phone_bbs);
-  terminate(record.phone_sup);
-  terminate(record.company_type);
-  terminate(record.comments);
+void records_terminate(const Column_table &table, void *record) {
+  auto *bytes = static_cast<char *>(record);
+  for (size_t c = 0; c < table.column_count; c++) {
+    const Column &column = table.columns[c];
+    if (column.kind == Column_kind::text || column.kind == Column_kind::type)
+      bytes[column.offset + column.size - 1] = '\0';
+  }
 }
 
-void records_terminate(Product_record &record) {
-  terminate(record.name);
-  terminate(record.platform);
-  terminate(record.type);
-  terminate(record.notes);
+int16_t records_read(const Column_table &table, Dfile &file, Record_number n, void *record) {
+  memset(record, 0, table.record_size);
+  if (file.record_size != static_cast<int32_t>(table.record_size) || file.read(n, record) == -1) {
+    memset(record, 0, table.record_size);
+    return -1;
+  }
+  records_terminate(table, record);
+  return 0;
 }
 
-void records_terminate(Phone_record &record) {
-  terminate(record.label);
-  terminate(record.number);
-}
+void records_terminate(Manuf_record &record) { records_terminate(columns_manuf, &record); }
+void records_terminate(Product_record &record) { records_terminate(columns_product, &record); }
+void records_terminate(Phone_record &record) { records_terminate(columns_phone, &record); }
 
 int records_key_compare_text(const unsigned char *a, const unsigned char *b, int32_t key_size) {
   for (int32_t i = 0; i < key_size; i++) {

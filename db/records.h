@@ -14,37 +14,22 @@
 // NUL into its last byte; the file's bytes are never trusted to end a text.
 // records_read() gives a record whole and terminated, or not at all.
 //
-// Manuf_record, 306 bytes (manuf.dat)
-//   OFFSET SIZE CONTENT
-//        0    4 code, signed 32-bit manufacturer code (0: never looked up)
-//        4   51 name, up to 50 characters
-//       55   31 address1, up to 30 characters
-//       86   31 address2
-//      117   31 address3
-//      148   16 phone_800, up to 15 characters
-//      164   16 phone_fax   (the file holds Fax before Reg;
-//      180   16 phone_reg    the form shows Reg first)
-//      196   16 phone_bbs
-//      212   16 phone_sup
-//      228   16 reserved, read by nothing
-//      244   11 company_type, up to 10 characters
-//      255   51 comments, up to 50 characters
+// The layouts are the column tables below: a row per field of each record
+// kind, with its OFFSET and SIZE (checked against the structs when this
+// header is compiled), its name as a column of the catalogue's CSV files
+// (dump writes them, build reads them, zorvik-find prints them in CSV, TSV
+// and JSON, in the rows' order), the search group whose criterion tests it
+// and the browse form's field that shows it. Bytes no row names are read by
+// nothing: Manuf_record 228-243, Phone_record 18-19.
 //
-// Product_record, 137 bytes (products.dat)
-//   OFFSET SIZE CONTENT
-//        0    4 manuf_code, signed 32-bit code of the manufacturer
-//        4   46 name, up to 45 characters
-//       50    6 platform, up to 5 characters
-//       56   16 type, up to 15 characters
-//       72    4 price, IEEE-754 single precision
-//       76   61 notes, up to 60 characters
-//
-// Phone_record, 46 bytes (phones.dat)
-//   OFFSET SIZE CONTENT
-//        0    4 reserved (the manufacturer comes from the phone1 key)
-//        4   14 label, up to 13 characters
-//       18    2 reserved
-//       20   26 number, up to 25 characters
+//   Manuf_record    306 bytes  manuf.dat     (the file holds Fax before
+//                                             Reg; the form and the CSV
+//                                             columns have Reg first)
+//   Product_record  137 bytes  products.dat
+//   Phone_record     46 bytes  phones.dat    (bytes 0-3: the manufacturer's
+//                                             code as the builder wrote it;
+//                                             the program takes it from the
+//                                             phone1 key)
 //
 // Index keys (each index file states its own key size K, 1 to 200)
 //   INDEX   DATA FILE     KEY
@@ -64,6 +49,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "db/dfile.h"
@@ -139,46 +125,149 @@ struct Product_record {
 };
 
 struct Phone_record {
-  char reserved1[4]; // the phone1 key names the manufacturer
+  char reserved1[4]; // the code as the builder wrote it: the program reads phone1's key
   char label[14];    // what the number is for
   char reserved2[2];
   char number[26];
 };
 
 static_assert(sizeof(Manuf_record) == MANUF_RECORD_SIZE && alignof(Manuf_record) == 1);
-static_assert(offsetof(Manuf_record, code) == 0);
-static_assert(offsetof(Manuf_record, name) == 4);
-static_assert(offsetof(Manuf_record, address1) == 55);
-static_assert(offsetof(Manuf_record, address2) == 86);
-static_assert(offsetof(Manuf_record, address3) == 117);
-static_assert(offsetof(Manuf_record, phone_800) == 148);
-static_assert(offsetof(Manuf_record, phone_fax) == 164);
-static_assert(offsetof(Manuf_record, phone_reg) == 180);
-static_assert(offsetof(Manuf_record, phone_bbs) == 196);
-static_assert(offsetof(Manuf_record, phone_sup) == 212);
-static_assert(offsetof(Manuf_record, reserved) == 228);
-static_assert(offsetof(Manuf_record, company_type) == 244);
-static_assert(offsetof(Manuf_record, comments) == 255);
-
 static_assert(sizeof(Product_record) == PRODUCT_RECORD_SIZE && alignof(Product_record) == 1);
-static_assert(offsetof(Product_record, manuf_code) == 0);
-static_assert(offsetof(Product_record, name) == 4);
-static_assert(offsetof(Product_record, platform) == 50);
-static_assert(offsetof(Product_record, type) == 56);
-static_assert(offsetof(Product_record, price) == 72);
-static_assert(offsetof(Product_record, notes) == 76);
-
 static_assert(sizeof(Phone_record) == PHONE_RECORD_SIZE && alignof(Phone_record) == 1);
-static_assert(offsetof(Phone_record, reserved1) == 0);
-static_assert(offsetof(Phone_record, label) == 4);
-static_assert(offsetof(Phone_record, reserved2) == 18);
-static_assert(offsetof(Phone_record, number) == 20);
+static_assert(offsetof(Manuf_record, reserved) == 228 && sizeof(Manuf_record::reserved) == 16);
+static_assert(offsetof(Phone_record, reserved2) == 18 && sizeof(Phone_record::reserved2) == 2);
+
+// The column tables
+
+enum class Column_kind {
+  code,       // the manufacturer's own code: unique, 1 to 999999
+  manuf_link, // the code of a manufacturer listed before
+  text,       // code page 437 text, up to size - 1 characters
+  type,       // a text that should be one of the company types
+  price,      // non-negative decimal number, stored as a float
+};
+
+inline constexpr int16_t COLUMN_NONE = -1; // no search group, or not on the form
+
+// The groups of fields a search criterion is put on, in the order the
+// criteria forms ask them (search/criteria.h).
+enum Manuf_search_groups : int16_t {
+  manuf_group_name,
+  manuf_group_address,
+  manuf_group_phone, // 800, Fax, Reg and Sup; not BBS
+  manuf_group_category,
+  manuf_group_description,
+};
+enum Product_search_groups : int16_t {
+  product_group_name,
+  product_group_platform,
+  product_group_type,
+  product_group_description,
+};
+
+// The fields of the browse forms, in the order of their form tables
+// (app/browse/screens.h).
+enum Manuf_form_field : int16_t {
+  manuf_field_name = 0,
+  manuf_field_address1,
+  manuf_field_address2,
+  manuf_field_address3,
+  manuf_field_phone_800,
+  manuf_field_phone_reg,
+  manuf_field_phone_fax,
+  manuf_field_phone_bbs,
+  manuf_field_phone_sup,
+  manuf_field_company_type,
+  manuf_field_comments,
+  manuf_field_count,
+};
+enum Product_form_field : int16_t {
+  product_field_name = 0,
+  product_field_manufacturer, // the name of the product's manufacturer
+  product_field_type,
+  product_field_platform,
+  product_field_price, // as text, "%10.2lf"
+  product_field_notes,
+  product_field_count,
+};
+
+struct Column {
+  const char *name; // in the CSV and TSV headers, and as the JSON key
+  Column_kind kind;
+  size_t offset;                    // in the record
+  size_t size;                      // text: the whole field, terminator included
+  int16_t group = COLUMN_NONE;      // the search group whose criterion tests it
+  int16_t form_field = COLUMN_NONE; // the browse form's field that shows it
+};
+
+struct Column_table {
+  const char *file; // the CSV source: "manufacturers.csv", ...
+  const Column *columns;
+  size_t column_count;
+  size_t record_size;
+};
+
+// clang-format off
+//  RECORD          MEMBER        COLUMN          OFFSET SIZE KIND        SEARCH GROUP             FORM FIELD
+#define ZORVIK_MANUF_COLUMNS(ROW) \
+  ROW(Manuf_record,   code,         code,              0,   4, code,       COLUMN_NONE,             COLUMN_NONE)              \
+  ROW(Manuf_record,   name,         name,              4,  51, text,       manuf_group_name,        manuf_field_name)         \
+  ROW(Manuf_record,   address1,     address1,         55,  31, text,       manuf_group_address,     manuf_field_address1)     \
+  ROW(Manuf_record,   address2,     address2,         86,  31, text,       manuf_group_address,     manuf_field_address2)     \
+  ROW(Manuf_record,   address3,     address3,        117,  31, text,       manuf_group_address,     manuf_field_address3)     \
+  ROW(Manuf_record,   phone_800,    phone_800,       148,  16, text,       manuf_group_phone,       manuf_field_phone_800)    \
+  ROW(Manuf_record,   phone_reg,    phone_reg,       180,  16, text,       manuf_group_phone,       manuf_field_phone_reg)    \
+  ROW(Manuf_record,   phone_fax,    phone_fax,       164,  16, text,       manuf_group_phone,       manuf_field_phone_fax)    \
+  ROW(Manuf_record,   phone_bbs,    phone_bbs,       196,  16, text,       COLUMN_NONE,             manuf_field_phone_bbs)    \
+  ROW(Manuf_record,   phone_sup,    phone_sup,       212,  16, text,       manuf_group_phone,       manuf_field_phone_sup)    \
+  ROW(Manuf_record,   company_type, company_type,    244,  11, type,       manuf_group_category,    manuf_field_company_type) \
+  ROW(Manuf_record,   comments,     comments,        255,  51, text,       manuf_group_description, manuf_field_comments)
+#define ZORVIK_PRODUCT_COLUMNS(ROW) \
+  ROW(Product_record, manuf_code,   manuf_code,        0,   4, manuf_link, COLUMN_NONE,               COLUMN_NONE)            \
+  ROW(Product_record, name,         name,              4,  46, text,       product_group_name,        product_field_name)     \
+  ROW(Product_record, platform,     platform,         50,   6, text,       product_group_platform,    product_field_platform) \
+  ROW(Product_record, type,         type,             56,  16, text,       product_group_type,        product_field_type)     \
+  ROW(Product_record, price,        price,            72,   4, price,      COLUMN_NONE,               product_field_price)    \
+  ROW(Product_record, notes,        notes,            76,  61, text,       product_group_description, product_field_notes)
+#define ZORVIK_PHONE_COLUMNS(ROW) \
+  ROW(Phone_record,   reserved1,    manuf_code,        0,   4, manuf_link, COLUMN_NONE,             COLUMN_NONE)              \
+  ROW(Phone_record,   label,        label,             4,  14, text,       COLUMN_NONE,             COLUMN_NONE)              \
+  ROW(Phone_record,   number,       number,           20,  26, text,       COLUMN_NONE,             COLUMN_NONE)
+// clang-format on
+
+#define ZORVIK_COLUMN_ROW(record, member, column, offset, size, kind, group, form)                 \
+  Column{#column, Column_kind::kind, offset, size, group, form},
+#define ZORVIK_COLUMN_CHECK(record, member, column, offset, size, ...)                             \
+  static_assert(offsetof(record, member) == (offset) && sizeof(record::member) == (size),          \
+                #record "::" #member " lies elsewhere than its column row says");
+
+inline constexpr Column manuf_column_rows[] = {ZORVIK_MANUF_COLUMNS(ZORVIK_COLUMN_ROW)};
+inline constexpr Column product_column_rows[] = {ZORVIK_PRODUCT_COLUMNS(ZORVIK_COLUMN_ROW)};
+inline constexpr Column phone_column_rows[] = {ZORVIK_PHONE_COLUMNS(ZORVIK_COLUMN_ROW)};
+ZORVIK_MANUF_COLUMNS(ZORVIK_COLUMN_CHECK)
+ZORVIK_PRODUCT_COLUMNS(ZORVIK_COLUMN_CHECK)
+ZORVIK_PHONE_COLUMNS(ZORVIK_COLUMN_CHECK)
+
+#undef ZORVIK_COLUMN_CHECK
+#undef ZORVIK_COLUMN_ROW
+#undef ZORVIK_PHONE_COLUMNS
+#undef ZORVIK_PRODUCT_COLUMNS
+#undef ZORVIK_MANUF_COLUMNS
+
+inline constexpr Column_table columns_manuf = {"manufacturers.csv", manuf_column_rows,
+                                               std::size(manuf_column_rows), sizeof(Manuf_record)};
+inline constexpr Column_table columns_product = {
+    "products.csv", product_column_rows, std::size(product_column_rows), sizeof(Product_record)};
+inline constexpr Column_table columns_phone = {"phones.csv", phone_column_rows,
+                                               std::size(phone_column_rows), sizeof(Phone_record)};
 
 // Terminators: puts a NUL into the last byte of every text field, so no
 // field shows more than its width allows whatever the file held.
 void records_terminate(Manuf_record &record);
 void records_terminate(Product_record &record);
 void records_terminate(Phone_record &record);
+// The same for a record of table's kind (table.record_size bytes).
+void records_terminate(const Column_table &table, void *record);
 
 // Key comparison, exactly as the indexes compare (builders sort with these)
 // <0, 0, >0 like strcmp: unsigned bytes up to the first NUL or key_size bytes.
@@ -212,16 +301,17 @@ int records_key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_c
 // as "%ld" reads them); 0 / -1 when they hold no number.
 int records_key_prod1_code(const char *key, long *code);
 
+// The column table of a record's kind.
+constexpr const Column_table &records_columns(const Manuf_record &) { return columns_manuf; }
+constexpr const Column_table &records_columns(const Product_record &) { return columns_product; }
+constexpr const Column_table &records_columns(const Phone_record &) { return columns_phone; }
+
 // Reading a record
-// Record n of file into record, cleared first and its terminators forced:
-// 0, or -1 when it is unreadable or the file's record size is not the
-// record's (record is then all zero bytes).
+// Record n of file into record (table.record_size bytes), cleared first and
+// its terminators forced: 0, or -1 when it is unreadable or the file's
+// record size is not the table's (record is then all zero bytes).
+int16_t records_read(const Column_table &table, Dfile &file, Record_number n, void *record);
+// The same for a record of its own type.
 template <typename Record> int16_t records_read(Dfile &file, Record_number n, Record &record) {
-  memset(&record, 0, sizeof record);
-  if (file.record_size != static_cast<int32_t>(sizeof record) || file.read(n, &record) == -1) {
-    memset(&record, 0, sizeof record);
-    return -1;
-  }
-  records_terminate(record);
-  return 0;
+  return records_read(records_columns(record), file, n, &record);
 }

@@ -25,6 +25,11 @@ enum : uint16_t {
   PANE_CURSOR_START = 0x080, // cursor to the start of the text afterwards
   PANE_CURSOR_AFTER = 0x100, // cursor just after the text afterwards
   PANE_CELLS = 0x400,        // the text is `length` cells, not a string
+  // Bits that change nothing: what they ask for is what every message does.
+  // The program's calls have always spelt them out.
+  PANE_AT_COLUMN = 0x001,   // from the column given, when no placement says otherwise
+  PANE_CUT_AT_EDGE = 0x008, // cut at the pane's right edge
+  PANE_OWN_COLOURS = 0x200, // the pane's colours where -1 is given
 };
 
 // Output (pane-relative positions; clipped to the pane; -1 or the text

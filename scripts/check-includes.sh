@@ -1,7 +1,10 @@
 #!/bin/sh
 # Checks the layering of the source folders from their #include lines:
 # includes only run down (app/shell -> app/browse -> app/dialog -> lib/ and
-# db/ -> platform/; lib/ and db/ never include each other), and no module
+# search/ -> db/ -> platform/; lib/ never includes db/ or search/, nor
+# they lib/; the search core includes nothing of the screens and only db/
+# beneath it; cli/, the command-line reader, includes no other layer and
+# only app/shell and the tools include it), and no module
 # includes itself back through any chain of other modules (a module is a
 # header and its source: lib/pane.h and lib/pane.cpp are lib/pane).
 # Above the program stand the tools (tools/ and its programs), which may
@@ -19,7 +22,7 @@
 set -eu
 cd "${1:-.}"
 [ $# -gt 1 ] && shift && folders="$*" ||
-  folders="platform db lib app/* tools/* tests tests/* fuzz fuzz/* bench bench/*"
+  folders="platform cli db search lib app/* tools/* tests tests/* fuzz fuzz/* bench bench/*"
 
 # "module included-module" pairs, one a line, for every project include.
 files=$(for f in $folders; do ls "$f"/*.h "$f"/*.cpp 2>/dev/null || true; done)
@@ -31,13 +34,15 @@ edges=$(grep -H '^#include "' $files |
 printf '%s\n' "$edges" | awk '
 # The layers each layer may include, besides itself.
 BEGIN {
-  program = " app/shell app/browse app/dialog lib db platform "
+  program = " app/shell app/browse app/dialog search lib db platform cli "
   allowed["platform"] = ""
+  allowed["cli"] = ""
   allowed["lib"] = " platform "
   allowed["db"] = " platform "
-  allowed["app/dialog"] = " lib db platform "
-  allowed["app/browse"] = " app/dialog lib db platform "
-  allowed["app/shell"] = " app/browse app/dialog lib db platform "
+  allowed["search"] = " db "
+  allowed["app/dialog"] = " search lib db platform "
+  allowed["app/browse"] = " app/dialog search lib db platform "
+  allowed["app/shell"] = " app/browse app/dialog search lib db platform cli "
   allowed["tools"] = program
   allowed["tests"] = " tools" program
   allowed["fuzz"] = " tools" program

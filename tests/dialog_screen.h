@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/dialog/error.h"
-#include "app/dialog/help.h"
+#include "app/dialog/help_bar.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
 #include "lib/list.h"

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/browse/criteria.h"
 #include "app/dialog/error.h"
+#include "app/dialog/search.h"
 #include "db/dfile.h"
 #include "db/index.h"
 #include "db/records.h"
 #include "lib/keycode.h"
+#include "search/criteria.h"
 #include "tests/catalogue_fixture.h"
 #include "tests/dialog_screen.h"
 

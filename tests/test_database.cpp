@@ -3,7 +3,7 @@
 // at its step with its warnings, the files before it staying open; a file of
 // any other kind in its place is refused at once, never read or waited on; a
 // half-replaced catalogue is refused.
-#include "app/shell/database.h"
+#include "db/database.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "db/switch.h"
 #include "tests/catalogue_fixture.h"
 
 #include <sys/socket.h>

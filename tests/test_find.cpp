@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/browse/criteria.h"
+#include "app/dialog/search.h"
 #include "app/dialog/strfunc.h"
 #include "db/columns.h"
 #include "db/cp437.h"
@@ -35,6 +35,7 @@
 #include "db/index.h"
 #include "db/links.h"
 #include "db/records.h"
+#include "search/criteria.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 #include "tests/dialog_screen.h"
@@ -127,6 +128,7 @@ TEST(FindOptions, BadListsAreRefusedWithTheFirstFaultNamed) {
       {{"-x"}, -1, "unknown option '-x'"},
       {{"--n\n--x\x1b"}, -1, "unknown option '--n\\n--x\\x1b'"}, // shown on one line
       {{"hub"}, -1, "unexpected argument 'hub'"},
+      {{"--", "--name", "x"}, -1, "unexpected argument '--name'"}, // no options after --
       {{"--name"}, -1, "--name needs a text"},
       {{"--name", "a", "--name", "b"}, -1, "--name given twice"},
       {{"--name", "a", "--or", "b", "--or", "c"}, -1, "--name has two texts already"},
@@ -611,7 +613,7 @@ char case_flipped(char c, std::mt19937 &random) {
     return c;
   if (c >= 'a' && c <= 'z')
     return static_cast<char>(c - 32);
-  return strcapital(c); // an accented small letter's capital, where it has one
+  return search_capital(c); // an accented small letter's capital, where it has one
 }
 
 // A criterion for group: mostly a piece of one of its fields in some record

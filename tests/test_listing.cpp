@@ -165,8 +165,7 @@ protected:
   Index manuf1, manuf3, prod2;
   std::string folder;
   Listing listing{};
-  int32_t *area = nullptr; // as a search holds its results
-  int32_t area_count = 0;
+  std::vector<Record_number> area; // as a search holds its results
 
   void SetUp() override {
     folder = fixture_catalogue();
@@ -183,13 +182,11 @@ protected:
     listing.records = &manufacturers;
     listing.order = &manuf1;
     listing.mode = mode;
-    area = results;
-    area_count = count;
+    area.assign(results, results + count);
     listing.results = &area;
-    listing.result_count = &area_count;
   }
-  void product_listing(int16_t mode, int32_t *results, int32_t capacity) {
-    manufacturer_listing(mode, results, capacity);
+  void product_listing(int16_t mode, int32_t *results, int32_t count) {
+    manufacturer_listing(mode, results, count);
     listing.records = &products;
     listing.order = &prod2;
     listing.manufacturers = &manufacturers;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "db/dfile.h"
+#include "db/folder.h"
 #include "platform/simpc.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"

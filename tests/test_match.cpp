@@ -5,18 +5,20 @@
 //                       letters and their capitals, NULs inside fields,
 //                       texts running to the field's last byte) and random
 //                       condition lists on every product field: the marks
-//                       are exactly the records search_conditions_hold
-//                       takes after the record is copied and terminated
+//                       are exactly the records Search_conditions::hold
+//                       takes after the record is copied and terminated;
+//                       lists it must refuse, and conditions on no field
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "app/browse/match.h"
-#include "app/dialog/search.h"
 #include "db/records.h"
+#include "search/condition.h"
+#include "search/match.h"
 
 namespace {
 
@@ -41,22 +43,20 @@ std::string random_value(std::mt19937 &random) {
   return value;
 }
 
-void terminate_product(void *record) { records_terminate(*static_cast<Product_record *>(record)); }
-
 } // namespace
 
 TEST(MatchDifferential, MarksWhatThePlainTestHolds) {
   std::mt19937 random(2024);
   Product_record record{};
+  // name + 3 is no field: a condition on it never holds
   char *const fields[] = {record.name, record.platform, record.type, record.notes, record.name + 3};
   int held = 0, compared = 0;
   for (int round = 0; round < 200; round++) {
-    Olist conditions;
+    Search_conditions conditions(record);
     int count = 1 + static_cast<int>(random() % 4);
     for (int i = 0; i < count; i++) {
       std::string value = random_value(random);
-      conditions.add(new Condition(fields[random() % 5], value.c_str(),
-                                   i < count - 1 && random() % 2 == 0 ? 1 : 0));
+      conditions.add(fields[random() % 5], value.c_str(), i < count - 1 && random() % 2 == 0);
     }
     int64_t records = 1 + static_cast<int64_t>(random() % 300);
     std::vector<char> buffer(static_cast<size_t>(records) * sizeof(Product_record));
@@ -70,7 +70,7 @@ TEST(MatchDifferential, MarksWhatThePlainTestHolds) {
       memcpy(&buffer[static_cast<size_t>(i) * sizeof made], &made, sizeof made);
     }
     Scan_matcher matcher;
-    ASSERT_TRUE(matcher.compile(conditions, &record, sizeof record, terminate_product));
+    ASSERT_TRUE(matcher.compile(conditions, sizeof record));
     if (round % 2 == 0)
       matcher.sample(buffer.data(), records);
     int64_t first = static_cast<int64_t>(random() % 130); // any bit offset
@@ -79,7 +79,7 @@ TEST(MatchDifferential, MarksWhatThePlainTestHolds) {
     for (int64_t i = 0; i < records; i++) {
       memcpy(&record, &buffer[static_cast<size_t>(i) * sizeof record], sizeof record);
       records_terminate(record);
-      bool plain = search_conditions_hold(conditions) == 1;
+      bool plain = conditions.hold({}) == 1;
       int64_t bit = first + i;
       bool marked = (marks[static_cast<size_t>(bit >> 6)] >> (bit & 63) & 1) != 0;
       ASSERT_EQ(marked, plain) << "round " << round << ", record " << i;
@@ -94,15 +94,38 @@ TEST(MatchDifferential, MarksWhatThePlainTestHolds) {
 }
 
 TEST(MatchDifferential, RefusesWhatThePlainTestMustTake) {
-  Product_record record{}, elsewhere{};
-  Olist none, outside, open_or;
-  outside.add(new Condition(elsewhere.name, "A", 0));
-  open_or.add(new Condition(record.name, "A", 1));
+  Product_record record{};
+  Search_conditions none(record), open_or(record), wider(record);
+  open_or.add(record.name, "A", true);
+  wider.add(columns_product.columns[5], "A", false); // the notes, at the record's end
   Scan_matcher matcher;
-  EXPECT_FALSE(matcher.compile(none, &record, sizeof record, terminate_product))
-      << "no condition: the plain test warns";
-  EXPECT_FALSE(matcher.compile(outside, &record, sizeof record, terminate_product))
-      << "a field outside the record";
-  EXPECT_FALSE(matcher.compile(open_or, &record, sizeof record, terminate_product))
-      << "an Or left open: the plain test warns";
+  EXPECT_FALSE(matcher.compile(none, sizeof record)) << "no condition: the plain test warns";
+  EXPECT_FALSE(matcher.compile(open_or, sizeof record)) << "an Or left open: the plain test warns";
+  EXPECT_TRUE(matcher.compile(wider, sizeof record));
+  EXPECT_FALSE(matcher.compile(wider, sizeof record - 1)) << "a field outside the record";
+}
+
+// A place where no field begins (or null, or outside the record) makes a
+// condition on no field: it holds for no record, even with the empty text
+// that every field holds, in the plain test and in the matcher alike.
+TEST(MatchDifferential, AConditionOnNoFieldNeverHolds) {
+  Product_record record{}, elsewhere{};
+  snprintf(record.name, sizeof record.name, "ALPHA");
+  const char *const places[] = {nullptr, record.name + 1, elsewhere.name};
+  for (const char *place : places) {
+    for (const char *value : {"", "LPHA"}) {
+      Search_conditions conditions(record);
+      conditions.add(place, value, false);
+      EXPECT_EQ(conditions.all()[0].size, 0u);
+      EXPECT_EQ(conditions.hold({}), 0) << value;
+      Scan_matcher matcher;
+      ASSERT_TRUE(matcher.compile(conditions, sizeof record));
+      uint64_t marks = 0;
+      matcher.mark(reinterpret_cast<const char *>(&record), 1, &marks, 0);
+      EXPECT_EQ(marks, 0u) << value;
+    }
+  }
+  Search_conditions named(record);
+  named.add(record.name, "", false);
+  EXPECT_EQ(named.hold({}), 1) << "the empty text on a field holds";
 }

@@ -1194,6 +1194,9 @@ TEST_F(MkdbCatalogue, CommandLineExitStatuses) {
       {"check " + o, 1}, // nothing built yet
       {"--strict build " + s + " " + o, 0},
       {"check " + o, 0},
+      {"check -- " + o, 0},          // -- ends the options: the rest are words
+      {"-- --strict check " + o, 2}, // "--strict" is then no option but a command
+      {"--only=x import " + o, 2},   // --only takes no value
       {"dump " + o + " " + (root / "dump").string(), 0},
       {"check " ZORVIK_BIN_DIR, 0}, // the sample catalogue the build made
       {"synthetic 1000000 " + o, 2},

@@ -3,13 +3,17 @@
 // RecordsKeyText (upper-casing, cutting, NUL fill, comparison),
 // RecordsKeyNumber (little-endian codes), RecordsKeyProd1 (the 6-column code
 // prefix keeps manufacturers 7 and 17 apart), RecordsNumbers (little-endian
-// numbers read at any address).
+// numbers read at any address), RecordsColumns (the column tables: fields
+// apart and inside their record, names unique, every form field shown by
+// one column, every search group with a field, a read by table as by type).
 #include "db/records.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 TEST(RecordsTerminate, NoTextFieldShowsPastItsWidth) {
@@ -157,4 +161,74 @@ TEST(RecordsNumbers, LittleEndianAtAnyAddress) {
   unsigned char native[4];
   memcpy(native, &expected, 4);
   EXPECT_EQ(memcmp(price, native, 4), 0) << "IEEE-754 single, little-endian";
+}
+
+TEST(RecordsColumns, FieldsApartNamesUniqueFormsAndGroupsCovered) {
+  struct Case {
+    const Column_table *table;
+    int16_t form_fields; // the form's fields the record fills: all but a
+    int16_t not_filled;  // field shown from elsewhere, or COLUMN_NONE
+    int16_t groups;
+  } cases[] = {
+      {&columns_manuf, manuf_field_count, COLUMN_NONE, manuf_group_description + 1},
+      {&columns_product, product_field_count, product_field_manufacturer,
+       product_group_description + 1},
+      {&columns_phone, 0, COLUMN_NONE, 0},
+  };
+  for (const Case &c : cases) {
+    const Column_table &table = *c.table;
+    std::vector<int> owner(table.record_size, -1), shown(static_cast<size_t>(c.form_fields), 0),
+        group_fields(static_cast<size_t>(c.groups), 0);
+    for (size_t i = 0; i < table.column_count; i++) {
+      const Column &column = table.columns[i];
+      ASSERT_LE(column.offset + column.size, table.record_size) << table.file << " " << column.name;
+      for (size_t b = column.offset; b < column.offset + column.size; b++) {
+        EXPECT_EQ(owner[b], -1) << table.file << ": " << column.name << " overlaps";
+        owner[b] = static_cast<int>(i);
+      }
+      for (size_t j = 0; j < i; j++)
+        EXPECT_STRNE(column.name, table.columns[j].name) << table.file;
+      if (column.form_field != COLUMN_NONE) {
+        ASSERT_LT(column.form_field, c.form_fields) << column.name;
+        shown[static_cast<size_t>(column.form_field)]++;
+      }
+      if (column.group != COLUMN_NONE) {
+        ASSERT_LT(column.group, c.groups) << column.name;
+        group_fields[static_cast<size_t>(column.group)]++;
+        EXPECT_TRUE(column.kind == Column_kind::text || column.kind == Column_kind::type)
+            << column.name << ": a search tests texts";
+      }
+    }
+    for (int16_t f = 0; f < c.form_fields; f++)
+      EXPECT_EQ(shown[static_cast<size_t>(f)], f == c.not_filled ? 0 : 1)
+          << table.file << " form field " << f;
+    for (int16_t g = 0; g < c.groups; g++)
+      EXPECT_GE(group_fields[static_cast<size_t>(g)], 1) << table.file << " group " << g;
+  }
+}
+
+TEST(RecordsColumns, ReadByTableAsByType) {
+  std::string folder = testing::TempDir();
+  std::string path = folder + "zorvik_records_read_" + std::to_string(getpid()) + ".dat";
+  Product_record written{};
+  memset(&written, 'q', sizeof written);
+  FILE *file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  fwrite(&written, 1, sizeof written, file);
+  fclose(file);
+  Dfile products, wrong_size;
+  ASSERT_EQ(products.open_path(path.c_str(), PRODUCT_RECORD_SIZE), 0);
+  ASSERT_EQ(wrong_size.open_path(path.c_str(), MANUF_RECORD_SIZE), 0);
+  Product_record typed, by_table;
+  ASSERT_EQ(records_read(products, 1, typed), 0);
+  ASSERT_EQ(records_read(columns_product, products, 1, &by_table), 0);
+  EXPECT_EQ(memcmp(&typed, &by_table, sizeof typed), 0);
+  EXPECT_EQ(typed.name[sizeof typed.name - 1], '\0') << "terminated";
+  EXPECT_EQ(typed.notes[sizeof typed.notes - 1], '\0');
+  EXPECT_EQ(typed.notes[0], 'q');
+  EXPECT_EQ(records_read(columns_product, products, 2, &by_table), -1) << "past the end";
+  EXPECT_EQ(records_read(columns_product, wrong_size, 1, &by_table), -1) << "another record size";
+  Product_record zero{};
+  EXPECT_EQ(memcmp(&by_table, &zero, sizeof zero), 0) << "all zero after a failure";
+  remove(path.c_str());
 }

@@ -32,13 +32,13 @@
 #include <vector>
 
 #include "app/browse/listing.h"
-#include "app/browse/scan.h"
+#include "app/dialog/error.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/progress.h"
 #include "app/dialog/search.h"
-#include "app/dialog/strfunc.h"
 #include "db/index.h"
 #include "db/records.h"
+#include "search/scan.h"
 #include "tests/app_harness.h"
 #include "tests/dialog_screen.h"
 #include "tests/helpers.h"
@@ -65,7 +65,7 @@ void PrintTo(const Outcome &outcome, std::ostream *out) {
 
 // The walk as the search has always made it: each entry of the index in
 // turn, its record read where it lies.
-int32_t walk_next(Index &index, Dfile &file, Product_record &record, Olist &conditions,
+int32_t walk_next(Index &index, Dfile &file, Product_record &record, Search_conditions &conditions,
                   bool first) {
   if (index.count == 0)
     return -1;
@@ -79,7 +79,7 @@ int32_t walk_next(Index &index, Dfile &file, Product_record &record, Olist &cond
       error.warn(READ_WARNING);
       return -1;
     }
-    int16_t match = search_conditions_hold(conditions);
+    int16_t match = conditions.hold({});
     if (match == -1)
       return -1;
     if (match == 1)
@@ -178,15 +178,16 @@ Random_catalogue random_catalogue(std::mt19937 &random, bool damaged) {
 
 // Random conditions on the four product fields; now and then an OR left
 // open at the end, or none at all.
-void random_conditions(std::mt19937 &random, Olist &conditions, Product_record &record) {
+void random_conditions(std::mt19937 &random, Search_conditions &conditions,
+                       Product_record &record) {
   static const char *const values[] = {"AB", "B", "DOS", "C", "WIN", "Q", "ABCAD", "X"};
   char *const fields[] = {record.name, record.platform, record.type, record.notes};
   conditions.empty();
   int count = static_cast<int>(random() % 5);
   for (int i = 0; i < count; i++) {
     bool last = i == count - 1;
-    int16_t or_next = random() % (last ? 12 : 3) == 0 ? 1 : 0;
-    conditions.add(new Condition(fields[random() % 4], values[random() % 8], or_next));
+    bool or_next = random() % (last ? 12 : 3) == 0;
+    conditions.add(fields[random() % 4], values[random() % 8], or_next);
   }
 }
 
@@ -215,10 +216,13 @@ struct Product_files {
     }
     open(folder, data, index_bytes(4, entries));
   }
+  // The walk's next result over these files (lambdas take this, not the
+  // names a structured binding gives, which not every compiler captures).
+  int32_t walk(bool first) { return walk_next(index, file, record, conditions, first); }
   Dfile file;
   Index index;
   Product_record record{};
-  Olist conditions;
+  Search_conditions conditions{record};
 };
 
 } // namespace
@@ -234,18 +238,14 @@ TEST(ScanDifferential, SameResultsWarningsAndPlaceAsTheWalk) {
     Random_catalogue catalogue = random_catalogue(random, round % 2 == 1);
     Product_files files;
     files.open(folder, catalogue.data, catalogue.index);
-    Dfile &file = files.file;
-    Index &index = files.index;
-    Product_record &record = files.record;
-    Olist &conditions = files.conditions;
+    auto &[file, index, record, conditions] = files;
     for (int list = 0; list < 15; list++) {
       random_conditions(random, conditions, record);
-      Outcome walked = outcome_of(
-          index, [&](bool first) { return walk_next(index, file, record, conditions, first); });
+      Outcome walked = outcome_of(index, [&files](bool first) { return files.walk(first); });
       for (int64_t budget : budgets) {
         Search_scan scan;
         scan.walk_reads_free = budget;
-        Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+        Scan_source source = scan_source(index, file, conditions, READ_WARNING);
         Outcome scanned = outcome_of(index, [&](bool first) { return scan.next(source, first); });
         EXPECT_EQ(scanned, walked)
             << "round " << round << ", list " << list << ", budget " << budget;
@@ -268,22 +268,18 @@ TEST(ScanDifferential, KeptMatchesAnswerAsTheWalk) {
     Random_catalogue catalogue = random_catalogue(random, round % 2 == 1);
     Product_files files;
     files.open(folder, catalogue.data, catalogue.index);
-    Dfile &file = files.file;
-    Index &index = files.index;
-    Product_record &record = files.record;
-    Olist &conditions = files.conditions;
+    auto &[file, index, record, conditions] = files;
     for (int list = 0; list < 15; list++) {
       random_conditions(random, conditions, record);
       Report_capture refused; // a list the screens never make: no search goes on
-      if (search_conditions_hold(conditions) == -1)
+      if (conditions.hold({}) == -1)
         continue;
       Outcome walked = outcome_going_on(
-          index, [&](bool first) { return walk_next(index, file, record, conditions, first); },
-          [] {});
+          index, [&files](bool first) { return files.walk(first); }, [] {});
       for (int64_t budget : {int64_t{0}, int64_t{3}, INT64_MAX / 4}) {
         Search_scan scan;
         scan.walk_reads_free = budget;
-        Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+        Scan_source source = scan_source(index, file, conditions, READ_WARNING);
         Outcome scanned = outcome_going_on(
             index, [&](bool first) { return scan.next(source, first); },
             [&] {
@@ -303,14 +299,11 @@ TEST(ScanDifferential, CountOnceThePassHasRun) {
   std::string folder = test_folder();
   Product_files files;
   files.open_named(folder, 1000, 50, "fiftieth");
-  Dfile &file = files.file;
-  Index &index = files.index;
-  Product_record &record = files.record;
-  Olist &conditions = files.conditions;
-  conditions.add(new Condition(record.name, "FIFTIETH", 0));
+  auto &[file, index, record, conditions] = files;
+  conditions.add(record.name, "FIFTIETH", false);
   Search_scan scan;
   scan.walk_reads_free = 100;
-  Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+  Scan_source source = scan_source(index, file, conditions, READ_WARNING);
   EXPECT_EQ(scan.next(source, true), 50);
   EXPECT_EQ(scan.matched(), -1) << "the walk alone does not know";
   EXPECT_FALSE(scan.passed);
@@ -333,16 +326,13 @@ TEST(ScanDifferential, NothingFoundLooksAtTheEntriesOnce) {
   std::string folder = test_folder();
   Product_files files;
   files.open_named(folder, 1000, 0, nullptr);
-  Dfile &file = files.file;
-  Index &index = files.index;
-  Product_record &record = files.record;
-  Olist &conditions = files.conditions;
-  conditions.add(new Condition(record.name, "ZZZ", 0));
-  auto search = [&] {
+  auto &[file, index, record, conditions] = files;
+  conditions.add(record.name, "ZZZ", false);
+  auto search = [&files] {
     Search_scan scan;
     scan.walk_reads_free = 0;
-    Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
-    return outcome_of(index, [&](bool first) { return scan.next(source, first); });
+    Scan_source source = scan_source(files.index, files.file, files.conditions, READ_WARNING);
+    return outcome_of(files.index, [&](bool first) { return scan.next(source, first); });
   };
   const Outcome none{{}, {}, 999};
   EXPECT_EQ(search(), none);
@@ -373,7 +363,7 @@ TEST(ScanDifferential, NothingFoundLooksAtTheEntriesOnce) {
   ASSERT_EQ(utimensat(AT_FDCWD, (folder + "prod2.idx").c_str(), written, 0), 0);
   Search_scan scan;
   scan.walk_reads_free = 0;
-  Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+  Scan_source source = scan_source(index, file, conditions, READ_WARNING);
   reads = index.reads;
   Outcome going_on = outcome_going_on(
       index, [&](bool first) { return scan.next(source, first); }, [] {});
@@ -388,13 +378,10 @@ TEST(ScanDifferential, KeptMatchesReadNothing) {
   std::string folder = test_folder();
   Product_files files;
   files.open_named(folder, 20000, 100, "hundredth");
-  Dfile &file = files.file;
-  Index &index = files.index;
-  Product_record &record = files.record;
-  Olist &conditions = files.conditions;
-  conditions.add(new Condition(record.name, "HUNDREDTH", 0));
+  auto &[file, index, record, conditions] = files;
+  conditions.add(record.name, "HUNDREDTH", false);
   Search_scan scan;
-  Scan_source source = scan_source(index, file, record, conditions, READ_WARNING);
+  Scan_source source = scan_source(index, file, conditions, READ_WARNING);
   EXPECT_EQ(scan.next(source, true), 100);
   int slices = 0;
   while (scan.pass_some(source))
@@ -473,13 +460,13 @@ protected:
     ASSERT_EQ(file.open_path((folder + "products.dat").c_str(), PRODUCT_RECORD_SIZE), 0);
     ASSERT_EQ(index.open_path((folder + "prod2.idx").c_str()), 0);
     ASSERT_EQ(index.count, HOSTILE_ENTRIES);
-    conditions.add(new Condition(record.name, text, 0));
-    source = scan_source(index, file, record, conditions, READ_WARNING);
+    conditions.add(record.name, text, false);
+    source = scan_source(index, file, conditions, READ_WARNING, progress_search_hooks());
   }
   Dfile file;
   Index index;
   Product_record record{};
-  Olist conditions;
+  Search_conditions conditions{record};
   Search_scan scan;
   Scan_source source{};
   std::string folder;
@@ -548,14 +535,11 @@ TEST_F(ScanProgress, EscInThePassKeepsThePartPassedInNameOrder) {
   }
   Product_files files;
   files.open(folder, data, index_bytes(4, entries));
-  Dfile &file = files.file;
-  Index &order = files.index;
-  Product_record &buffer = files.record;
-  Olist &list = files.conditions;
-  list.add(new Condition(buffer.name, "MATCH", 0));
+  auto &[file, order, buffer, list] = files;
+  list.add(buffer.name, "MATCH", false);
   Search_scan stopping;
   stopping.walk_reads_free = 0; // the pass right after the first record
-  Scan_source searched = scan_source(order, file, buffer, list, READ_WARNING);
+  Scan_source searched = scan_source(order, file, list, READ_WARNING, progress_search_hooks());
   simpc_keys_push(KEY_ESC);
   progress_begin(" Searching ");
   std::vector<int32_t> listed;
@@ -660,7 +644,7 @@ long names_holding(const std::string &folder, const char *text) {
   long count = 0;
   Manuf_record record;
   for (int32_t n = 1; records_read(manufs, n, record) == 0; n++)
-    count += strstr(strupper(record.name), text) != nullptr;
+    count += strstr(search_upper(record.name), text) != nullptr;
   return count;
 }
 

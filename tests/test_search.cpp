@@ -28,38 +28,31 @@ void type(const std::string &text) {
   simpc_keys_push(KEY_ENTER);
 }
 
-// A record buffer as the searching screens keep one.
-struct Record {
-  char name[51];
-  char type[4];
-  char phone[16];
-  char bbs[16];
-};
-
 class SearchConditionMatch : public Dialog_screen {
 protected:
   void SetUp() override { start(); }
   void fill(const char *name, const char *kind, const char *phone, const char *bbs) {
     snprintf(record.name, sizeof record.name, "%s", name);
-    snprintf(record.type, sizeof record.type, "%s", kind);
-    snprintf(record.phone, sizeof record.phone, "%s", phone);
-    snprintf(record.bbs, sizeof record.bbs, "%s", bbs);
+    snprintf(record.company_type, sizeof record.company_type, "%s", kind);
+    snprintf(record.phone_800, sizeof record.phone_800, "%s", phone);
+    snprintf(record.phone_bbs, sizeof record.phone_bbs, "%s", bbs);
   }
   // Reports of the evaluation, as the message window would show them.
   static std::vector<std::string> &reports() {
     static std::vector<std::string> list;
     return list;
   }
-  static int16_t evaluate(Olist &list) {
+  static int16_t evaluate(Search_conditions &list) {
     reports().clear();
     void (*shown)(const char *) = Error::window;
     Error::window = [](const char *report) { reports().push_back(report); };
-    int16_t result = search_conditions_hold(list);
+    int16_t result = list.hold({});
     Error::window = shown;
     return result;
   }
 
-  Record record{};
+  // A record buffer as the searching screens keep one.
+  Manuf_record record{};
 };
 
 // ------------------------------------------------------ SearchConditionMatch
@@ -68,7 +61,7 @@ TEST_F(SearchConditionMatch, EvaluationTable) {
   struct Test_condition {
     int field; // 0 name, 1 type, 2 phone, 3 bbs
     const char *value;
-    int16_t or_next;
+    bool or_next;
   };
   struct Case {
     const char *name;
@@ -94,10 +87,10 @@ TEST_F(SearchConditionMatch, EvaluationTable) {
   };
   for (const Case &c : cases) {
     fill("Blue heron Labs", "sd", "(555) 555-0100", "(555) 555-0199");
-    char *fields[] = {record.name, record.type, record.phone, record.bbs};
-    Olist list;
+    char *fields[] = {record.name, record.company_type, record.phone_800, record.phone_bbs};
+    Search_conditions list(record);
     for (const Test_condition &t : c.conditions)
-      list.add(new Condition(fields[t.field], t.value, t.or_next));
+      list.add(fields[t.field], t.value, t.or_next);
     EXPECT_EQ(evaluate(list), c.expected) << c.name;
     if (c.warning != nullptr) {
       ASSERT_EQ(reports().size(), 1u) << c.name;
@@ -110,11 +103,11 @@ TEST_F(SearchConditionMatch, EvaluationTable) {
 
 TEST_F(SearchConditionMatch, EveryConditionIsEvaluated) {
   fill("quillfeather", "sd", "(555) 555-0100", "bbs line");
-  Olist list;
-  list.add(new Condition(record.name, "NOTHERE", 0)); // fails first
-  list.add(new Condition(record.bbs, "LINE", 0));
-  EXPECT_EQ(search_conditions_hold(list), 0);
-  EXPECT_STREQ(record.bbs, "BBS LINE"); // looked at although the result was known
+  Search_conditions list(record);
+  list.add(record.name, "NOTHERE", false); // fails first
+  list.add(record.phone_bbs, "LINE", false);
+  EXPECT_EQ(list.hold({}), 0);
+  EXPECT_STREQ(record.phone_bbs, "BBS LINE"); // looked at although the result was known
   EXPECT_STREQ(record.name, "QUILLFEATHER");
 }
 
@@ -131,15 +124,15 @@ protected:
                         WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP),
               0);
   }
-  std::vector<std::pair<std::string, int>> chain(Olist &list) {
+  std::vector<std::pair<std::string, int>> chain(Search_conditions &list) {
     std::vector<std::pair<std::string, int>> out;
-    for (Olist_item *i = list.sentinel.next; i != &list.sentinel; i = i->next) {
-      auto *c = static_cast<Condition *>(static_cast<Base_object *>(i->object));
-      std::string which = c->field == record.name    ? "name"
-                          : c->field == record.type  ? "type"
-                          : c->field == record.phone ? "phone"
-                                                     : "bbs";
-      out.push_back({which + "=" + c->value, c->or_next});
+    for (const Search_condition &c : list.all()) {
+      const char *field = reinterpret_cast<const char *>(&record) + c.offset;
+      std::string which = field == record.name           ? "name"
+                          : field == record.company_type ? "type"
+                          : field == record.phone_800    ? "phone"
+                                                         : "bbs";
+      out.push_back({which + "=" + c.value, c.or_next ? 1 : 0});
     }
     return out;
   }
@@ -148,7 +141,7 @@ protected:
 };
 
 TEST_F(SearchConditionAsk, TwoCriteriaJoinedByOr) {
-  Olist list;
+  Search_conditions list(record);
   int16_t row = 0;
   type("ibm");
   type("o");
@@ -167,15 +160,15 @@ TEST_F(SearchConditionAsk, TwoCriteriaJoinedByOr) {
 }
 
 TEST_F(SearchConditionAsk, FieldsOfOneCriterionFormAnOrChain) {
-  Olist list;
+  Search_conditions list(record);
   int16_t row = 4;
   type("Miami");
   simpc_keys_push(0x1E78); // x: asked again
   simpc_keys_push(KEY_ENTER);
   type("a");
   type("FL");
-  Condition::ask_for_data(pane, list, "PHONES", row, record.phone, record.bbs, nullptr,
-                          record.type);
+  Condition::ask_for_data(pane, list, "PHONES", row, record.phone_800, record.phone_bbs, nullptr,
+                          record.company_type);
   EXPECT_EQ(row, 7);
   std::vector<std::pair<std::string, int>> expected = {{"phone=MIAMI", 1}, {"bbs=MIAMI", 1},
                                                        {"type=MIAMI", 0},  {"phone=FL", 1},
@@ -185,7 +178,7 @@ TEST_F(SearchConditionAsk, FieldsOfOneCriterionFormAnOrChain) {
 }
 
 TEST_F(SearchConditionAsk, EscapeAtAndOrKeepsTheFirstCriterion) {
-  Olist list;
+  Search_conditions list(record);
   int16_t row = 0;
   type("soft");
   simpc_keys_push(KEY_ESC);
@@ -198,7 +191,7 @@ TEST_F(SearchConditionAsk, EscapeAtAndOrKeepsTheFirstCriterion) {
   type("sd");
   type("o");
   simpc_keys_push(KEY_ESC);
-  Condition::ask_for_data(pane, list, "TYPE", row, record.type, nullptr, nullptr, nullptr);
+  Condition::ask_for_data(pane, list, "TYPE", row, record.company_type, nullptr, nullptr, nullptr);
   EXPECT_EQ(row, 4);
   expected.push_back({"type=SD", 0}); // the open Or is closed when nothing follows
   EXPECT_EQ(chain(list), expected);
@@ -206,12 +199,12 @@ TEST_F(SearchConditionAsk, EscapeAtAndOrKeepsTheFirstCriterion) {
 }
 
 TEST_F(SearchConditionAsk, NoTextAppendsNothing) {
-  Olist list;
+  Search_conditions list(record);
   int16_t row = 0;
   simpc_keys_push({KEY_SPACE, KEY_ENTER});
   Condition::ask_for_data(pane, list, "NAME", row, record.name, nullptr, nullptr, nullptr);
   EXPECT_EQ(row, 1);
-  EXPECT_EQ(list.count, 0);
+  EXPECT_EQ(list.count(), 0u);
 }
 
 // ----------------------------------------------------------------- SearchRun
@@ -274,7 +267,7 @@ TEST_F(SearchRun, FewResultsShrinkTheListAndDropTheScrollBar) {
     chosen = search.loop();
   }
   EXPECT_EQ(chosen, 1002);
-  EXPECT_EQ(search.found, 5);
+  EXPECT_EQ(search.found(), 5);
   EXPECT_EQ(search.finished, 1);
   EXPECT_EQ(search.pick->count, 5);
   EXPECT_EQ(search.pane->vertical_bar, nullptr);
@@ -298,10 +291,10 @@ TEST_F(SearchRun, DownOnTheLastLineFetchesOneMore) {
     simpc_keys_push(KEY_DOWN);
   simpc_keys_push(KEY_ENTER);
   EXPECT_EQ(search.loop(), 1019);
-  EXPECT_EQ(search.found, 20);            // 1, then as many as the pane has rows
+  EXPECT_EQ(search.found(), 20);          // 1, then as many as the pane has rows
   simpc_keys_push({KEY_DOWN, KEY_ENTER}); // Down from the last result found
   EXPECT_EQ(search.loop(), 1020);
-  EXPECT_EQ(search.found, 21);
+  EXPECT_EQ(search.found(), 21);
   EXPECT_EQ(search.pick->count, 400);
   simpc_keys_push({KEY_END, KEY_ENTER}); // End does nothing
   EXPECT_EQ(search.loop(), 1020);
@@ -321,11 +314,11 @@ TEST_F(SearchRun, ListGrowsPastItsFirstCountAndPastTenThousand) {
     simpc_keys_push(KEY_PGDN);
   simpc_keys_push(KEY_ENTER);
   int32_t chosen = search.loop();
-  EXPECT_GT(search.found, 400);
-  EXPECT_EQ(search.pick->count, search.found + 1); // one line more than known
+  EXPECT_GT(search.found(), 400);
+  EXPECT_EQ(search.pick->count, search.found() + 1); // one line more than known
   EXPECT_EQ(chosen, 1000 + search.pick->current);
   search.look_ahead(12000);
-  EXPECT_EQ(search.found, 12000);
+  EXPECT_EQ(search.found(), 12000);
   EXPECT_EQ(search.finished, 1);
   EXPECT_EQ(search.capped, 0);
   EXPECT_EQ(search.pick->count, 12000);
@@ -341,7 +334,7 @@ TEST_F(SearchRun, ListsEveryMatchPastThe16BitLimit) {
   search.loop();
   search.look_ahead(INT16_MAX);
   search.look_ahead(INT16_MAX);
-  EXPECT_EQ(search.found, count);
+  EXPECT_EQ(search.found(), count);
   EXPECT_EQ(search.finished, 1);
   EXPECT_EQ(search.capped, 0);
   EXPECT_EQ(search.pick->count, count);
@@ -366,14 +359,14 @@ TEST_F(SearchRun, MatchesPastTheCapAreToldOnceAndThoseFoundListed) {
   });
   simpc_keys_push(KEY_ESC);
   EXPECT_EQ(search.loop(), -1);
-  EXPECT_EQ(search.found, 20) << "the first screenful, below the cap";
+  EXPECT_EQ(search.found(), 20) << "the first screenful, below the cap";
   EXPECT_EQ(messages, 0);
   simpc_keys_push(KEY_SPACE); // closes the message
   search.look_ahead(100);
   EXPECT_EQ(messages, 1) << "told while the search met the cap";
   EXPECT_EQ(search.capped, 1);
   EXPECT_EQ(search.finished, 1);
-  EXPECT_EQ(search.found, 25);
+  EXPECT_EQ(search.found(), 25);
   EXPECT_EQ(search.pick->count, 25) << "exactly those found are listed";
   EXPECT_EQ(search.results[24], 1024);
   int calls_at_cap = calls;
@@ -384,7 +377,7 @@ TEST_F(SearchRun, MatchesPastTheCapAreToldOnceAndThoseFoundListed) {
   simpc_keys_push(KEY_ENTER);
   EXPECT_EQ(search.loop(), 1024);
   EXPECT_EQ(messages, 1) << "told once";
-  EXPECT_EQ(search.found, 25);
+  EXPECT_EQ(search.found(), 25);
 }
 
 } // namespace

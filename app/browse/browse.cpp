@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "app/dialog/entry.h"
 #include "app/dialog/error.h"
 #include "app/dialog/frame.h"
-#include "app/dialog/help.h"
+#include "app/dialog/help_bar.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/layout.h"
 #include "app/dialog/menu.h"
-#include "app/dialog/olist.h"
 #include "app/dialog/progress.h"
 #include "app/dialog/screen_keys.h"
 #include "app/dialog/search.h"
@@ -34,7 +34,7 @@ constexpr int ITEM_GAP = 1; // blank cells on each side of an item
 
 Browse_context::Browse_context(const Search_table &table, Index &order, Dfile &records,
                                Pick_text text)
-    : item_text(text), listing{}, prefix{}, search(table, order, records) {
+    : item_text(text), listing{}, prefix{}, search(table, order, records, progress_search_hooks()) {
   listing.records = &records;
   listing.order = &order;
 }
@@ -328,14 +328,10 @@ public:
     }
     listing.mode = list_search_results;
     listing.results = &runner->results;
-    listing.result_count = &runner->capacity;
     runner->total = search_total;
     runner->background = search_background;
   }
-  ~Running_search() {
-    listing.results = nullptr;
-    listing.result_count = nullptr;
-  }
+  ~Running_search() { listing.results = nullptr; }
   Running_search(const Running_search &) = delete;
   Running_search &operator=(const Running_search &) = delete;
 
@@ -350,8 +346,8 @@ void browse_search(Browse_context &context, const std::function<void(Record_numb
   Window *criteria = criteria_ask(context);
   if (criteria == nullptr)
     return;
-  Olist &conditions = context.search.conditions;
-  if (conditions.count > 0 && browse_proceed()) {
+  Search_conditions &conditions = context.search.conditions;
+  if (conditions.count() > 0 && browse_proceed()) {
     char warning[120];
     snprintf(warning, sizeof warning, "%s: Unable to create search", context.search.table.caller);
     Running_search running(context, {context.search.table.list_title, warning});
@@ -399,6 +395,24 @@ void browse_locate(Index &index, const char *name, Record_number record, Index_p
     error.warn(warning);
   if (located != 0)
     index.pos_set(before);
+}
+
+void browse_form_fill(Form &form, const Column_table &table, const void *record) {
+  const auto *bytes = static_cast<const char *>(record);
+  for (size_t c = 0; c < table.column_count; c++) {
+    const Column &column = table.columns[c];
+    if (column.form_field == COLUMN_NONE)
+      continue;
+    if (column.kind == Column_kind::price) {
+      Le_float32 price;
+      memcpy(&price, bytes + column.offset, sizeof price);
+      char text[PRICE_TEXT_MAX + 1];
+      listing_price_text(price, FORM_PRICE_WIDTH, text, sizeof text);
+      form.fill_field(column.form_field, text);
+    } else {
+      form.fill_field(column.form_field, bytes + column.offset);
+    }
+  }
 }
 
 void browse_wait_key(const char *help) {

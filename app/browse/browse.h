@@ -5,16 +5,16 @@
 // Each screen keeps its own files and a Browse_context (Listing, prefix,
 // search context); these functions take them as arguments, so one screen's
 // list or search never reads the other's state. A screen's search differs
-// from the other's only by its table (app/browse/criteria.h).
+// from the other's only by its table (search/criteria.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
-#include "app/browse/criteria.h"
 #include "app/browse/listing.h"
-#include "app/dialog/help.h"
+#include "app/dialog/form.h"
+#include "app/dialog/help_bar.h"
 #include "app/dialog/layout.h"
 #include "app/dialog/screen_keys.h"
 #include "app/dialog/search.h"
@@ -23,6 +23,7 @@
 #include "db/links.h"
 #include "lib/pick.h"
 #include "lib/wind.h"
+#include "search/criteria.h"
 
 struct Keys;
 struct Pane;
@@ -33,7 +34,8 @@ struct Window;
 // function finds the screen's files, list mode, typed prefix and search
 // state through that one pointer. The screen owns it.
 struct Browse_context {
-  // item_text: the screen's list line of item i of listing
+  // item_text: the screen's list line of item i of listing; the search
+  // runs with the screen's hooks (its progress window, Esc)
   Browse_context(const Search_table &table, Index &order, Dfile &records, Pick_text item_text);
   Browse_context(const Browse_context &) = delete;
   Browse_context &operator=(const Browse_context &) = delete;
@@ -174,5 +176,13 @@ void browse_find_once(Browse_context &context, const Browse_search &search, int1
   records_read(context.search.file, record, found);
   browse_locate(index, found.name, record, before, warning);
 }
+// Forms
+// Prices on the forms: "%10.2lf".
+inline constexpr int FORM_PRICE_WIDTH = 10;
+// Fills each field of form that a column of table shows (its form_field)
+// from record (table's kind, terminated): texts as they stand, a price as
+// its text.
+void browse_form_fill(Form &form, const Column_table &table, const void *record);
+
 // Shows help and waits for any key, the help bar restored afterwards.
 void browse_wait_key(const char *help);

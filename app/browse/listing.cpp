@@ -102,9 +102,9 @@ void listing_phone_line(const Phone_record &record, char *line) {
 
 Record_number listing_record(Listing &listing, int item) {
   if (listing.mode == list_search_results)
-    return listing.results != nullptr && *listing.results != nullptr && item >= 0 &&
-                   item < *listing.result_count
-               ? (*listing.results)[item]
+    return listing.results != nullptr && item >= 0 &&
+                   static_cast<size_t>(item) < listing.results->size()
+               ? (*listing.results)[static_cast<size_t>(item)]
                : -1;
   return listing.order->pos_set(item);
 }
@@ -159,10 +159,10 @@ const char *listing_product_item(Listing &listing, int item) {
 }
 
 int listing_open_line(Index_position position, int32_t count) {
-  if (position < 30)
+  if (position < LIST_OPEN_NEAR)
     return 0;
-  if (position > count - 30)
-    return 30;
+  if (position > count - LIST_OPEN_NEAR)
+    return LIST_OPEN_BOTTOM;
   return -1;
 }
 

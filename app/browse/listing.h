@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "db/dfile.h"
 #include "db/index.h"
@@ -61,14 +62,14 @@ struct Maker_name {
 };
 
 struct Listing {
-  Dfile *records;                // the file whose records the list shows
-  Index *order;                  // manuf1 or prod2: the order in index mode
-  Dfile *manufacturers;          // products: where their manufacturer is read
-  Index *manuf3;                 // products: where it is looked up
-  int16_t mode;                  // List_modes; anything else is refused
-  Record_number *const *results; // the running search's record numbers (its
-  // Area moves as it grows), or null: how many of them may be read
-  const int32_t *result_count;
+  Dfile *records;       // the file whose records the list shows
+  Index *order;         // manuf1 or prod2: the order in index mode
+  Dfile *manufacturers; // products: where their manufacturer is read
+  Index *manuf3;        // products: where it is looked up
+  int16_t mode;         // List_modes; anything else is refused
+  // The record numbers the running search has found (its own vector, which
+  // grows as it finds more), or null
+  const std::vector<Record_number> *results;
   Product_record product; // the product item's own buffers
   Manuf_record manufacturer;
   const Dfile *makers_from;             // the file the cached names come from
@@ -92,9 +93,15 @@ const char *listing_manuf_item(Listing &listing, int item);
 const char *listing_product_item(Listing &listing, int item);
 
 // Where a list opens
+// Within this many entries of either end a list opens at its top or bottom
+// line, so the end is in sight; elsewhere on the line it kept.
+constexpr int LIST_OPEN_NEAR = 30;
+// The line asked of pick_goto near the end: past the last line of a list
+// on 25 rows, which the pick list keeps inside its pane (its bottom line).
+constexpr int LIST_OPEN_BOTTOM = 30;
 // The pane line for pick_goto when the list opens on entry position of
-// count: the top while near the start, line 30 (the bottom) near the end,
-// else -1 (the line is kept).
+// count: the top while near the start, LIST_OPEN_BOTTOM near the end, else
+// -1 (the line is kept).
 int listing_open_line(Index_position position, int32_t count);
 
 // Type-ahead

@@ -9,7 +9,7 @@
 #include "app/browse/screens.h"
 #include "app/dialog/error.h"
 #include "app/dialog/frame.h"
-#include "app/dialog/help.h"
+#include "app/dialog/help_bar.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/layout.h"
 #include "app/dialog/screen_keys.h"
@@ -189,13 +189,7 @@ void Manuf_screen::form_update(Record_number record, int16_t flag) {
     pane_update(product_pane);
     return;
   }
-  // In the order of the form's fields (Reg before Fax, unlike the record).
-  const char *fields[manuf_field_count] = {shown.name,         shown.address1,  shown.address2,
-                                           shown.address3,     shown.phone_800, shown.phone_reg,
-                                           shown.phone_fax,    shown.phone_bbs, shown.phone_sup,
-                                           shown.company_type, shown.comments};
-  for (int16_t i = 0; i < manuf_field_count; i++)
-    form.fill_field(i, fields[i]);
+  browse_form_fill(form, columns_manuf, &shown);
   form.display(2, 1, FORM_AT_TOP, flag != 0 ? double_frame : single_frame);
   int32_t code = shown.code;
   if (link_has_phones(phone1, code)) {

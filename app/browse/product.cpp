@@ -7,11 +7,10 @@
 #include "app/browse/listing.h"
 #include "app/browse/screens.h"
 #include "app/dialog/error.h"
-#include "app/dialog/help.h"
+#include "app/dialog/help_bar.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/screen_keys.h"
 #include "app/dialog/search.h"
-#include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
 #include "db/links.h"
 #include "lib/keys.h"
@@ -119,13 +118,7 @@ void Product_screen::form_update(Record_number record, int16_t flag) {
     form.display(2, 1, FORM_AT_TOP, double_frame);
     return;
   }
-  form.fill_field(product_field_name, shown.name);
-  form.fill_field(product_field_type, shown.type);
-  form.fill_field(product_field_platform, shown.platform);
-  form.fill_field(product_field_notes, shown.notes);
-  char price[40];
-  listing_price_text(shown.price, 10, price, sizeof price);
-  form.fill_field(product_field_price, price);
+  browse_form_fill(form, columns_product, &shown);
   Manuf_record maker;
   manufacturer = link_product_manufacturer(manuf3, shown.manuf_code);
   if (manufacturer == -1 || records_read(manufacturers, manufacturer, maker) == -1)
@@ -171,8 +164,8 @@ void Product_screen::find() {
 
 void Product_screen::specific_search(char *text, Specific_search_modes mode) {
   browse_find_once<Product_record>(
-      lists, specific_list, mode == by_type ? product_group_type : product_group_platform,
-      strupper(text), "Product_screen::specific_search: Unable to find product in the index");
+      lists, specific_list, mode == by_type ? product_group_type : product_group_platform, text,
+      "Product_screen::specific_search: Unable to find product in the index");
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
 }
 

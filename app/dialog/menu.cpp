@@ -8,7 +8,7 @@
 
 #include "app/dialog/error.h"
 #include "app/dialog/frame.h"
-#include "app/dialog/help.h"
+#include "app/dialog/help_bar.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/screen_keys.h"
 #include "app/dialog/strfunc.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "app/dialog/frame.h"
-#include "app/dialog/help.h"
+#include "app/dialog/help_bar.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
@@ -115,5 +115,12 @@ bool progress_tick(int64_t done, int64_t total) {
 }
 
 bool progress_stopped() { return work.depth > 0 && work.stopped; }
+
+Search_hooks progress_search_hooks() {
+  return {
+      .context = nullptr,
+      .progress = [](void *, int64_t done, int64_t total) { return progress_tick(done, total); },
+      .warn = nullptr};
+}
 
 void progress_clock_set(Progress_clock clock) { clock_now = clock != nullptr ? clock : steady_ms; }

@@ -5,13 +5,16 @@
 // The caller that starts work which may run long (the result list fetching
 // its next results) brackets it with progress_begin and progress_end; the
 // loops inside (a pass over a data file, a walk over a long index) call
-// progress_tick every few thousand records with how much is done. Outside
-// a bracket a tick does nothing, so tools and tests run the loops as they
-// are. While the window is up, the screen is brought up to date and the
-// keyboard looked at every PROGRESS_POLL_MS, never more often.
+// progress_tick every few thousand records with how much is done: the
+// search core through the hooks progress_search_hooks gives it. Outside a
+// bracket a tick does nothing. While the window is up, the screen is
+// brought up to date and the keyboard looked at every PROGRESS_POLL_MS,
+// never more often.
 #pragma once
 
 #include <cstdint>
+
+#include "search/condition.h"
 
 inline constexpr uint64_t PROGRESS_DELAY_MS = 300;
 inline constexpr uint64_t PROGRESS_POLL_MS = 50;
@@ -27,6 +30,10 @@ void progress_end();
 bool progress_tick(int64_t done, int64_t total);
 // Whether the user has pressed Esc in the work under way.
 bool progress_stopped();
+// The hooks of a search run on the screen: its long work ticks the
+// progress, and Esc stops it; its warnings go to db_warn, which the
+// application's reporter has taken over.
+Search_hooks progress_search_hooks();
 
 // The clock in milliseconds; tests set their own (null: the steady clock).
 using Progress_clock = uint64_t (*)();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/dialog/frame.h"
-#include "app/dialog/help.h"
+#include "app/dialog/help_bar.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/syscolor.h"
 #include "lib/keycode.h"
@@ -135,7 +135,7 @@ std::vector<std::string> help_lines(const Screen_keys &table, unsigned shown, co
   return lines;
 }
 
-List *help_windows = nullptr; // where the help window is made
+List *help_window_list = nullptr; // where the help window is made
 
 const char *line_text(void *items, int index) {
   const auto *lines = static_cast<const std::vector<std::string> *>(items);
@@ -169,8 +169,8 @@ void cursor_put_back(View *view, const Cursor &cursor) {
 // that marks no line; null when either cannot be made.
 Window *help_window_make(int rows, int columns, int width, uint16_t options,
                          std::vector<std::string> &lines, Pane **pane, Pick **pick) {
-  Window *window =
-      wind_add(help_windows, pane, nullptr, rows, columns, color.list_fg, color.list_bg, options);
+  Window *window = wind_add(help_window_list, pane, nullptr, rows, columns, color.list_fg,
+                            color.list_bg, options);
   if (window == nullptr)
     return nullptr;
   frame_title_add(*pane, HELP_TITLE);
@@ -189,7 +189,7 @@ Window *help_window_make(int rows, int columns, int width, uint16_t options,
 
 } // namespace
 
-void screen_keys_attach(List *windows) { help_windows = windows; }
+void screen_keys_attach(List *windows) { help_window_list = windows; }
 
 int16_t screen_keys_action(const Screen_keys &table, uint16_t key, unsigned shown) {
   for (size_t i = 0; i < table.count; i++) {
@@ -237,7 +237,7 @@ void screen_keys_help_bar(const Screen_keys &table, int16_t left, unsigned shown
 }
 
 void screen_keys_help(const Screen_keys &table, unsigned shown, const char *about) {
-  Wind_header *header = wind_list_header(help_windows);
+  Wind_header *header = wind_list_header(help_window_list);
   if (header == nullptr || view_validate(header->view) != 0)
     return;
   View *view = header->view;
@@ -254,7 +254,7 @@ void screen_keys_help(const Screen_keys &table, unsigned shown, const char *abou
   Pane *pane = nullptr;
   Pick *pick = nullptr;
   Window *window = help_window_make(rows, columns, width, frame.options, lines, &pane, &pick);
-  Keys *keys = window != nullptr ? keys_create(help_windows) : nullptr;
+  Keys *keys = window != nullptr ? keys_create(help_window_list) : nullptr;
   if (keys == nullptr) {
     if (window != nullptr)
       wind_remove(window);

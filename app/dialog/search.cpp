@@ -2,20 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "app/dialog/entry.h"
 #include "app/dialog/error.h"
 #include "app/dialog/frame.h"
-#include "app/dialog/help.h"
+#include "app/dialog/help_bar.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/layout.h"
 #include "app/dialog/menu.h"
 #include "app/dialog/progress.h"
 #include "app/dialog/screen_keys.h"
-#include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
 #include "lib/keys.h"
@@ -31,7 +30,8 @@ constexpr int16_t CRITERION_WIDTH = 30;
 constexpr int16_t AND_OR_WIDTH = 2;
 constexpr int16_t PROMPT_COLUMN = 5, CRITERION_COLUMN = 9, AND_OR_COLUMN = 45;
 constexpr int16_t AND_OR_ENTRY_COLUMN = 53; // after "And/Or:" and a blank
-constexpr uint16_t CRITERIA_TEXT = 0x209;   // pane_message options of the criteria lines
+// How the criteria lines are written: at their columns, in the pane's colours.
+constexpr uint16_t CRITERIA_TEXT = PANE_OWN_COLOURS | PANE_CUT_AT_EDGE | PANE_AT_COLUMN;
 
 constexpr int16_t RESULT_COLUMNS = 74;
 constexpr uint16_t RESULT_OPTIONS = WIND_FRAME_1 | WIND_BORDER_2;
@@ -96,79 +96,24 @@ Keys *result_key_set = nullptr;
 // blank for the spare line past them.
 const char *result_text(void *items, int index) {
   auto *search = static_cast<Search *>(items);
-  if (index < 0 || index >= search->found || search->item_function == nullptr)
+  if (index < 0 || index >= search->found() || search->item_function == nullptr)
     return "";
-  return search->item_function(search->context != nullptr ? search->context : search->results,
-                               index);
-}
-
-Condition *condition_at(Olist_item *item) {
-  return static_cast<Condition *>(static_cast<Base_object *>(item->object));
+  return search->item_function(
+      search->context != nullptr ? search->context : search->results.data(), index);
 }
 
 } // namespace
 
 // Conditions
 
-Condition::Condition(char *record_field, const char *text, int16_t or_next_flag)
-    : field(record_field), value(new char[strlen(text) + 1]), or_next(or_next_flag) {
-  strupper(strcpy(value, text));
-}
-
-Condition::~Condition() { delete[] value; }
-
-bool Condition::holds() const {
-  if (field == nullptr)
-    return false;
-  // Both sides in capitals: a plain search then finds every letter case.
-  return strstr(strupper(field), value) != nullptr;
-}
-
-Condition *search_criterion_add(Olist &conditions, char *const fields[4], const char *text) {
-  Condition *last = nullptr;
-  for (int i = 0; i < 4; i++) {
-    if (fields[i] == nullptr && i > 0)
-      continue;
-    if (last != nullptr)
-      last->or_next = 1;
-    last = new Condition(fields[i], text, 0);
-    conditions.add(last);
-  }
-  return last;
-}
-
-int16_t search_conditions_hold(Olist &conditions) {
-  Olist_item *end = &conditions.sentinel;
-  Olist_item *item = conditions.sentinel.next;
-  if (conditions.count == 0 || item == end) {
-    error.warn("search_func: Invalid first search criteria");
-    return -1;
-  }
-  bool result = true;
-  while (item != end) {
-    bool group = condition_at(item)->holds();
-    while (condition_at(item)->or_next == 1) {
-      item = item->next;
-      if (item == end) {
-        error.warn("search_func: OR condition missing");
-        return -1;
-      }
-      group = condition_at(item)->holds() || group;
-    }
-    result = result && group;
-    item = item->next;
-  }
-  return result ? 1 : 0;
-}
-
-void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, int16_t &row,
-                             char *field1, char *field2, char *field3, char *field4) {
+void Condition::ask_for_data(Pane *pane, Search_conditions &conditions, const char *prompt,
+                             int16_t &row, char *field1, char *field2, char *field3, char *field4) {
   if (pane_validate(pane) != 0)
     return;
   pane_message(pane, row, PROMPT_COLUMN, prompt, 0, -1, -1, CRITERIA_TEXT);
   row++;
-  Condition *last = nullptr;
-  char *const fields[] = {field1, field2, field3, field4};
+  bool asked = false;
+  const char *const fields[] = {field1, field2, field3, field4};
   for (int criterion = 0; criterion < 2; criterion++) {
     Entry entry("", CRITERION_WIDTH);
     entry.purpose = CRITERION_PURPOSE;
@@ -181,7 +126,8 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
     entry.hide();
     pane_message(pane, row, CRITERION_COLUMN, text, 0, color.value_fg, color.value_bg,
                  CRITERIA_TEXT);
-    last = search_criterion_add(conditions, fields, strupper(text));
+    search_criterion_add(conditions, fields, text);
+    asked = true;
     if (criterion == 0) {
       pane_message(pane, row, AND_OR_COLUMN, "And/Or:", 0, -1, -1, CRITERIA_TEXT);
       Entry and_or("", AND_OR_WIDTH);
@@ -196,17 +142,17 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
           row++;
           return;
         }
-        answer = strcapital(typed[0]);
+        answer = search_capital(typed[0]);
       }
       if (answer == 'O')
-        last->or_next = 1;
+        conditions.last().or_next = true;
       pane_message(pane, row, AND_OR_COLUMN, answer == 'O' ? "Or     " : "And    ", 0, -1, -1,
                    CRITERIA_TEXT);
     }
     row++;
   }
-  if (last != nullptr)
-    last->or_next = 0;
+  if (asked)
+    conditions.last().or_next = false;
 }
 
 // Search
@@ -214,9 +160,8 @@ void Condition::ask_for_data(Pane *pane, Olist &conditions, const char *prompt, 
 Search::Search(const char *title, Search_function search_function, Search_item item,
                void *search_context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function), item_function(item),
-      context(search_context), results(nullptr), capacity(0), found(0), finished(0), capped(0),
-      most(SEARCH_MAX_RESULTS), stopped(0), stopping(0), total(nullptr), background(nullptr),
-      count_title(nullptr), kept{} {
+      context(search_context), finished(0), capped(0), most(SEARCH_MAX_RESULTS), stopped(0),
+      stopping(0), total(nullptr), background(nullptr), count_title(nullptr), kept{} {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
     result_key_set = nullptr;
@@ -230,9 +175,12 @@ Search::Search(const char *title, Search_function search_function, Search_item i
     }
     keys_table_load(result_key_set, pick_keys, PICK_KEY_ROWS);
   }
-  results = static_cast<Record_number *>(malloc(FIRST_CAPACITY * sizeof *results));
-  if (results != nullptr)
-    capacity = FIRST_CAPACITY;
+  bool room = true;
+  try {
+    results.reserve(FIRST_CAPACITY);
+  } catch (const std::bad_alloc &) {
+    room = false;
+  }
   plan = {.title = title,
           .rows = layout_rows(LAYOUT_LIST_TAKEN),
           .columns = RESULT_COLUMNS,
@@ -252,7 +200,7 @@ Search::Search(const char *title, Search_function search_function, Search_item i
     error.status = -1;
     return;
   }
-  if (pick == nullptr || results == nullptr) {
+  if (pick == nullptr || !room) {
     error.warn("Search::Search: Unable to create pick list");
     error.status = -1;
     return;
@@ -264,7 +212,6 @@ Search::~Search() {
   layout_unwatch(fit, this);
   if (window != nullptr)
     wind_remove(window); // the pane takes its pick list with it
-  free(results);
 }
 
 // The list made again at the screen's new rows; a taller one shown fetches
@@ -275,7 +222,7 @@ void Search::fit(void *context) {
   search->plan.count = search->pick->count;
   // The bar shows whenever results are hidden: some still to come, or more
   // than the new rows hold.
-  search->plan.scroll_bar = search->finished == 0 || search->found > search->plan.rows;
+  search->plan.scroll_bar = search->finished == 0 || search->found() > search->plan.rows;
   Layout_list list = {search->window, search->pane, search->pick, search->kept};
   if (!layout_list_remake(list, search->plan))
     return;
@@ -299,27 +246,27 @@ void Search::fit(void *context) {
 // at the known count, so that its rows fill from above. Whether it fetched.
 bool Search::rows_fetch() {
   int32_t last_shown = pick->row - pick->line + pane->height;
-  if (found == 0 || finished != 0 || last_shown <= found)
+  if (found() == 0 || finished != 0 || last_shown <= found())
     return false;
-  look_ahead(static_cast<int16_t>(last_shown - found));
+  look_ahead(static_cast<int16_t>(last_shown - found()));
   if (finished != 0)
     fit(this);
   return true;
 }
 
-// Room for one more result and the spare slot after it; false at the cap.
+// Room for one more result: false at the cap, or when memory runs out.
 bool Search::room_for_one_more() {
-  if (found >= most)
+  if (found() >= most)
     return false;
-  if (found + 2 <= capacity)
+  if (results.size() < results.capacity())
     return true;
-  int32_t wanted = std::min<int32_t>(std::max<int32_t>(capacity * 2, FIRST_CAPACITY), most + 1);
-  auto *grown =
-      static_cast<Record_number *>(realloc(results, static_cast<size_t>(wanted) * sizeof *results));
-  if (grown == nullptr)
+  size_t wanted = std::min<size_t>(std::max<size_t>(results.capacity() * 2, FIRST_CAPACITY),
+                                   static_cast<size_t>(most));
+  try {
+    results.reserve(wanted);
+  } catch (const std::bad_alloc &) {
     return false;
-  results = grown;
-  capacity = wanted;
+  }
   return true;
 }
 
@@ -355,7 +302,7 @@ void Search::count_title_show() {
     return;
   long count = total != nullptr ? total(context) : -1;
   if (finished != 0 && (count < 0 || stopped != 0))
-    count = found;
+    count = found();
   if (count < 0)
     return;
   char text[64];
@@ -388,14 +335,14 @@ void Search::look_ahead(int16_t count) {
                       0);
       break;
     }
-    results[found++] = record;
+    results.push_back(record); // room was made for it
   }
   if (finished != 0) {
-    item_count_set(found);
-    if (pane->height >= found)
+    item_count_set(found());
+    if (pane->height >= found())
       frame_scroll_bar_remove(pane);
-  } else if (found >= pick->count) {
-    item_count_set(found + 1);
+  } else if (found() >= pick->count) {
+    item_count_set(found() + 1);
   }
   progress_end();
   count_title_show();
@@ -418,12 +365,11 @@ Record_number Search::loop() {
     return -1;
   help_bar_push();
   help_bar(WORKING_FIRST, 0);
-  if (found == 0) {
+  if (found() == 0) {
     progress_begin(PROGRESS_TITLE);
     Record_number record = fetch(search_first);
     if (record >= 0) {
-      results[0] = record;
-      found = 1;
+      results.push_back(record); // the constructor made room for the first ones
       look_ahead(static_cast<int16_t>(pane->height));
     }
     progress_end();
@@ -449,14 +395,14 @@ Record_number Search::loop() {
       chosen = true;
       done = true;
     } else if (action != result_held) {
-      if (key == KEY_DOWN && pick->current + 1 >= found)
+      if (key == KEY_DOWN && pick->current + 1 >= found())
         look_ahead(1);
-      else if (key == KEY_PGDN && pick->current + 2 * pane->height >= found)
+      else if (key == KEY_PGDN && pick->current + 2 * pane->height >= found())
         look_ahead(static_cast<int16_t>(pane->height));
       keys_event(result_key_set, key);
     }
   }
   help_bar_pop();
   wind_hide(window);
-  return chosen && pick->current >= 0 && pick->current < found ? results[pick->current] : -1;
+  return chosen && pick->current >= 0 && pick->current < found() ? results[pick->current] : -1;
 }

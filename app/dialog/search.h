@@ -1,15 +1,12 @@
-// Searches: a search visits every record of a data file in the order of an
-// alphabetic index and keeps those that satisfy a list of conditions; the
-// results are listed in a scrolling window that fetches more while the user
-// moves down.
+// Searches on the screen: asking for the criteria, and listing the results
+// in a scrolling window that fetches more while the user moves down.
 //
-// A Condition tests that one record field contains a text. The browse
-// screens ask for conditions group by group (Condition::ask_for_data), keep
-// them in an Olist in the order asked, and evaluate a record against the
-// whole list with search_conditions_hold: a run of conditions linked by
-// or_next = 1 and ended by one with or_next = 0 is an OR group, and the
-// groups are AND-ed. Search runs a screen's search function, collects the
-// record numbers it returns and lets the user pick one.
+// A condition tests that one record field contains a text; the conditions,
+// their list and its evaluation are the search core's (search/condition.h).
+// The browse screens ask for conditions group by group
+// (Condition::ask_for_data), which appends them to a search's list in the
+// order asked. Search runs a screen's search function, collects the record
+// numbers it returns and lets the user pick one.
 //
 // The result window is as tall as the screen leaves a list (layout.h) and
 // is made again at the new rows when the screen changes size.
@@ -23,18 +20,20 @@
 // to wait on it, and the count appears as soon as it is known; without
 // such work the wait is the plain key read.
 //
-// The results area belongs to the Search and grows as results come, so a
-// search lists every match: up to SEARCH_MAX_RESULTS (the most a pick list
-// holds, far beyond any catalogue) while memory lasts. Should either run
-// out, the user is told once and the matches found so far are listed.
+// The results belong to the Search and grow as they come, so a search lists
+// every match: up to SEARCH_MAX_RESULTS (the most a pick list holds, far
+// beyond any catalogue) while memory lasts. Should either run out, the user
+// is told once and the matches found so far are listed. The results hold
+// exactly the record numbers found: there is no slot past them to read.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/dialog/layout.h"
-#include "app/dialog/olist.h"
 #include "db/dfile.h"
 #include "lib/pick.h"
+#include "search/condition.h"
 
 struct Pane;
 struct Pick;
@@ -54,7 +53,6 @@ enum Directions : int16_t {
 // the condition list, or SEARCH_END when there is none or after a warning,
 // or SEARCH_STOPPED when the user stopped it (Esc while its progress showed).
 typedef Record_number (*Search_function)(void *context, Directions direction);
-inline constexpr Record_number SEARCH_END = -1, SEARCH_STOPPED = -2;
 // How many records the running search matches, or -1 while that is not
 // known yet.
 typedef int32_t (*Search_total)(void *context);
@@ -68,39 +66,17 @@ typedef const char *(*Search_item)(void *context, int item);
 
 inline constexpr int32_t SEARCH_MAX_RESULTS = PICK_COUNT_MAX;
 
-class Condition : public Base_object {
+// The dialog of a condition: the screens ask for a group's criteria with it.
+class Condition {
 public:
-  char *field;     // the record field tested: a place in the screen's record buffer
-  char *value;     // the text looked for, in capitals (strupper); owned
-  int16_t or_next; // 1: OR-ed with the next condition; 0: closes its group
-
-  Condition(char *field, const char *value, int16_t or_next);
-  ~Condition() override;
-  Condition(const Condition &) = delete;
-  Condition &operator=(const Condition &) = delete;
-
-  // Upper-cases the field's text in place (strupper: a-z and the accented
-  // letters) and tells whether value occurs in it, in any letter case.
-  bool holds() const;
-
   // Writes prompt at (row, 5) of the criteria pane and asks for up to two
   // criteria on field1 (required) and field2..field4 (each may be null),
-  // joined by the And/Or answer; appends the conditions to `conditions` (the
-  // fields of one criterion OR-ed) and advances row past the rows used. The
-  // last condition appended closes its group.
-  static void ask_for_data(Pane *pane, Olist &conditions, const char *prompt, int16_t &row,
-                           char *field1, char *field2, char *field3, char *field4);
+  // places in the record buffer of conditions, joined by the And/Or answer;
+  // appends the conditions (the fields of one criterion OR-ed) and advances
+  // row past the rows used. The last condition appended closes its group.
+  static void ask_for_data(Pane *pane, Search_conditions &conditions, const char *prompt,
+                           int16_t &row, char *field1, char *field2, char *field3, char *field4);
 };
-
-// Appends one criterion: a condition with text on fields[0] (required) and
-// on each of fields[1] to fields[3] that is not null, OR-ed in that order;
-// the last one appended closes the chain (or_next 0) and is returned.
-Condition *search_criterion_add(Olist &conditions, char *const fields[4], const char *text);
-
-// Evaluates every condition of the list against the record now in the
-// fields: 1 when it matches, 0 when not, -1 after a warning for a list
-// without a first condition or an OR left open at its end (the search ends).
-int16_t search_conditions_hold(Olist &conditions);
 
 class Search {
 public:
@@ -109,27 +85,27 @@ public:
   Pick *pick; // or null
   Search_function function;
   Search_item item_function;
-  void *context;                // handed to the functions, or null
-  Record_number *results;       // record numbers found, then one spare slot; owned
-  int32_t capacity;             // slots in results
-  int32_t found;                // results held
-  int16_t finished;             // the search function has said there are no more
-  int16_t capped;               // more matched than could be held (told once)
-  int32_t most;                 // the results it may hold: SEARCH_MAX_RESULTS, fewer in tests
-  int16_t stopped;              // the user stopped the search: results so far
-  int16_t stopping;             // stopped, and what was found comes now, all of it
-  Search_total total;           // or null: the count is known when finished
-  Search_background background; // or null: none runs between keys
-  Rail *count_title;            // on the bottom frame line once the count is known
+  void *context;                      // handed to the functions, or null
+  std::vector<Record_number> results; // the record numbers found, in order
+  int16_t finished;                   // the search function has said there are no more
+  int16_t capped;                     // more matched than could be held (told once)
+  int32_t most;                       // the results it may hold: SEARCH_MAX_RESULTS, fewer in tests
+  int16_t stopped;                    // the user stopped the search: results so far
+  int16_t stopping;                   // stopped, and what was found comes now, all of it
+  Search_total total;                 // or null: the count is known when finished
+  Search_background background;       // or null: none runs between keys
+  Rail *count_title;                  // on the bottom frame line once the count is known
 
   // Builds the result window (hidden) and its pick list; failure through
   // error.status (-1) after a warning.
   Search(const char *title, Search_function function, Search_item item_function,
          void *context = nullptr);
-  ~Search(); // pick list, window, results area
+  ~Search(); // pick list and window
   Search(const Search &) = delete;
   Search &operator=(const Search &) = delete;
 
+  // How many results have been found.
+  int32_t found() const { return static_cast<int32_t>(results.size()); }
   // Fetches up to count further results.
   void look_ahead(int16_t count);
   // Lets the user choose: the record number chosen, or -1 when nothing was

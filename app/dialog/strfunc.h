@@ -5,13 +5,8 @@
 //
 // White space is space, tab, line feed, vertical tab, form feed and carriage
 // return; a letter is A-Z or a-z. Bytes 128 to 255 (code page 437) are
-// neither, whatever the C locale says.
-//
-// Searches compare in capitals, and there the accented small letters that
-// have a capital in code page 437 (c-cedilla, u-umlaut, e-acute, a-umlaut,
-// a-ring, ae, n-tilde, o-umlaut) have it too, so a search typed in small
-// letters finds an accented name stored in capitals. Index keys and names
-// keep the plain a-z rule: the files' order depends on it.
+// neither, whatever the C locale says. (The letter case searches compare in
+// is the search core's: search/condition.h.)
 #pragma once
 
 #include <cstdint>
@@ -24,13 +19,6 @@ char *strrtrim(char *s); // trailing white space removed
 // Every letter lowered, then each letter at the start or after a non-letter
 // raised: "rock'n'roll" becomes "Rock'N'Roll".
 char *struplow(char *s);
-
-// Case for searches
-// The capital of c: A-Z for a-z, the code page's capital for one of its
-// accented small letters that has one, else c itself.
-char strcapital(char c);
-// Every letter with a capital raised (strcapital), in place.
-char *strupper(char *s);
 
 // Width
 // Exactly n characters: cut, or padded with blanks. s needs room for n + 1

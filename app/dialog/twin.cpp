@@ -6,7 +6,7 @@
 
 #include "app/dialog/error.h"
 #include "app/dialog/frame.h"
-#include "app/dialog/help.h"
+#include "app/dialog/help_bar.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/screen_keys.h"
 #include "app/dialog/syscolor.h"
@@ -29,7 +29,7 @@ namespace {
 constexpr int MESSAGE_LINE_MAX = 51;
 constexpr uint16_t MESSAGE_OPTIONS = FRAME_BOXED;
 constexpr uint16_t CENTRED_ON_TOP = WIND_LEVEL_TOP | WIND_ROW_CENTRE | WIND_COLUMN_CENTRE;
-constexpr uint16_t CENTRED_IN_PANE = 0x200 | PANE_CENTRE; // 200h: pane colours
+constexpr uint16_t CENTRED_IN_PANE = PANE_OWN_COLOURS | PANE_CENTRE;
 constexpr unsigned BEEP_HERTZ = 1000;
 constexpr unsigned BEEP_MILLISECONDS = 50;
 

@@ -4,15 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 #include "app/dialog/error.h"
 #include "app/dialog/frame.h"
-#include "app/dialog/help.h"
+#include "app/dialog/help_bar.h"
 #include "app/dialog/keyboard.h"
 #include "app/dialog/layout.h"
 #include "app/dialog/menu.h"
@@ -20,7 +17,10 @@
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
 #include "app/shell/zorvik.h"
+#include "cli/options.h"
+#include "cli/version.h"
 #include "db/dfile.h"
+#include "db/folder.h"
 #include "lib/keys.h"
 #include "lib/pane.h"
 #include "lib/pane_output.h"
@@ -93,31 +93,7 @@ void refused_option_report(const char *argument) {
       (argument[option_length] == '\0' || argument[option_length] == '='))
     fprintf(stderr, "zorvik: option '%s' needs a folder\n", catalogue_option);
   else
-    fprintf(stderr, "zorvik: unknown option '%s'\n", argument_printable(argument).c_str());
-}
-
-std::string argument_printable(std::string_view argument) {
-  static const char hex[] = "0123456789abcdef";
-  std::string shown;
-  for (char c : argument) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '\n')
-      shown += "\\n";
-    else if (c == '\t')
-      shown += "\\t";
-    else if (c == '\r')
-      shown += "\\r";
-    else if (byte < 0x20 || byte == 0x7F)
-      shown += std::string("\\x") + hex[byte >> 4] + hex[byte & 0xF];
-    else
-      shown += c;
-  }
-  return shown;
-}
-
-const char *catalogue_from_environment() {
-  const char *folder = getenv("ZORVIK_CATALOGUE");
-  return folder != nullptr && folder[0] != '\0' ? folder : nullptr;
+    fprintf(stderr, "zorvik: unknown option %s\n", argument_quoted(argument).c_str());
 }
 
 namespace {
@@ -151,62 +127,7 @@ const char long_options_text[] =
 
 void show_usage() { show_text(usage_text, "", 1); }
 void show_help() { show_text(usage_text, long_options_text, 0); }
-void show_version() { show_text("Zorvik 2.00\n", "", 0); }
-
-int catalogue_directory_set(const char *directory) {
-  if (directory == nullptr || directory[0] == '\0')
-    return -1;
-  // Made whole once, so that what the user is told names the folder itself.
-  std::error_code failed;
-  std::filesystem::path whole = std::filesystem::absolute(directory, failed);
-  return data_directory_set(failed ? directory : whole.c_str());
-}
-
-int program_path_search(const char *argv0, const char *search_path, char *path, size_t size) {
-  if (argv0 == nullptr || argv0[0] == '\0')
-    return -1;
-  char resolved[PATH_MAX];
-  bool found = false;
-  if (strchr(argv0, '/') != nullptr) {
-    found = realpath(argv0, resolved) != nullptr;
-  } else if (search_path != nullptr) {
-    for (const char *element = search_path; !found; element++) {
-      const char *end = strchrnul(element, ':');
-      char candidate[PATH_MAX];
-      int length = end == element ? snprintf(candidate, sizeof candidate, "./%s", argv0)
-                                  : snprintf(candidate, sizeof candidate, "%.*s/%s",
-                                             static_cast<int>(end - element), element, argv0);
-      found = length > 0 && static_cast<size_t>(length) < sizeof candidate &&
-              access(candidate, X_OK) == 0 && realpath(candidate, resolved) != nullptr;
-      if (*end == '\0')
-        break;
-      element = end;
-    }
-  }
-  if (!found || strlen(resolved) >= size)
-    return -1;
-  strcpy(path, resolved);
-  return 0;
-}
-
-int program_directory_find(const char *argv0, char *directory, size_t size) {
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length > 0) {
-    path[length] = '\0';
-  } else if (program_path_search(argv0, getenv("PATH"), path, sizeof path) == -1) {
-    return -1;
-  }
-  char *slash = strrchr(path, '/');
-  if (slash == nullptr)
-    return -1;
-  size_t kept = static_cast<size_t>(slash - path) + 1;
-  if (kept >= size)
-    return -1;
-  memcpy(directory, path, kept);
-  directory[kept] = '\0';
-  return 0;
-}
+void show_version() { show_text("Zorvik " ZORVIK_VERSION "\n", "", 0); }
 
 int app_main(int argc, char **argv) {
   // Not found, it is needed only when no --catalogue names another folder.
@@ -223,7 +144,7 @@ namespace {
 
 const char *about_page_1[] = {
     "Zorvik!",
-    "Version 2.00",
+    "Version " ZORVIK_VERSION,
     "",
     "The computer trade at your fingertips",
     "(c) Hollowmere Reference Works",
@@ -238,7 +159,7 @@ const char *about_page_1[] = {
 
 const char *about_page_2[] = {
     "Zorvik!",
-    "Version 2.00",
+    "Version " ZORVIK_VERSION,
     "",
     "Hollowmere Reference Works",
     "418 Lanternwick Road, Suite 9",
@@ -253,7 +174,7 @@ const char *about_page_2[] = {
 
 const char *about_page_3[] = {
     "Zorvik!",
-    "Version 2.00",
+    "Version " ZORVIK_VERSION,
     "",
     "Written by Ada Fenwicke",
     "and Tobias Quarrender",

@@ -1,16 +1,13 @@
 // The program's entry and the small services of the start-up module: the
-// usage text, the command-line options, the directory that holds the program
-// (and so the catalogue) and the about box.
+// usage text, the command-line options and the about box. Which folder the
+// catalogue is read from is chosen by db/folder.h's rule.
 //
 // app_main is the whole program; app/shell/program.cpp only installs the
 // terminal and calls it, so tests can run it in-process. The program ends
 // through program_exit (app/dialog/keyboard.h) on every path.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "app/dialog/keyboard.h"
 #include "app/dialog/modes.h"
@@ -54,32 +51,11 @@ int options_read(int argc, char **argv, Options *options);
 // refused argument: "zorvik: unknown option '-x'", or for --catalogue
 // without a folder, that it needs one.
 void refused_option_report(const char *argument);
-// An argument as a message may show it: control characters written as \n,
-// \t, \r or \xNN, so that a refused argument can neither break the
-// message's line nor send the terminal a control sequence.
-std::string argument_printable(std::string_view argument);
-// The catalogue folder when no --catalogue names one: ZORVIK_CATALOGUE set
-// and not empty, else null (the folder that holds the program).
-const char *catalogue_from_environment();
 // The options app_run read, for the screen manager it creates.
 extern Options program_options;
 // Writes the usage text on standard output and ends with status 1.
 [[noreturn]] void show_usage();
 // The usage text and the long options on standard output; status 0.
 [[noreturn]] void show_help();
-// "Zorvik 2.00" on standard output; status 0.
+// "Zorvik " and the version on standard output; status 0.
 [[noreturn]] void show_version();
-// Makes directory (taken from the current folder when it is relative) the
-// folder the catalogue is read from: 0, or -1 for an empty one.
-int catalogue_directory_set(const char *directory);
-
-// The program's directory
-// The directory of the running program, ending with '/', into directory
-// (size bytes): from /proc/self/exe, else argv0 resolved against the current
-// directory or PATH. 0, or -1 when it cannot be found or does not fit.
-int program_directory_find(const char *argv0, char *directory, size_t size);
-// The fallback alone: the full name of the program argv0 into path (size
-// bytes), resolved against the current directory when it holds a '/', else
-// looked up in search_path (PATH syntax; an empty element is the current
-// directory). 0, or -1.
-int program_path_search(const char *argv0, const char *search_path, char *path, size_t size);

@@ -6,6 +6,7 @@
 #include "app/dialog/mouse.h"
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
+#include "cli/version.h"
 #include "lib/keycode.h"
 #include "lib/pane.h"
 #include "lib/pane_output.h"
@@ -16,7 +17,7 @@ Zorvik *the_appl = nullptr;
 
 namespace {
 
-const char TITLE[] = " Zorvik! Ver 2.00";
+const char TITLE[] = " Zorvik! Ver " ZORVIK_VERSION;
 // The way to the help, at the right end with one blank after it as the title
 // has one before it; its key in the hot-key colour of the menus.
 const char TITLE_HELP[] = "F1 Help";
@@ -80,7 +81,7 @@ Window *Zorvik::title_make() {
   Pane *pane = nullptr;
   Window *made = wind_add(wind_list, &pane, nullptr, 1, 0, color.title_fg, color.title_bg, 0);
   if (made != nullptr) {
-    pane_message(pane, 0, 0, TITLE, 0, -1, -1, 1);
+    pane_message(pane, 0, 0, TITLE, 0, -1, -1, PANE_AT_COLUMN);
     title_help_write(pane);
   }
   return made;

@@ -15,8 +15,8 @@
 
 #include "app/browse/manuf.h"
 #include "app/browse/product.h"
-#include "app/shell/database.h"
 #include "db/base.h"
+#include "db/database.h"
 
 struct Window;
 

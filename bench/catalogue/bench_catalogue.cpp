@@ -24,10 +24,9 @@
 #include <vector>
 
 #include "app/browse/listing.h"
-#include "app/browse/scan.h"
-#include "app/dialog/search.h"
 #include "bench/bench_data.h"
 #include "db/links.h"
+#include "search/scan.h"
 
 extern char **environ;
 
@@ -293,11 +292,11 @@ template <typename Record>
 Search_figures search_to_the_end(Index &order, Dfile &file, size_t field_offset, const char *text,
                                  int64_t walk_reads_free) {
   Record record{};
-  Olist conditions;
-  conditions.add(new Condition(reinterpret_cast<char *>(&record) + field_offset, text, 0));
+  Search_conditions conditions(record);
+  conditions.add(reinterpret_cast<char *>(&record) + field_offset, text, false);
   Search_scan scan;
   scan.walk_reads_free = walk_reads_free;
-  Scan_source source = scan_source(order, file, record, conditions, "search: unreadable");
+  Scan_source source{&order, &file, &conditions, "search: unreadable", {}};
   Search_figures figures;
   long reads = file.reads;
   Clock::time_point start = Clock::now();
@@ -380,15 +379,15 @@ BENCHMARK(BM_SparseWalkProductsVsGrep)
 void BM_DenseSearchFirstPage(benchmark::State &state) {
   Catalogue_files &c = catalogue(state.range(0));
   Manuf_record record{};
-  Olist conditions;
-  conditions.add(new Condition(record.name, "E", 0));
+  Search_conditions conditions(record);
+  conditions.add(record.name, "E", false);
   double walk = 0;
   long reads = 0;
   for (auto _ : state) {
     for (int64_t free_reads : {SCAN_WALK_READS, INT64_MAX / 4}) {
       Search_scan scan;
       scan.walk_reads_free = free_reads;
-      Scan_source source = scan_source(c.manuf1, c.manufs, record, conditions, "unreadable");
+      Scan_source source{&c.manuf1, &c.manufs, &conditions, "unreadable", {}};
       long before = c.manufs.reads;
       Clock::time_point start = Clock::now();
       for (int i = 0; i < 18; i++)
@@ -490,14 +489,14 @@ void BM_DenseCountVsGrep(benchmark::State &state) {
   Catalogue_files &c = catalogue(state.range(0));
   std::string path = (c.dir / "products.dat").string();
   Product_record record{};
-  Olist conditions;
-  conditions.add(new Condition(record.name, "E", 0));
+  Search_conditions conditions(record);
+  conditions.add(record.name, "E", false);
   double ours = 0, grep = 0, longest = 0, first_page = 0;
   int32_t count = 0;
   std::string count_file = (fs::temp_directory_path() / "bench_catalogue_grep_count").string();
   for (auto _ : state) {
     Search_scan scan;
-    Scan_source source = scan_source(c.prod2, c.products, record, conditions, "unreadable");
+    Scan_source source{&c.prod2, &c.products, &conditions, "unreadable", {}};
     Clock::time_point start = Clock::now();
     for (int i = 0; i < 18; i++)
       benchmark::DoNotOptimize(scan.next(source, i == 0));
@@ -531,13 +530,13 @@ BENCHMARK(BM_DenseCountVsGrep)
 void BM_SparseKeepBetweenKeys(benchmark::State &state) {
   Catalogue_files &c = catalogue(state.range(0));
   Manuf_record record{};
-  Olist conditions;
-  conditions.add(new Condition(record.name, "ELK", 0));
+  Search_conditions conditions(record);
+  conditions.add(record.name, "ELK", false);
   Slices slices, worst;
   bool kept = false;
   for (auto _ : state) {
     Search_scan scan;
-    Scan_source source = scan_source(c.manuf1, c.manufs, record, conditions, "unreadable");
+    Scan_source source{&c.manuf1, &c.manufs, &conditions, "unreadable", {}};
     for (int i = 0; i < 18; i++)
       benchmark::DoNotOptimize(scan.next(source, i == 0));
     slices = slices_to_the_end(scan, source);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/browse/criteria.h"
 #include "db/cp437.h"
 #include "fuzz/check.h"
+#include "search/criteria.h"
 #include "tools/find/find.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/shell/main.h"
+#include "db/folder.h"
 #include "fuzz/check.h"
 
 namespace {

@@ -110,8 +110,8 @@ void check_product_items(const uint8_t *data, size_t size, FuzzedDataProvider &s
   manufacturers.stream = fmemopen(bytes.data(), bytes.size(), "rb");
   FUZZ_CHECK(products.stream != nullptr && manufacturers.stream != nullptr);
   manuf3.open_stream(fmemopen(bytes.data(), bytes.size(), "rb"));
-  int32_t results[8];
-  for (int32_t &result : results)
+  std::vector<Record_number> results(8);
+  for (Record_number &result : results)
     result = script.ConsumeIntegralInRange(-1, 40);
   Listing listing{};
   listing.records = &products;
@@ -119,10 +119,8 @@ void check_product_items(const uint8_t *data, size_t size, FuzzedDataProvider &s
   listing.manufacturers = &manufacturers;
   listing.manuf3 = &manuf3;
   listing.mode = script.ConsumeIntegralInRange<int16_t>(-1, 2);
-  int32_t *area = results;
-  const int32_t count = static_cast<int32_t>(std::size(results));
-  listing.results = &area;
-  listing.result_count = &count;
+  const auto count = static_cast<int32_t>(results.size());
+  listing.results = &results;
   for (int i = -1; i <= count; i++) {
     check_line(listing_product_item(listing, i), LIST_LINE_SIZE);
     listing.records = &manufacturers;

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "app/shell/main.h"
+#include "db/folder.h"
 
 int main(int argc, char **argv) {
   char directory[PATH_MAX];

@@ -143,13 +143,20 @@ std::string file_text(const fs::path &path) {
 }
 
 // Every manual page names folders of this install, with every placeholder
-// filled; the tools' pages name the prefix too.
+// filled, and the version its program prints; the tools' pages name the
+// prefix too.
 void expect_pages_name(const fs::path &prefix) {
-  for (const char *page : {"zorvik.1", "zorvik-mkdb.1", "zorvik-keys.1", "zorvik-find.1"}) {
-    std::string text = file_text(prefix / "share/man/man1" / page);
-    EXPECT_EQ(text.find('@'), std::string::npos) << page << ": every placeholder filled";
-    EXPECT_NE(text.find(prefix.string() + "/"), std::string::npos) << page;
-    EXPECT_EQ(text.find("/usr/local"), std::string::npos) << page;
+  for (const char *program : {"zorvik", "zorvik-mkdb", "zorvik-keys", "zorvik-find"}) {
+    std::string text = file_text(prefix / "share/man/man1" / (std::string(program) + ".1"));
+    EXPECT_EQ(text.find('@'), std::string::npos) << program << ": every placeholder filled";
+    EXPECT_NE(text.find(prefix.string() + "/"), std::string::npos) << program;
+    EXPECT_EQ(text.find("/usr/local"), std::string::npos) << program;
+    int status;
+    std::string version = run(quoted(prefix / "bin" / program) + " --version", &status);
+    EXPECT_EQ(status, 0) << program;
+    ASSERT_FALSE(version.empty()) << program;
+    version.pop_back(); // its line end
+    EXPECT_NE(text.find(version), std::string::npos) << program << " says " << version;
   }
   std::string mkdb = file_text(prefix / "share/man/man1/zorvik-mkdb.1");
   EXPECT_NE(mkdb.find((prefix / "lib/zorvik").string()), std::string::npos);

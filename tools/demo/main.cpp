@@ -11,6 +11,7 @@
 
 #include <strings.h>
 
+#include "cli/options.h"
 #include "lib/edit.h"
 #include "lib/keys.h"
 #include "lib/list.h"
@@ -354,9 +355,17 @@ bool handle(Keys *keys, uint16_t key) {
   return true;
 }
 
+const char usage_text[] = "usage: zorvik-demo [-h | --help | --version]\n";
+
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  int told = cli_plain_front(argc, argv, "zorvik-demo", usage_text,
+                             "Shows overlapping windows of Zorvik's screen library on this "
+                             "terminal;\nthe keys that move, stack and split them are listed on "
+                             "the screen.\nq or Esc ends it.\n");
+  if (told >= 0)
+    return told;
   pc_backend_install(term_backend());
   View *view = view_enter();
   if (!view)

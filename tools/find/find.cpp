@@ -1,6 +1,7 @@
 #include "tools/find/find.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -10,68 +11,70 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/browse/criteria.h"
-#include "app/dialog/error.h"
-#include "app/dialog/strfunc.h"
-#include "app/shell/database.h"
-#include "app/shell/main.h"
+#include "cli/options.h"
+#include "cli/version.h"
 #include "db/columns.h"
 #include "db/cp437.h"
+#include "db/database.h"
 #include "db/dfile.h"
+#include "db/folder.h"
 #include "db/index.h"
 #include "db/records.h"
+#include "search/criteria.h"
 
 namespace {
 
 // The options
 
 enum Option_kinds : int16_t {
+  option_help,
+  option_version,
   option_catalogue,
   option_products,
   option_format,
   option_count,
   option_limit,
-  option_condition, // a group of the criteria form
+  option_condition, // a group of the criteria form: the group of its name
   option_or,
   option_and,
 };
 
-constexpr int16_t NO_GROUP = -1;
-
-struct Option {
-  const char *name;
-  Option_kinds kind;
-  const char *value;                // what its value is, for messages; null: it takes none
-  int16_t manuf_group = NO_GROUP;   // the group it names for manufacturers
-  int16_t product_group = NO_GROUP; // and for products
+constexpr Cli_option fixed_options[] = {
+    {"--help", option_help, nullptr, "-h"},
+    {"--version", option_version, nullptr, nullptr},
+    {"--catalogue", option_catalogue, "a folder", nullptr},
+    {"--products", option_products, nullptr, nullptr},
+    {"--format", option_format, "tsv, csv or json", nullptr},
+    {"--count", option_count, nullptr, nullptr},
+    {"--limit", option_limit, "a whole number of 0 or more", nullptr},
+    {"--or", option_or, "a text", nullptr},
+    {"--and", option_and, "a text", nullptr},
 };
 
-constexpr Option options_known[] = {
-    {"--catalogue", option_catalogue, "a folder"},
-    {"--products", option_products, nullptr},
-    {"--format", option_format, "tsv, csv or json"},
-    {"--count", option_count, nullptr},
-    {"--limit", option_limit, "a whole number of 0 or more"},
-    {"--name", option_condition, "a text", manuf_group_name, product_group_name},
-    {"--address", option_condition, "a text", manuf_group_address},
-    {"--phone", option_condition, "a text", manuf_group_phone},
-    {"--category", option_condition, "a text", manuf_group_category},
-    {"--platform", option_condition, "a text", NO_GROUP, product_group_platform},
-    {"--type", option_condition, "a text", NO_GROUP, product_group_type},
-    {"--description", option_condition, "a text", manuf_group_description,
-     product_group_description},
-    {"--or", option_or, "a text"},
-    {"--and", option_and, "a text"},
-};
-
-const Option *option_named(std::string_view name) {
-  for (const Option &option : options_known)
-    if (name == option.name)
-      return &option;
-  return nullptr;
+// The fixed options and a condition option for each group of the two search
+// tables, named as the tables name it (--name serves both).
+const std::vector<Cli_option> &option_table() {
+  static const std::vector<Cli_option> table = [] {
+    std::vector<Cli_option> options(std::begin(fixed_options), std::end(fixed_options));
+    for (const Search_table *searched : {&manuf_search_table, &product_search_table})
+      for (int16_t g = 0; g < searched->group_count; g++) {
+        const char *name = searched->groups[g].option;
+        auto known = [name](const Cli_option &option) { return strcmp(option.name, name) == 0; };
+        if (std::none_of(options.begin(), options.end(), known))
+          options.push_back({name, option_condition, "a text", nullptr});
+      }
+    return options;
+  }();
+  return table;
 }
 
-std::string quoted(std::string_view text) { return "'" + argument_printable(text) + "'"; }
+// The group of table that option names, or -1.
+int16_t group_named(const Search_table &table, const char *option) {
+  for (int16_t g = 0; g < table.group_count; g++)
+    if (strcmp(table.groups[g].option, option) == 0)
+      return g;
+  return -1;
+}
 
 // A criterion's text as the criteria form takes it: in code page 437, the
 // blanks around it removed, not empty. 0, or -1 with message.
@@ -80,11 +83,16 @@ int criterion_text(const char *option, const char *argument, std::string *text,
   int unmapped = 0;
   *text = cp437_from_utf8(argument, &unmapped);
   if (unmapped > 0) {
-    *message = std::string(option) + " " + quoted(argument) +
+    *message = std::string(option) + " " + argument_quoted(argument) +
                ": not UTF-8, or a character the catalogue cannot hold (code page 437)";
     return -1;
   }
-  text->resize(strlen(strltrim(strrtrim(text->data()))));
+  // The six blanks the entry of the criteria form trims.
+  static constexpr char blanks[] = " \t\n\v\f\r";
+  size_t first = text->find_first_not_of(blanks);
+  *text = first == std::string::npos
+              ? ""
+              : text->substr(first, text->find_last_not_of(blanks) - first + 1);
   if (text->empty()) {
     *message = std::string(option) + " needs a text that is not blank";
     return -1;
@@ -102,10 +110,10 @@ int limit_read(const char *text, int64_t *limit) {
 // its group in the table searched: 0, or -1 with message for a group the
 // table does not have.
 int conditions_resolve(Find_options *options, std::string *message) {
+  const Search_table &table = options->products ? product_search_table : manuf_search_table;
   for (Find_condition &condition : options->conditions) {
-    const Option &option = *option_named(condition.option);
-    condition.group = options->products ? option.product_group : option.manuf_group;
-    if (condition.group == NO_GROUP) {
+    condition.group = group_named(table, condition.option);
+    if (condition.group == -1) {
       *message = std::string(condition.option) +
                  (options->products ? " is a condition on manufacturers, not on --products"
                                     : " is a condition on products: add --products");
@@ -118,112 +126,92 @@ int conditions_resolve(Find_options *options, std::string *message) {
   return 0;
 }
 
-// One option and its value (null when it takes none): 0, or -1 with message.
-// last is the condition whose text the previous argument gave, or null.
-int option_take(const Option &option, const char *value, Find_options *options,
-                Find_condition *&last, std::string *message) {
-  Find_condition *previous = last;
-  last = nullptr;
-  switch (option.kind) {
+// What the reading keeps between two arguments: the options so far, and
+// the condition whose text the previous argument gave, or null.
+struct Reading {
+  Find_options *options;
+  size_t last; // index in options->conditions + 1; 0: none
+};
+
+// One option and its value (null when it takes none), or an operand.
+Cli_takes option_take(void *context, const Cli_option *given, const char *value,
+                      std::string *message) {
+  auto &reading = *static_cast<Reading *>(context);
+  Find_options *options = reading.options;
+  if (given == nullptr) {
+    *message = "unexpected argument " + argument_quoted(value) +
+               " (a text follows its condition, as in --name " + argument_quoted(value) + ")";
+    return cli_refused;
+  }
+  Find_condition *previous = reading.last > 0 ? &options->conditions[reading.last - 1] : nullptr;
+  reading.last = 0;
+  switch (static_cast<Option_kinds>(given->code)) {
+  case option_help: options->action = find_help; return cli_stop;
+  case option_version: options->action = find_version; return cli_stop;
   case option_catalogue:
     if (value[0] == '\0') {
       *message = "--catalogue needs a folder";
-      return -1;
+      return cli_refused;
     }
     options->catalogue = value;
-    return 0;
-  case option_products: options->products = true; return 0;
-  case option_count: options->count = true; return 0;
+    return cli_go_on;
+  case option_products: options->products = true; return cli_go_on;
+  case option_count: options->count = true; return cli_go_on;
   case option_format:
     if (rows_format_named(value, &options->format) == -1) {
-      *message = "--format needs tsv, csv or json, not " + quoted(value);
-      return -1;
+      *message = "--format needs tsv, csv or json, not " + argument_quoted(value);
+      return cli_refused;
     }
-    return 0;
+    return cli_go_on;
   case option_limit:
     if (limit_read(value, &options->limit) == -1) {
-      *message = "--limit needs a whole number of 0 or more, not " + quoted(value);
-      return -1;
+      *message = "--limit needs a whole number of 0 or more, not " + argument_quoted(value);
+      return cli_refused;
     }
-    return 0;
+    return cli_go_on;
   case option_condition: {
-    for (const Find_condition &given : options->conditions)
-      if (strcmp(given.option, option.name) == 0) {
-        *message = std::string(option.name) + " given twice: join its two texts with --or or --and";
-        return -1;
+    for (const Find_condition &condition : options->conditions)
+      if (strcmp(condition.option, given->name) == 0) {
+        *message = std::string(given->name) + " given twice: join its two texts with --or or --and";
+        return cli_refused;
       }
-    Find_condition condition{option.name, NO_GROUP, "", find_alone, ""};
-    if (criterion_text(option.name, value, &condition.first, message) == -1)
-      return -1;
+    Find_condition condition{given->name, -1, "", find_alone, ""};
+    if (criterion_text(given->name, value, &condition.first, message) == -1)
+      return cli_refused;
     options->conditions.push_back(condition);
-    last = &options->conditions.back();
-    return 0;
+    reading.last = options->conditions.size();
+    return cli_go_on;
   }
   case option_or:
   case option_and:
     if (previous == nullptr) {
-      *message = std::string(option.name) + " must follow the text of a condition, as in --name " +
-                 "hub " + option.name + " usb";
-      return -1;
+      *message = std::string(given->name) + " must follow the text of a condition, as in --name " +
+                 "hub " + given->name + " usb";
+      return cli_refused;
     }
     if (previous->join != find_alone) {
       *message = std::string(previous->option) + " has two texts already: a condition takes two " +
                  "at most";
-      return -1;
+      return cli_refused;
     }
-    if (criterion_text(option.name, value, &previous->second, message) == -1)
-      return -1;
-    previous->join = option.kind == option_or ? find_or : find_and;
-    last = previous;
-    return 0;
+    if (criterion_text(given->name, value, &previous->second, message) == -1)
+      return cli_refused;
+    previous->join = given->code == option_or ? find_or : find_and;
+    reading.last = static_cast<size_t>(previous - options->conditions.data()) + 1;
+    return cli_go_on;
   }
-  return 0;
+  return cli_go_on;
 }
 
 } // namespace
 
 int find_options_read(int argc, char **argv, Find_options *options, std::string *message) {
   *options = Find_options{};
-  Find_condition *last = nullptr;
-  for (int i = 1; i < argc; i++) {
-    std::string_view argument = argv[i];
-    if (argument == "-h" || argument == "--help") {
-      options->action = find_help;
-      return 0;
-    }
-    if (argument == "--version") {
-      options->action = find_version;
-      return 0;
-    }
-    // --option=value, or the value in the next argument
-    size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
-    const char *attached = equals != std::string_view::npos ? argv[i] + equals + 1 : nullptr;
-    const Option *option = option_named(argument.substr(0, equals));
-    if (option == nullptr) {
-      *message = argument.starts_with("-")
-                     ? "unknown option " + quoted(argument)
-                     : "unexpected argument " + quoted(argument) +
-                           " (a text follows its condition, as in --name " + quoted(argument) + ")";
-      return -1;
-    }
-    const char *value = attached;
-    if (option->value != nullptr && value == nullptr) {
-      if (i + 1 == argc) {
-        *message = std::string(option->name) + " needs " + option->value;
-        return -1;
-      }
-      value = argv[++i];
-    } else if (option->value == nullptr && value != nullptr) {
-      *message = std::string(option->name) + " takes no value";
-      return -1;
-    }
-    if (option_take(*option, value, options, last, message) == -1)
-      return -1;
-    // The vector may have moved: last points into it again.
-    if (last != nullptr)
-      last = &options->conditions.back();
-  }
-  return conditions_resolve(options, message);
+  Reading reading{options, 0};
+  const std::vector<Cli_option> &table = option_table();
+  if (cli_read(argc, argv, table.data(), table.size(), option_take, &reading, message) == -1)
+    return -1;
+  return options->action == find_search ? conditions_resolve(options, message) : 0;
 }
 
 namespace {
@@ -263,18 +251,20 @@ const char help_text[] =
     "Exit status: 0 something matched, 1 nothing did, 2 a bad command line, a\n"
     "catalogue that cannot be opened or a record that could not be read.\n";
 
-// Every report of the search (error.use_window set) comes here: one line on
-// the standard error stream, counted, unless the catalogue is being opened,
-// whose failure is told in a line of its own.
+// Every warning of the search and of the catalogue's files comes here
+// (db_warn, which takes no context: the tool has this one reporter): one
+// line on the standard error stream, counted, unless the catalogue is being
+// opened, whose failure is told in a line of its own. Nothing waits.
 int reports = 0;
 bool reports_kept_quiet = false;
 
-void report_line(const char *report) {
+void report_warning(const char *text) {
   reports++;
+  errno = 0; // the next report must not show this one's system error
   if (reports_kept_quiet)
     return;
-  const char *end = strchrnul(report, '\n');
-  fprintf(stderr, "zorvik-find: %.*s\n", static_cast<int>(end - report), report);
+  const char *end = strchrnul(text, '\n');
+  fprintf(stderr, "zorvik-find: Warning: %.*s\n", static_cast<int>(end - text), text);
 }
 
 // The folder by zorvik's rule: --catalogue, else ZORVIK_CATALOGUE, else the
@@ -294,7 +284,7 @@ int catalogue_choose(const Find_options &options, const char *argv0) {
 }
 
 // What one search writes, and the files it reads.
-struct Listing {
+struct Find_run {
   const Find_options &options;
   Database &database;
   Search_context &search;
@@ -308,40 +298,39 @@ struct Listing {
 // The manufacturer of product, found by its code in manuf3 as the product
 // screen finds it, through a fence of manuf3 as its product list does (one
 // read a look-up); all zero (an empty name) for none.
-void manufacturer_read(Listing &listing, const Product_record &product, Manuf_record *maker) {
-  Database &database = listing.database;
-  Record_number number = index_fence_find(database.manuf3, listing.maker_fence, product.manuf_code);
+void manufacturer_read(Find_run &run, const Product_record &product, Manuf_record *maker) {
+  Database &database = run.database;
+  Record_number number = index_fence_find(database.manuf3, run.maker_fence, product.manuf_code);
   if (number == -1 || records_read(database.manufacturers, number, *maker) == -1)
     memset(maker, 0, sizeof *maker);
 }
 
 // After the screen's warning for the record the index stands on, which
 // record it was.
-void unreadable_tell(Listing &listing) {
-  Index &order = listing.search.order;
+void unreadable_tell(Find_run &run) {
+  Index &order = run.search.order;
   Record_number number = order.count > 0 ? order.get(INDEX_CURRENT, 1) : -1;
   fprintf(stderr,
           "zorvik-find: %s%s.dat: record %ld (entry %ld of the name index) cannot be "
           "read; skipped\n",
-          program_directory.c_str(), listing.options.products ? "products" : "manuf",
+          program_directory.c_str(), run.options.products ? "products" : "manuf",
           static_cast<long>(number), static_cast<long>(order.position));
 }
 
 // Writes record number: 0, or -1 after the screen's warning when it cannot
 // be read.
-int record_write(Listing &listing, Record_number number) {
-  const Search_table &table = listing.search.table;
-  if (table.read(listing.search.file, number, listing.record.data()) == -1) {
-    error.warn(table.read_warning);
+int record_write(Find_run &run, Record_number number) {
+  const Search_table &table = run.search.table;
+  if (table.read(run.search.file, number, run.record.data()) == -1) {
+    db_warn(table.read_warning);
     return -1;
   }
   Manuf_record maker{};
-  if (listing.options.products)
-    manufacturer_read(listing, *reinterpret_cast<const Product_record *>(listing.record.data()),
-                      &maker);
-  listing.line.clear();
-  rows_record(listing.layout, listing.record.data(), maker.name, &listing.line);
-  fwrite(listing.line.data(), 1, listing.line.size(), stdout);
+  if (run.options.products)
+    manufacturer_read(run, *reinterpret_cast<const Product_record *>(run.record.data()), &maker);
+  run.line.clear();
+  rows_record(run.layout, run.record.data(), maker.name, &run.line);
+  fwrite(run.line.data(), 1, run.line.size(), stdout);
   return 0;
 }
 
@@ -357,50 +346,49 @@ void criteria_add(Search_context &search, const std::vector<Find_condition> &con
 }
 
 // The search and its output: the exit status.
-int listing_run(const Find_options &options, Database &database) {
+int search_run(const Find_options &options, Database &database) {
   const Search_table &table = options.products ? product_search_table : manuf_search_table;
   Search_context search(table, options.products ? database.prod2 : database.manuf1,
                         options.products ? database.products : database.manufacturers);
-  // A whole list is one pass over the file at once (no free reads, and a
-  // debt no count of results pays off), then one read per result; a
-  // limited one walks first, as the screen's first page does.
+  // A whole list is one pass over the file at once, then one read per
+  // result; a limited one walks first, as the screen's first page does.
   if (options.limit < 0)
-    search.scan.walk_reads_free = -SCAN_READS_PER_RESULT * (int64_t{INT32_MAX} + 1);
+    search.scan.mode = scan_pass_first;
   criteria_add(search, options.conditions);
-  Listing listing{options,
-                  database,
-                  search,
-                  rows_layout(options.format, options.products ? columns_product : columns_manuf,
-                              options.products),
-                  std::vector<char>(table.record_size),
-                  "",
-                  0,
-                  {}};
+  Find_run run{options,
+               database,
+               search,
+               rows_layout(options.format, options.products ? columns_product : columns_manuf,
+                           options.products),
+               std::vector<char>(table.record_size),
+               "",
+               0,
+               {}};
   if (!options.count) {
-    rows_header(listing.layout, &listing.line);
-    fwrite(listing.line.data(), 1, listing.line.size(), stdout);
+    rows_header(run.layout, &run.line);
+    fwrite(run.line.data(), 1, run.line.size(), stdout);
   }
   int warned = reports;
-  for (bool first = true; options.limit < 0 || listing.found < options.limit; first = false) {
+  for (bool first = true; options.limit < 0 || run.found < options.limit; first = false) {
     int before = reports;
     Record_number number = search.next(first);
     if (number == SEARCH_STOPPED || (number < 0 && reports == before))
       break;
-    if (number < 0 || (!options.count && record_write(listing, number) == -1)) {
-      unreadable_tell(listing); // the scan goes on after it
+    if (number < 0 || (!options.count && record_write(run, number) == -1)) {
+      unreadable_tell(run); // the scan goes on after it
       continue;
     }
-    listing.found++;
+    run.found++;
     if (ferror(stdout))
       break; // the output is lost: no use searching on
   }
   if (options.count)
-    printf("%lld\n", static_cast<long long>(listing.found));
+    printf("%lld\n", static_cast<long long>(run.found));
   if (fflush(stdout) != 0 || ferror(stdout)) {
     fprintf(stderr, "zorvik-find: cannot write the results: %s\n", strerror(errno));
     return 2;
   }
-  return reports != warned ? 2 : listing.found > 0 ? 0 : 1;
+  return reports != warned ? 2 : run.found > 0 ? 0 : 1;
 }
 
 } // namespace
@@ -414,15 +402,14 @@ int find_main(int argc, char **argv) {
     return 2;
   }
   if (options.action != find_search) {
-    fputs(options.action == find_help ? usage_text : "zorvik-find 2.00\n", stdout);
+    fputs(options.action == find_help ? usage_text : "zorvik-find " ZORVIK_VERSION "\n", stdout);
     if (options.action == find_help)
       fputs(help_text, stdout);
     return fflush(stdout) == 0 ? 0 : 2;
   }
   if (catalogue_choose(options, argc > 0 ? argv[0] : nullptr) == -1)
     return 2;
-  Error::window = report_line;
-  error.use_window = 1;
+  db_warn_install(report_warning);
   Database database;
   reports_kept_quiet = true;
   int16_t opened = database.open_files();
@@ -435,5 +422,5 @@ int find_main(int argc, char **argv) {
   static char buffer[1 << 16];
   if (isatty(STDOUT_FILENO) == 0)
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  return listing_run(options, database);
+  return search_run(options, database);
 }

@@ -9,8 +9,10 @@
 // --description with --products) with its text, and may be followed by
 // --or TEXT or --and TEXT: the form's two criteria joined by its And/Or
 // answer. Groups must all hold; no condition at all lists every record.
-// The search is the screen's own (app/browse/criteria.h): the same
+// The search is the screens' own (search/criteria.h): the same
 // conditions on the same fields, the same scan, the results in name order.
+// The tool links the catalogue and the search core alone (and the shared
+// option reader): nothing that draws, reads keys or waits for one.
 //
 // The options are read whole before anything is opened, so a bad command
 // line is told without touching the catalogue. Records are written as they
@@ -35,11 +37,11 @@ enum Find_actions : int16_t {
 };
 
 // One group's condition: its first text, and a second one joined by Or or
-// And, or none.
+// And, or none. The groups' options are those the search tables name.
 enum Find_joins : int16_t { find_alone, find_or, find_and };
 struct Find_condition {
   const char *option; // as given: "--name", ...
-  int16_t group;      // of the table searched (criteria.h's groups)
+  int16_t group;      // of the table searched (db/records.h's search groups)
   std::string first;  // code page 437, blanks around it removed
   Find_joins join;
   std::string second; // with join find_or or find_and

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/options.h"
 #include "lib/keycode.h"
 #include "platform/pc.h"
 #include "platform/term.h"
@@ -132,21 +133,11 @@ const char usage_text[] = "usage: zorvik-keys [-h | --help | --version]\n";
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
-    printf("%s"
-           "Shows the PC key code and name of every key pressed, as Zorvik gets it\n"
-           "from this terminal; Esc twice in a row ends it.\n",
-           usage_text);
-    return 0;
-  }
-  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
-    printf("zorvik-keys 2.00\n");
-    return 0;
-  }
-  if (argc > 1) {
-    fputs(usage_text, stderr);
-    return 1;
-  }
+  int told = cli_plain_front(argc, argv, "zorvik-keys", usage_text,
+                             "Shows the PC key code and name of every key pressed, as Zorvik gets "
+                             "it\nfrom this terminal; Esc twice in a row ends it.\n");
+  if (told >= 0)
+    return told;
   pc_backend_install(term_backend());
   if (pc_open() != 0)
     return 1;

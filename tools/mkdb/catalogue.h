@@ -68,7 +68,8 @@ struct Catalogue : Record_sink {
 // The nine files written as the records come, into a hidden folder beside
 // the catalogue folder (inside it when it also holds other files), and put
 // in place by commit: one folder swap, or a switch folder that makes the
-// nine renames finishable by the next run whatever stops them (files.cpp).
+// nine renames finishable by the next run whatever stops them (db/switch.h,
+// writer.cpp).
 // Destroyed without a commit, it removes everything it made; begin removes
 // the hidden folders of builds that were killed.
 class Catalogue_writer : public Record_sink {
@@ -127,7 +128,8 @@ public:
 int source_write(Record_feed *feed, const std::string &dir, bool partial, Diagnostics *diagnostics);
 int source_write(const Catalogue &catalogue, const std::string &dir, Diagnostics *diagnostics);
 
-// The nine catalogue files (files.cpp)
+// The nine catalogue files (writer.cpp, switch.cpp, reading.cpp, dump.cpp,
+// check.cpp)
 // Called, when set, at each step of a commit: "written" (all nine synced in
 // the hidden folder), "swapped" (the folders exchanged) or, where the
 // folder holds other files too, "journal" (the switch folder in it and

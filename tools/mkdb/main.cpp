@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "cli/options.h"
+#include "cli/version.h"
 #include "tools/mkdb/catalogue.h"
 #include "tools/mkdb/import.h"
 #include "tools/mkdb/out_file.h"
@@ -49,6 +51,9 @@ static const char help_text[] =
     "mend   finishes a replacement of DIR's catalogue that was cut off (the\n"
     "       program and check refuse such a folder); every build into DIR does\n"
     "       it first.\n"
+    "\n"
+    "Options may stand anywhere; a FILE follows its option or its '='; -- ends\n"
+    "the options, so that a folder whose name begins with - can be named.\n"
     "\n"
     "Exit status: 0 done, 1 errors in the sources or the catalogue, 2 a command\n"
     "line that is not understood.\n";
@@ -146,44 +151,6 @@ static int import(const Import_sources &sources, const std::string &out) {
   return finish(result, diagnostics);
 }
 
-// The import's options: 1 when argv[*i] is one (taking its FILE), 0 when
-// it is none, -1 after the reason when its FILE is missing or a list is
-// named twice.
-static int import_option(int argc, char **argv, int *i, Import_sources *named, bool *only,
-                         std::string *why) {
-  std::string_view arg = argv[*i];
-  if (arg == "--only") {
-    *only = true;
-    return 1;
-  }
-  std::string *one = arg == "--pci"       ? &named->pci
-                     : arg == "--usb"     ? &named->usb
-                     : arg == "--pnp"     ? &named->pnp
-                     : arg == "--aliases" ? &named->aliases
-                                          : nullptr;
-  if (one == nullptr && arg != "--oui")
-    return 0;
-  if (*i + 1 >= argc) {
-    *why = std::string(arg) + " needs a FILE";
-    return -1;
-  }
-  std::string file = argv[++*i];
-  bool again = one != nullptr
-                   ? !one->empty()
-                   : std::find(named->ieee.begin(), named->ieee.end(), file) != named->ieee.end();
-  if (again) {
-    *why = std::string(arg) + " " + file + ": " +
-           (one != nullptr ? "a second " + std::string(arg) + "; each list is named once"
-                           : "named twice; each list is named once");
-    return -1;
-  }
-  if (one != nullptr)
-    *one = file;
-  else
-    named->ieee.push_back(file);
-  return 1;
-}
-
 // The lists named, and with --only nothing else; otherwise the installed
 // lists of each registry not named (with a note for each one missing).
 static Import_sources import_sources(const Import_sources &named, bool only) {
@@ -239,47 +206,108 @@ static int dump(const std::string &dir, const std::string &out) {
   return finish(catalogue_dump(dir, out, &diagnostics), diagnostics);
 }
 
-int main(int argc, char **argv) {
-  cleanup_on_signals();
-  bool strict = false, only = false, import_options = false;
+// The command line
+enum Mkdb_options : int16_t {
+  mkdb_help,
+  mkdb_version,
+  mkdb_strict,
+  mkdb_only,
+  mkdb_oui,
+  mkdb_pci,
+  mkdb_usb,
+  mkdb_pnp,
+  mkdb_aliases,
+};
+
+constexpr Cli_option mkdb_options[] = {
+    {"--help", mkdb_help, nullptr, "-h"},           {"--version", mkdb_version, nullptr, nullptr},
+    {"--strict", mkdb_strict, nullptr, nullptr},    {"--only", mkdb_only, nullptr, nullptr},
+    {"--oui", mkdb_oui, "a FILE", nullptr},         {"--pci", mkdb_pci, "a FILE", nullptr},
+    {"--usb", mkdb_usb, "a FILE", nullptr},         {"--pnp", mkdb_pnp, "a FILE", nullptr},
+    {"--aliases", mkdb_aliases, "a FILE", nullptr},
+};
+
+// What the command line asks for: the command and its operands in words.
+struct Command_line {
+  int16_t action = -1; // mkdb_help or mkdb_version, which end the reading
+  bool strict = false, only = false;
+  bool import_options = false; // --oui, --pci, --usb, --pnp, --aliases or --only given
   Import_sources named;
   std::vector<std::string> words;
-  for (int i = 1; i < argc; i++) {
-    std::string why;
-    int option = import_option(argc, argv, &i, &named, &only, &why);
-    if (option < 0)
-      return usage_error(why.c_str());
-    import_options = import_options || option > 0;
-    if (option > 0)
-      continue;
-    std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      printf("%s%s", usage_text, help_text);
-      return 0;
-    }
-    if (arg == "--version") {
-      printf("zorvik-mkdb 2.00\n");
-      return 0;
-    }
-    if (arg == "--strict")
-      strict = true;
-    else if (arg.starts_with("-"))
-      return usage_error(("unknown option " + std::string(arg)).c_str());
-    else
-      words.emplace_back(arg);
+};
+
+// A list named by an option, into *one (null: the IEEE lists, of which
+// there are several). Each list is named once: a second --usb, or one
+// --oui FILE twice, is refused, not taken in place of the first or twice.
+static Cli_takes named_once(Command_line *line, const Cli_option *option, const char *value,
+                            std::string *one, std::string *message) {
+  std::vector<std::string> &ieee = line->named.ieee;
+  bool again =
+      one != nullptr ? !one->empty() : std::find(ieee.begin(), ieee.end(), value) != ieee.end();
+  if (again) {
+    *message = std::string(option->name) + " " + argument_printable(value) + ": " +
+               (one != nullptr ? "a second " + std::string(option->name) : "named twice") +
+               "; each list is named once";
+    return cli_refused;
   }
+  if (one != nullptr)
+    *one = value;
+  else
+    ieee.emplace_back(value);
+  line->import_options = true;
+  return cli_go_on;
+}
+
+static Cli_takes command_take(void *context, const Cli_option *option, const char *value,
+                              std::string *message) {
+  auto &line = *static_cast<Command_line *>(context);
+  if (option == nullptr) {
+    line.words.emplace_back(value);
+    return cli_go_on;
+  }
+  switch (static_cast<Mkdb_options>(option->code)) {
+  case mkdb_help:
+  case mkdb_version: line.action = option->code; return cli_stop;
+  case mkdb_strict: line.strict = true; return cli_go_on;
+  case mkdb_only: line.only = true; break;
+  case mkdb_oui: return named_once(&line, option, value, nullptr, message);
+  case mkdb_pci: return named_once(&line, option, value, &line.named.pci, message);
+  case mkdb_usb: return named_once(&line, option, value, &line.named.usb, message);
+  case mkdb_pnp: return named_once(&line, option, value, &line.named.pnp, message);
+  case mkdb_aliases: return named_once(&line, option, value, &line.named.aliases, message);
+  }
+  line.import_options = true;
+  return cli_go_on;
+}
+
+int main(int argc, char **argv) {
+  cleanup_on_signals();
+  Command_line line;
+  std::string message;
+  if (cli_read(argc, argv, mkdb_options, std::size(mkdb_options), command_take, &line, &message) ==
+      -1)
+    return usage_error(message.c_str());
+  if (line.action == mkdb_help) {
+    printf("%s%s", usage_text, help_text);
+    return 0;
+  }
+  if (line.action == mkdb_version) {
+    printf("zorvik-mkdb " ZORVIK_VERSION "\n");
+    return 0;
+  }
+  const std::vector<std::string> &words = line.words;
   if (words.empty())
     return usage_error("no command");
   const std::string &command = words[0];
   size_t operands = words.size() - 1;
-  if (strict && command != "build")
+  if (line.strict && command != "build")
     return usage_error("--strict goes with build only");
-  if (import_options && command != "import")
+  if (line.import_options && command != "import")
     return usage_error("--oui, --pci, --usb, --pnp, --only and --aliases go with import only");
   if (command == "import" && operands == 1)
-    return import(import_sources(named, only), words[1]);
+    return import(import_sources(line.named, line.only), words[1]);
   if (command == "build" && operands == 2)
-    return build(words[1], words[2], strict);
+    return build(words[1], words[2], line.strict);
   if (command == "check" && operands == 1)
     return check(words[1]);
   if (command == "dump" && operands == 2)

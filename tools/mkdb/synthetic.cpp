@@ -149,13 +149,14 @@ void make_manufacturer(long r, Manuf_record *m, std::string *core) {
   Draws draws(MANUF, static_cast<uint64_t>(r));
   m->code = static_cast<int32_t>(r + 1);
   set_text(m->name, company_name(draws, core));
-  char line[64];
-  // Draws in a statement of their own: the order a call's arguments are
-  // worked out in is the compiler's choice, and the catalogue of a seed must
-  // be the same whatever compiler built the builder.
+  // Each draw a statement of its own, in this order: the order in which a
+  // call's arguments are worked out differs between compilers, and the
+  // same count must give the same files whatever built the builder.
   const char *street_type = draws.pick(street_types);
   std::string street = core_word(draws);
-  snprintf(line, sizeof line, "%u %s %s", 1 + draws.below(9999), street.c_str(), street_type);
+  unsigned house = 1 + draws.below(9999);
+  char line[64];
+  snprintf(line, sizeof line, "%u %s %s", house, street.c_str(), street_type);
   set_text(m->address1, line);
   if (draws.percent(40))
     snprintf(line, sizeof line, "Suite %u", 100 + draws.below(900));
@@ -164,9 +165,10 @@ void make_manufacturer(long r, Manuf_record *m, std::string *core) {
   else
     line[0] = '\0';
   set_text(m->address2, line);
-  unsigned postcode = draws.below(100000);
+  unsigned zip = draws.below(100000);
   const char *state = draws.pick(states);
-  snprintf(line, sizeof line, "%s, %s %05u", core_word(draws).c_str(), state, postcode);
+  std::string town = core_word(draws);
+  snprintf(line, sizeof line, "%s, %s %05u", town.c_str(), state, zip);
   set_text(m->address3, line);
   unsigned area = 201 + draws.below(780);
   if (draws.percent(60))
@@ -189,8 +191,9 @@ void make_product(long r, int32_t manuf_code, const std::string &manuf_core, Pro
   std::string name = draws.percent(50) ? manuf_core : core_word(draws);
   name += std::string(" ") + draws.pick(product_words);
   if (draws.percent(40)) {
-    unsigned tenths = draws.below(10);
-    name += ' ' + std::to_string(1 + draws.below(9)) + '.' + std::to_string(tenths);
+    unsigned minor = draws.below(10); // first, as make_manufacturer draws: one a statement
+    unsigned major = 1 + draws.below(9);
+    name += " " + std::to_string(major) + "." + std::to_string(minor);
   }
   set_text(p->name, name);
   set_text(p->platform, draws.pick(platforms));

@@ -1,13 +1,9 @@
-#include "app/browse/scan.h"
+#include "search/scan.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
-
-#include "app/dialog/error.h"
-#include "app/dialog/progress.h"
-#include "app/dialog/search.h"
 
 namespace {
 
@@ -59,6 +55,13 @@ int32_t Search_scan::next(const Scan_source &source, bool first) {
 
 int32_t Search_scan::matched() const { return passed ? match_count : -1; }
 
+// The walk has spent what it may read before the pass: at once for a whole
+// listing, else once it has read more than its free reads and
+// SCAN_READS_PER_RESULT for each result.
+bool Search_scan::pass_due() const {
+  return mode == scan_pass_first || walk_reads > walk_reads_free + SCAN_READS_PER_RESULT * results;
+}
+
 int32_t Search_scan::stop() {
   stopped = true;
   return SEARCH_STOPPED;
@@ -68,17 +71,18 @@ int32_t Search_scan::stop() {
 int32_t Search_scan::walk(const Scan_source &source) {
   Index &index = *source.order;
   for (int64_t visited = 1;; visited++) {
-    if (walk_reads > walk_reads_free + SCAN_READS_PER_RESULT * results && !pass_refused) {
+    if (pass_due() && !pass_refused) {
       if (pass(source) || partial)
         return emit(source);
     }
     int32_t number = index.get(INDEX_CURRENT, 1);
     walk_reads++;
-    if (source.read(*source.file, number, source.record) == -1) {
-      error.warn(source.read_warning);
+    Search_conditions &conditions = *source.conditions;
+    if (records_read(conditions.table, *source.file, number, conditions.record) == -1) {
+      search_warn(source.hooks, source.read_warning);
       return SEARCH_END;
     }
-    int16_t match = search_conditions_hold(*source.conditions);
+    int16_t match = conditions.hold(source.hooks);
     if (match == -1)
       return SEARCH_END;
     if (match == 1)
@@ -86,7 +90,8 @@ int32_t Search_scan::walk(const Scan_source &source) {
     if (!index_step(index, INDEX_NEXT))
       return SEARCH_END;
     // Only a pass that could not get its memory leaves the walk this long.
-    if (visited % TICK_ENTRIES == 0 && progress_tick(index.position, progress_total(source)))
+    if (visited % TICK_ENTRIES == 0 &&
+        search_progress(source.hooks, index.position, progress_total(source)))
       return stop();
   }
 }
@@ -98,19 +103,18 @@ bool Search_scan::pass_begin(const Scan_source &source) {
   int64_t size = file.record_size;
   int64_t length = file.length();
   // A file of records of another size has none the walk could read.
-  bool kind = size == static_cast<int64_t>(source.record_size);
+  const size_t record_size = source.conditions->table.record_size;
+  bool kind = size == static_cast<int64_t>(record_size);
   pass_records = kind && length > 0 ? std::min<int64_t>(length / size, INT32_MAX - 1) : 0;
   try {
     marks.assign(static_cast<size_t>(pass_records / 64 + 1), 0);
-    buffer.resize(
-        kind ? std::max<size_t>(SCAN_CHUNK_BYTES / source.record_size, 1) * source.record_size : 0);
+    buffer.resize(kind ? std::max<size_t>(SCAN_CHUNK_BYTES / record_size, 1) * record_size : 0);
   } catch (const std::bad_alloc &) {
     marks.clear();
     pass_refused = true;
     return false;
   }
-  matcher_ready =
-      matcher.compile(*source.conditions, source.record, source.record_size, source.terminate);
+  matcher_ready = matcher.compile(*source.conditions, record_size);
   readable = 0;
   pass_next = 1;
   return true;
@@ -134,9 +138,10 @@ void Search_scan::pass_chunk(const Scan_source &source) {
     matcher.mark(buffer.data(), got, marks.data(), n);
   } else {
     for (int64_t i = 0; i < got; i++) {
-      memcpy(source.record, buffer.data() + i * size, static_cast<size_t>(size));
-      source.terminate(source.record);
-      if (search_conditions_hold(*source.conditions) == 1)
+      Search_conditions &conditions = *source.conditions;
+      memcpy(conditions.record, buffer.data() + i * size, static_cast<size_t>(size));
+      records_terminate(conditions.table, conditions.record);
+      if (conditions.hold(source.hooks) == 1)
         marks[static_cast<size_t>((n + i) >> 6)] |= uint64_t{1} << ((n + i) & 63);
     }
   }
@@ -159,7 +164,7 @@ bool Search_scan::pass(const Scan_source &source) {
     return false;
   while (!passed) {
     pass_chunk(source);
-    if (!passed && progress_tick(pass_next, progress_total(source))) {
+    if (!passed && search_progress(source.hooks, pass_next, progress_total(source))) {
       partial = true;
       return false;
     }
@@ -249,7 +254,7 @@ int32_t Search_scan::kept_next(const Scan_source &source) {
   index.stand(*at, entry, 1);
   int32_t number = records_key_number(entry);
   if (outside(number)) {
-    error.warn(source.read_warning);
+    search_warn(source.hooks, source.read_warning);
     return SEARCH_END;
   }
   return number;
@@ -280,7 +285,7 @@ int16_t Search_scan::all_named(const Scan_source &source) {
     auto *entries = reinterpret_cast<unsigned char *>(buffer.data());
     int32_t lowest = INT32_MAX, highest = INT32_MIN;
     for (int32_t p = 0; p < index.count; p += per_read) {
-      if (p > 0 && progress_tick(file_records + p, progress_total(source)))
+      if (p > 0 && search_progress(source.hooks, file_records + p, progress_total(source)))
         return -1;
       int32_t wanted = std::min(per_read, index.count - p);
       int32_t got = index_entries(index, p, wanted, entries);
@@ -325,7 +330,7 @@ int32_t Search_scan::emit(const Scan_source &source) {
   for (int32_t p = index.position; p < index.count;) {
     if (p < batch_first || p >= batch_first + batch_count) {
       if (!partial && p != index.position &&
-          progress_tick(file_records + p, progress_total(source))) {
+          search_progress(source.hooks, file_records + p, progress_total(source))) {
         index.pos_set(p - 1);
         return stop();
       }
@@ -358,7 +363,7 @@ int32_t Search_scan::emit_here(const Scan_source &source) {
   for (int64_t visited = 1;; visited++) {
     int32_t number = index.get(INDEX_CURRENT, 1);
     if (outside(number) && !partial) {
-      error.warn(source.read_warning);
+      search_warn(source.hooks, source.read_warning);
       return SEARCH_END;
     }
     if (!outside(number) && marked(number))
@@ -366,7 +371,7 @@ int32_t Search_scan::emit_here(const Scan_source &source) {
     if (!index_step(index, INDEX_NEXT))
       return partial ? stop() : SEARCH_END;
     if (!partial && visited % TICK_ENTRIES == 0 &&
-        progress_tick(file_records + index.position, progress_total(source)))
+        search_progress(source.hooks, file_records + index.position, progress_total(source)))
       return stop();
   }
 }

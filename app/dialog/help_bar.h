@@ -13,6 +13,8 @@
 // screen manager attached (help_bar_attach), and lives there until the
 // manager destroys the list. It is as wide as the screen and stands on its
 // bottom row; help_bar_fit makes it again when the screen changes size.
+// (The window F1 opens, every key of a screen with what it does, is the
+// help window of app/dialog/screen_keys.h: another window on its own list.)
 #pragma once
 
 #include <cstdint>

@@ -1,62 +1,34 @@
-#include "app/browse/match.h"
+#include "search/match.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
-#include "app/dialog/search.h"
-#include "app/dialog/strfunc.h"
-
 namespace {
 
 constexpr int64_t SAMPLE_RECORDS = 4096;
-
-// strcapital as a table: the comparison runs once per byte looked at.
-const std::array<unsigned char, 256> capital_of = [] {
-  std::array<unsigned char, 256> table{};
-  for (int c = 0; c < 256; c++)
-    table[static_cast<size_t>(c)] =
-        static_cast<unsigned char>(strcapital(static_cast<char>(static_cast<unsigned char>(c))));
-  return table;
-}();
 
 void bit_set(uint64_t *bits, int64_t n) {
   bits[static_cast<size_t>(n >> 6)] |= uint64_t{1} << (n & 63);
 }
 
-const Condition *condition_of(const Olist_item *item) {
-  return static_cast<const Condition *>(static_cast<const Base_object *>(item->object));
-}
-
 } // namespace
 
-bool Scan_matcher::compile(Olist &conditions, const void *record, size_t size,
-                           void (*terminate)(void *record)) {
+bool Scan_matcher::compile(const Search_conditions &conditions, size_t size) {
   tests.clear();
   record_size = size;
-  // The terminators are where a record read and terminated has its NULs
-  // whatever the file held.
-  std::vector<char> probe(size, 1);
-  terminate(probe.data());
-  const Olist_item *end = &conditions.sentinel;
-  if (conditions.count == 0 || conditions.sentinel.next == end)
+  const std::vector<Search_condition> &all = conditions.all();
+  if (all.empty() || all.back().or_next)
     return false;
-  auto base = reinterpret_cast<uintptr_t>(record);
-  for (const Olist_item *item = conditions.sentinel.next; item != end; item = item->next) {
-    const Condition *condition = condition_of(item);
-    auto field = reinterpret_cast<uintptr_t>(condition->field);
-    if (condition->field == nullptr || field < base || field - base >= size)
-      return false;
-    size_t offset = field - base;
-    auto stop = std::find(probe.begin() + static_cast<ptrdiff_t>(offset), probe.end(), 0);
-    if (stop == probe.end() || (condition->or_next == 1 && item->next == end))
+  for (const Search_condition &condition : all) {
+    if (condition.offset + condition.size > size)
       return false;
     Test test{};
-    test.offset = static_cast<int32_t>(offset);
-    test.end = static_cast<int32_t>(stop - probe.begin());
-    test.value = condition->value;
-    test.closes_group = condition->or_next != 1;
+    test.offset = static_cast<int32_t>(condition.offset);
+    test.end = static_cast<int32_t>(condition.offset + condition.size) - 1;
+    test.value = condition.value;
+    test.closes_group = !condition.or_next;
     anchor_on(test, 0);
     tests.push_back(test);
   }
@@ -70,7 +42,7 @@ void Scan_matcher::anchor_on(Test &test, size_t at) {
     return;
   auto wanted = static_cast<unsigned char>(test.value[at]);
   for (int c = 0; c < 256; c++)
-    if (capital_of[static_cast<size_t>(c)] == wanted && test.way_count < 2)
+    if (search_capitals[static_cast<size_t>(c)] == wanted && test.way_count < 2)
       test.ways[test.way_count++] = static_cast<unsigned char>(c);
 }
 
@@ -103,7 +75,7 @@ void Scan_matcher::sample(const char *records, int64_t count) {
 bool Scan_matcher::holds_at(const Test &test, const char *record, int64_t start) const {
   const auto *bytes = reinterpret_cast<const unsigned char *>(record);
   for (size_t j = 0; j < test.value.size(); j++)
-    if (capital_of[bytes[start + static_cast<int64_t>(j)]] !=
+    if (search_capitals[bytes[start + static_cast<int64_t>(j)]] !=
         static_cast<unsigned char>(test.value[j]))
       return false;
   return memchr(record + test.offset, 0, static_cast<size_t>(start - test.offset)) == nullptr;
@@ -114,6 +86,8 @@ bool Scan_matcher::holds_at(const Test &test, const char *record, int64_t start)
 // window, one after it (or a match) to the next record's.
 void Scan_matcher::hits(const Test &test, const char *records, int64_t count) {
   auto length = static_cast<int64_t>(test.value.size());
+  if (test.end < test.offset)
+    return; // on no field: never holds
   if (length == 0) {
     for (int64_t i = 0; i < count; i++)
       bit_set(group.data(), i); // an empty text occurs in every field

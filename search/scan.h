@@ -15,7 +15,7 @@
 // and the same end at the first entry whose record cannot be read; the
 // index is left standing on the entry of the last result (or on the last
 // entry), as a walk leaves it. The pass tests the records where they lie in
-// its read buffer (app/browse/match.h). Once a result list shows its first
+// its read buffer (search/match.h). Once a result list shows its first
 // page, the rest of the pass can run in slices between keys (pass_some), so
 // the count comes without paging and the pages after it come from the
 // bitmap. The emit keeps the index entries it read last and stands the
@@ -29,22 +29,26 @@
 // look at every entry has found none (the index notes it), later searches
 // of the unchanged file need not read the index at all.
 //
-// Long work ticks the progress (app/dialog/progress.h). Esc during the walk
-// or the emit stops the scan, which then answers SEARCH_STOPPED; Esc during
-// the pass keeps what it marked so far: the matches in the part of the file
-// passed come next, in name order, and then SEARCH_STOPPED. None of this
-// needs a screen: outside a progress bracket the ticks do nothing.
+// A whole listing (zorvik-find without a limit) makes the pass before its
+// first result: its mode, scan_pass_first, spends no reads on the walk.
+//
+// Long work tells the source's hooks how far it is (search/condition.h).
+// A stop during the walk or the emit (the screens stop on Esc) stops the
+// scan, which then answers SEARCH_STOPPED; a stop during the pass keeps what
+// it marked so far: the matches in the part of the file passed come next,
+// in name order, and then SEARCH_STOPPED. None of this needs a screen:
+// without a progress hook the work runs to its end.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "app/browse/match.h"
-#include "app/dialog/olist.h"
 #include "db/dfile.h"
 #include "db/index.h"
 #include "db/records.h"
+#include "search/condition.h"
+#include "search/match.h"
 
 inline constexpr int64_t SCAN_WALK_READS = 2048;
 inline constexpr int64_t SCAN_READS_PER_RESULT = 8;
@@ -53,37 +57,35 @@ inline constexpr size_t SCAN_CHUNK_BYTES = 1 << 18;
 // past it the results come from the bitmap.
 inline constexpr size_t SCAN_KEPT_BYTES = size_t{16} << 20;
 
-// What one screen searches: its index and data file, and the record buffer
-// its conditions point into, with the reads that fill it.
+// What one search reads: the index of its order and the data file, the
+// conditions and the record buffer they test (every record the walk reads
+// goes there, read as the conditions' column table says), the warning for a
+// record that cannot be read and the hooks of whoever runs the search.
 struct Scan_source {
   Index *order;
   Dfile *file;
-  void *record;
-  size_t record_size;
-  int16_t (*read)(Dfile &file, int32_t n, void *record); // a whole record, or -1
-  void (*terminate)(void *record);                       // a record copied in
-  Olist *conditions;
-  const char *read_warning; // for a record that cannot be read
+  Search_conditions *conditions;
+  const char *read_warning;
+  Search_hooks hooks;
 };
 
-template <typename Record>
-Scan_source scan_source(Index &order, Dfile &file, Record &record, Olist &conditions,
-                        const char *read_warning) {
-  return {
-      &order,
-      &file,
-      &record,
-      sizeof record,
-      [](Dfile &f, int32_t n, void *r) { return records_read(f, n, *static_cast<Record *>(r)); },
-      [](void *r) { records_terminate(*static_cast<Record *>(r)); },
-      &conditions,
-      read_warning};
+inline Scan_source scan_source(Index &order, Dfile &file, Search_conditions &conditions,
+                               const char *read_warning, const Search_hooks &hooks = {}) {
+  return {&order, &file, &conditions, read_warning, hooks};
 }
+
+// How the scan comes to the pass.
+enum Scan_modes : int16_t {
+  scan_walk_first, // the walk while it pays (walk_reads_free), then the pass
+  scan_pass_first, // the pass before the first result: a listing of them all
+};
 
 class Search_scan {
 public:
+  Scan_modes mode = scan_walk_first;
   // Reads the walk may make before the pass, besides SCAN_READS_PER_RESULT
-  // for each result (tests set 0 to pass at once, or a huge one never to).
+  // for each result (tests set 0 to pass after one read, or a huge one
+  // never to).
   int64_t walk_reads_free = SCAN_WALK_READS;
   int64_t walk_reads = 0; // records the walk has read in this search
   bool passed = false;    // the pass has marked the whole file
@@ -147,6 +149,7 @@ private:
   bool outside(int32_t n) const {
     return static_cast<uint32_t>(n) - 1u >= static_cast<uint32_t>(readable);
   }
+  bool pass_due() const;
   int32_t stop();
   int64_t progress_total(const Scan_source &source) const;
 };

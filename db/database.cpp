@@ -1,12 +1,10 @@
-#include "app/shell/database.h"
+#include "db/database.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
-
-#include "app/dialog/error.h"
 #include "db/records.h"
+#include "db/switch.h"
 
 namespace {
 
@@ -48,15 +46,12 @@ std::string warned_text;
 
 // A switch folder before or after the nine opens means a replacement was
 // under way or cut off: what opened may be a mix of two catalogues.
-bool catalogue_switching() {
-  struct stat status;
-  return lstat(data_path_build(CATALOGUE_SWITCH_FOLDER, ""), &status) == 0;
-}
+bool catalogue_switching() { return switch_under_way(program_drive + program_directory); }
 
 int16_t refuse_half_replaced(std::string *failure) {
   *failure = "the catalogue in " + program_directory + " is half replaced: zorvik-mkdb mend " +
              program_directory + " finishes it";
-  error.warn("Zorvik::open_files: Catalogue half replaced: run zorvik-mkdb mend");
+  db_warn("Zorvik::open_files: Catalogue half replaced: run zorvik-mkdb mend");
   return -1;
 }
 
@@ -87,7 +82,7 @@ int16_t Database::open_files() {
       // warning says what is wrong with it.
       int reason = errno != 0 ? errno : warned_errno;
       failure = "cannot open " + data_path + ": " + (reason != 0 ? strerror(reason) : warned_text);
-      error.warn(step.warning);
+      warn_onward(step.warning);
       result = -1;
       break;
     }

@@ -1,11 +1,13 @@
-// The catalogue the program browses: the three data files and six indexes,
-// opened together at start-up and held until the program ends.
+// The catalogue: the three data files and six indexes, opened together and
+// held until their owner ends.
 //
 // The application object owns one Database and hands references to its
 // members to the two browse screens (manufacturers read manuf1, prod1 and
-// phone1; products read prod2 and manuf3). Members are declared in opening
-// order, so they are destroyed the other way round: the indexes from phone1
-// back to manuf1, then the phone, product and manufacturer files.
+// phone1; products read prod2 and manuf3); zorvik-find opens one to search.
+// Members are declared in opening order, so they are destroyed the other
+// way round: the indexes from phone1 back to manuf1, then the phone,
+// product and manufacturer files. Warnings go through db_warn (db/base.h),
+// which the application's reporter takes over.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,7 @@ public:
   // Opening
   // The nine files in a fixed order from the catalogue's directory, stopping
   // at the first that fails: 0, or -1 after a warning naming it (what was
-  // opened before stays open, failure says which file and why).
+  // opened before stays open, failure says which file and why). A folder
+  // whose catalogue is being replaced (db/switch.h) is refused.
   int16_t open_files();
 };
