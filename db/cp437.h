@@ -34,7 +34,9 @@ std::string_view cp437_unaccented(char32_t c);
 // beyond U+10FFFF.
 int32_t utf8_next(std::string_view text, size_t *at);
 
-// Code page 437 text -> UTF-8, up to the first NUL byte.
+// Code page 437 text -> UTF-8, up to the first NUL byte. Every byte of text
+// must be readable, past its NUL too: runs of printable ASCII are read eight
+// bytes at a time (a record's field always is).
 std::string cp437_to_utf8(std::string_view text);
 // The same, appended to out (no string of its own for each text).
 void cp437_append_utf8(std::string_view text, std::string *out);

@@ -108,6 +108,13 @@ void json_member(const Column &column, const void *record, std::string *out) {
   }
 }
 
+// The manufacturer's name as a field of its full width: the conversion reads
+// a field's bytes eight at a time, and the name handed over may be shorter.
+struct Maker_field {
+  char name[sizeof(Manuf_record::name)] = {};
+  explicit Maker_field(const char *text) { memcpy(name, text, strnlen(text, sizeof name - 1)); }
+};
+
 void json_record(const Row_layout &layout, const void *record, const char *manufacturer,
                  std::string *out) {
   const Column_table &table = *layout.table;
@@ -119,7 +126,7 @@ void json_record(const Row_layout &layout, const void *record, const char *manuf
   }
   if (layout.manufacturer) {
     *out += ',';
-    json_member(manufacturer_column, manufacturer, out);
+    json_member(manufacturer_column, Maker_field(manufacturer).name, out);
   }
   *out += "}\n";
 }
@@ -140,7 +147,7 @@ void tsv_record(const Row_layout &layout, const void *record, const char *manufa
   }
   if (layout.manufacturer) {
     *out += '\t';
-    tsv_field(manufacturer_column, manufacturer, out);
+    tsv_field(manufacturer_column, Maker_field(manufacturer).name, out);
   }
   *out += '\n';
 }
