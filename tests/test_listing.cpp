@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -159,6 +162,35 @@ TEST(ListingLines, ProductListAndPhones) {
   EXPECT_EQ(std::string(phone_line), "Sales        \xB3" + std::string(25, '9'));
 }
 
+// The price column against printf's "%*.2lf" itself, cut as the column
+// cuts it: random prices of every size, damaged ones, every width a list
+// asks for.
+TEST(ListingLines, PricesAsPrintfWritesThem) {
+  auto plain = [](double price, int width) {
+    char wide[64];
+    int length = snprintf(wide, sizeof wide, "%*.2lf", width, price);
+    if (length < 0 || length > PRICE_TEXT_MAX)
+      return std::string(static_cast<size_t>(std::max(0, width - 8)), ' ') + PRICE_OVERFLOW;
+    return std::string(wide);
+  };
+  std::mt19937 random(8);
+  std::vector<double> prices = {0.0,  -0.0,  0.005,  0.015, 0.125, 2.675,    99999999.99, 1e8,
+                                1e15, 1e300, -1e300, NAN,   -NAN,  INFINITY, -INFINITY,   5e-324};
+  for (int i = 0; i < 20000; i++) {
+    uint32_t bits = static_cast<uint32_t>(random());
+    float any;
+    memcpy(&any, &bits, sizeof any);
+    prices.push_back(any); // a float as the record holds it, damaged ones too
+    prices.push_back(static_cast<double>(random() % 100000000) / 100.0);
+  }
+  for (double price : prices)
+    for (int width : {0, 8, 10}) {
+      char text[PRICE_TEXT_MAX + 1];
+      listing_price_text(price, width, text, sizeof text);
+      ASSERT_EQ(std::string(text), plain(price, width)) << price << " in " << width;
+    }
+}
+
 class ListingItemText : public testing::Test {
 protected:
   Dfile manufacturers, products;
@@ -264,6 +296,60 @@ TEST_F(ListingItemText, ManufacturerNamesComeFromTheCacheOnceRead) {
   for (int32_t code : {7, 7 + MAKER_CACHE_SLOTS, 50})
     listing.makers[static_cast<uint32_t>(code) % MAKER_CACHE_SLOTS] = {code + 1, true, "Wrong"};
   EXPECT_EQ(std::string(listing_product_item(listing, 0)).substr(37, 13), "Abelard Tools");
+}
+
+// The table of every maker's name gives every line the slots filled through
+// manuf3 give, on the sound fixture and with damage: a code manuf3 lacks
+// (product 1), a maker's record cut off manuf.dat, a manuf3 out of order
+// (no table: the slots alone).
+TEST_F(ListingItemText, TheTableOfAllNamesShowsWhatTheFindsShow) {
+  struct Case {
+    const char *damage;
+    std::function<void()> make;
+    bool table;
+  } cases[] = {
+      {"a code manuf3 lacks", [] {}, true},
+      {"a maker's record cut off",
+       [&] { ASSERT_EQ(truncate((folder + "manuf.dat").c_str(), 8 * 306 + 100), 0); }, true},
+      {"manuf3 out of order",
+       [&] {
+         std::string entries(16, '\0');
+         FILE *file = fopen((folder + "manuf3.idx").c_str(), "rb");
+         ASSERT_NE(file, nullptr);
+         ASSERT_EQ(fseek(file, 4, SEEK_SET), 0);
+         ASSERT_EQ(fread(entries.data(), 1, 16, file), 16u); // key size 4: two entries
+         fclose(file);
+         patch_bytes(folder + "manuf3.idx", 4, entries.substr(8) + entries.substr(0, 8));
+       },
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.damage);
+    c.make();
+    Dfile makers;
+    Index codes;
+    ASSERT_EQ(makers.open_path((folder + "manuf.dat").c_str(), 306), 0);
+    ASSERT_EQ(codes.open_path((folder + "manuf3.idx").c_str()), 0);
+    product_listing(list_index_order, nullptr, 0);
+    listing.manufacturers = &makers;
+    listing.manuf3 = &codes;
+    std::vector<std::string> from_table;
+    for (int i = 0; i < prod2.count; i++)
+      from_table.push_back(listing_product_item(listing, i));
+    EXPECT_EQ(listing.all_makers_read, c.table);
+    listing.all_makers_read = false; // the slots, filled through manuf3's fence
+    for (int i = 0; i < prod2.count; i++)
+      EXPECT_EQ(listing_product_item(listing, i), from_table[static_cast<size_t>(i)]) << i;
+    long reads = products.reads + makers.reads + codes.reads;
+    if (c.table) {
+      listing.makers_from = nullptr; // the table read again, then one read a row
+      listing_product_item(listing, 0);
+      reads = products.reads + makers.reads + codes.reads;
+      for (int i = 0; i < prod2.count; i++)
+        listing_product_item(listing, i);
+      EXPECT_EQ(products.reads + makers.reads + codes.reads - reads, prod2.count);
+    }
+  }
 }
 
 TEST_F(ListingItemText, ManufacturerRecordUnreadable) {

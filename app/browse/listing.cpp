@@ -1,6 +1,8 @@
 #include "app/browse/listing.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -33,9 +35,25 @@ const char *first_filled(std::initializer_list<char *> texts, size_t columns) {
 
 } // namespace
 
+// A price of a sane size goes through to_chars, which gives what "%.2lf"
+// gives without the locale and the stream of a printf (a page of the
+// product list formats 17); any other through printf itself.
+static int price_form(double price, int width, char (&wide)[64]) {
+  if (!std::isfinite(price) || std::fabs(price) >= 1e15)
+    return snprintf(wide, sizeof wide, "%*.2lf", width, price);
+  char digits[32];
+  auto end = std::to_chars(digits, digits + sizeof digits, price, std::chars_format::fixed, 2).ptr;
+  auto length = static_cast<int>(end - digits);
+  int blanks = std::clamp(width - length, 0, static_cast<int>(sizeof wide) - 1 - length);
+  memset(wide, ' ', static_cast<size_t>(blanks));
+  memcpy(wide + blanks, digits, static_cast<size_t>(length));
+  wide[blanks + length] = '\0';
+  return blanks + length;
+}
+
 void listing_price_text(double price, int width, char *text, size_t size) {
   char wide[64];
-  int length = snprintf(wide, sizeof wide, "%*.2lf", width, price);
+  int length = price_form(price, width, wide);
   if (length < 0 || length > PRICE_TEXT_MAX) {
     snprintf(text, size, "%*s", width, PRICE_OVERFLOW);
     return;
@@ -125,17 +143,25 @@ const char *listing_manuf_item(Listing &listing, int item) {
 
 namespace {
 
+constexpr const char maker_error_text[] = " *** Error ***";
+
 const char *maker_name(Listing &listing, int32_t code) {
   if (listing.makers_from != listing.manufacturers) {
     for (Maker_name &slot : listing.makers)
       slot.known = false;
     listing.makers_from = listing.manufacturers;
+    listing.all_makers_read =
+        maker_names_read(*listing.manuf3, *listing.manufacturers, &listing.all_makers) == 0;
+  }
+  if (listing.all_makers_read) {
+    const char *name = maker_names_find(listing.all_makers, code);
+    return name != nullptr ? name : maker_error_text;
   }
   Maker_name &slot = listing.makers[static_cast<uint32_t>(code) % MAKER_CACHE_SLOTS];
   if (slot.known && slot.code == code)
     return slot.name;
   Record_number maker = index_fence_find(*listing.manuf3, listing.maker_fence, code);
-  const char *name = " *** Error ***";
+  const char *name = maker_error_text;
   if (maker != -1 && records_read(*listing.manufacturers, maker, listing.manufacturer) == 0)
     name = listing.manufacturer.name;
   slot.code = code;

@@ -20,6 +20,7 @@
 
 #include "db/dfile.h"
 #include "db/index.h"
+#include "db/makers.h"
 #include "db/records.h"
 
 constexpr int LIST_LINE_SIZE = 80;  // a list line: at most 79 characters
@@ -72,7 +73,9 @@ struct Listing {
   const std::vector<Record_number> *results;
   Product_record product; // the product item's own buffers
   Manuf_record manufacturer;
-  const Dfile *makers_from;             // the file the cached names come from
+  const Dfile *makers_from;             // the file the names come from
+  Maker_names all_makers;               // every name, read at once (db/makers.h)
+  bool all_makers_read;                 // else the slots, filled as names are asked:
   Maker_name makers[MAKER_CACHE_SLOTS]; // by code, one slot each
   Index_fence maker_fence;              // manuf3 sampled: a name missed costs a read
   char line[LIST_LINE_SIZE];            // the text returned, valid until the next call
@@ -87,6 +90,8 @@ const char *listing_manuf_item(Listing &listing, int item);
 // Text of item `item` of the product list: its line, " *** Error ***" for
 // an unreadable product (and in place of a manufacturer that is missing or
 // unreadable), "Unonwn list mode" for a bad mode. Manufacturer names come
+// from the table of them all, read when the first is asked (a row then
+// costs its product's read alone); where manuf3 does not allow the table,
 // from the listing's cache (slot code mod MAKER_CACHE_SLOTS, the last code
 // asked wins), filled on a miss through a fence of manuf3 (one read for
 // its entry, one for the manufacturer's record).

@@ -579,8 +579,9 @@ void product_pages(benchmark::State &state, bool end) {
   long pages = 0, reads = 0;
   int32_t top = end ? c.prod2.count - ROWS : c.prod2.count / 2;
   for (auto _ : state) {
-    if (end)
-      listing->makers_from = nullptr; // no name remembered; manuf3's fence stays
+    if (end) // no name remembered in the slots (taken where there is no table of them all)
+      for (Maker_name &slot : listing->makers)
+        slot.known = false;
     listing->records = &c.products;
     listing->order = &c.prod2;
     listing->manufacturers = &c.manufs;

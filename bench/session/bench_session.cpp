@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_data.h"
+#include "bench/bench_ratio.h"
 #include "db/links.h"
 #include "lib/keycode.h"
 #include "platform/simpc.h"
@@ -367,5 +368,42 @@ void BM_ResultPageDownVsList(benchmark::State &state) {
   state.counters["matches"] = static_cast<double>(names_containing(dir, "ELK"));
 }
 BENCHMARK(BM_ResultPageDownVsList)->Apply(sizes_of);
+
+// PgDn in the product list (L on the product screen: each row a product
+// and its manufacturer's name) against PgDn in the manufacturer list, 40
+// PgDn each, the two sessions run one after the other five times: the
+// median ratio of their times and its spread, and the instructions of each
+// (callgrind, in the first round).
+void BM_ProductListPageDownVsList(benchmark::State &state) {
+  fs::path dir = bench_catalogue_dir(state.range(0));
+  const Script makers{{KEY_ENTER, letter('M'), letter('L')}, {KEY_PGDN}, 40},
+      products{{KEY_ENTER, letter('P'), letter('L')}, {KEY_PGDN}, 40};
+  Bench_ratios ratios;
+  Measure in_makers, in_products;
+  double makers_instructions = 0, products_instructions = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < 5; round++) {
+      in_makers = measure(dir, makers, round == 0);
+      in_products = measure(dir, products, round == 0);
+      if (!in_makers.ok || !in_products.ok) {
+        state.SkipWithError("a session did not reach its end");
+        return;
+      }
+      if (round == 0) {
+        makers_instructions = in_makers.instructions;
+        products_instructions = in_products.instructions;
+      }
+      ratios.add(in_products.ns, in_makers.ns);
+    }
+    state.SetIterationTime(in_products.ns / 1e9);
+  }
+  state.counters["list_us"] = in_makers.ns / 1e3 / 40;
+  state.counters["products_us"] = in_products.ns / 1e3 / 40;
+  ratios.report(state, "ratio_us");
+  state.counters["list_instr"] = makers_instructions / 40;
+  state.counters["products_instr"] = products_instructions / 40;
+  state.counters["ratio_instr"] = products_instructions / makers_instructions;
+}
+BENCHMARK(BM_ProductListPageDownVsList)->Apply(sizes_of);
 
 } // namespace

@@ -12,12 +12,10 @@
 // whatever the catalogue: a piece's records and lines, one a worker, and the
 // texts of one batch (about 16 MiB for manufacturers at most).
 //
-// A product's line carries its manufacturer's name: Maker_names holds them
-// all, by code, read once a listing from manuf3 and manuf.dat in file order
-// (one read of each), in place of a look-up in manuf3 and a read for every
-// product. It is made only when every code of manuf3 names one entry in
-// order (a sound catalogue); otherwise the caller writes the products one
-// by one, finding each maker as before.
+// A product's line carries its manufacturer's name, from the table of them
+// all (db/makers.h) read once a listing; where manuf3 does not allow the
+// table, the caller writes the products one by one, finding each maker as
+// before.
 #pragma once
 
 #include <cstdint>
@@ -25,30 +23,12 @@
 #include <vector>
 
 #include "db/database.h"
+#include "db/makers.h"
 #include "search/criteria.h"
 #include "tools/find/rows.h"
 
 inline constexpr size_t BATCH_RESULTS = 1 << 16;
 inline constexpr size_t BATCH_PIECE_RESULTS = 1024;
-
-// Manufacturers' names by code. Bounded: a code above MAKER_CODE_MAX gets
-// no table (six digits are the most a catalogue holds).
-inline constexpr int32_t MAKER_CODE_MAX = 9999999;
-struct Maker_names {
-  // For each code: its name's place in pool plus 1; 0 for a code no entry
-  // of manuf3 has, MAKER_UNREADABLE for one whose record cannot be read.
-  std::vector<uint32_t> at;
-  std::string pool; // the names in code page 437, each ended by a NUL
-};
-inline constexpr uint32_t MAKER_UNREADABLE = UINT32_MAX;
-
-// Reads every manufacturer's name of database into names: 0, or -1 when
-// manuf3 is not one entry a code in ascending order, is shorter than its
-// count, names a record twice or holds a code outside 0 to MAKER_CODE_MAX.
-int maker_names_read(Database &database, Maker_names *names);
-// The name of the manufacturer with code (a NUL-ended text), or null when
-// none can be found or read.
-const char *maker_names_find(const Maker_names &names, int32_t code);
 
 // One result of a batch: its record and its entry of the name index, and
 // how it went once written.

@@ -433,7 +433,7 @@ void batches_write(Find_run &run) {
   bool more = batch_collect(run, true, batches[0].results);
   Maker_names makers;
   if (run.options.products && !batches[0].results.empty() &&
-      maker_names_read(run.database, &makers) == -1) {
+      maker_names_read(run.database.manuf3, run.database.manufacturers, &makers) == -1) {
     for (const Batch_result &result : batches[0].results) {
       int written = record_write(run, result.number, result.position);
       if (written == -1)
