@@ -150,8 +150,8 @@ const char *maker_name(Listing &listing, int32_t code) {
     for (Maker_name &slot : listing.makers)
       slot.known = false;
     listing.makers_from = listing.manufacturers;
-    listing.all_makers_read =
-        maker_names_read(*listing.manuf3, *listing.manufacturers, &listing.all_makers) == 0;
+    listing.all_makers_read = maker_names_read(*listing.manuf3, *listing.manufacturers,
+                                               &listing.all_makers, MAKER_NAME_SIZE - 1) == 0;
   }
   if (listing.all_makers_read) {
     const char *name = maker_names_find(listing.all_makers, code);
