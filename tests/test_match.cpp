@@ -43,7 +43,65 @@ std::string random_value(std::mt19937 &random) {
   return value;
 }
 
+// The matcher's marks for the records of buffer against the plain test of
+// each record copied and terminated: how many held.
+int marks_as_plain(Search_conditions &conditions, Product_record &record,
+                   const std::vector<char> &buffer, bool sampled) {
+  auto records = static_cast<int64_t>(buffer.size() / sizeof record);
+  Scan_matcher matcher;
+  EXPECT_TRUE(matcher.compile(conditions, sizeof record));
+  if (sampled)
+    matcher.sample(buffer.data(), records);
+  std::vector<uint64_t> marks(static_cast<size_t>(records / 64 + 1), 0);
+  matcher.mark(buffer.data(), records, marks.data(), 0);
+  int held = 0;
+  for (int64_t i = 0; i < records; i++) {
+    memcpy(&record, &buffer[static_cast<size_t>(i) * sizeof record], sizeof record);
+    records_terminate(record);
+    bool plain = conditions.hold({}) == 1;
+    bool marked = (marks[static_cast<size_t>(i >> 6)] >> (i & 63) & 1) != 0;
+    EXPECT_EQ(marked, plain) << "record " << i;
+    held += plain;
+  }
+  return held;
+}
+
 } // namespace
+
+// Fields of a few letters only, in both cases: every byte of a value is
+// common, so the sample anchors on a pair of bytes; values as long as the
+// field's text, longer than it, and at the record's last bytes (the notes).
+TEST(MatchDifferential, DenseLettersAnchorOnPairsAndStillAgree) {
+  std::mt19937 random(77);
+  const char letters[] = {'A', 'a', 'B', 'b', '\x9A', '\x81'};
+  Product_record record{};
+  char *const fields[] = {record.name, record.platform, record.type, record.notes};
+  const char *const values[] = {"AB",
+                                "ABA",
+                                "BAB",
+                                "A\x9A",
+                                "\x81\x81"
+                                "B",
+                                "AAAAAAAA"};
+  int held = 0, compared = 0;
+  for (int round = 0; round < 100; round++) {
+    std::vector<char> buffer((1 + random() % 400) * sizeof(Product_record));
+    for (char &c : buffer)
+      c = letters[random() % sizeof letters];
+    for (size_t at = 0; at < buffer.size(); at += sizeof(Product_record))
+      if (random() % 3 == 0) // a NUL somewhere in a field, now and then
+        buffer[at + 4 + random() % 133] = '\0';
+    Search_conditions conditions(record);
+    std::string value = values[random() % std::size(values)];
+    if (round % 10 == 0)
+      value = std::string(60, 'A'); // longer than any field but the notes' text
+    conditions.add(fields[random() % 4], value.c_str(), false);
+    held += marks_as_plain(conditions, record, buffer, true);
+    compared += static_cast<int>(buffer.size() / sizeof record);
+  }
+  EXPECT_GT(held, compared / 20);
+  EXPECT_LT(held, compared - compared / 20);
+}
 
 TEST(MatchDifferential, MarksWhatThePlainTestHolds) {
   std::mt19937 random(2024);
