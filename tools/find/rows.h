@@ -12,7 +12,8 @@
 //         number, in a damaged record, null), texts strings
 //
 // A product has one more column after its own: `manufacturer`, the name of
-// its manufacturer ("" when it has none). CSV leaves it out: the builder
+// its manufacturer (a product whose manufacturer cannot be found is not
+// written: zorvik-find tells it instead). CSV leaves it out: the builder
 // takes only the columns of its sources.
 #pragma once
 
@@ -41,6 +42,7 @@ Row_layout rows_layout(Row_formats format, const Column_table &table, bool manuf
 void rows_header(const Row_layout &layout, std::string *out);
 // Appends the line of record (layout.table's record_size bytes, its texts
 // terminated) to out; manufacturer is the maker's name in code page 437
-// (a Manuf_record's name field), used when the layout has its column.
+// (ended by a NUL, its first 50 characters taken, as a Manuf_record's name
+// field holds them), used when the layout has its column.
 void rows_record(const Row_layout &layout, const void *record, const char *manufacturer,
                  std::string *out);
