@@ -76,13 +76,7 @@ TEST(MatchDifferential, DenseLettersAnchorOnPairsAndStillAgree) {
   const char letters[] = {'A', 'a', 'B', 'b', '\x9A', '\x81'};
   Product_record record{};
   char *const fields[] = {record.name, record.platform, record.type, record.notes};
-  const char *const values[] = {"AB",
-                                "ABA",
-                                "BAB",
-                                "A\x9A",
-                                "\x81\x81"
-                                "B",
-                                "AAAAAAAA"};
+  const char *const values[] = {"AB", "ABA", "BAB", "A\x9A", "\201\201B", "AAAAAAAA"};
   int held = 0, compared = 0;
   for (int round = 0; round < 100; round++) {
     std::vector<char> buffer((1 + random() % 400) * sizeof(Product_record));
