@@ -546,21 +546,22 @@ TEST(FindFormats, EmptyFieldsControlBytesAndADamagedPrice) {
   strcpy(product.name, "x");
   Row_layout tsv = rows_layout(row_tsv, columns_product, true);
   Row_layout json = rows_layout(row_json, columns_product, true);
+  const Manuf_record no_maker{}; // an empty name, as a record's field holds it
   std::string line;
-  rows_record(tsv, &product, "", &line);
+  rows_record(tsv, &product, no_maker.name, &line);
   EXPECT_EQ(line, "0\tx\t\t\t0.00\t\t\n");
   line.clear();
-  rows_record(json, &product, "", &line);
+  rows_record(json, &product, no_maker.name, &line);
   EXPECT_EQ(line, "{\"manuf_code\":0,\"name\":\"x\",\"platform\":\"\",\"type\":\"\",\"price\":0.00,"
                   "\"notes\":\"\",\"manufacturer\":\"\"}\n");
   // A damaged price is no JSON number.
   product.price = std::numeric_limits<float>::quiet_NaN();
   line.clear();
-  rows_record(json, &product, "", &line);
+  rows_record(json, &product, no_maker.name, &line);
   EXPECT_NE(line.find("\"price\":null,"), std::string::npos) << line;
   strcpy(product.notes, "\x01\x09\x0a");
   line.clear();
-  rows_record(tsv, &product, "", &line);
+  rows_record(tsv, &product, no_maker.name, &line);
   EXPECT_NE(line.find("\t\xe2\x98\xba\xe2\x97\x8b\xe2\x97\x99\t"), std::string::npos) << line;
 }
 

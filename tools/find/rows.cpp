@@ -108,13 +108,6 @@ void json_member(const Column &column, const void *record, std::string *out) {
   }
 }
 
-// The manufacturer's name as a field of its full width: the conversion reads
-// a field's bytes eight at a time, and the name handed over may be shorter.
-struct Maker_field {
-  char name[sizeof(Manuf_record::name)] = {};
-  explicit Maker_field(const char *text) { memcpy(name, text, strnlen(text, sizeof name - 1)); }
-};
-
 void json_record(const Row_layout &layout, const void *record, const char *manufacturer,
                  std::string *out) {
   const Column_table &table = *layout.table;
@@ -126,7 +119,7 @@ void json_record(const Row_layout &layout, const void *record, const char *manuf
   }
   if (layout.manufacturer) {
     *out += ',';
-    json_member(manufacturer_column, Maker_field(manufacturer).name, out);
+    json_member(manufacturer_column, manufacturer, out);
   }
   *out += "}\n";
 }
@@ -147,7 +140,7 @@ void tsv_record(const Row_layout &layout, const void *record, const char *manufa
   }
   if (layout.manufacturer) {
     *out += '\t';
-    tsv_field(manufacturer_column, Maker_field(manufacturer).name, out);
+    tsv_field(manufacturer_column, manufacturer, out);
   }
   *out += '\n';
 }

@@ -41,8 +41,9 @@ Row_layout rows_layout(Row_formats format, const Column_table &table, bool manuf
 // Appends the header line (with its line end; nothing for JSON) to out.
 void rows_header(const Row_layout &layout, std::string *out);
 // Appends the line of record (layout.table's record_size bytes, its texts
-// terminated) to out; manufacturer is the maker's name in code page 437
-// (ended by a NUL, its first 50 characters taken, as a Manuf_record's name
-// field holds them), used when the layout has its column.
+// terminated) to out; manufacturer is the maker's name in code page 437,
+// used when the layout has its column: a Manuf_record's name field, or any
+// text with a field's 51 bytes readable from its start (its conversion reads
+// eight bytes at a time), taken up to its NUL.
 void rows_record(const Row_layout &layout, const void *record, const char *manufacturer,
                  std::string *out);
