@@ -9,8 +9,9 @@
 // worker (db/parallel.h) reads a piece's records in file order into its own
 // buffer and makes their lines, in name order, into the piece's own text;
 // the caller writes the texts in order. Memory is bounded by the batch,
-// whatever the catalogue: a piece's records and lines, one a worker, and the
-// texts of one batch (about 16 MiB for manufacturers at most).
+// whatever the catalogue: a piece's records, one a worker, and the texts of
+// two batches, one written while the next is made (about 9 MB each for
+// manufacturers in TSV, 19 MB in JSON).
 //
 // A product's line carries its manufacturer's name, from the table of them
 // all (db/makers.h) read once a listing; where manuf3 does not allow the
