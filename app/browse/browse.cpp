@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int LIST_COLUMNS = 74;
-constexpr int ITEM_GAP = 1; // blank cells on each side of an item
+constexpr int LIST_COLUMNS = 74; // at 80 screen columns
+constexpr int ITEM_GAP = 1;      // blank cells on each side of an item
 
 } // namespace
 
@@ -70,6 +70,7 @@ int cursor_paint(Pane *pane, int, int line, int column, int width, int foregroun
 void browse_list_fit(void *context) {
   auto *list = static_cast<Browse_list *>(context);
   list->plan.rows = layout_rows(LAYOUT_LIST_TAKEN);
+  list->plan.columns = list->plan.item_width = layout_columns(LIST_COLUMNS);
   layout_list_remake(*list, list->plan);
 }
 
@@ -79,9 +80,9 @@ void browse_list_build(Browse_list &list, const char *title, int32_t count,
                        Browse_context &context) {
   list.plan = {.title = title,
                .rows = layout_rows(LAYOUT_LIST_TAKEN),
-               .columns = LIST_COLUMNS,
+               .columns = layout_columns(LIST_COLUMNS),
                .options = WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_1,
-               .item_width = LIST_COLUMNS,
+               .item_width = layout_columns(LIST_COLUMNS),
                .items = &context,
                // Every entry of the index is listed (a pick list holds far
                // more items than an index file can have entries).

@@ -71,8 +71,9 @@ enum : unsigned {
 extern const Screen_keys browse_list_keys;
 
 // The list of all records
-// Builds into list the list window titled title, 74 columns wide and as tall
-// as the screen leaves (LAYOUT_LIST_TAKEN), with a scroll bar and a pick list
+// Builds into list the list window titled title, 74 columns wide (more on a
+// wider screen: layout_columns) and as tall as the screen leaves
+// (LAYOUT_LIST_TAKEN), with a scroll bar and a pick list
 // of count items of context drawn by its item_text, with the type-ahead
 // cursor; all null when the window cannot be made. The list follows changes of the
 // screen's size until removed.

@@ -92,11 +92,14 @@ const char *item_text(void *context, int item) {
 const Browse_search type_list = {" Find Manufacturer Type List ",
                                  "Manuf_screen::type_search: Unable to create search"};
 
-// The product window: 72 columns, and the rows between the manufacturer
-// form (rows 2 to 13 with its shadow) and the help bar, less its own frame
-// rows and shadow row: 7 rows on 25 screen rows.
+// The product window: 72 columns on 80 screen columns (more on a wider
+// screen: layout_columns), and the rows between the manufacturer form (rows
+// 2 to 13 with its shadow) and the help bar, less its own frame rows and
+// shadow row: 7 rows on 25 screen rows.
 constexpr int PRODUCT_COLUMNS = 72, PRODUCT_TAKEN = 18;
-constexpr int PRODUCT_ITEM_WIDTH = 77; // a line may be cut at the window's edge
+// At 80 screen columns the pane shows 71 of a line's 74 characters: the
+// window cuts the end of the type.
+constexpr int PRODUCT_ITEM_WIDTH = 77;
 constexpr uint16_t PRODUCT_PLACE = WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP;
 constexpr int PRODUCT_ROW = -1, PRODUCT_COLUMN = 1; // one row above the bottom
 constexpr int PHONE_ROWS = 9, PHONE_COLUMNS = 41;
@@ -235,8 +238,9 @@ void Manuf_screen::prod_list_display(int32_t code) {
 }
 
 Window *Manuf_screen::product_window_make(Pane **pane) {
-  Window *window = wind_add(wind_list, pane, nullptr, layout_rows(PRODUCT_TAKEN), PRODUCT_COLUMNS,
-                            color.list_fg, color.list_bg, FRAME_BOXED);
+  Window *window =
+      wind_add(wind_list, pane, nullptr, layout_rows(PRODUCT_TAKEN),
+               layout_columns(PRODUCT_COLUMNS), color.list_fg, color.list_bg, FRAME_BOXED);
   if (window != nullptr)
     frame_title_add(*pane, " Products List ");
   return window;
@@ -247,7 +251,7 @@ Window *Manuf_screen::product_window_make(Pane **pane) {
 Pick *Manuf_screen::product_pick_make(Pane *pane, int lines) {
   if (pane->height < lines)
     frame_scroll_bar_add(pane);
-  Pick *pick = pick_create(this, PRODUCT_ITEM_WIDTH, lines, 1, 1, 1, 0);
+  Pick *pick = pick_create(this, layout_columns(PRODUCT_ITEM_WIDTH), lines, 1, 1, 1, 0);
   if (pick != nullptr) {
     pick_attribute(pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
     pick_function_set(pick, product_line_text, PICK_SLOT_TEXT);
@@ -291,7 +295,7 @@ const char *Manuf_screen::product_line_text(void *screen, int row) {
   Product_record product;
   if (records_read(shown->products, shown->product_record(row), product) == -1)
     return "*** Deleted ***";
-  listing_manuf_product_line(product, shown->product_line);
+  listing_manuf_product_line(product, layout_screen_columns(), shown->product_line);
   return shown->product_line;
 }
 

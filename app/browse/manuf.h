@@ -42,7 +42,7 @@ public:
   Index &prod1; // products by manufacturer code
   Dfile &phones;
   Index &phone1; // further phones by manufacturer code
-  // " Products List ", 72 wide, 7 rows on 25 screen rows (more on a taller screen)
+  // " Products List ", 72 x 7 on an 80 x 25 screen (larger on a larger one)
   Window *product_window;
   Pane *product_pane;
   Pick *product_pick;       // null while no product list is shown

@@ -33,9 +33,11 @@ constexpr int16_t AND_OR_ENTRY_COLUMN = 53; // after "And/Or:" and a blank
 // How the criteria lines are written: at their columns, in the pane's colours.
 constexpr uint16_t CRITERIA_TEXT = PANE_OWN_COLOURS | PANE_CUT_AT_EDGE | PANE_AT_COLUMN;
 
-constexpr int16_t RESULT_COLUMNS = 74;
+// The result window's columns and line width at 80 screen columns (more on
+// a wider screen: layout_columns).
+constexpr int RESULT_COLUMNS = 74;
 constexpr uint16_t RESULT_OPTIONS = WIND_FRAME_1 | WIND_BORDER_2;
-constexpr int RESULT_ITEM_WIDTH = 74, RESULT_FIRST_COUNT = 400;
+constexpr int RESULT_FIRST_COUNT = 400;
 constexpr uint16_t RESULT_PLACE = WIND_LEVEL_TOP | WIND_ROW_ABSOLUTE | WIND_COLUMN_CENTRE;
 constexpr int32_t FIRST_CAPACITY = 512;
 
@@ -183,9 +185,9 @@ Search::Search(const char *title, Search_function search_function, Search_item i
   }
   plan = {.title = title,
           .rows = layout_rows(LAYOUT_LIST_TAKEN),
-          .columns = RESULT_COLUMNS,
+          .columns = layout_columns(RESULT_COLUMNS),
           .options = RESULT_OPTIONS,
-          .item_width = RESULT_ITEM_WIDTH,
+          .item_width = layout_columns(RESULT_COLUMNS),
           .items = this,
           .count = RESULT_FIRST_COUNT,
           .text = result_text,
@@ -219,6 +221,7 @@ Search::~Search() {
 void Search::fit(void *context) {
   auto *search = static_cast<Search *>(context);
   search->plan.rows = layout_rows(LAYOUT_LIST_TAKEN);
+  search->plan.columns = search->plan.item_width = layout_columns(RESULT_COLUMNS);
   search->plan.count = search->pick->count;
   // The bar shows whenever results are hidden: some still to come, or more
   // than the new rows hold.

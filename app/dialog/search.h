@@ -8,8 +8,9 @@
 // order asked. Search runs a screen's search function, collects the record
 // numbers it returns and lets the user pick one.
 //
-// The result window is as tall as the screen leaves a list (layout.h) and
-// is made again at the new rows when the screen changes size.
+// The result window is as tall as the screen leaves a list, as much wider
+// than 74 columns as the screen is wider than 80 (layout.h), and is made
+// again at the new size when the screen changes size.
 //
 // A search that runs long shows its progress and stops on Esc, keeping the
 // results found so far, all of them listed at once (none, when it had found
