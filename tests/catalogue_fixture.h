@@ -114,6 +114,13 @@ inline void patch_bytes(const std::string &path, long offset, const std::string 
   fclose(file);
 }
 
+// What zorvik-find prints for arguments (its options and conditions, each
+// quoted for the shell) over the catalogue of folder, in TSV.
+inline std::string find_tsv(const std::string &folder, const std::string &arguments) {
+  return command_output(std::string(ZORVIK_BIN_DIR) + "/zorvik-find --catalogue '" + folder +
+                        "' " + arguments);
+}
+
 // Makes folder the program's directory for the openers.
 inline void use_catalogue(const std::string &folder) {
   ASSERT_EQ(data_directory_set(folder.c_str()), 0);

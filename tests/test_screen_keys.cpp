@@ -188,7 +188,11 @@ TEST(ScreenKeysHelp, HelpBarsAsWritten) {
       {{KEY_ENTER}, "Use \x18 \x19 to move  \x11\xC4\xD9 to select"},
       {{KEY_ENTER, of('s')}, "Use \x18 \x19 to move  \x11\xC4\xD9 to select  Esc to exit"},
       {{KEY_ENTER, of('m')}, "Next  Previous  List  Find  +Phones  \x11\xC4\xD9 Product  ESC Quit"},
-      {{KEY_ENTER, of('p')}, "Next  Previous  List  Find  +Phones  ESC Quit"},
+      // The product screen names M, its manufacturer's screen, which M opens
+      // with the manufacturer screen's own bar.
+      {{KEY_ENTER, of('p')}, "Next  Previous  List  Find  +Phones  Maker  ESC Quit"},
+      {{KEY_ENTER, of('p'), of('m')},
+       "Next  Previous  List  Find  +Phones  \x11\xC4\xD9 Product  ESC Quit"},
       {{KEY_ENTER, of('m'), of('l')},
        "Use \x18 \x19 Home End PgUp PgDn to move   \x11\xC4\xD9 to select   ESC Quit"},
       {{KEY_ENTER, of('m'), of('n'), of('n'), of('n'), of('n'), of('+')},

@@ -101,8 +101,13 @@ public:
   void manufacturer_show(Record_number record) override;
   void manufacturer_hide() override;
   void phones_show(Record_number record) override { show_phones(record); }
+  void maker_browse(Record_number manufacturer, Record_number product) override;
 
 private:
+  // Runs the screen from manuf1's current entry until Esc: opened from the
+  // main menu with product -1, else from the product screen on product.
+  void browse(Record_number product);
+  void product_highlight(Record_number product);
   Window *product_window_make(Pane **pane);
   Pick *product_pick_make(Pane *pane, int lines);
   static void product_window_fit(void *context);

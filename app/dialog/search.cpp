@@ -50,7 +50,7 @@ const char WORKING_FIRST[] = "Working, please wait ... ";
 const char WORKING_MORE[] = "Working, please wait ...";
 // The result list's keys: End is held back, as the number of results is
 // still open; Down and PgDn look for more before the key set moves.
-enum Result_keys : int16_t { result_choose, result_quit, result_more, result_held };
+enum Result_keys : int16_t { result_choose, result_quit, result_more, result_held, result_copy };
 const Screen_keys_row result_rows[] = {
     {result_more,
      {KEY_DOWN, KEY_PGDN},
@@ -70,6 +70,12 @@ const Screen_keys_row result_rows[] = {
      nullptr,
      "End",
      "does nothing here; Down and PgDn go on through the results",
+     0},
+    {result_copy,
+     {KEY_C, KEY_LOWER_C},
+     nullptr,
+     "C",
+     "copy the highlighted record to the clipboard, as zorvik-find --format tsv writes it",
      0},
 };
 const Screen_keys result_keys = {
@@ -163,7 +169,8 @@ Search::Search(const char *title, Search_function search_function, Search_item i
                void *search_context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function), item_function(item),
       context(search_context), finished(0), capped(0), most(SEARCH_MAX_RESULTS), stopped(0),
-      stopping(0), total(nullptr), background(nullptr), count_title(nullptr), kept{} {
+      stopping(0), total(nullptr), background(nullptr), copy(nullptr), count_title(nullptr),
+      kept{} {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
     result_key_set = nullptr;
@@ -397,6 +404,9 @@ Record_number Search::loop() {
     } else if (action == result_choose) {
       chosen = true;
       done = true;
+    } else if (action == result_copy) {
+      if (copy != nullptr && pick->current >= 0 && pick->current < found())
+        copy(context, results[static_cast<size_t>(pick->current)]);
     } else if (action != result_held) {
       if (key == KEY_DOWN && pick->current + 1 >= found())
         look_ahead(1);

@@ -64,6 +64,8 @@ typedef bool (*Search_background)(void *context);
 // numbers found is handed over in place of a null context); valid until
 // the next call.
 typedef const char *(*Search_item)(void *context, int item);
+// C on the result list: copies result record out (to the clipboard).
+typedef void (*Search_copy)(void *context, Record_number record);
 
 inline constexpr int32_t SEARCH_MAX_RESULTS = PICK_COUNT_MAX;
 
@@ -95,6 +97,7 @@ public:
   int16_t stopping;                   // stopped, and what was found comes now, all of it
   Search_total total;                 // or null: the count is known when finished
   Search_background background;       // or null: none runs between keys
+  Search_copy copy;                   // or null: C does nothing
   Rail *count_title;                  // on the bottom frame line once the count is known
 
   // Builds the result window (hidden) and its pick list; failure through
