@@ -140,7 +140,7 @@ struct App_run {
 
 namespace app_harness {
 
-inline int snapshot_fd = -1; // in the child: where the screens go
+inline int snapshot_fd = -1;       // in the child: where the screens go
 inline std::string clipboard_path; // and the clipboard's texts
 inline const Pc_backend *machine = nullptr;
 // Called in the child with the name of a step as the program waits for the

@@ -117,8 +117,8 @@ inline void patch_bytes(const std::string &path, long offset, const std::string 
 // What zorvik-find prints for arguments (its options and conditions, each
 // quoted for the shell) over the catalogue of folder, in TSV.
 inline std::string find_tsv(const std::string &folder, const std::string &arguments) {
-  return command_output(std::string(ZORVIK_BIN_DIR) + "/zorvik-find --catalogue '" + folder +
-                        "' " + arguments);
+  return command_output(std::string(ZORVIK_BIN_DIR) + "/zorvik-find --catalogue '" + folder + "' " +
+                        arguments);
 }
 
 // Makes folder the program's directory for the openers.

@@ -421,7 +421,8 @@ TEST(ProductScreenMaker, NoManufacturerOrOneThatCannotBeRead) {
   std::vector<uint16_t> to_last(6, of('n'));
   App_run none = run_app(
       orphan, {},
-      script({to_products, to_last, step("orphan"), {of('m')}, step("after M"), {KEY_ESC, of('q')}}));
+      script(
+          {to_products, to_last, step("orphan"), {of('m')}, step("after M"), {KEY_ESC, of('q')}}));
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(product_name(none.at("orphan")), "Zephyr Cable Kit");
   expect_same_screen(none.at("after M"), none.at("orphan"), "M without a manufacturer");

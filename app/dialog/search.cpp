@@ -169,8 +169,8 @@ Search::Search(const char *title, Search_function search_function, Search_item i
                void *search_context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function), item_function(item),
       context(search_context), finished(0), capped(0), most(SEARCH_MAX_RESULTS), stopped(0),
-      stopping(0), total(nullptr), background(nullptr), copy(nullptr), count_title(nullptr),
-      kept{} {
+      stopping(0), total(nullptr), background(nullptr), copy(nullptr),
+      count_title(nullptr), kept{} {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
     result_key_set = nullptr;
