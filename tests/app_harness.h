@@ -392,3 +392,27 @@ inline void expect_same_screen(const Screen &got, const Screen &wanted, const st
   EXPECT_EQ(got.cursor.row, wanted.cursor.row) << what;
   EXPECT_EQ(got.cursor_shown(), wanted.cursor_shown()) << what;
 }
+
+// C pressed on the screen that leading leads to (80 x 25), then next (a key
+// that changes nothing but the bottom row): the program put expected on the
+// clipboard, and the bottom row said "Copied" until next came, every other
+// cell as before.
+inline void expect_copied(const std::string &folder, const Key_script &leading, uint16_t next,
+                          const std::string &expected) {
+  App_run run = run_app(folder, {},
+                        script({leading,
+                                step("shown"),
+                                {key_character('c')},
+                                step("copied"),
+                                {next},
+                                step("next key"),
+                                {KEY_ESC, KEY_ESC, key_character('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.clipboard, std::vector<std::string>{expected});
+  const Screen &shown = run.at("shown"), &copied = run.at("copied");
+  EXPECT_EQ(copied.row(24), std::string(37, ' ') + "Copied" + std::string(37, ' '))
+      << copied.dump();
+  for (size_t r = 0; r < 24; r++)
+    EXPECT_EQ(copied.row(r), shown.row(r)) << "only the bottom row changes";
+  EXPECT_EQ(run.at("next key").row(24), shown.row(24)) << "the next key brings the bar back";
+}

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "db/dfile.h"
+#include "tests/command_output.h"
 #include "tests/helpers.h"
 
 // Manufacturers in name order (record numbers in brackets):

@@ -1,6 +1,5 @@
 // Shared by the test programs: capturing the reports of Error, a keyboard
-// that always answers, small catalogue files written byte by byte, and what
-// a command prints.
+// that always answers, and small catalogue files written byte by byte.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -79,20 +78,6 @@ inline void write_bytes(const std::string &path, const std::string &bytes) {
   ASSERT_NE(file, nullptr) << path;
   fwrite(bytes.data(), 1, bytes.size(), file);
   fclose(file);
-}
-
-// What a shell command writes on standard output.
-inline std::string command_output(const std::string &command) {
-  std::string output;
-  FILE *pipe = popen(command.c_str(), "r");
-  EXPECT_NE(pipe, nullptr) << command;
-  if (pipe == nullptr)
-    return output;
-  char buffer[4096];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, got);
-  pclose(pipe);
-  return output;
 }
 
 inline std::string le32(int32_t value) {

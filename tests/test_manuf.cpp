@@ -758,22 +758,10 @@ TEST(ManufScreenCopy, CCopiesTheManufacturerShownAsZorvikFindWritesIt) {
   for (const Case &c : cases) {
     std::string expected = find_tsv(folder, c.find);
     ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 2) << expected;
-    App_run run = run_app(folder, {},
-                          script({to_manufacturers,
-                                  std::vector<uint16_t>(static_cast<size_t>(c.steps), of('n')),
-                                  step("shown"),
-                                  {of('c')},
-                                  step("copied"),
-                                  {KEY_DOWN},
-                                  step("next key"),
-                                  {KEY_ESC, of('q')}}));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.clipboard, std::vector<std::string>{expected}) << c.find;
-    const Screen &shown = run.at("shown"), &copied = run.at("copied");
-    EXPECT_EQ(copied.row(24), std::string(37, ' ') + "Copied" + std::string(37, ' '));
-    for (size_t r = 0; r < 24; r++)
-      EXPECT_EQ(copied.row(r), shown.row(r)) << "only the bottom row changes";
-    EXPECT_EQ(run.at("next key").row(24), shown.row(24));
+    expect_copied(
+        folder,
+        script({to_manufacturers, std::vector<uint16_t>(static_cast<size_t>(c.steps), of('n'))}),
+        KEY_DOWN, expected);
   }
 }
 

@@ -461,23 +461,9 @@ TEST(ProductScreenCopy, CCopiesTheProductAsZorvikFindWritesItAndSaysSo) {
   for (const Case &c : cases) {
     std::string expected = find_tsv(folder, c.find);
     ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 2) << expected;
-    App_run run = run_app(folder, {},
-                          script({to_products,
-                                  std::vector<uint16_t>(static_cast<size_t>(c.steps), of('n')),
-                                  step("product"),
-                                  {of('c')},
-                                  step("copied"),
-                                  {of('n')},
-                                  step("next key"),
-                                  {KEY_ESC, of('q')}}));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.clipboard, std::vector<std::string>{expected}) << c.find;
-    const Screen &product = run.at("product"), &copied = run.at("copied");
-    std::string bar = copied.row(24);
-    EXPECT_EQ(bar, std::string(37, ' ') + "Copied" + std::string(37, ' ')) << copied.dump();
-    for (size_t r = 0; r < 24; r++)
-      EXPECT_EQ(copied.row(r), product.row(r)) << "only the bottom row changes";
-    EXPECT_EQ(run.at("next key").row(24), product.row(24)) << "the next key brings the bar back";
+    expect_copied(
+        folder, script({to_products, std::vector<uint16_t>(static_cast<size_t>(c.steps), of('n'))}),
+        of('n'), expected);
   }
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/command_output.h"
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -367,26 +368,14 @@ TEST(E2eApp, HelpOverTheBrowseScreenAndBack) {
   EXPECT_EQ(term.exit_status(), 0);
 }
 
-// What zorvik-find prints for arguments over the catalogue beside it (the
-// program's own).
-static std::string find_output(const std::string &arguments) {
-  std::string output;
-  FILE *pipe = popen((std::string(ZORVIK_BIN_DIR) + "/zorvik-find " + arguments).c_str(), "r");
-  if (pipe == nullptr)
-    return output;
-  char buffer[4096];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, got);
-  pclose(pipe);
-  return output;
-}
-
 // C sends the record as zorvik-find writes it, through OSC 52 ahead of the
 // screen that says "Copied"; the bar comes back a moment later. On the
 // Linux console, which has no such clipboard, nothing is sent and the bar
 // says so.
 TEST(E2eApp, CopyOutThroughTheTerminalsClipboard) {
-  std::string expected = find_output("--name Logiciels");
+  // zorvik-find reads the catalogue beside it, the program's own.
+  std::string expected =
+      command_output(std::string(ZORVIK_BIN_DIR) + "/zorvik-find --name Logiciels");
   ASSERT_NE(expected.find("\tLogiciels Bérénice\t"), std::string::npos) << expected;
   struct Case {
     std::string term;
