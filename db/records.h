@@ -241,8 +241,10 @@ struct Column_table {
 //   manufacturers   name 30 | 800, else Reg 14 | address3, else 2, else 1 26
 //   products        name 30 | platform 5 | maker's name 15 | type 10 | price 8
 //   maker_products  name 43 | price 8 | platform 5 | type 15
-// (72, 72 and 74 characters: the manufacturer list's name and address
-// columns keep one blank after their text).
+// (72, 72 and 74 characters). The manufacturer list's phone column takes 14,
+// so that a number such as (800) 555-0123 shows whole, and its address
+// gives that column up; its name and address keep one blank after their
+// text, the address's a cell before the list's scroll bar.
 //  RECORD          MEMBER        COLUMN          OFFSET SIZE KIND        SEARCH GROUP             FORM FIELD                LIST COLUMNS
 #define ZORVIK_MANUF_COLUMNS(ROW, IN) \
   ROW(Manuf_record,   code,         code,              0,   4, code,       COLUMN_NONE,             COLUMN_NONE)              \
@@ -321,13 +323,18 @@ struct List_columns {
 
 // The columns of list, gathered from the rows of every record kind that
 // place a field in it; sound when every column has its fields, one for each
-// turn, and they agree on the column's width.
+// turn, of one record kind, and they agree on the column's width. (The
+// checks keep to numbers: a compiler may not weigh pointers in a constant
+// expression when it instruments them.)
 constexpr List_columns records_list_gather(Record_list list, bool *sound) {
+  const Column_table *tables[] = {&columns_manuf, &columns_product, &columns_phone};
   List_columns found{};
+  int kind[LIST_COLUMNS_MAX] = {-1, -1, -1, -1, -1}; // the table that fills each column
+  bool taken[LIST_COLUMNS_MAX][LIST_TURNS_MAX] = {};
   *sound = true;
-  for (const Column_table *table : {&columns_manuf, &columns_product, &columns_phone})
-    for (size_t c = 0; c < table->column_count; c++)
-      for (const List_place &place : table->columns[c].lists) {
+  for (int t = 0; t < static_cast<int>(std::size(tables)); t++)
+    for (size_t c = 0; c < tables[t]->column_count; c++)
+      for (const List_place &place : tables[t]->columns[c].lists) {
         if (place.list != list)
           continue;
         if (place.column < 0 || place.column >= LIST_COLUMNS_MAX || place.turn < 0 ||
@@ -336,13 +343,15 @@ constexpr List_columns records_list_gather(Record_list list, bool *sound) {
           continue;
         }
         List_column &column = found.columns[place.column];
-        if (column.field_count > 0 &&
-            (column.table != table || column.width != place.width || column.shown != place.shown))
+        if (kind[place.column] != -1 &&
+            (kind[place.column] != t || column.width != place.width || column.shown != place.shown))
           *sound = false;
-        if (column.fields[place.turn] != nullptr)
+        if (taken[place.column][place.turn] || place.shown > place.width)
           *sound = false;
-        column.table = table;
-        column.fields[place.turn] = &table->columns[c];
+        kind[place.column] = t;
+        taken[place.column][place.turn] = true;
+        column.table = tables[t];
+        column.fields[place.turn] = &tables[t]->columns[c];
         column.field_count =
             std::max<int16_t>(column.field_count, static_cast<int16_t>(place.turn + 1));
         column.width = place.width;
@@ -351,8 +360,7 @@ constexpr List_columns records_list_gather(Record_list list, bool *sound) {
       }
   for (int16_t k = 0; k < found.count; k++)
     for (int16_t turn = 0; turn < std::max<int16_t>(found.columns[k].field_count, 1); turn++)
-      if (found.columns[k].fields[turn] == nullptr ||
-          found.columns[k].shown > found.columns[k].width)
+      if (!taken[k][turn])
         *sound = false;
   return found;
 }
