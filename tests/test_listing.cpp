@@ -204,7 +204,7 @@ std::string price8(float price) {
   return text;
 }
 
-std::string formatted(const char *format, ...) {
+__attribute__((format(printf, 1, 2))) std::string formatted(const char *format, ...) {
   char line[512];
   va_list arguments;
   va_start(arguments, format);

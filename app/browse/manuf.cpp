@@ -165,18 +165,17 @@ int16_t Manuf_screen::loop() {
     error.warn("do_manuf: Unable to get first record");
     return -1;
   }
-  browse(-1);
+  browse(false, -1);
   return 0;
 }
 
-void Manuf_screen::browse(Record_number product) {
-  const Screen_keys &table = product == -1 ? browse_keys : maker_keys;
-  unsigned shown = product == -1 ? FROM_MENU : FROM_PRODUCT;
+void Manuf_screen::browse(bool from_product, Record_number product) {
+  const Screen_keys &table = from_product ? maker_keys : browse_keys;
+  unsigned shown = from_product ? FROM_PRODUCT : FROM_MENU;
   browse_list_build(list, " Manufacturers List ", manuf1.count, lists);
   screen_keys_help_bar(table, 0, shown);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
-  if (product != -1)
-    product_highlight(product);
+  product_highlight(product);
   browse_run(
       manuf1, keys, table,
       {.show = [this](Record_number record) { form_update(record, 1); },
@@ -202,13 +201,13 @@ void Manuf_screen::maker_browse(Record_number manufacturer, Record_number produc
   }
   if (browse_locate(manuf1, maker.name, manufacturer, manuf1.position,
                     "Manuf_screen::maker_browse: Unable to find manufacturer in the index"))
-    browse_keeping_help([this, product] { browse(product); });
+    browse_keeping_help([this, product] { browse(true, product); });
 }
 
 // The product list on product, as high in the window as leaves no row
 // empty below the last product; nothing when the list does not hold it.
 void Manuf_screen::product_highlight(Record_number product) {
-  if (product_pick == nullptr)
+  if (product_pick == nullptr || product == -1)
     return;
   int count = product_pick->count, rows = product_pane->height;
   for (int row = 0; row < count; row++)

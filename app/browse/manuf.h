@@ -6,8 +6,9 @@
 // The application object owns the one screen and wires it to the files it
 // reads: manuf.dat in manuf1 order, the products of a manufacturer through
 // prod1, its further phones through phone1. The product screen (which shows
-// a product of the list, and is shown the manufacturer of a product) is
-// reached through a reference. The product window is made once and shown
+// a product of the list, and is shown the manufacturer of a product, or has
+// it browsed here with M until Esc) is reached through a reference. The
+// product window is made once and shown
 // and hidden (and made again, in its place, when the screen changes size);
 // the manufacturer list window lives only while loop runs.
 //
@@ -104,9 +105,9 @@ public:
   void maker_browse(Record_number manufacturer, Record_number product) override;
 
 private:
-  // Runs the screen from manuf1's current entry until Esc: opened from the
-  // main menu with product -1, else from the product screen on product.
-  void browse(Record_number product);
+  // Runs the screen from manuf1's current entry until Esc, opened from the
+  // main menu or from the product screen, product (or -1) highlighted.
+  void browse(bool from_product, Record_number product);
   void product_highlight(Record_number product);
   Window *product_window_make(Pane **pane);
   Pick *product_pick_make(Pane *pane, int lines);
