@@ -411,8 +411,8 @@ TEST(FindRegistry, TheManualPagesExamplesWork) {
   EXPECT_EQ(tsv_field(lines[1], 1), "Q-Link Hub");
   EXPECT_EQ(tsv_field(lines[1], 2), "USB");
   EXPECT_EQ(tsv_field(lines[1], 6), "Quorvane Systems Corporation"); // as PCI spells it
-  Tool_run counted =
-      run_find({"--catalogue", folder + "registry", "--products", "--platform", "USB", "--count"});
+  Tool_run counted = run_find({"--catalogue", folder + "registry", "--products", "--platform",
+                               "USB", "--type", ":", "--count"});
   EXPECT_EQ(counted.output, "6\n") << counted.errors;
 }
 
