@@ -68,7 +68,7 @@ const Screen_keys_row browse_rows[] = {
      {KEY_ESC},
      "/HESC/N Quit",
      "Esc",
-     "back to the product screen, on the product shown there",
+     "back to the product screen, on its product",
      FROM_PRODUCT},
     {SCREEN_KEYS_OTHER,
      {},
