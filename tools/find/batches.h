@@ -25,8 +25,8 @@
 
 #include "db/database.h"
 #include "db/makers.h"
+#include "db/rows.h"
 #include "search/criteria.h"
-#include "tools/find/rows.h"
 
 inline constexpr size_t BATCH_RESULTS = 1 << 16;
 inline constexpr size_t BATCH_PIECE_RESULTS = 1024;
