@@ -192,6 +192,9 @@ TEST(ListingLines, PricesAsPrintfWritesThem) {
     memcpy(&any, &bits, sizeof any);
     prices.push_back(any); // a float as the record holds it, damaged ones too
     prices.push_back(static_cast<double>(random() % 100000000) / 100.0);
+    // Binary fractions: exact ties between two cents (x.125, x.375, ...).
+    prices.push_back(std::ldexp(static_cast<double>(random() % 1000000), -(i % 14)));
+    prices.push_back(-std::ldexp(static_cast<double>(random() % 1000), -(i % 40)));
   }
   for (double price : prices)
     for (int width : {0, 8, 10}) {

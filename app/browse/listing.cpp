@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -78,7 +79,9 @@ void line_make(Record_list list, int screen_columns, const void *record, const c
       line.append(&BAR, 1);
     char field[LIST_LINE_SIZE];
     if (column.table != columns.columns[0].table) {
-      snprintf(field, sizeof field, "%s", other);
+      size_t length = strnlen(other, sizeof field - 1);
+      memcpy(field, other, length);
+      field[length] = '\0';
     } else if (column.fields[0]->kind == Column_kind::price) {
       Le_float32 price;
       memcpy(&price, static_cast<const char *>(record) + column.fields[0]->offset, sizeof price);
@@ -98,15 +101,39 @@ void line_make(Record_list list, int screen_columns, const void *record, const c
 
 } // namespace
 
-// A price of a sane size goes through to_chars, which gives what "%.2lf"
-// gives without the locale and the stream of a printf (a page of the
-// product list formats 17); any other through printf itself.
+// "%.2lf" of a price below 1e15 in integers: the double is exactly
+// mantissa x 2^exponent, so its value in cents is mantissa x 100 shifted
+// right, rounded half to even as printf rounds the exact value. A page of
+// the product list formats 17 prices; printf's stream and locale cost more
+// than the line around them.
+static int cents_text(double price, char *text) {
+  int exponent = 0;
+  double fraction = std::frexp(std::fabs(price), &exponent); // in [0.5, 1), or 0
+  auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+  int shift = 53 - exponent;                   // at least 4 below 1e15 (2^50)
+  uint64_t scaled = mantissa * 100, cents = 0; // scaled below 2^60
+  if (shift < 61) {
+    cents = scaled >> shift;
+    uint64_t rest = scaled & ((uint64_t{1} << shift) - 1), half = uint64_t{1} << (shift - 1);
+    cents += rest > half || (rest == half && (cents & 1) != 0);
+  }
+  char *at = text;
+  if (std::signbit(price))
+    *at++ = '-';
+  at = std::to_chars(at, at + 20, cents / 100).ptr;
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + cents % 100 / 10);
+  *at++ = static_cast<char>('0' + cents % 10);
+  return static_cast<int>(at - text);
+}
+
+// The price as "%*.2lf" writes it (printf itself for one that is no number
+// or too large for the column anyway).
 static int price_form(double price, int width, char (&wide)[64]) {
   if (!std::isfinite(price) || std::fabs(price) >= 1e15)
     return snprintf(wide, sizeof wide, "%*.2lf", width, price);
   char digits[32];
-  auto end = std::to_chars(digits, digits + sizeof digits, price, std::chars_format::fixed, 2).ptr;
-  auto length = static_cast<int>(end - digits);
+  int length = cents_text(price, digits);
   int blanks = std::clamp(width - length, 0, static_cast<int>(sizeof wide) - 1 - length);
   memset(wide, ' ', static_cast<size_t>(blanks));
   memcpy(wide + blanks, digits, static_cast<size_t>(length));
