@@ -15,7 +15,12 @@
 // and the same end at the first entry whose record cannot be read; the
 // index is left standing on the entry of the last result (or on the last
 // entry), as a walk leaves it. The pass tests the records where they lie in
-// its read buffer (search/match.h). Once a result list shows its first
+// its read buffer (search/match.h). A pass made at once spreads its reads
+// after the first over a few threads (db/parallel.h), each worker with its
+// own buffer, matcher and marks, and so does the first search's look at
+// every index entry; the progress hook is called on the caller's thread
+// after each piece. Conditions every record holds (the empty text) mark the
+// file's records without reading them. Once a result list shows its first
 // page, the rest of the pass can run in slices between keys (pass_some), so
 // the count comes without paging and the pages after it come from the
 // bitmap. The emit keeps the index entries it read last and stands the
