@@ -34,6 +34,7 @@
 //   MkdbCommand   - exit statuses of the program itself
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -60,6 +61,16 @@
 #include "tools/mkdb/out_file.h"
 
 namespace fs = std::filesystem;
+
+// Every unlink the test program makes, by path: a file the builder made and
+// removed again shows here.
+static std::vector<std::string> unlinks_seen;
+
+extern "C" int unlink(const char *path) {
+  unlinks_seen.emplace_back(path);
+  static auto real = reinterpret_cast<int (*)(const char *)>(dlsym(RTLD_NEXT, "unlink"));
+  return real(path);
+}
 
 namespace {
 
@@ -1839,6 +1850,31 @@ uint64_t digest(const std::string &bytes) {
   for (unsigned char b : bytes)
     hash = (hash ^ b) * 0x100000001B3ull;
   return hash;
+}
+
+// The file made beside its target is the one first made under its name:
+// never removed and made again (another program could take the name in
+// between), and it gets the mode a new file gets under the process's mask.
+TEST_F(MkdbCatalogue, AFileBesideItsTargetIsMadeOnceWithTheModeOfANewFile) {
+  for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
+    mode_t before = umask(mask);
+    unlinks_seen.clear();
+    fs::path target = root / "products.csv";
+    Out_file file;
+    ASSERT_EQ(file.create_beside(target.string()), 0) << strerror(errno);
+    struct stat status;
+    ASSERT_EQ(stat(file.path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask) << std::oct << mask;
+    EXPECT_EQ(file.path().find((root / ".products.csv.mkdb-").string()), 0u) << file.path();
+    EXPECT_EQ(file.write("x\n", 2), 0);
+    EXPECT_EQ(file.finish(), 0);
+    EXPECT_EQ(out_files_replace(&file, 1), 0);
+    umask(before);
+    EXPECT_TRUE(unlinks_seen.empty()) << unlinks_seen.front();
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+    EXPECT_EQ(read_all(target), "x\n");
+  }
 }
 
 // Digests of the nine files of `synthetic 20000` as the builder wrote

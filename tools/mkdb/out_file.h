@@ -51,6 +51,7 @@ public:
   void keep();
 
 private:
+  int adopt(int fd);
   int fail();
   int flush();
 
@@ -66,6 +67,9 @@ private:
 // syncs their folder: 0, or -1 (errno says why) with the targets as before
 // when the first rename failed.
 int out_files_replace(Out_file *files, size_t count);
+
+// The mask the process makes new files and folders with.
+mode_t process_umask();
 
 // Syncs a folder's entries to the disk: 0 or -1.
 int folder_sync(const std::string &folder);

@@ -179,10 +179,8 @@ struct Catalogue_writer::State {
   // One rename swaps the folders; a new out is the hidden folder renamed.
   int swap_folders(bool out_exists) {
     struct stat status;
-    mode_t mask = umask(0);
-    umask(mask);
-    mode_t mode =
-        out_exists && stat(out.c_str(), &status) == 0 ? status.st_mode & 07777 : 0777 & ~mask;
+    mode_t mode = out_exists && stat(out.c_str(), &status) == 0 ? status.st_mode & 07777
+                                                                : 0777 & ~process_umask();
     if (chmod(staging.c_str(), mode) != 0)
       return -1;
     signals_hold();
