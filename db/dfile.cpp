@@ -28,8 +28,10 @@ const char *data_path_build(const char *name, const char *extension) {
   return data_path.c_str();
 }
 
-FILE *file_open_regular(const char *path) {
-  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+FILE *file_open_regular(const char *path) { return file_open_regular_at(AT_FDCWD, path); }
+
+FILE *file_open_regular_at(int folder, const char *name) {
+  int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
     return nullptr;
   struct stat status;
@@ -48,7 +50,29 @@ FILE *file_open_regular(const char *path) {
   return stream;
 }
 
-File::File() : stream(nullptr), reads(0) {}
+// The kind of a file that is no regular file, as a message names it; null
+// for a regular file.
+static const char *kind_of(mode_t mode) {
+  return S_ISREG(mode)    ? nullptr
+         : S_ISDIR(mode)  ? "a folder"
+         : S_ISFIFO(mode) ? "a FIFO"
+         : S_ISCHR(mode)  ? "a character device"
+         : S_ISBLK(mode)  ? "a block device"
+         : S_ISSOCK(mode) ? "a socket"
+                          : "not a file";
+}
+
+std::string file_open_failure(int folder, const char *name, int error) {
+  int kept = errno;
+  struct stat status;
+  const char *kind = fstatat(folder, name, &status, 0) == 0 ? kind_of(status.st_mode) : nullptr;
+  errno = kept;
+  if (kind != nullptr)
+    return std::string("not a regular file (") + kind + ")";
+  return strerror(error);
+}
+
+File::File() : stream(nullptr), reads(0), open_error(0) {}
 
 File::~File() {
   if (stream != nullptr)
@@ -111,16 +135,23 @@ int16_t Dfile::open(const char *name, int32_t record_size) {
 }
 
 int16_t Dfile::open_path(const char *path, int32_t record_size) {
-  if (stream != nullptr) {
+  return open_at(AT_FDCWD, path, record_size);
+}
+
+void Dfile::close() {
+  if (stream != nullptr)
     fclose(stream);
-    stream = nullptr;
-  }
+  stream = nullptr;
+}
+
+int16_t Dfile::open_at(int folder, const char *name, int32_t record_size) {
+  close();
   this->record_size = record_size;
-  if (record_size < 1 || record_size > DFILE_RECORD_SIZE_MAX) {
+  if (record_size < 1 || record_size > DFILE_RECORD_SIZE_MAX)
     errno = EINVAL;
-    return -1;
-  }
-  stream = file_open_regular(path);
+  else
+    stream = file_open_regular_at(folder, name);
+  open_error = stream != nullptr ? 0 : errno;
   return stream != nullptr ? 0 : -1;
 }
 

@@ -249,7 +249,8 @@ const char help_text[] =
     "  --version        show the version\n"
     "\n"
     "Exit status: 0 something matched, 1 nothing did, 2 a bad command line, a\n"
-    "catalogue that cannot be opened or a record that could not be read.\n";
+    "catalogue that cannot be opened or is damaged, or a record that could not be\n"
+    "read.\n";
 
 // Every warning of the search and of the catalogue's files comes here
 // (db_warn, which takes no context: the tool has this one reporter): one
@@ -418,9 +419,16 @@ int find_main(int argc, char **argv) {
     fprintf(stderr, "zorvik-find: %s\n", database.failure.c_str());
     return 2;
   }
+  // A damaged catalogue is searched as it is, as the screens search it,
+  // but what it lists may be wrong or short: told first, and the status
+  // says so.
+  bool damaged = !database.damage.empty();
+  if (damaged)
+    report_warning(database.damage.c_str());
   // Results leave in large writes; a terminal still sees each line at once.
   static char buffer[1 << 16];
   if (isatty(STDOUT_FILENO) == 0)
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  return search_run(options, database);
+  int status = search_run(options, database);
+  return damaged ? 2 : status;
 }

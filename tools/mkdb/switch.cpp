@@ -79,7 +79,7 @@ bool switch_is_mount_point(const fs::path &folder) {
 }
 
 bool catalogue_switch_cut(const std::string &dir) {
-  return switch_under_way(files_folder_path(dir).string());
+  return switch_look(files_folder_path(dir).string()) == switch_under_way;
 }
 
 int catalogue_mend(const std::string &dir, Diagnostics *diagnostics) {
