@@ -50,24 +50,27 @@ FILE *file_open_regular_at(int folder, const char *name) {
   return stream;
 }
 
-// The kind of a file that is no regular file, as a message names it; null
-// for a regular file.
-static const char *kind_of(mode_t mode) {
-  return S_ISREG(mode)    ? nullptr
+const char *file_kind_at(int folder, const char *name, bool follow_links) {
+  int kept = errno;
+  struct stat status;
+  int looked = fstatat(folder, name, &status, follow_links ? 0 : AT_SYMLINK_NOFOLLOW);
+  errno = kept;
+  if (looked != 0)
+    return nullptr;
+  mode_t mode = status.st_mode;
+  return S_ISREG(mode)    ? "a regular file"
          : S_ISDIR(mode)  ? "a folder"
          : S_ISFIFO(mode) ? "a FIFO"
          : S_ISCHR(mode)  ? "a character device"
          : S_ISBLK(mode)  ? "a block device"
          : S_ISSOCK(mode) ? "a socket"
-                          : "not a file";
+         : S_ISLNK(mode)  ? "a symbolic link"
+                          : "a file of no known kind";
 }
 
 std::string file_open_failure(int folder, const char *name, int error) {
-  int kept = errno;
-  struct stat status;
-  const char *kind = fstatat(folder, name, &status, 0) == 0 ? kind_of(status.st_mode) : nullptr;
-  errno = kept;
-  if (kind != nullptr)
+  const char *kind = file_kind_at(folder, name, true);
+  if (kind != nullptr && strcmp(kind, "a regular file") != 0)
     return std::string("not a regular file (") + kind + ")";
   return strerror(error);
 }

@@ -50,6 +50,10 @@ FILE *file_open_regular_at(int folder, const char *name);
 // (a FIFO)" (a folder, a character device, ...) for a file of another
 // kind, else the system's text for error. errno is left as it was.
 std::string file_open_failure(int folder, const char *name, int error);
+// The kind of file name is in folder, as a message names it ("a regular
+// file", "a FIFO", "a symbolic link" when links are not followed), or null
+// when it cannot be looked at. errno is left as it was.
+const char *file_kind_at(int folder, const char *name, bool follow_links);
 
 class File : public Base_object {
 public:

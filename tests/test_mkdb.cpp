@@ -860,8 +860,9 @@ TEST_F(MkdbCatalogue, ChecksAndLoadsACatalogueWithoutProductsOrPhones) {
   EXPECT_TRUE(loaded.products.empty() && loaded.phones.empty());
 }
 
-TEST_F(MkdbCatalogue, CheckFindsEachKindOfDamage) {
-  const Damage damages[] = {
+// One of each kind of damage check finds, and its problem's words.
+const std::vector<Damage> &check_damages() {
+  static const std::vector<Damage> damages = {
       {"unsorted index", "manuf1.idx", swap_first_entries<50>,
        "manuf1.idx: entry 1 sorts before the entry ahead of it"},
       {"unsorted number index", "manuf3.idx", swap_first_entries<4>,
@@ -911,13 +912,22 @@ TEST_F(MkdbCatalogue, CheckFindsEachKindOfDamage) {
        "manuf2.idx: entry 0: record number 4 is outside 1 to 3"},
       {"manuf2 unsorted", "manuf2.idx", swap_first_entries<10>,
        "manuf2.idx: entry 1 sorts before the entry ahead of it"},
+      {"a record of zeros", "products.dat",
+       [](std::string &b) { b.replace(137, 137, std::string(137, '\0')); },
+       "products.dat: record 2 names the unknown manufacturer 0"},
+      {"a flipped bit in a code", "manuf.dat", [](std::string &b) { b[0] ^= 1; },
+       "products.dat: record 1 names the unknown manufacturer 17"},
   };
+  return damages;
+}
+
+TEST_F(MkdbCatalogue, CheckFindsEachKindOfDamage) {
   Diagnostics built;
   ASSERT_EQ(build(Source{}, &built), 0);
   // Each window of records and each pass over the indexes finds the same:
   // a window of 2 splits every file of the fixture.
   for (size_t window : {size_t{0}, size_t{2}})
-    for (const Damage &damage : damages) {
+    for (const Damage &damage : check_damages()) {
       catalogue_check_window = window;
       fs::path copy = root / "damaged";
       fs::remove_all(copy);
@@ -1259,6 +1269,20 @@ void make_not_a_file(const std::string &kind, const fs::path &path) {
 const char *const not_a_file_kinds[] = {"FIFO",          "folder",       "device",
                                         "dangling link", "looping link", "socket"};
 
+// What a message says of each kind, after "error: ": a file of another
+// kind is named for what it is; a link that leads to none, by the reason.
+std::string not_a_file_told(const std::string &kind) {
+  if (kind == "dangling link")
+    return "cannot read it: No such file or directory";
+  if (kind == "looping link")
+    return "cannot read it: Too many levels of symbolic links";
+  return "not a regular file (" +
+         std::string(kind == "folder"   ? "a folder"
+                     : kind == "device" ? "a character device"
+                                        : "a " + kind) +
+         ")";
+}
+
 // The command itself, under a time limit: a FIFO once held it forever.
 int run_limited(const std::string &arguments) {
   return run_status("timeout 20 " ZORVIK_BIN_DIR "/zorvik-mkdb " + arguments);
@@ -1272,9 +1296,11 @@ TEST_F(MkdbCatalogue, SourcesThatAreNoFilesAreRefused) {
     Catalogue c;
     Diagnostics d;
     EXPECT_EQ(source_read(src.string(), false, &c, &d), -1) << kind;
-    EXPECT_NE(all_messages(d).find("phones.csv: error: cannot read it: "), std::string::npos)
+    EXPECT_NE(all_messages(d).find("phones.csv: error: " + not_a_file_told(kind)),
+              std::string::npos)
         << kind << ":\n"
         << all_messages(d);
+    EXPECT_EQ(all_messages(d).find("Invalid argument"), std::string::npos) << all_messages(d);
     EXPECT_EQ(run_limited("build " + src.string() + " " + out.string()), 1) << kind;
     EXPECT_FALSE(fs::exists(out)) << kind;
     fs::remove_all(src);
@@ -1294,10 +1320,11 @@ TEST_F(MkdbCatalogue, CatalogueFilesThatAreNoFilesAreRefused) {
       Diagnostics d;
       std::string summary;
       EXPECT_EQ(catalogue_check(copy.string(), 10, &summary, &d), -1) << kind << " " << file;
-      EXPECT_NE(all_messages(d).find(std::string(file) + ": error: cannot read it: "),
+      EXPECT_NE(all_messages(d).find(std::string(file) + ": error: " + not_a_file_told(kind)),
                 std::string::npos)
           << kind << " " << file << ":\n"
           << all_messages(d);
+      EXPECT_EQ(all_messages(d).find("Invalid argument"), std::string::npos) << all_messages(d);
       EXPECT_EQ(run_limited("check " + copy.string()), 1) << kind << " " << file;
       if (std::string(file) == "products.dat") { // dump reads no index but phone1
         EXPECT_EQ(run_limited("dump " + copy.string() + " " + (root / "dump").string()), 1)
@@ -1386,6 +1413,30 @@ int capped_run(const std::vector<std::string> &arguments, rlim_t cap, long *peak
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A sound catalogue is read once, file by file, whatever its size; an
+// index that holds a wrong entry is looked at again to tell which.
+TEST_F(MkdbCatalogue, CheckReadsASoundCatalogueOnce) {
+  ASSERT_EQ(run("synthetic 20000 " + out.string()), 0);
+  uint64_t sizes = 0;
+  for (const char *file : catalogue_files)
+    sizes += fs::file_size(out / file);
+  std::string summary;
+  Diagnostics d;
+  for (size_t window : {size_t{0}, size_t{1000}}) {
+    catalogue_check_window = window;
+    ASSERT_EQ(catalogue_check(out.string(), 10, &summary, &d), 0) << all_messages(d);
+    EXPECT_EQ(catalogue_check_bytes_read, sizes) << "windows of " << window;
+  }
+  catalogue_check_window = 0;
+  std::string prod2 = read_all(out / "prod2.idx");
+  prod2[4 + 4] ^= 0x20; // the first key, one letter in the other case
+  write_all(out / "prod2.idx", prod2);
+  EXPECT_EQ(catalogue_check(out.string(), 10, &summary, &d), -1);
+  EXPECT_NE(all_messages(d).find("prod2.idx: entry 0: key does not match"), std::string::npos)
+      << all_messages(d);
+  EXPECT_GT(catalogue_check_bytes_read, sizes);
+}
+
 // check and dump hold a few megabytes whatever the files claim: data
 // files of 100 GB (sparse) end in exit status 1, not in an abort.
 TEST_F(MkdbCatalogue, CheckAndDumpStayWithin64MiBOnAnyInput) {
@@ -1445,7 +1496,7 @@ TEST_F(MkdbCatalogue, DumpOfADamagedCatalogueSaysWhatWasLostAndWritesPartialFile
     fs::create_directories(dump);
     write_all(dump / "products.csv", "an earlier dump");
     Diagnostics d;
-    EXPECT_EQ(catalogue_dump(copy.string(), dump.string(), &d), -1) << c.what;
+    EXPECT_EQ(catalogue_dump(copy.string(), dump.string(), 10, &d), -1) << c.what;
     EXPECT_NE(all_messages(d).find(c.message), std::string::npos) << c.what << all_messages(d);
     EXPECT_NE(all_messages(d).find("*.partial.csv"), std::string::npos) << all_messages(d);
     EXPECT_EQ(read_all(dump / "products.csv"), "an earlier dump") << c.what;
@@ -1455,6 +1506,84 @@ TEST_F(MkdbCatalogue, DumpOfADamagedCatalogueSaysWhatWasLostAndWritesPartialFile
     EXPECT_EQ(std::count(manufs.begin(), manufs.end(), '\n'), 4) << "the header and 3 listed";
     EXPECT_EQ(entries_in(dump), 4u) << c.what;
     EXPECT_EQ(run("dump " + copy.string() + " " + dump.string()), 1) << c.what;
+  }
+}
+
+// Whatever check finds, dump finds too: it writes what it read as partial
+// files, says so, ends with status 1, and leaves an earlier whole dump in
+// the same folder as it was.
+TEST_F(MkdbCatalogue, DumpOfAnythingCheckFindsWritesOnlyPartialFiles) {
+  Diagnostics built;
+  ASSERT_EQ(build(Source{}, &built), 0);
+  fs::path dump = root / "dump";
+  const char *const whole[] = {"manufacturers.csv", "products.csv", "phones.csv"};
+  for (const Damage &damage : check_damages()) {
+    fs::path copy = root / "damaged";
+    fs::remove_all(copy);
+    fs::remove_all(dump);
+    fs::copy(out, copy);
+    if (damage.apply) {
+      std::string bytes = read_all(copy / damage.file);
+      damage.apply(bytes);
+      write_all(copy / damage.file, bytes);
+    } else {
+      fs::remove(copy / damage.file);
+    }
+    fs::create_directories(dump);
+    for (const char *file : whole)
+      write_all(dump / file, "an earlier dump");
+    Diagnostics d;
+    EXPECT_EQ(catalogue_dump(copy.string(), dump.string(), 10, &d), -1) << damage.what;
+    EXPECT_NE(all_messages(d).find(damage.problem), std::string::npos) << damage.what << ":\n"
+                                                                       << all_messages(d);
+    EXPECT_NE(all_messages(d).find("no whole dump was written"), std::string::npos) << damage.what;
+    for (const char *file : whole)
+      EXPECT_EQ(read_all(dump / file), "an earlier dump") << damage.what << " " << file;
+    for (const char *file :
+         {"manufacturers.partial.csv", "products.partial.csv", "phones.partial.csv"})
+      EXPECT_TRUE(fs::exists(dump / file)) << damage.what << " " << file;
+  }
+}
+
+// A data file or an index missing: the files of what could be read are
+// written all the same, partial; without phone1 each phone's code is the
+// one the builder keeps in the record's first bytes.
+TEST_F(MkdbCatalogue, DumpWithAFileMissingWritesWhatItCouldRead) {
+  struct Case {
+    const char *missing;
+    size_t manufs, products, phones; // rows written, without the header
+  };
+  const Case cases[] = {
+      {"manuf.dat", 0, 4, 3},  {"products.dat", 3, 0, 3}, {"phones.dat", 3, 4, 0},
+      {"phone1.idx", 3, 4, 3}, {"prod2.idx", 3, 4, 3},
+  };
+  Diagnostics built;
+  ASSERT_EQ(build(Source{}, &built), 0);
+  fs::path dump = root / "dump";
+  for (const Case &c : cases) {
+    fs::path copy = root / "damaged";
+    fs::remove_all(copy);
+    fs::remove_all(dump);
+    fs::copy(out, copy);
+    fs::remove(copy / c.missing);
+    Diagnostics d;
+    EXPECT_EQ(catalogue_dump(copy.string(), dump.string(), 10, &d), -1) << c.missing;
+    EXPECT_NE(all_messages(d).find(std::string(c.missing) + ": error: cannot read it"),
+              std::string::npos)
+        << all_messages(d);
+    auto rows = [&](const char *file) {
+      std::string text = read_all(dump / file);
+      return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) - 1;
+    };
+    EXPECT_EQ(rows("manufacturers.partial.csv"), c.manufs) << c.missing;
+    EXPECT_EQ(rows("products.partial.csv"), c.products) << c.missing;
+    EXPECT_EQ(rows("phones.partial.csv"), c.phones) << c.missing;
+    if (std::string(c.missing) == "phone1.idx") {
+      EXPECT_EQ(read_all(dump / "phones.partial.csv"), std::string(phone_header) +
+                                                           "7,Sales,(503) 555-0110\n"
+                                                           "17,Europe,(206) 555-0111\n"
+                                                           "7,Support,(503) 555-0112\n");
+    }
   }
 }
 

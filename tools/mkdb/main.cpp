@@ -87,17 +87,6 @@ static int build(const std::string &src, const std::string &out, bool strict) {
   return finish(result, diagnostics);
 }
 
-// check and dump read nothing of a catalogue half replaced.
-static bool refuse_half_replaced(const std::string &dir, Diagnostics *diagnostics) {
-  if (!catalogue_switch_cut(dir))
-    return false;
-  diagnostics->error(dir +
-                     ": error: the catalogue is half replaced (a build was cut off): "
-                     "zorvik-mkdb mend " +
-                     dir + " finishes it");
-  return true;
-}
-
 static int mend(const std::string &dir) {
   Diagnostics diagnostics;
   diagnostics.echo = stderr;
@@ -149,8 +138,6 @@ static Import_sources import_sources(const Import_sources &named, bool only) {
 
 static int check(const std::string &dir) {
   Diagnostics diagnostics;
-  if (refuse_half_replaced(dir, &diagnostics))
-    return finish(-1, diagnostics);
   std::string summary;
   int result = catalogue_check(dir, CHECK_PROBLEMS_SHOWN, &summary, &diagnostics);
   if (result == 0)
@@ -185,9 +172,7 @@ static int synthetic(const std::string &count_text, const std::string &out) {
 
 static int dump(const std::string &dir, const std::string &out) {
   Diagnostics diagnostics;
-  if (refuse_half_replaced(dir, &diagnostics))
-    return finish(-1, diagnostics);
-  return finish(catalogue_dump(dir, out, &diagnostics), diagnostics);
+  return finish(catalogue_dump(dir, out, CHECK_PROBLEMS_SHOWN, &diagnostics), diagnostics);
 }
 
 // The command line

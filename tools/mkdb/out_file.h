@@ -47,6 +47,8 @@ public:
   std::string failure(const char *what) const;
   const std::string &path() const { return path_; }
   const std::string &target() const { return target_; }
+  // The name replace() renames the file to, in the folder it was made in.
+  void retarget(const std::string &target) { target_ = target; }
   // The file has been moved into place: neither remove nor list it.
   void keep();
 
