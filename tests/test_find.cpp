@@ -295,6 +295,10 @@ TEST_F(FindTool, ACatalogueThatCannotBeOpenedIsNamedWithTheReason) {
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors,
             "zorvik-find: cannot open " + missing + "/manuf.dat: No such file or directory\n");
+  // A name that is no text is written out, never sent to the terminal.
+  run = run_find({"--catalogue", folder + "gone\xff\x1b[2J", "--name", "x"});
+  EXPECT_EQ(run.errors, "zorvik-find: cannot open " + folder +
+                            "gone\\xff\\x1b[2J/manuf.dat: No such file or directory\n");
   // An index that is no index: its own warning is the reason.
   write_bytes(folder + "prod2.idx", std::string(4, '\0'));
   run = run_find({"--catalogue", folder, "--products"});

@@ -52,6 +52,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "db/columns.h"
 #include "db/cp437.h"
@@ -1230,6 +1231,34 @@ TEST_F(MkdbCatalogue, CommandLineExitStatuses) {
     EXPECT_EQ(run(c.arguments), c.status) << c.arguments;
 }
 
+// What the user typed is written out in a message where it is no text:
+// bytes that are no UTF-8 and control characters as \xNN, never sent to
+// the terminal as they are.
+TEST(MkdbCommand, ArgumentsThatAreNoTextAreWrittenOut) {
+  struct Case {
+    const char *arguments; // a printf(1) format: \377 and \033 are bytes
+    const char *told;
+  };
+  const Case cases[] = {
+      {"\\377\\033[2J", "zorvik-mkdb: unknown command '\\xff\\x1b[2J'"},
+      {"synthetic \\377 /tmp/x", "not '\\xff'"},
+      {"check /nowhere/\\377", "/nowhere/\\xff: error: cannot read it"},
+  };
+  for (const Case &c : cases) {
+    std::string command =
+        ZORVIK_BIN_DIR "/zorvik-mkdb $(printf '" + std::string(c.arguments) + "') 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string told;
+    char block[4096];
+    for (size_t got; (got = fread(block, 1, sizeof block, pipe)) > 0;)
+      told.append(block, got);
+    EXPECT_NE(pclose(pipe), 0);
+    EXPECT_NE(told.find(c.told), std::string::npos) << c.arguments << ":\n" << told;
+    EXPECT_EQ(told.find_first_of("\xff\x1b"), std::string::npos) << c.arguments;
+  }
+}
+
 TEST(MkdbCommand, VersionIsPrintedAlone) {
   FILE *pipe = popen(ZORVIK_BIN_DIR "/zorvik-mkdb --version", "r");
   ASSERT_NE(pipe, nullptr);
@@ -1872,6 +1901,190 @@ TEST_F(MkdbCatalogue, ABuildLeavesTheFolderOfABuilderStillAtWork) {
   ASSERT_EQ(catalogue_write(small, out.string(), &other), 0) << all_messages(other);
   EXPECT_EQ(entries_in(root), 3u);
   EXPECT_EQ(all_messages(other).find("removed"), std::string::npos) << all_messages(other);
+}
+
+// A builder in a folder of other files, stopped (as Ctrl-Z stops it) once
+// its switch folder is in place, holding its lock: its process, or -1.
+pid_t stopped_builder(const Catalogue &catalogue, const fs::path &out) {
+  fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    catalogue_commit_step = [](const char *step) {
+      if (strcmp(step, "journal") == 0)
+        raise(SIGSTOP);
+    };
+    Diagnostics quiet;
+    _exit(catalogue_write(catalogue, out.string(), &quiet) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status))
+    return -1;
+  return child;
+}
+
+// Continues the stopped builder and waits for its end: whether it ended
+// well.
+bool builder_continued(pid_t child) {
+  kill(child, SIGCONT);
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// mend, and every build (which mends first), waits for a build that holds
+// the switch folder a bounded time only, saying that it waits, then names
+// it as running or stopped and says what to do; once that build goes on
+// and finishes, there is nothing to mend. A build that goes on while mend
+// waits is seen to have finished, never taken for a switch mend finished.
+TEST_F(MkdbCatalogue, MendWaitsABoundedTimeForABuildThatHoldsTheFolder) {
+  Catalogue small, bigger;
+  ASSERT_EQ(synthetic_make(5, &small), 0);
+  ASSERT_EQ(synthetic_make(60, &bigger), 0);
+  fs::create_directories(out);
+  write_all(out / "zorvik", "the program");
+  Diagnostics d;
+  ASSERT_EQ(catalogue_write(small, out.string(), &d), 0) << all_messages(d);
+  catalogue_mend_wait_ms = 400;
+  pid_t builder = stopped_builder(bigger, out);
+  ASSERT_GT(builder, 0);
+  ASSERT_TRUE(catalogue_switch_cut(out.string()));
+  Diagnostics mended;
+  EXPECT_EQ(catalogue_mend(out.string(), &mended), -1);
+  std::string told = all_messages(mended);
+  EXPECT_NE(told.find(": waiting (0.4 s at most) for the build that is putting its catalogue in "
+                      "place"),
+            std::string::npos)
+      << told;
+  EXPECT_NE(told.find(": error: a build holds the replacement in .zorvik-switch (it is running, "
+                      "or stopped with Ctrl-Z): let it finish (fg, if it is stopped) or end it, "
+                      "then run zorvik-mkdb mend " +
+                      out.string()),
+            std::string::npos)
+      << told;
+  Diagnostics built;
+  EXPECT_EQ(catalogue_write(small, out.string(), &built), -1);
+  EXPECT_NE(all_messages(built).find("a build holds the replacement"), std::string::npos)
+      << all_messages(built);
+  EXPECT_TRUE(builder_continued(builder));
+  Diagnostics after;
+  EXPECT_EQ(catalogue_mend(out.string(), &after), 1) << all_messages(after);
+  EXPECT_EQ(what_is_left(out, 5, 60), Left::new_whole);
+
+  // Going on while mend waits for it.
+  catalogue_mend_wait_ms = 60000;
+  builder = stopped_builder(small, out);
+  ASSERT_GT(builder, 0);
+  std::thread go_on([builder] {
+    usleep(100000);
+    kill(builder, SIGCONT);
+  });
+  Diagnostics waited;
+  EXPECT_EQ(catalogue_mend(out.string(), &waited), 0) << all_messages(waited);
+  go_on.join();
+  EXPECT_NE(all_messages(waited).find("the build that was putting its catalogue in place has "
+                                      "finished it"),
+            std::string::npos)
+      << all_messages(waited);
+  EXPECT_EQ(all_messages(waited).find("finished the replacement of its catalogue that was cut "
+                                      "off"),
+            std::string::npos);
+  int status = 0;
+  EXPECT_EQ(waitpid(builder, &status, 0), builder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(what_is_left(out, 5, 60), Left::old_whole);
+  catalogue_mend_wait_ms = 5000;
+}
+
+// Two builds into a folder of other files: the one that comes to put its
+// files in place while the other's switch folder is there waits for it as
+// mend waits; it goes in after it once that one is done, or, while that one
+// stays stopped, says that another build is at it and writes nothing.
+TEST_F(MkdbCatalogue, ABuildThatMeetsAnothersSwitchWaitsForItOrSaysSo) {
+  static Catalogue small, bigger;
+  ASSERT_EQ(synthetic_make(5, &small), 0);
+  ASSERT_EQ(synthetic_make(60, &bigger), 0);
+  static fs::path folder;
+  folder = out;
+  static pid_t other = -1;
+  for (bool other_goes_on : {false, true}) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    write_all(out / "zorvik", "the program");
+    Diagnostics d;
+    ASSERT_EQ(catalogue_write(small, out.string(), &d), 0) << all_messages(d);
+    catalogue_mend_wait_ms = other_goes_on ? 60000 : 300;
+    other = -1;
+    // Once this build's nine files are written, another one (of the small
+    // catalogue) has come to its switch and been stopped there.
+    catalogue_commit_step = [](const char *step) {
+      if (strcmp(step, "written") == 0 && other == -1)
+        other = stopped_builder(small, folder);
+    };
+    std::thread go_on;
+    if (other_goes_on) {
+      go_on = std::thread([] {
+        while (other == -1)
+          usleep(1000);
+        usleep(100000);
+        kill(other, SIGCONT);
+      });
+    }
+    Diagnostics built;
+    int result = catalogue_write(bigger, out.string(), &built);
+    catalogue_commit_step = nullptr;
+    if (go_on.joinable())
+      go_on.join();
+    ASSERT_GT(other, 0);
+    if (other_goes_on) {
+      EXPECT_EQ(result, 0) << all_messages(built);
+      int status = 0;
+      EXPECT_EQ(waitpid(other, &status, 0), other);
+      EXPECT_EQ(what_is_left(out, 5, 60), Left::new_whole) << "this build's, in after the other";
+    } else {
+      EXPECT_EQ(result, -1);
+      EXPECT_NE(all_messages(built).find("another build is putting its catalogue in place: this "
+                                         "one is not"),
+                std::string::npos)
+          << all_messages(built);
+      EXPECT_EQ(all_messages(built).find("File exists"), std::string::npos) << all_messages(built);
+      EXPECT_TRUE(builder_continued(other));
+      EXPECT_EQ(what_is_left(out, 5, 60), Left::old_whole) << "the other build's";
+    }
+    EXPECT_EQ(read_all(out / "zorvik"), "the program");
+  }
+  catalogue_mend_wait_ms = 5000;
+}
+
+// A file (or anything but a folder) under the switch folder's name is none
+// a build made: check, dump, mend and a build each say so and what to do,
+// and touch nothing.
+TEST_F(MkdbCatalogue, ASwitchFolderNameTakenIsToldToBeRemoved) {
+  Diagnostics built;
+  ASSERT_EQ(build(Source{}, &built), 0);
+  for (const char *kind : {"file", "link"}) {
+    fs::path taken = out / ".zorvik-switch";
+    if (std::string(kind) == "file")
+      write_all(taken, "");
+    else
+      fs::create_directory_symlink(root, taken);
+    std::string told = taken.string() + ": error: not a switch folder (" +
+                       (std::string(kind) == "file" ? "a regular file" : "a symbolic link") +
+                       "), which no build makes: its name is taken; remove it";
+    std::map<std::string, std::string> before = catalogue_bytes(out);
+    Diagnostics checked, dumped, mended, again;
+    std::string summary;
+    EXPECT_EQ(catalogue_check(out.string(), 10, &summary, &checked), -1) << kind;
+    EXPECT_EQ(catalogue_dump(out.string(), (root / "dump").string(), 10, &dumped), -1) << kind;
+    EXPECT_EQ(catalogue_mend(out.string(), &mended), -1) << kind;
+    Catalogue c;
+    ASSERT_EQ(source_read(src.string(), false, &c, &again), 0);
+    EXPECT_EQ(catalogue_write(c, out.string(), &again), -1) << kind;
+    for (const Diagnostics *d : {&checked, &dumped, &mended, &again})
+      EXPECT_NE(all_messages(*d).find(told), std::string::npos) << kind << all_messages(*d);
+    EXPECT_FALSE(fs::exists(root / "dump")) << kind;
+    EXPECT_TRUE(catalogue_bytes(out) == before) << kind;
+    fs::remove(taken);
+    EXPECT_EQ(catalogue_check(out.string(), 10, &summary, &checked), 0) << all_messages(checked);
+  }
 }
 
 // A folder that is a mount point cannot be swapped: its files are

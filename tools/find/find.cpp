@@ -265,7 +265,8 @@ void report_warning(const char *text) {
   if (reports_kept_quiet)
     return;
   const char *end = strchrnul(text, '\n');
-  fprintf(stderr, "zorvik-find: Warning: %.*s\n", static_cast<int>(end - text), text);
+  fprintf(stderr, "zorvik-find: Warning: %s\n",
+          argument_printable(std::string_view(text, static_cast<size_t>(end - text))).c_str());
 }
 
 // The folder by zorvik's rule: --catalogue, else ZORVIK_CATALOGUE, else the
@@ -314,8 +315,9 @@ void unreadable_tell(Find_run &run) {
   fprintf(stderr,
           "zorvik-find: %s%s.dat: record %ld (entry %ld of the name index) cannot be "
           "read; skipped\n",
-          program_directory.c_str(), run.options.products ? "products" : "manuf",
-          static_cast<long>(number), static_cast<long>(order.position));
+          argument_printable(program_directory).c_str(),
+          run.options.products ? "products" : "manuf", static_cast<long>(number),
+          static_cast<long>(order.position));
 }
 
 // Writes record number: 0, or -1 after the screen's warning when it cannot
@@ -416,7 +418,7 @@ int find_main(int argc, char **argv) {
   int16_t opened = database.open_files();
   reports_kept_quiet = false;
   if (opened == -1) {
-    fprintf(stderr, "zorvik-find: %s\n", database.failure.c_str());
+    fprintf(stderr, "zorvik-find: %s\n", argument_printable(database.failure).c_str());
     return 2;
   }
   // A damaged catalogue is searched as it is, as the screens search it,

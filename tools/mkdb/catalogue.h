@@ -145,9 +145,15 @@ int catalogue_write(const Catalogue &catalogue, const std::string &dir, Diagnost
 // Whether dir holds the switch folder of a replacement that is under way
 // or was cut off: its files may then be a mix of two catalogues.
 bool catalogue_switch_cut(const std::string &dir);
-// Finishes such a replacement (waiting for a builder still at it): 0 when
-// dir's nine files are whole, -1 after an error.
+// Finishes such a replacement, or waits for a builder still at it (a few
+// seconds at most, with a note): 1 when there was none, 0 once dir's nine
+// files are whole (a note says who finished them), -1 after an error (a
+// build that holds the folder, running or stopped, or the switch folder's
+// name taken by something else, each said with what to do).
 int catalogue_mend(const std::string &dir, Diagnostics *diagnostics);
+// How long mend waits for a build that holds the switch folder before it
+// says so, in milliseconds; tests make it short.
+extern int catalogue_mend_wait_ms;
 // Streams the three data files of dir into CSV files in out, each phone's
 // code from phone1, holding a few megabytes at any size. The catalogue is
 // checked first, as check checks it (its first max_problems problems

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "cli/options.h"
 #include "db/columns.h"
 #include "db/cp437.h"
 #include "db/dfile.h"
@@ -22,7 +23,7 @@
 
 static void keep_or_echo(Diagnostics *d, const std::string &message) {
   if (d->echo != nullptr)
-    fprintf(d->echo, "%s\n", message.c_str());
+    fprintf(d->echo, "%s\n", argument_printable(message).c_str());
   else
     d->messages.push_back(message);
 }

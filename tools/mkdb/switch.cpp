@@ -139,7 +139,7 @@ int catalogue_mend(const std::string &dir, Diagnostics *diagnostics) {
   fs::path out = files_folder_path(dir), from = switch_folder(out);
   Switch_look look = switch_look(out.string());
   if (look == switch_none)
-    return 0;
+    return 1;
   if (look == switch_not_folder) {
     diagnostics->error(switch_taken_problem(out));
     return -1;

@@ -13,9 +13,6 @@
 // by a builder that was killed: its descriptor, or -1 (errno EWOULDBLOCK
 // when another holds it).
 int switch_folder_lock(const std::filesystem::path &folder);
-// How long mend waits for a build that holds the switch folder before it
-// says so; tests make it short.
-extern int catalogue_mend_wait_ms;
 // What is wrong when the switch folder's name in out is taken by something
 // that is no folder, and what to do.
 std::string switch_taken_problem(const std::filesystem::path &out);
