@@ -14,12 +14,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "db/switch.h"
 #include "tests/catalogue_fixture.h"
+#include "tools/mkdb/catalogue.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -300,35 +302,46 @@ std::string manufacturers_csv(int count) {
 // files, it renames the nine in one by one). The opening gets the old
 // catalogue whole or the new one whole, every time.
 TEST(DatabaseOneCatalogue, AFolderReplacedBetweenAnyTwoOpensGivesOneCatalogueWhole) {
+  namespace fs = std::filesystem;
+  // The old catalogue (the fixture's nine files alone) and the new one (of
+  // four manufacturers), each made once and copied for every case.
+  std::string built = fixture_catalogue(manufacturers_csv(4),
+                                        "manuf_code,name,platform,type,price,notes\n"
+                                        "4,Kit,DOS,Cables,1.00,\n",
+                                        "manuf_code,label,number\n");
+  std::string base = built.substr(0, built.size() - 1);
+  Catalogue newer;
+  Diagnostics read;
+  ASSERT_EQ(source_read(built + "csv", false, &newer, &read), 0);
+  fs::remove_all(base + "_new");
+  fs::rename(base, base + "_new");
+  fs::remove_all(base + "_new/csv");
+  std::string pristine = fixture_catalogue();
+  fs::remove_all(pristine + "csv");
+  fs::remove_all(base + "_old");
+  fs::rename(base, base + "_old");
+  std::vector<std::string> before = folder_bytes(base + "_old/"),
+                           after = folder_bytes(base + "_new/");
+  ASSERT_NE(before, after);
+  std::string folder = base + "/", other = base + "_other";
   enum Way { exchanged, rebuilt, rebuilt_among_others };
   for (Way way : {exchanged, rebuilt, rebuilt_among_others}) {
     for (size_t step = 1; step < CATALOGUE_FILE_COUNT; step++) {
       std::string what = "way " + std::to_string(way) + ", after " + std::to_string(step);
-      std::string built = fixture_catalogue(manufacturers_csv(4),
-                                            "manuf_code,name,platform,type,price,notes\n"
-                                            "4,Kit,DOS,Cables,1.00,\n",
-                                            "manuf_code,label,number\n");
-      std::string other = built.substr(0, built.size() - 1) + "_other/";
-      ASSERT_EQ(system(("rm -rf '" + other + "' && mv '" + built + "' '" + other + "'").c_str()),
-                0);
-      std::string folder = fixture_catalogue();
-      // The fixture's sources lie in its folder: gone, only the nine are left.
-      ASSERT_EQ(system(("rm -r '" + folder + "csv'").c_str()), 0);
+      for (const std::string &copy : {base, other})
+        fs::remove_all(copy);
+      fs::copy(base + "_old", base);
+      fs::copy(base + "_new", other);
       if (way == rebuilt_among_others)
         write_bytes(folder + "zorvik", "the program");
-      std::vector<std::string> before = folder_bytes(folder), after = folder_bytes(other);
-      ASSERT_NE(before, after);
-      std::string trimmed = folder.substr(0, folder.size() - 1);
       replace_after = step;
       replace = [&] {
         if (way == exchanged) {
-          std::string to = other.substr(0, other.size() - 1);
-          ASSERT_EQ(renameat2(AT_FDCWD, trimmed.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE), 0);
+          ASSERT_EQ(renameat2(AT_FDCWD, base.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE), 0);
           return;
         }
-        std::string command = std::string(ZORVIK_BIN_DIR) + "/zorvik-mkdb build '" + other +
-                              "csv' '" + trimmed + "' >/dev/null 2>&1";
-        ASSERT_EQ(system(command.c_str()), 0);
+        Diagnostics written;
+        ASSERT_EQ(catalogue_write(newer, base, &written), 0);
       };
       catalogue_open_step = replace_at_step;
       use_catalogue(folder);
