@@ -16,7 +16,8 @@
 //                      found and the count line saying so
 //   ScanBackground   - the whole program on synthetic catalogues: the count
 //                      of a dense search comes while the list waits for
-//                      keys, keys act at once and Esc and Enter keep their
+//                      keys (and through mouse reports that stand for no
+//                      key), keys act at once and Esc and Enter keep their
 //                      meaning; Esc in the pass lists what the part passed
 //                      holds, "Stopped: N listed"
 #include <fcntl.h>
@@ -681,6 +682,37 @@ TEST(ScanBackground, TheCountComesWhileTheListWaits) {
   const Screen &waited = run.at("waited");
   EXPECT_TRUE(waited.shows(" Manufacturer Search List ")) << waited.dump();
   EXPECT_TRUE(waited.shows(count_text(matches))) << "no paging needed\n" << waited.dump();
+}
+
+// Mouse reports that stand for no key (the pointer moved over the list, a
+// click on the backdrop) are taken as they come, and the count goes on
+// through them; a wheel notch over the list moves it as its keys would.
+TEST(ScanBackground, TheCountGoesOnThroughMouseReports) {
+  std::string folder = synthetic_catalogue(1000);
+  long matches = names_holding(folder, "E");
+  const Pc_mouse moved = {10, 20, PC_MOUSE_OTHER, PC_MOUSE_DRAG, 0},
+                 moved_on = {11, 21, PC_MOUSE_OTHER, PC_MOUSE_DRAG, 0},
+                 backdrop_press = {1, 0, PC_MOUSE_LEFT, PC_MOUSE_PRESS, 0},
+                 backdrop_release = {1, 0, PC_MOUSE_LEFT, PC_MOUSE_RELEASE, 0},
+                 wheel = {8, 10, PC_MOUSE_WHEEL_DOWN, PC_MOUSE_PRESS, 0};
+  App_run run =
+      run_app(folder, {},
+              script({name_search("e"),
+                      step("list"),
+                      {PC_EVENT_MOUSE, PC_EVENT_MOUSE, PC_EVENT_MOUSE, PC_EVENT_MOUSE, keys::Idle},
+                      step("counted"),
+                      {PC_EVENT_MOUSE, keys::Idle},
+                      step("wheeled"),
+                      {KEY_ESC, keys::of('q')}}),
+              Simpc_config(), {moved, moved_on, backdrop_press, backdrop_release, wheel});
+  EXPECT_EQ(run.status, 0);
+  const Screen &counted = run.at("counted");
+  EXPECT_TRUE(counted.shows(count_text(matches))) << "the count after four reports\n"
+                                                  << counted.dump();
+  int top = highlight_row(run.at("list"));
+  ASSERT_GT(top, 0);
+  EXPECT_EQ(highlight_row(counted), top) << "no report moved the list";
+  EXPECT_EQ(highlight_row(run.at("wheeled")), top + 3) << run.at("wheeled").dump();
 }
 
 TEST(ScanBackground, KeysComeFirstAndTheListStaysWhereTheyLeftIt) {
