@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+ssize_t (*file_read_function)(int fd, void *buffer, size_t size, off_t offset) = ::pread;
+
 char program_drive[3] = "";
 std::string program_directory;
 std::string data_path;
@@ -87,7 +89,8 @@ File::~File() {
 static size_t read_file_at(int fd, int64_t offset, char *buffer, size_t size) {
   size_t done = 0;
   while (done < size) {
-    ssize_t got = pread(fd, buffer + done, size - done, static_cast<off_t>(offset) + done);
+    ssize_t got =
+        file_read_function(fd, buffer + done, size - done, static_cast<off_t>(offset) + done);
     if (got < 0 && errno == EINTR)
       continue;
     if (got <= 0)

@@ -10,7 +10,9 @@
 //
 // The files are untrusted: a reader asks for record n and gets it whole or
 // not at all. Every read goes through File::read_at, which counts them, so
-// tests and benchmarks can see what a walk through the data costs.
+// tests and benchmarks can see what a walk through the data costs, and
+// reads through file_read_function, a seam through which tests make the
+// storage as slow as they want it.
 //
 // Data file (manuf.dat, products.dat, phones.dat)
 //   OFFSET                   SIZE         CONTENT
@@ -21,7 +23,12 @@
 #include <cstdio>
 #include <string>
 
+#include <sys/types.h>
+
 #include "db/base.h"
+
+// pread, unless a test puts a slower one in its place.
+extern ssize_t (*file_read_function)(int fd, void *buffer, size_t size, off_t offset);
 
 // Where the files are
 // The program's drive (always empty on this system) and the directory the
