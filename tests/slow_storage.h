@@ -43,7 +43,7 @@ public:
     return at == std::string::npos ? -1 : strtol(errors.c_str() + at + 14, nullptr, 10);
   }
 
-  static inline uint64_t now = 0;  // the clock, in milliseconds
+  static inline uint64_t now = 0;   // the clock, in milliseconds
   static inline uint64_t reads = 0; // reads made
 
 private:
