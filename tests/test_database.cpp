@@ -286,6 +286,14 @@ void replace_at_step(size_t opened) {
   }
 }
 
+// Gives the folder the time of last change second n of 1970: what a
+// reader holds against it differs from whatever time a change gives it
+// next, on a clock of any grain.
+void set_folder_time(const std::string &folder, int n) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {n, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+}
+
 std::string manufacturers_csv(int count) {
   std::string csv = "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,"
                     "phone_bbs,phone_sup,company_type,comments\n";
@@ -334,6 +342,7 @@ TEST(DatabaseOneCatalogue, AFolderReplacedBetweenAnyTwoOpensGivesOneCatalogueWho
       fs::copy(base + "_new", other);
       if (way == rebuilt_among_others)
         write_bytes(folder + "zorvik", "the program");
+      set_folder_time(folder, 0); // long before the change, however coarse the clock
       replace_after = step;
       replace = [&] {
         if (way == exchanged) {
@@ -359,6 +368,40 @@ TEST(DatabaseOneCatalogue, AFolderReplacedBetweenAnyTwoOpensGivesOneCatalogueWho
       EXPECT_EQ(old_whole, way == exchanged) << what;
     }
   }
+}
+
+// A folder of other files whose nine files are replaced again at every try
+// (a name in it changes while they are opened): after the last try the
+// opening gives up and says so, in lines that break at blanks.
+TEST(DatabaseOneCatalogue, AFolderChangedAtEveryTryIsRefused) {
+  static std::string folder;
+  folder = fixture_catalogue(); // its sources' folder in it: other files
+  static int changes;
+  changes = 0;
+  catalogue_open_step = [](size_t opened) {
+    if (opened != 4)
+      return;
+    changes++;
+    write_bytes(folder + "another " + std::to_string(changes), ""); // a name added
+    set_folder_time(folder, changes); // each change its own time, however coarse the clock
+  };
+  use_catalogue(folder);
+  Report_capture capture;
+  Database database;
+  EXPECT_EQ(database.open_files(), -1);
+  catalogue_open_step = nullptr;
+  EXPECT_EQ(changes, CATALOGUE_OPEN_TRIES);
+  ASSERT_EQ(Report_capture::reports().size(), 1u);
+  const std::string &report = Report_capture::reports()[0];
+  EXPECT_EQ(report, "Warning: Zorvik::open_files: Catalogue replaced\nwhile it was opened: start "
+                    "again");
+  for (const std::string &line : report_lines(report))
+    EXPECT_LE(line.size(), MESSAGE_LINE) << line;
+  EXPECT_NE(database.failure.find("was replaced again at every try"), std::string::npos)
+      << database.failure;
+  EXPECT_EQ(database.manufacturers.stream, nullptr) << "nothing is left open";
+  Database again;
+  EXPECT_EQ(again.open_files(), 0) << "a folder at rest opens";
 }
 
 // ------------------------------------------------------------ DatabaseDamage

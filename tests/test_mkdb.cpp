@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -57,6 +58,7 @@
 #include "db/columns.h"
 #include "db/cp437.h"
 #include "db/links.h"
+#include "db/switch.h"
 #include "tools/mkdb/catalogue.h"
 #include "tools/mkdb/csv.h"
 #include "tools/mkdb/out_file.h"
@@ -1464,6 +1466,58 @@ TEST_F(MkdbCatalogue, CheckReadsASoundCatalogueOnce) {
   EXPECT_NE(all_messages(d).find("prod2.idx: entry 0: key does not match"), std::string::npos)
       << all_messages(d);
   EXPECT_GT(catalogue_check_bytes_read, sizes);
+}
+
+// check opens the catalogue as the program does (db/switch.h): the folder
+// exchanged, or built again among other files, between any two of its
+// opens, and it checks the old catalogue whole or the new one whole.
+TEST_F(MkdbCatalogue, CheckOfAFolderReplacedWhileItOpensSeesOneCatalogue) {
+  static Catalogue bigger;
+  ASSERT_EQ(synthetic_make(60, &bigger), 0);
+  static fs::path folder, other;
+  folder = out;
+  other = root / "other";
+  static bool among_others = false;
+  for (bool others : {false, true}) {
+    among_others = others;
+    for (size_t step = 1; step < CATALOGUE_FILE_COUNT; step++) {
+      fs::remove_all(out);
+      fs::remove_all(other);
+      Catalogue small;
+      ASSERT_EQ(synthetic_make(5, &small), 0);
+      Diagnostics d;
+      ASSERT_EQ(catalogue_write(small, out.string(), &d), 0);
+      ASSERT_EQ(catalogue_write(bigger, other.string(), &d), 0);
+      if (others)
+        write_all(out / "zorvik", "the program");
+      // Long before the change, so that the reader sees it on a clock of
+      // any grain.
+      const struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, out.c_str(), times, 0), 0);
+      static size_t at;
+      at = step; // once: the next try meets a folder at rest
+      catalogue_open_step = [](size_t opened) {
+        if (opened != at)
+          return;
+        at = 0;
+        Diagnostics quiet;
+        if (among_others)
+          catalogue_write(bigger, folder.string(), &quiet);
+        else
+          renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+      };
+      std::string summary;
+      Diagnostics checked;
+      int result = catalogue_check(out.string(), 10, &summary, &checked);
+      catalogue_open_step = nullptr;
+      std::string what = (others ? "rebuilt, after " : "exchanged, after ") + std::to_string(step);
+      EXPECT_EQ(result, 0) << what << all_messages(checked);
+      bool old_whole = summary.find(": 5 manufacturers") != std::string::npos,
+           new_whole = summary.find(": 60 manufacturers") != std::string::npos;
+      EXPECT_EQ(old_whole, !others) << what << ": " << summary;
+      EXPECT_EQ(new_whole, others) << what << ": " << summary;
+    }
+  }
 }
 
 // check and dump hold a few megabytes whatever the files claim: data
