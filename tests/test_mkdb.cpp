@@ -924,6 +924,21 @@ const std::vector<Damage> &check_damages() {
   return damages;
 }
 
+// A copy of the catalogue in from, made at to, with the damage done to it
+// (a file removed for a damage that changes no bytes): to.
+fs::path damaged_copy(const fs::path &from, const fs::path &to, const Damage &damage) {
+  fs::remove_all(to);
+  fs::copy(from, to);
+  if (damage.apply) {
+    std::string bytes = read_all(to / damage.file);
+    damage.apply(bytes);
+    write_all(to / damage.file, bytes);
+  } else {
+    fs::remove(to / damage.file);
+  }
+  return to;
+}
+
 TEST_F(MkdbCatalogue, CheckFindsEachKindOfDamage) {
   Diagnostics built;
   ASSERT_EQ(build(Source{}, &built), 0);
@@ -932,16 +947,7 @@ TEST_F(MkdbCatalogue, CheckFindsEachKindOfDamage) {
   for (size_t window : {size_t{0}, size_t{2}})
     for (const Damage &damage : check_damages()) {
       catalogue_check_window = window;
-      fs::path copy = root / "damaged";
-      fs::remove_all(copy);
-      fs::copy(out, copy);
-      if (damage.apply) {
-        std::string bytes = read_all(copy / damage.file);
-        damage.apply(bytes);
-        write_all(copy / damage.file, bytes);
-      } else {
-        fs::remove(copy / damage.file);
-      }
+      fs::path copy = damaged_copy(out, root / "damaged", damage);
       Diagnostics d;
       std::string summary;
       EXPECT_EQ(catalogue_check(copy.string(), 10, &summary, &d), -1) << damage.what;
@@ -1601,17 +1607,8 @@ TEST_F(MkdbCatalogue, DumpOfAnythingCheckFindsWritesOnlyPartialFiles) {
   fs::path dump = root / "dump";
   const char *const whole[] = {"manufacturers.csv", "products.csv", "phones.csv"};
   for (const Damage &damage : check_damages()) {
-    fs::path copy = root / "damaged";
-    fs::remove_all(copy);
+    fs::path copy = damaged_copy(out, root / "damaged", damage);
     fs::remove_all(dump);
-    fs::copy(out, copy);
-    if (damage.apply) {
-      std::string bytes = read_all(copy / damage.file);
-      damage.apply(bytes);
-      write_all(copy / damage.file, bytes);
-    } else {
-      fs::remove(copy / damage.file);
-    }
     fs::create_directories(dump);
     for (const char *file : whole)
       write_all(dump / file, "an earlier dump");
@@ -1644,11 +1641,8 @@ TEST_F(MkdbCatalogue, DumpWithAFileMissingWritesWhatItCouldRead) {
   ASSERT_EQ(build(Source{}, &built), 0);
   fs::path dump = root / "dump";
   for (const Case &c : cases) {
-    fs::path copy = root / "damaged";
-    fs::remove_all(copy);
+    fs::path copy = damaged_copy(out, root / "damaged", {c.missing, c.missing, nullptr, ""});
     fs::remove_all(dump);
-    fs::copy(out, copy);
-    fs::remove(copy / c.missing);
     Diagnostics d;
     EXPECT_EQ(catalogue_dump(copy.string(), dump.string(), 10, &d), -1) << c.missing;
     EXPECT_NE(all_messages(d).find(std::string(c.missing) + ": error: cannot read it"),
