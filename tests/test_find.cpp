@@ -35,13 +35,13 @@
 #include "db/index.h"
 #include "db/links.h"
 #include "db/records.h"
+#include "db/rows.h"
 #include "search/criteria.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 #include "tests/dialog_screen.h"
 #include "tests/helpers.h"
 #include "tools/find/find.h"
-#include "tools/find/rows.h"
 
 namespace {
 
@@ -476,8 +476,8 @@ TEST(FindRegistry, TheManualPagesExamplesWork) {
   EXPECT_EQ(tsv_field(lines[1], 1), "Q-Link Hub");
   EXPECT_EQ(tsv_field(lines[1], 2), "USB");
   EXPECT_EQ(tsv_field(lines[1], 6), "Quorvane Systems Corporation"); // as PCI spells it
-  Tool_run counted =
-      run_find({"--catalogue", folder + "registry", "--products", "--platform", "USB", "--count"});
+  Tool_run counted = run_find({"--catalogue", folder + "registry", "--products", "--platform",
+                               "USB", "--type", ":", "--count"});
   EXPECT_EQ(counted.output, "6\n") << counted.errors;
 }
 

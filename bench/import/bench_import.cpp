@@ -6,10 +6,16 @@
 //
 // Each command runs as a child; peak memory comes from wait4's rusage. The
 // catalogues go into scratch folders under bench-data/import.
+//
+// BM_ImportLargestUsbList imports a usb.ids of the most lines a list may be
+// (just under the 32 MiB a list is read up to), every line the shortest a
+// device takes ("\t0000  d"): the memory held for each byte of input,
+// the case where it is largest.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,5 +86,52 @@ void BM_ImportRegistries(benchmark::State &state) {
 }
 
 BENCHMARK(BM_ImportRegistries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Vendors of 65,536 devices each, with the shortest lines there are.
+std::string largest_usb_list(const fs::path &at) {
+  constexpr size_t BYTES = 31u << 20;
+  std::string path = (at / "usb.ids").string();
+  FILE *out = fopen(path.c_str(), "w");
+  size_t written = 0;
+  for (unsigned vendor = 0; out != nullptr && written < BYTES; vendor++) {
+    written += static_cast<size_t>(fprintf(out, "%04x  V\n", vendor));
+    for (unsigned device = 0; device < 65536 && written < BYTES; device++)
+      written += static_cast<size_t>(fprintf(out, "\t%04x  d\n", device));
+  }
+  if (out == nullptr || fclose(out) != 0)
+    return "";
+  return path;
+}
+
+void BM_ImportLargestUsbList(benchmark::State &state) {
+  fs::path data = fs::path(ZORVIK_BENCH_DATA_DIR) / "import";
+  fs::create_directories(data);
+  std::string usb = largest_usb_list(data);
+  if (usb.empty()) {
+    state.SkipWithError("could not write the list");
+    return;
+  }
+  double input_mib = static_cast<double>(fs::file_size(usb)) / (1 << 20), seconds = 0;
+  long peak_kb = 0;
+  for (auto _ : state) {
+    Bench_run ours = run({mkdb, "import", "--only", "--usb", usb, (data / "largest").string()});
+    if (!ours.ok) {
+      state.SkipWithError("zorvik-mkdb import failed");
+      return;
+    }
+    state.SetIterationTime(ours.seconds);
+    seconds += ours.seconds;
+    peak_kb = std::max(peak_kb, ours.peak_kb);
+  }
+  double peak_mib = static_cast<double>(peak_kb) / 1024;
+  state.counters["input_MiB"] = input_mib;
+  state.counters["peak_MiB"] = peak_mib;
+  state.counters["peak_per_input"] = peak_mib / input_mib;
+  state.counters["import_ms"] = seconds / static_cast<double>(state.iterations()) * 1e3;
+  fs::remove_all(data / "largest");
+  fs::remove(usb);
+}
+
+BENCHMARK(BM_ImportLargestUsbList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

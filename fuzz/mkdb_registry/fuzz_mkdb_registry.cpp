@@ -4,10 +4,13 @@
 // PnP), then the list. A list is read or refused with an error naming its
 // line, never half read; one that is read makes makers and products whose
 // every text ends inside its field, whose codes run 1, 2, ... in name
-// order, whose products all belong to a maker, and which come out the same
-// when the same list is imported again.
+// order, whose products all belong to a maker, one for every id the list
+// assigns and each of the kinds of import.h (a MAC block notes its type
+// first, a vendor or device its platform and type), and which come out the
+// same when the same list is imported again.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "fuzz/check.h"
 #include "tools/mkdb/catalogue.h"
@@ -39,10 +42,29 @@ void check_records(const Catalogue &c) {
   }
   for (const Product_record &p : c.products) {
     FUZZ_CHECK(p.manuf_code >= 1 && static_cast<size_t>(p.manuf_code) <= c.manufs.size());
-    FUZZ_CHECK(ends_inside(p.name) && ends_inside(p.platform) && ends_inside(p.notes));
-    FUZZ_CHECK(strncmp(p.notes, p.platform, 3) == 0);
+    FUZZ_CHECK(ends_inside(p.name) && ends_inside(p.platform) && ends_inside(p.type) &&
+               ends_inside(p.notes));
+    std::string platform = p.platform, type = p.type, notes = p.notes, name = p.name;
+    FUZZ_CHECK(!type.empty());
+    if (platform == IMPORT_MAC_PLATFORM)
+      FUZZ_CHECK(name.starts_with(IMPORT_MAC_BLOCK) && name.ends_with(" " + type) &&
+                 notes.starts_with(type + " "));
+    else
+      FUZZ_CHECK((platform == "USB" || platform == "PCI" || platform == "PNP") &&
+                 notes.starts_with(platform + " " + type));
   }
   FUZZ_CHECK(c.phones.empty());
+}
+
+// The repository's alias table, read once.
+const Alias_table &builtin_aliases() {
+  static const Alias_table table = [] {
+    Alias_table read;
+    Diagnostics d;
+    FUZZ_CHECK(aliases_read(ALIASES_BUILTIN_NAME, aliases_builtin, &read, &d) == 0);
+    return read;
+  }();
+  return table;
 }
 
 template <class Record>
@@ -71,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_CHECK(d.errors == 0);
   Catalogue first, again;
   Import_summary summary;
-  FUZZ_CHECK(import_list(list, &first, &summary, &d) == 0);
-  FUZZ_CHECK(summary.makers == first.manufs.size() &&
-             summary.usb_products + summary.pci_products == first.products.size());
-  FUZZ_CHECK(import_list(list, &again, &summary, &d) == 0);
+  FUZZ_CHECK(import_list(list, builtin_aliases(), &first, &summary, &d) == 0);
+  FUZZ_CHECK(summary.makers == first.manufs.size() && summary.products() == first.products.size() &&
+             summary.products() == list.companies.size() + list.devices.size());
+  FUZZ_CHECK(import_list(list, builtin_aliases(), &again, &summary, &d) == 0);
   FUZZ_CHECK(same_records(first, again));
   check_records(first);
   return 0;

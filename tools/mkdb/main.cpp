@@ -3,6 +3,7 @@
 // CSV, and invents one of any size. Exit status
 // 0 on success, 1 when the work found errors, 2 for a command line it cannot
 // understand.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -18,7 +19,7 @@
 static const char usage_text[] =
     "usage: zorvik-mkdb [--strict] build SRC_DIR OUT_DIR\n"
     "       zorvik-mkdb import [--oui FILE]... [--pci FILE] [--usb FILE]\n"
-    "                          [--pnp FILE] [--only] OUT_DIR\n"
+    "                          [--pnp FILE] [--only] [--aliases FILE] OUT_DIR\n"
     "       zorvik-mkdb check DIR\n"
     "       zorvik-mkdb dump DIR OUT_DIR\n"
     "       zorvik-mkdb synthetic N OUT_DIR\n"
@@ -38,6 +39,8 @@ static const char help_text[] =
     "       (/usr/share/hwdata); --oui (text or CSV list, once per list),\n"
     "       --pci, --usb and --pnp read other copies instead; with --only,\n"
     "       just the lists named. A list not installed is left out with a note.\n"
+    "       --aliases FILE adds the lines of FILE (ALIAS | NAME | REASON) to the\n"
+    "       table of names of one company.\n"
     "check  verifies the nine files of DIR and prints a summary, or the\n"
     "       first problems.\n"
     "dump   writes the catalogue of DIR back as the three CSV files into\n"
@@ -98,21 +101,34 @@ static int mend(const std::string &dir) {
   return finish(result, diagnostics);
 }
 
+// Why an import that read no company has nothing to import: no list at
+// all, or lists that hold none.
+static std::string nothing_to_import(const Registry_list &list) {
+  if (list.sources.empty())
+    return "zorvik-mkdb: error: no registry to import (install ieee-data and hwdata, or name the"
+           " lists)";
+  std::string files;
+  for (const Registry_source &source : list.sources)
+    files += (files.empty() ? "" : ", ") + source.file;
+  return "zorvik-mkdb: error: nothing to import: " + files +
+         (list.sources.size() == 1 ? " holds" : " hold") + " no company";
+}
+
 static int import(const Import_sources &sources, const std::string &out) {
   Diagnostics diagnostics;
   diagnostics.echo = stderr;
   Registry_list list;
-  int result = import_read(sources, &list, &diagnostics);
+  Alias_table aliases;
+  int result = import_read(sources, &list, &aliases, &diagnostics);
   if (result == 0 && list.companies.empty())
-    diagnostics.error("zorvik-mkdb: error: no registry to import (install ieee-data and hwdata,"
-                      " or name the lists)");
+    diagnostics.error(nothing_to_import(list));
   result = diagnostics.errors > 0 ? -1 : 0;
   Catalogue_writer writer(out, &diagnostics);
   Import_summary summary;
   if (result == 0)
     result = writer.begin();
   if (result == 0)
-    result = import_list(list, &writer, &summary, &diagnostics);
+    result = import_list(list, aliases, &writer, &summary, &diagnostics);
   list = Registry_list(); // the writer's sorting needs the room
   if (result == 0)
     result = writer.commit();
@@ -190,26 +206,50 @@ enum Mkdb_options : int16_t {
   mkdb_pci,
   mkdb_usb,
   mkdb_pnp,
+  mkdb_aliases,
 };
 
 constexpr Cli_option mkdb_options[] = {
-    {"--help", mkdb_help, nullptr, "-h"},        {"--version", mkdb_version, nullptr, nullptr},
-    {"--strict", mkdb_strict, nullptr, nullptr}, {"--only", mkdb_only, nullptr, nullptr},
-    {"--oui", mkdb_oui, "a FILE", nullptr},      {"--pci", mkdb_pci, "a FILE", nullptr},
-    {"--usb", mkdb_usb, "a FILE", nullptr},      {"--pnp", mkdb_pnp, "a FILE", nullptr},
+    {"--help", mkdb_help, nullptr, "-h"},           {"--version", mkdb_version, nullptr, nullptr},
+    {"--strict", mkdb_strict, nullptr, nullptr},    {"--only", mkdb_only, nullptr, nullptr},
+    {"--oui", mkdb_oui, "a FILE", nullptr},         {"--pci", mkdb_pci, "a FILE", nullptr},
+    {"--usb", mkdb_usb, "a FILE", nullptr},         {"--pnp", mkdb_pnp, "a FILE", nullptr},
+    {"--aliases", mkdb_aliases, "a FILE", nullptr},
 };
 
 // What the command line asks for: the command and its operands in words.
 struct Command_line {
   int16_t action = -1; // mkdb_help or mkdb_version, which end the reading
   bool strict = false, only = false;
-  bool import_options = false; // --oui, --pci, --usb, --pnp or --only given
+  bool import_options = false; // --oui, --pci, --usb, --pnp, --aliases or --only given
   Import_sources named;
   std::vector<std::string> words;
 };
 
+// A list named by an option, into *one (null: the IEEE lists, of which
+// there are several). Each list is named once: a second --usb, or one
+// --oui FILE twice, is refused, not taken in place of the first or twice.
+static Cli_takes named_once(Command_line *line, const Cli_option *option, const char *value,
+                            std::string *one, std::string *message) {
+  std::vector<std::string> &ieee = line->named.ieee;
+  bool again =
+      one != nullptr ? !one->empty() : std::find(ieee.begin(), ieee.end(), value) != ieee.end();
+  if (again) {
+    *message = std::string(option->name) + " " + argument_printable(value) + ": " +
+               (one != nullptr ? "a second " + std::string(option->name) : "named twice") +
+               "; each list is named once";
+    return cli_refused;
+  }
+  if (one != nullptr)
+    *one = value;
+  else
+    ieee.emplace_back(value);
+  line->import_options = true;
+  return cli_go_on;
+}
+
 static Cli_takes command_take(void *context, const Cli_option *option, const char *value,
-                              std::string *) {
+                              std::string *message) {
   auto &line = *static_cast<Command_line *>(context);
   if (option == nullptr) {
     line.words.emplace_back(value);
@@ -220,10 +260,11 @@ static Cli_takes command_take(void *context, const Cli_option *option, const cha
   case mkdb_version: line.action = option->code; return cli_stop;
   case mkdb_strict: line.strict = true; return cli_go_on;
   case mkdb_only: line.only = true; break;
-  case mkdb_oui: line.named.ieee.emplace_back(value); break;
-  case mkdb_pci: line.named.pci = value; break;
-  case mkdb_usb: line.named.usb = value; break;
-  case mkdb_pnp: line.named.pnp = value; break;
+  case mkdb_oui: return named_once(&line, option, value, nullptr, message);
+  case mkdb_pci: return named_once(&line, option, value, &line.named.pci, message);
+  case mkdb_usb: return named_once(&line, option, value, &line.named.usb, message);
+  case mkdb_pnp: return named_once(&line, option, value, &line.named.pnp, message);
+  case mkdb_aliases: return named_once(&line, option, value, &line.named.aliases, message);
   }
   line.import_options = true;
   return cli_go_on;
@@ -252,7 +293,7 @@ int main(int argc, char **argv) {
   if (line.strict && command != "build")
     return usage_error("--strict goes with build only");
   if (line.import_options && command != "import")
-    return usage_error("--oui, --pci, --usb, --pnp and --only go with import only");
+    return usage_error("--oui, --pci, --usb, --pnp, --only and --aliases go with import only");
   if (command == "import" && operands == 1)
     return import(import_sources(line.named, line.only), words[1]);
   if (command == "build" && operands == 2)

@@ -1,15 +1,23 @@
 // The registry readers: one pass over the lines of a list held in memory,
 // each line matched against the shapes its format's own header describes.
+// A reader adds straight into the list, and takes back all it added when
+// the list turns out to be faulty (Staging).
 #include "tools/mkdb/registry.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <sys/stat.h>
+#include <unordered_map>
 
 #include "db/cp437.h"
 #include "db/dfile.h"
 #include "tools/mkdb/csv.h"
+#include "tools/text/text.h"
 
 namespace {
 
@@ -18,20 +26,16 @@ namespace {
 constexpr size_t REGISTRY_BYTES_MAX = 32u << 20;
 constexpr size_t ADDRESS_LINES = 3;
 constexpr size_t ADDRESS_WIDTH = sizeof(Manuf_record::address1) - 1;
+// USB and PCI vendor and device ids have four hex digits.
+constexpr size_t ID_VALUES = 1u << 16;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+// What separates the parts of a line in the lists' own shapes.
+bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
 bool is_hex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
+bool is_small(char c) { return c >= 'a' && c <= 'z'; }
 
 bool hex_run(std::string_view text, size_t digits) {
   if (text.size() < digits)
@@ -40,22 +44,6 @@ bool hex_run(std::string_view text, size_t digits) {
     if (!is_hex(text[i]))
       return false;
   return true;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  return out;
 }
 
 std::string place(const std::string &file, long line) { return file + ":" + std::to_string(line); }
@@ -125,22 +113,78 @@ std::string unknown_shape(std::string_view line, const char *expected) {
   return "no line of this list looks like " + quoted(line) + " (expected " + expected + ")";
 }
 
-// Adds what one list gave, its devices' company numbers moved past the
-// companies already there.
-void list_append(Registry_list *list, Registry registry, std::vector<Registry_company> *companies,
-                 std::vector<Registry_device> *devices, size_t privates) {
-  size_t base = list->companies.size();
-  list->read[static_cast<size_t>(registry)] += companies->size();
-  list->private_left_out += privates;
-  for (Registry_company &c : *companies)
-    list->companies.push_back(std::move(c));
-  for (Registry_device &dev : *devices) {
-    dev.company += base;
-    list->devices.push_back(std::move(dev));
+// What one list adds to the list being read: given back, whole, unless
+// keep() is called.
+class Staging {
+public:
+  Staging(Registry_list *list, const std::string &file, Registry registry, std::string kind)
+      : list_(list), registry_(registry), companies_(list->companies.size()),
+        devices_(list->devices.size()), texts_(list->texts.size()) {
+    source_.file = file;
+    source_.kind = std::move(kind);
   }
-}
+  ~Staging() {
+    if (kept_)
+      return;
+    list_->companies.resize(companies_);
+    list_->devices.resize(devices_);
+    list_->texts.resize(texts_);
+  }
+  Staging(const Staging &) = delete;
+  Staging &operator=(const Staging &) = delete;
 
-bool is_private(std::string_view name) { return upper(name) == "PRIVATE"; }
+  Registry_source &source() { return source_; }
+  Registry_text text(std::string_view utf8) {
+    Registry_text t{static_cast<uint32_t>(list_->texts.size()), static_cast<uint32_t>(utf8.size())};
+    list_->texts.append(utf8);
+    return t;
+  }
+  Registry_company &add_company(const char *label, std::string_view id, std::string_view name) {
+    Registry_company &c = list_->companies.emplace_back();
+    c.registry = registry_;
+    c.label = label;
+    memcpy(c.id, id.data(), std::min(id.size(), sizeof c.id - 1));
+    c.name = text(name);
+    return c;
+  }
+  size_t companies() const { return list_->companies.size() - companies_; }
+  int keep() {
+    kept_ = true;
+    source_.companies = companies();
+    source_.devices = list_->devices.size() - devices_;
+    list_->read[static_cast<size_t>(registry_)] += source_.companies;
+    list_->sources.push_back(std::move(source_));
+    return 0;
+  }
+
+private:
+  Registry_list *list_;
+  Registry registry_;
+  size_t companies_, devices_, texts_;
+  Registry_source source_;
+  bool kept_ = false;
+};
+
+// The unusual lines of one list: a warning each, and an error past the
+// bound.
+struct Unusual {
+  const std::string &file;
+  Diagnostics *d;
+  size_t count = 0;
+
+  // 0, or -1 after the error for one too many.
+  int warn(long line, const std::string &what) {
+    if (++count > REGISTRY_UNUSUAL_MAX)
+      return fail(d, place(file, line),
+                  "more than " + std::to_string(REGISTRY_UNUSUAL_MAX) +
+                      " lines of shapes the list's header does not give, this the last: not a"
+                      " list of this form");
+    d->warning(place(file, line) + ": warning: " + what);
+    return 0;
+  }
+};
+
+bool is_private(std::string_view name) { return text_upper(name) == "PRIVATE"; }
 
 // ---------------------------------------------------------------- IEEE text
 
@@ -152,12 +196,12 @@ bool ieee_hex_line(std::string_view text, std::string *prefix, std::string_view 
   for (size_t i = 0; i < 8; i++)
     if (i % 3 == 2 ? text[i] != '-' : !is_hex(text[i]))
       return false;
-  std::string_view rest = trim(text.substr(8));
+  std::string_view rest = text_trim(text.substr(8));
   if (!rest.starts_with("(hex)"))
     return false;
-  *prefix = upper(std::string(text.substr(0, 2)) + std::string(text.substr(3, 2)) +
-                  std::string(text.substr(6, 2)));
-  *name = trim(rest.substr(5));
+  *prefix = text_upper(std::string(text.substr(0, 2)) + std::string(text.substr(3, 2)) +
+                       std::string(text.substr(6, 2)));
+  *name = text_trim(rest.substr(5));
   return true;
 }
 
@@ -167,17 +211,17 @@ bool ieee_hex_line(std::string_view text, std::string *prefix, std::string_view 
 // -1 when the line is none of these.
 int ieee_base_line(std::string_view text, std::string *digits) {
   size_t end = 0;
-  while (end < text.size() && !is_blank(text[end]))
+  while (end < text.size() && !is_space_or_tab(text[end]))
     end++;
   std::string_view range = text.substr(0, end);
-  if (!trim(text.substr(end)).starts_with("(base 16)"))
+  if (!text_trim(text.substr(end)).starts_with("(base 16)"))
     return -1;
   digits->clear();
   if (range.size() == 6 && hex_run(range, 6))
     return 0;
   if (range.size() != 13 || range[6] != '-' || !hex_run(range, 6) || !hex_run(range.substr(7), 6))
     return -1;
-  std::string first = upper(range.substr(0, 6)), last = upper(range.substr(7));
+  std::string first = text_upper(range.substr(0, 6)), last = text_upper(range.substr(7));
   size_t same = 0;
   while (same < 6 && first[same] == last[same])
     same++;
@@ -188,25 +232,33 @@ int ieee_base_line(std::string_view text, std::string *digits) {
   return 0;
 }
 
-std::string collapse_blanks(std::string_view text) {
-  std::string out;
-  for (char c : trim(text)) {
-    if (is_blank(c) && !out.empty() && out.back() == ' ')
-      continue;
-    out += is_blank(c) ? ' ' : c;
-  }
-  return out;
+const char *block_label(size_t digits, bool iab) {
+  return digits == 0 ? "OUI" : digits == 1 ? "MAM" : iab ? "IAB" : "MAS";
+}
+
+// The kind of a text list, as its header names it ("OUI-28/MA-M Range"),
+// else as its first block is.
+std::string ieee_kind(std::string_view header, const char *first_label) {
+  for (const char *kind : {"IAB", "MA-S", "MA-M", "MA-L"})
+    if (header.find(kind) != std::string_view::npos)
+      return kind;
+  std::string_view label = first_label != nullptr ? first_label : "";
+  return label == "MAM"   ? "MA-M"
+         : label == "MAS" ? "MA-S"
+         : label == "IAB" ? "IAB"
+         : label == "OUI" ? "MA-L"
+                          : "IEEE";
 }
 
 int read_ieee_text(const std::string &file, std::string_view bytes, Registry_list *list,
                    Diagnostics *d) {
   Lines in{bytes};
   std::string_view line;
-  bool iab = false;
+  std::string header;
   while (in.next(&line) && !line.empty())
-    iab = iab || line.find("IAB") != std::string_view::npos;
-  std::vector<Registry_company> found;
-  std::vector<bool> privates;
+    header += std::string(line) + "\n";
+  bool iab = header.find("IAB") != std::string::npos;
+  Staging staging(list, file, Registry::ieee, "");
   size_t open = SIZE_MAX, lines = 0;
   bool based = false;
   long opened = 0;
@@ -216,30 +268,33 @@ int read_ieee_text(const std::string &file, std::string_view bytes, Registry_lis
     open = SIZE_MAX;
     return 0;
   };
+  const char *first_label = nullptr;
   std::string prefix, digits;
   std::string_view name;
   while (in.next(&line)) {
-    std::string_view text = trim(line);
-    bool address = open != SIZE_MAX && based && !line.empty() && is_blank(line[0]);
+    std::string_view text = text_trim(line);
+    bool address = open != SIZE_MAX && based && !line.empty() && is_space_or_tab(line[0]);
     if (address && lines < ADDRESS_LINES) {
-      found[open].address[lines++] = collapse_blanks(text); // blanks only: an empty line
+      list->companies[open].address[lines++] = staging.text(text); // blanks only: empty
     } else if (text.empty()) {
       if (close() < 0)
         return -1;
-    } else if (!is_blank(line[0]) && ieee_hex_line(text, &prefix, &name)) {
+    } else if (!is_space_or_tab(line[0]) && ieee_hex_line(text, &prefix, &name)) {
       if (close() < 0)
         return -1;
       if (name.empty())
         return fail(d, place(file, in.number), "an assignment without an organisation name");
-      found.push_back({Registry::ieee, "OUI", prefix, std::string(name), {}});
-      privates.push_back(is_private(name));
-      open = found.size() - 1;
+      Registry_company &block = staging.add_company("OUI", prefix, name);
+      block.withheld = is_private(name);
+      open = list->companies.size() - 1;
       based = false;
       lines = 0;
       opened = in.number;
     } else if (open != SIZE_MAX && !based && ieee_base_line(text, &digits) == 0) {
-      found[open].id += digits;
-      found[open].label = digits.empty() ? "OUI" : digits.size() == 1 ? "MAM" : iab ? "IAB" : "MAS";
+      Registry_company &block = list->companies[open];
+      memcpy(block.id + strlen(block.id), digits.data(), digits.size());
+      block.label = block_label(digits.size(), iab);
+      first_label = first_label != nullptr ? first_label : block.label;
       based = true;
     } else {
       return fail(d, place(file, in.number),
@@ -249,13 +304,8 @@ int read_ieee_text(const std::string &file, std::string_view bytes, Registry_lis
   }
   if (close() < 0)
     return -1;
-  std::vector<Registry_company> companies;
-  for (size_t i = 0; i < found.size(); i++)
-    if (!privates[i])
-      companies.push_back(std::move(found[i]));
-  std::vector<Registry_device> none;
-  list_append(list, Registry::ieee, &companies, &none, found.size() - companies.size());
-  return 0;
+  staging.source().kind = ieee_kind(header, first_label);
+  return staging.keep();
 }
 
 // ---------------------------------------------------------------- IEEE CSV
@@ -273,7 +323,7 @@ std::vector<std::string> words_of(std::string_view text) {
   std::vector<std::string> words;
   std::string word;
   for (char c : text) {
-    if (is_blank(c) || c == '\r' || c == '\n') {
+    if (text_is_blank(c)) {
       if (!word.empty())
         words.push_back(word);
       word.clear();
@@ -327,8 +377,7 @@ int read_ieee_csv(const std::string &file, std::string_view bytes, Registry_list
   if (got >= 0 && !header)
     return fail(d, place(file, 1),
                 "expected the columns Registry,Assignment,Organization Name,Organization Address");
-  std::vector<Registry_company> companies;
-  size_t privates = 0;
+  Staging staging(list, file, Registry::ieee, "IEEE");
   while (got == 1 && (got = csv.next(&row, &syntax)) == 1) {
     if (row.fields.size() != std::size(columns))
       return fail(d, place(file, row.line),
@@ -342,32 +391,45 @@ int read_ieee_csv(const std::string &file, std::string_view bytes, Registry_list
       return fail(d, place(file, row.line),
                   "an assignment of no known kind: " + quoted(row.fields[0].text + "," + id) +
                       " (MA-L and 6 hex digits, MA-M and 7, MA-S or IAB and 9)");
-    std::string_view name = trim(row.fields[2].text);
+    std::string_view name = text_trim(row.fields[2].text);
     if (name.empty())
       return fail(d, place(file, row.line), "an assignment without an organisation name");
-    if (is_private(name)) {
-      privates++;
-      continue;
-    }
-    Registry_company company{Registry::ieee, block->label, upper(id), std::string(name), {}};
-    split_csv_address(row.fields[3].text, company.address);
-    companies.push_back(std::move(company));
+    std::string &kind = staging.source().kind;
+    if (staging.companies() == 0)
+      kind = block->registry;
+    else if (kind != block->registry)
+      kind = "IEEE"; // a list of several kinds
+    Registry_company &company = staging.add_company(block->label, text_upper(id), name);
+    company.withheld = is_private(name);
+    std::string address[3];
+    split_csv_address(row.fields[3].text, address);
+    for (size_t l = 0; l < 3; l++)
+      list->companies.back().address[l] = staging.text(address[l]);
   }
   if (got < 0)
     return fail(d, place(file, syntax.line) + ":" + std::to_string(syntax.column), syntax.message);
-  std::vector<Registry_device> none;
-  list_append(list, Registry::ieee, &companies, &none, privates);
-  return 0;
+  return staging.keep();
 }
 
 // ---------------------------------------------------------------- USB, PCI
 
-// "8086  Intel Corporation": digits hex digits, blanks, a name.
-bool id_line(std::string_view text, size_t digits, std::string *id, std::string_view *name) {
-  if (!hex_run(text, digits) || text.size() <= digits || !is_blank(text[digits]))
+// An id and its name as the lists write them, "8086  Intel Corporation":
+// digits hex digits, blanks, a name. *unusual says what the line's header
+// would not allow, empty for a line as the header gives it: two spaces
+// between, the hex digits small.
+bool id_line(std::string_view text, size_t digits, std::string *id, std::string_view *name,
+             std::string *unusual = nullptr) {
+  if (!hex_run(text, digits) || text.size() <= digits || !is_space_or_tab(text[digits]))
     return false;
-  *id = lower(text.substr(0, digits));
-  *name = trim(text.substr(digits));
+  *id = text_lower(text.substr(0, digits));
+  *name = text_trim(text.substr(digits));
+  if (unusual != nullptr) {
+    size_t name_at = text.find(*name, digits);
+    if (text.substr(digits, name_at - digits) != "  ")
+      *unusual = "its id and name are apart by other than the two spaces the list's syntax gives";
+    else if (*id != text.substr(0, digits))
+      *unusual = "its id is in capitals where the list writes small letters; read in small ones";
+  }
   return !name->empty();
 }
 
@@ -402,6 +464,36 @@ bool known_section(Registry registry, const std::string &tag) {
   return std::find(std::begin(pci_sections), std::end(pci_sections), tag) != std::end(pci_sections);
 }
 
+// "#\tVersion: 2023.04.10" in the comments that open an ID list: the
+// version as it is written, else empty.
+std::string header_version(std::string_view comment) {
+  comment = text_trim(comment.substr(1));
+  constexpr std::string_view tag = "Version:";
+  return comment.starts_with(tag) ? std::string(text_trim(comment.substr(tag.size()))) : "";
+}
+
+uint16_t id_value(const std::string &id) { return static_cast<uint16_t>(stoul(id, nullptr, 16)); }
+
+// The ids seen under one vendor: a bit each, cleared for the next vendor
+// by the ids it holds, not the whole set.
+struct Seen_ids {
+  std::bitset<ID_VALUES> bits;
+  std::vector<uint16_t> set;
+
+  bool add(uint16_t id) {
+    if (bits[id])
+      return false;
+    bits[id] = true;
+    set.push_back(id);
+    return true;
+  }
+  void clear() {
+    for (uint16_t id : set)
+      bits[id] = false;
+    set.clear();
+  }
+};
+
 } // namespace
 
 int registry_read_ids(const std::string &file, std::string_view bytes, Registry registry,
@@ -410,23 +502,44 @@ int registry_read_ids(const std::string &file, std::string_view bytes, Registry 
     return -1;
   bool usb = registry == Registry::usb;
   const char *label = usb ? "USB" : "PCI";
-  std::vector<Registry_company> companies;
-  std::vector<Registry_device> devices;
+  Staging staging(list, file, registry, label);
+  // a device a line at most: reserved at once, so no growth doubles it
+  list->devices.reserve(list->devices.size() +
+                        static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
   std::vector<std::string> unknown_sections;
+  auto vendor_lines = std::make_unique<long[]>(ID_VALUES); // first line of each vendor id, or 0
+  auto devices_seen = std::make_unique<Seen_ids>();
+  Unusual unusual{file, d};
   size_t vendor = SIZE_MAX;
-  bool device_open = false, in_section = false;
+  bool device_open = false, in_section = false, skipping = false, in_header = true;
   Lines in{bytes};
   std::string_view line, name;
-  std::string id, tag;
+  std::string id, tag, odd;
   while (in.next(&line)) {
-    std::string_view text = trim(line);
+    std::string_view text = text_trim(line);
+    if (in_header && text.starts_with("#") && staging.source().version.empty())
+      staging.source().version = header_version(text);
     if (text.empty() || text[0] == '#')
       continue;
-    if (!is_blank(line[0]) && id_line(text, 4, &id, &name)) {
-      companies.push_back({registry, label, id, std::string(name), {}});
-      vendor = companies.size() - 1;
+    in_header = false;
+    odd.clear();
+    if (!is_space_or_tab(line[0]) && id_line(text, 4, &id, &name, &odd)) {
+      long &first = vendor_lines[id_value(id)];
       device_open = in_section = false;
-    } else if (!is_blank(line[0]) && section_line(text, &tag)) {
+      skipping = first != 0;
+      if (skipping && unusual.warn(in.number, "the vendor " + id + " again (first at line " +
+                                                  std::to_string(first) +
+                                                  "); it and its devices are left out") < 0)
+        return -1;
+      if (!skipping && !odd.empty() && unusual.warn(in.number, "a vendor line, but " + odd) < 0)
+        return -1;
+      if (skipping)
+        continue;
+      first = in.number;
+      staging.add_company(label, id, name);
+      vendor = list->companies.size() - 1;
+      devices_seen->clear();
+    } else if (!is_space_or_tab(line[0]) && section_line(text, &tag)) {
       if (!known_section(registry, tag) &&
           std::find(unknown_sections.begin(), unknown_sections.end(), tag) ==
               unknown_sections.end()) {
@@ -435,14 +548,22 @@ int registry_read_ids(const std::string &file, std::string_view bytes, Registry 
                    "\" this reader does not know; its lines are skipped");
       }
       in_section = true;
+      skipping = false;
       vendor = SIZE_MAX;
-    } else if (in_section && is_blank(line[0])) {
-      continue; // a class's subclasses and protocols
-    } else if (line[0] == '\t' && !is_blank(line[1]) && vendor != SIZE_MAX &&
-               id_line(text, 4, &id, &name)) {
-      devices.push_back({label, vendor, id, std::string(name)});
+    } else if ((in_section || skipping) && is_space_or_tab(line[0])) {
+      continue; // a class's subclasses and protocols, or a vendor left out
+    } else if (line[0] == '\t' && !is_space_or_tab(line[1]) && vendor != SIZE_MAX &&
+               id_line(text, 4, &id, &name, &odd)) {
       device_open = true;
-    } else if (line.starts_with("\t\t") && !is_blank(line[2]) && device_open &&
+      if (!devices_seen->add(id_value(id))) {
+        if (unusual.warn(in.number, "the device " + id + " again under its vendor; left out") < 0)
+          return -1;
+        continue;
+      }
+      if (!odd.empty() && unusual.warn(in.number, "a device line, but " + odd) < 0)
+        return -1;
+      list->devices.push_back({static_cast<uint32_t>(vendor), id_value(id), staging.text(name)});
+    } else if (line.starts_with("\t\t") && !is_space_or_tab(line[2]) && device_open &&
                (usb ? id_line(text, 2, &id, &name) : subsystem_line(text))) {
       continue; // an interface or a subsystem of the device above
     } else {
@@ -451,34 +572,50 @@ int registry_read_ids(const std::string &file, std::string_view bytes, Registry 
                                           : "a vendor, device, subsystem, class or comment line"));
     }
   }
-  list_append(list, registry, &companies, &devices, 0);
-  return 0;
+  return staging.keep();
 }
 
 int registry_read_pnp(const std::string &file, std::string_view bytes, Registry_list *list,
                       Diagnostics *d) {
   if (check_text(file, bytes, d) < 0)
     return -1;
-  std::vector<Registry_company> companies;
+  Staging staging(list, file, Registry::pnp, "PnP");
+  Unusual unusual{file, d};
+  std::unordered_map<std::string, long> first_lines;
   Lines in{bytes};
   std::string_view line;
   auto id_char = [](char c) {
-    return is_capital(c) || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '@';
+    return is_capital(c) || is_small(c) || (c >= '0' && c <= '9') || c == '@';
   };
   while (in.next(&line)) {
-    std::string_view text = trim(line);
+    std::string_view text = text_trim(line);
     if (text.empty() || text[0] == '#')
       continue;
-    std::string_view name = text.size() > 4 ? trim(text.substr(3)) : "";
-    if (is_blank(line[0]) || text.size() < 5 || !id_char(text[0]) || !id_char(text[1]) ||
-        !id_char(text[2]) || !is_blank(text[3]) || name.empty())
+    std::string_view name = text.size() > 4 ? text_trim(text.substr(3)) : "";
+    if (is_space_or_tab(line[0]) || text.size() < 5 || !id_char(text[0]) || !id_char(text[1]) ||
+        !id_char(text[2]) || !is_space_or_tab(text[3]) || name.empty())
       return fail(d, place(file, in.number),
                   unknown_shape(line, "a three-letter id, a tab and a name"));
-    companies.push_back({Registry::pnp, "PNP", upper(text.substr(0, 3)), std::string(name), {}});
+    std::string_view typed = text.substr(0, 3);
+    std::string id = text_upper(typed);
+    auto [first, added] = first_lines.try_emplace(id, in.number);
+    std::string odd = !added ? "the id " + id + " again (first at line " +
+                                   std::to_string(first->second) + "); left out"
+                      : id != typed
+                          ? "the id " + std::string(typed) +
+                                " in small letters, which a display cannot send; read as " + id
+                      : !std::all_of(id.begin(), id.end(), is_capital)
+                          ? "the id " + id + " has a character other than the letters A to Z"
+                      : text.substr(3, name.data() - text.data() - 3) != "\t"
+                          ? std::string("its id and name are apart by other than the one tab the"
+                                        " list writes")
+                          : "";
+    if (!odd.empty() && unusual.warn(in.number, odd) < 0)
+      return -1;
+    if (added)
+      staging.add_company("PNP", id, name);
   }
-  std::vector<Registry_device> none;
-  list_append(list, Registry::pnp, &companies, &none, 0);
-  return 0;
+  return staging.keep();
 }
 
 int registry_read_ieee(const std::string &file, std::string_view bytes, Registry_list *list,
@@ -494,10 +631,40 @@ int registry_read_ieee(const std::string &file, std::string_view bytes, Registry
               " \"Registry,\")");
 }
 
-int registry_load(const std::string &path, std::string *bytes, Diagnostics *d) {
+namespace {
+
+// What kind of file a path names, for a message that says why it is not
+// read; null for a regular file or one that cannot be looked at.
+const char *kind_of_file(const std::string &path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+    return nullptr;
+  return S_ISDIR(status.st_mode)    ? "a folder"
+         : S_ISFIFO(status.st_mode) ? "a FIFO"
+         : S_ISCHR(status.st_mode)  ? "a character device"
+         : S_ISBLK(status.st_mode)  ? "a block device"
+         : S_ISSOCK(status.st_mode) ? "a socket"
+                                    : "not a file";
+}
+
+} // namespace
+
+int registry_load(const std::string &path, std::string *bytes, std::string *dated, Diagnostics *d) {
   FILE *file = file_open_regular(path.c_str());
-  if (file == nullptr)
-    return fail(d, path, std::string("cannot read it: ") + strerror(errno));
+  if (file == nullptr) {
+    int saved = errno;
+    if (const char *kind = kind_of_file(path))
+      return fail(d, path,
+                  std::string("not a regular file (") + kind +
+                      "); a list is read from a regular file");
+    return fail(d, path, std::string("cannot read it: ") + strerror(saved));
+  }
+  struct stat status;
+  char day[16] = "";
+  struct tm utc;
+  if (fstat(fileno(file), &status) == 0 && gmtime_r(&status.st_mtime, &utc) != nullptr)
+    strftime(day, sizeof day, "%Y-%m-%d", &utc);
+  *dated = day;
   bytes->clear();
   char block[1 << 16];
   size_t got;

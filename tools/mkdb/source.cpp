@@ -20,6 +20,7 @@
 #include "tools/mkdb/csv.h"
 #include "tools/mkdb/files.h"
 #include "tools/mkdb/out_file.h"
+#include "tools/text/text.h"
 
 static void keep_or_echo(Diagnostics *d, const std::string &message) {
   if (d->echo != nullptr)
@@ -65,18 +66,6 @@ void phone_set_manuf_code(Phone_record &phone, int32_t code) {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// text without the blanks around it (spaces only, when spaces_only)
-std::string_view trim(std::string_view text, bool spaces_only = false) {
-  auto blank = [&](char c) { return spaces_only ? c == ' ' : is_blank(c); };
-  while (!text.empty() && blank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && blank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
 std::string where(const std::string &path, long line) { return path + ":" + std::to_string(line); }
 
 std::string where(const std::string &path, const Csv_field &field) {
@@ -105,7 +94,7 @@ bool digits_only(std::string_view text) {
 
 // The text as a whole number, or -1 (after an error) when it is none.
 int parse_code(Reader *in, const Csv_field &field, long *code) {
-  std::string_view text = trim(field.text);
+  std::string_view text = text_trim(field.text);
   std::string_view digits = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
   if (digits.empty() || !digits_only(digits)) {
     in->error(where(in->path, field.line),
@@ -123,8 +112,8 @@ int read_code(Reader *in, const Csv_field &field, int32_t *out) {
     return -1;
   std::string place = where(in->path, field.line);
   if (code < 1 || code > MANUF_CODE_MAX) {
-    in->error(place, "manufacturer code " + std::string(trim(field.text)) + " is outside 1 to " +
-                         std::to_string(MANUF_CODE_MAX));
+    in->error(place, "manufacturer code " + std::string(text_trim(field.text)) +
+                         " is outside 1 to " + std::to_string(MANUF_CODE_MAX));
     return -1;
   }
   long &first = (*in->code_lines)[static_cast<size_t>(code)];
@@ -143,7 +132,8 @@ int read_manuf_link(Reader *in, const Csv_field &field, int32_t *out) {
   if (parse_code(in, field, &code) < 0)
     return -1;
   if (code < 1 || code > MANUF_CODE_MAX || (*in->code_lines)[static_cast<size_t>(code)] == 0) {
-    in->error(where(in->path, field.line), "unknown manufacturer " + std::string(trim(field.text)));
+    in->error(where(in->path, field.line),
+              "unknown manufacturer " + std::string(text_trim(field.text)));
     return -1;
   }
   *out = static_cast<int32_t>(code);
@@ -153,7 +143,7 @@ int read_manuf_link(Reader *in, const Csv_field &field, int32_t *out) {
 // A plain decimal: digits, a point, digits, either side may be empty but
 // not both. No sign, exponent, blanks inside or thousands separators.
 int read_price(Reader *in, const Csv_field &field, float *out) {
-  std::string text(trim(field.text));
+  std::string text(text_trim(field.text));
   size_t point = text.find('.');
   std::string_view whole = std::string_view(text).substr(0, point);
   std::string_view part =
@@ -181,7 +171,7 @@ bool printable_ascii(std::string_view text) {
 // text that needs converting is kept in *converted.
 std::string_view read_text(Reader *in, const Column &column, const Csv_field &field,
                            std::string *converted) {
-  std::string_view text = trim(field.text);
+  std::string_view text = text_trim(field.text);
   if (!printable_ascii(text)) {
     int unmapped = in->unmapped;
     *converted = cp437_from_utf8(text, &in->unmapped);
@@ -198,7 +188,7 @@ std::string_view read_text(Reader *in, const Column &column, const Csv_field &fi
       return {};
     }
     in->diagnostics->warning(where(in->path, field) + ": warning: " + message + "; cut");
-    text = trim(text.substr(0, room), true); // a cut may end in a blank
+    text = text_trim(text.substr(0, room)); // a cut may end in a blank
   }
   return text;
 }
@@ -216,13 +206,9 @@ bool is_company_type(std::string_view type) {
 void check_company_type(Reader *in, const Csv_field &field, std::string_view type) {
   if (type.empty() || is_company_type(type))
     return;
-  std::string typed(trim(field.text));
+  std::string typed(text_trim(field.text));
   std::string message = "company type \"" + typed + "\" is none of SD, MA, SV, DI, LA, CA";
-  std::string capitals = typed;
-  std::transform(typed.begin(), typed.end(), capitals.begin(), [](char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  });
-  if (is_company_type(capitals))
+  if (is_company_type(text_upper(typed)))
     message += " (they are written in capitals)";
   if (in->strict)
     in->error(where(in->path, field.line), message);
@@ -271,7 +257,7 @@ int read_header(Reader *in, const Csv_record &header, std::vector<size_t> *posit
   std::string place = where(in->path, header.line);
   int errors = in->diagnostics->errors;
   for (size_t f = 0; f < header.fields.size(); f++) {
-    std::string name(trim(header.fields[f].text));
+    std::string name(text_trim(header.fields[f].text));
     size_t c = 0;
     while (c < table.column_count && name != table.columns[c].name)
       c++;
@@ -337,7 +323,7 @@ void note_blank_lines(Reader *in, const Csv_reader &csv) {
 
 bool all_blank(const Csv_record &row) {
   return std::all_of(row.fields.begin(), row.fields.end(),
-                     [](const Csv_field &field) { return trim(field.text).empty(); });
+                     [](const Csv_field &field) { return text_trim(field.text).empty(); });
 }
 
 // Reads the rows after the header, each into a record handed to the sink
