@@ -11,15 +11,16 @@
 // Two decimals, or as many more as it takes to read back as the same float:
 // a plain decimal always, since the builder reads no exponent. 60 decimals
 // reach the smallest float; the largest has 39 digits before the point.
-// A finite price goes through to_chars and from_chars, which give what
-// "%.*f" and strtof give (both are correctly rounded) without the locale
-// and the stream of a printf: a listing writes millions.
+// What is no number has no decimals to look for, and one spelling whatever
+// its sign or payload. A number goes through to_chars and from_chars, which
+// give what "%.*f" and strtof give (both are correctly rounded) without the
+// locale and the stream of a printf: a listing writes millions.
 std::string columns_price_text(float price) {
+  if (std::isnan(price))
+    return "nan";
+  if (std::isinf(price))
+    return price > 0 ? "inf" : "-inf";
   char text[128];
-  if (!std::isfinite(price)) {
-    snprintf(text, sizeof text, "%.2f", static_cast<double>(price));
-    return text;
-  }
   size_t length = 0;
   for (int decimals = 2; decimals <= 60; decimals++) {
     auto written = std::to_chars(text, text + sizeof text, static_cast<double>(price),

@@ -33,6 +33,7 @@ struct Shared {
   int running = 0;                    // under lock: workers not yet ended
   int64_t allowed = 0;                // under lock: pieces below it may be begun now
   int64_t begin_below = 0;            // under lock: pieces from it on are never begun
+  int64_t completed = 0;              // under lock: pieces done, in any order
 };
 
 void worker_run(Shared &shared, int worker, const std::function<bool(int64_t, int)> &piece) {
@@ -47,6 +48,7 @@ void worker_run(Shared &shared, int worker, const std::function<bool(int64_t, in
     bool more = piece(p, worker);
     std::lock_guard<std::mutex> held(shared.lock);
     shared.done[static_cast<size_t>(p)] = 1;
+    shared.completed++;
     while (shared.done_from < static_cast<int64_t>(shared.done.size()) &&
            shared.done[static_cast<size_t>(shared.done_from)])
       shared.done_from++;
@@ -88,22 +90,23 @@ int64_t parallel_pieces(int64_t count, int threads,
   std::vector<std::thread> workers;
   for (int w = 0; w < threads; w++)
     workers.emplace_back(worker_run, std::ref(shared), w, std::cref(piece));
-  int64_t ticked = 0;
+  int64_t seen = 0; // pieces done when the caller last ticked
   std::unique_lock<std::mutex> held(shared.lock);
   while (shared.running > 0) {
-    shared.progressed.wait(held,
-                           [&] { return shared.running == 0 || done_through(shared) > ticked; });
-    int64_t done = done_through(shared);
-    if (done > ticked && done < count && shared.begin_below == count) {
-      ticked = done;
+    shared.progressed.wait(held, [&] { return shared.running == 0 || shared.completed > seen; });
+    bool fresh = shared.completed > seen;
+    seen = shared.completed;
+    // After every piece done (those done together, one tick), the last too,
+    // unless the work was stopped or came to its end early.
+    if (fresh && shared.begin_below == count) {
+      int64_t done = done_through(shared);
       held.unlock();
       bool stop = tick(done);
       held.lock();
       if (stop)
         shared.begin_below = 0; // the pieces under way end; no other begins
     }
-    ticked = std::max(ticked, done);
-    shared.allowed = ticked + PARALLEL_AHEAD * threads;
+    shared.allowed = done_through(shared) + PARALLEL_AHEAD * threads;
     shared.let_on.notify_all();
   }
   held.unlock();

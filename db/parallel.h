@@ -6,20 +6,21 @@
 // one thread copies at the speed of one core. parallel_pieces hands pieces
 // 0, 1, 2 ... in increasing order to up to PARALLEL_THREADS_MAX workers (no
 // more than the machine has), each piece to one worker, while the calling
-// thread only waits and, after each piece done, calls the caller's tick with
-// how many pieces from the first on are done without a gap. No worker runs
-// more than two pieces a worker ahead of the last tick, so a tick that
-// answers true stops the work soon: no piece is begun after it, the pieces
-// begun are finished. A piece that answers false is the last: none after it is
-// begun either.
+// thread only waits and, after each piece done (pieces done together: one
+// tick; the last piece too), calls the caller's tick with how many pieces
+// from the first on are done without a gap. No worker runs more than two
+// pieces a worker ahead of the gap-free part, so at most two pieces a
+// worker are done between two ticks, and a tick that answers true stops the
+// work soon: no piece is begun after it, the pieces begun are finished. A
+// piece that answers false is the last: none after it is begun either.
 //
 // Workers run only the piece function: it must touch nothing another piece
 // touches (its own buffer, its own part of the results, or results merged
-// with atomic operations), read files only through File::read_shared
-// (db/dfile.h) and report nothing; the tick runs on the calling thread,
+// with atomic operations), read files only through File::read_shared or
+// File_readers (db/dfile.h) and report nothing; the tick runs on the calling thread,
 // which may draw and read keys there. With one thread (a machine of one
 // core, or threads 1) the pieces run on the calling thread, in order, the
-// tick after each: the same outcome.
+// tick after each but the last: the same outcome.
 #pragma once
 
 #include <cstdint>

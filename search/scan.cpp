@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int64_t TICK_ENTRIES = 4096; // entries between progress ticks
 // Record numbers read at once: a page of results needs only the first
 // stretch; a long emit doubles its reads up to the largest.
 constexpr int32_t EMIT_FIRST_BATCH = 1024, EMIT_BATCH = 4096;
@@ -73,7 +72,7 @@ int32_t Search_scan::stop() {
 // In name order from the current entry, reading each record where it lies.
 int32_t Search_scan::walk(const Scan_source &source) {
   Index &index = *source.order;
-  for (int64_t visited = 1;; visited++) {
+  for (;;) {
     if (pass_due() && !pass_refused) {
       if (pass(source) || partial)
         return emit(source);
@@ -92,9 +91,7 @@ int32_t Search_scan::walk(const Scan_source &source) {
       return number;
     if (!index_step(index, INDEX_NEXT))
       return SEARCH_END;
-    // Only a pass that could not get its memory leaves the walk this long.
-    if (visited % TICK_ENTRIES == 0 &&
-        search_progress(source.hooks, index.position, progress_total(source)))
+    if (search_progress(source.hooks, index.position, progress_total(source)))
       return stop();
   }
 }
@@ -190,51 +187,43 @@ void Search_scan::pass_chunk(const Scan_source &source) {
 }
 
 // The rest of the pass from pass_next, its reads spread over the workers
-// (db/parallel.h), each with its own buffer, matcher and marks, merged into
-// the bitmap word by word: false when the user stopped (the marks then
-// hold the part passed without a gap). A piece is up to four reads, fewer
-// when the file is short, so a stop still comes soon.
+// (db/parallel.h), one read a piece, each worker with its own buffer,
+// matcher and marks, merged into the bitmap word by word: false when the
+// user stopped (the marks then hold the part passed without a gap). The
+// progress hook is asked after each read done, as the pass on one thread
+// asks it, however slow the reads.
 bool Search_scan::pass_spread(const Scan_source &source, int workers) {
   Dfile &file = *source.file;
   const int64_t size = file.record_size;
-  const auto per_read = static_cast<int64_t>(buffer.size()) / size;
+  const auto per = static_cast<int64_t>(buffer.size()) / size;
   const int64_t from = pass_next, left = pass_records - from + 1;
-  const int64_t reads = (left + per_read - 1) / per_read;
-  const int64_t per = per_read * std::clamp<int64_t>(reads / (workers * 16), 1, 4);
   const int64_t pieces = (left + per - 1) / per;
   const File_readers readers(file, workers);
   std::vector<std::vector<char>> buffers(static_cast<size_t>(workers), buffer);
   std::vector<Scan_matcher> matchers(static_cast<size_t>(workers), matcher);
   std::vector<std::vector<uint64_t>> own(static_cast<size_t>(workers));
-  std::vector<int64_t> got(static_cast<size_t>(pieces), 0), made(static_cast<size_t>(pieces), 0);
+  std::vector<int64_t> got(static_cast<size_t>(pieces), 0);
   auto piece = [&](int64_t p, int w) {
-    const int64_t first = from + p * per, wanted = std::min(per, pass_records - first + 1);
-    for (int64_t n = first; n < first + wanted;) {
-      int64_t asked = std::min(per_read, first + wanted - n);
-      std::vector<uint64_t> &words = own[static_cast<size_t>(w)];
-      words.assign(static_cast<size_t>(((n & 63) + asked) / 64 + 1), 0);
-      int64_t read =
-          chunk_mark(readers, w, size, matchers[static_cast<size_t>(w)],
-                     buffers[static_cast<size_t>(w)].data(), n, asked, words.data(), n & 63);
-      made[static_cast<size_t>(p)]++;
-      for (size_t i = 0; i < words.size(); i++)
-        if (words[i] != 0) // the first and last word may be another piece's too
-          std::atomic_ref<uint64_t>(marks[static_cast<size_t>(n >> 6) + i]).fetch_or(words[i]);
-      n += read;
-      got[static_cast<size_t>(p)] += read;
-      if (read < asked)
-        return false;
-    }
-    return true;
+    const int64_t n = from + p * per, wanted = std::min(per, pass_records - n + 1);
+    std::vector<uint64_t> &words = own[static_cast<size_t>(w)];
+    words.assign(static_cast<size_t>(((n & 63) + wanted) / 64 + 1), 0);
+    int64_t read =
+        chunk_mark(readers, w, size, matchers[static_cast<size_t>(w)],
+                   buffers[static_cast<size_t>(w)].data(), n, wanted, words.data(), n & 63);
+    for (size_t i = 0; i < words.size(); i++)
+      if (words[i] != 0) // the first and last word may be another piece's too
+        std::atomic_ref<uint64_t>(marks[static_cast<size_t>(n >> 6) + i]).fetch_or(words[i]);
+    got[static_cast<size_t>(p)] = read;
+    return read == wanted;
   };
   auto tick = [&](int64_t done) {
     return search_progress(source.hooks, from + done * per, progress_total(source));
   };
   int64_t done = parallel_pieces(pieces, workers, piece, tick);
+  file.reads += done;
   bool short_read = false;
   for (int64_t p = 0; p < done && !short_read; p++) {
     pass_next += got[static_cast<size_t>(p)];
-    file.reads += made[static_cast<size_t>(p)];
     short_read = got[static_cast<size_t>(p)] < std::min(per, pass_records - (from + p * per) + 1);
   }
   readable = static_cast<int32_t>(pass_next - 1);
@@ -501,7 +490,7 @@ int32_t Search_scan::emit(const Scan_source &source) {
 // The entry the index stands on, and on entry by entry from there.
 int32_t Search_scan::emit_here(const Scan_source &source) {
   Index &index = *source.order;
-  for (int64_t visited = 1;; visited++) {
+  for (;;) {
     int32_t number = index.get(INDEX_CURRENT, 1);
     if (outside(number) && !partial) {
       search_warn(source.hooks, source.read_warning);
@@ -511,7 +500,7 @@ int32_t Search_scan::emit_here(const Scan_source &source) {
       return number;
     if (!index_step(index, INDEX_NEXT))
       return partial ? stop() : SEARCH_END;
-    if (!partial && visited % TICK_ENTRIES == 0 &&
+    if (!partial &&
         search_progress(source.hooks, file_records + index.position, progress_total(source)))
       return stop();
   }

@@ -44,8 +44,11 @@ std::string plain_utf8(const std::string &text) {
   return out;
 }
 
-// Whatever "%.*f" and strtof made of a price: the plain form.
+// Whatever "%.*f" and strtof made of a price: the plain form; what is no
+// number spelt one way whatever its sign.
 std::string plain_price(float price) {
+  if (std::isnan(price))
+    return "nan";
   char text[128];
   for (int decimals = 2; decimals <= 60; decimals++) {
     snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(price));

@@ -251,7 +251,8 @@ const char help_text[] =
     "  --version        show the version\n"
     "\n"
     "Exit status: 0 something matched, 1 nothing did, 2 a bad command line, a\n"
-    "catalogue that cannot be opened or a record that could not be read.\n";
+    "catalogue that cannot be opened or is damaged, or a record that could not be\n"
+    "read.\n";
 
 // Every warning of the search and of the catalogue's files comes here
 // (db_warn, which takes no context: the tool has this one reporter): one
@@ -266,7 +267,8 @@ void report_warning(const char *text) {
   if (reports_kept_quiet)
     return;
   const char *end = strchrnul(text, '\n');
-  fprintf(stderr, "zorvik-find: Warning: %.*s\n", static_cast<int>(end - text), text);
+  fprintf(stderr, "zorvik-find: Warning: %s\n",
+          argument_printable(std::string_view(text, static_cast<size_t>(end - text))).c_str());
 }
 
 // The folder by zorvik's rule: --catalogue, else ZORVIK_CATALOGUE, else the
@@ -313,8 +315,9 @@ void unreadable_tell(const Find_run &run, Record_number number, Index_position p
   fprintf(stderr,
           "zorvik-find: %s%s.dat: record %ld (entry %ld of the name index) cannot be "
           "read; skipped\n",
-          program_directory.c_str(), run.options.products ? "products" : "manuf",
-          static_cast<long>(number), static_cast<long>(position));
+          argument_printable(program_directory).c_str(),
+          run.options.products ? "products" : "manuf", static_cast<long>(number),
+          static_cast<long>(position));
 }
 
 // The same for the record the index stands on.
@@ -331,8 +334,8 @@ void maker_missing_tell(Find_run &run, Record_number number, Index_position posi
   fprintf(stderr,
           "zorvik-find: %sproducts.dat: record %ld (entry %ld of the name index): its "
           "manufacturer (code %ld) cannot be found in manuf.dat; skipped\n",
-          program_directory.c_str(), static_cast<long>(number), static_cast<long>(position),
-          static_cast<long>(code));
+          argument_printable(program_directory).c_str(), static_cast<long>(number),
+          static_cast<long>(position), static_cast<long>(code));
 }
 
 // Writes record number (of entry position): 0; 1 for a product left out
@@ -537,12 +540,19 @@ int find_main(int argc, char **argv) {
   int16_t opened = database.open_files();
   reports_kept_quiet = false;
   if (opened == -1) {
-    fprintf(stderr, "zorvik-find: %s\n", database.failure.c_str());
+    fprintf(stderr, "zorvik-find: %s\n", argument_printable(database.failure).c_str());
     return 2;
   }
+  // A damaged catalogue is searched as it is, as the screens search it,
+  // but what it lists may be wrong or short: told first, and the status
+  // says so.
+  bool damaged = !database.damage.empty();
+  if (damaged)
+    report_warning(database.damage.c_str());
   // Results leave in large writes; a terminal still sees each line at once.
   static char buffer[1 << 16];
   if (isatty(STDOUT_FILENO) == 0)
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  return search_run(options, database);
+  int status = search_run(options, database);
+  return damaged ? 2 : status;
 }
