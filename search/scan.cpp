@@ -195,11 +195,12 @@ void Search_scan::pass_chunk(const Scan_source &source) {
 bool Search_scan::pass_spread(const Scan_source &source, int workers) {
   Dfile &file = *source.file;
   const int64_t size = file.record_size;
-  const auto per = static_cast<int64_t>(buffer.size()) / size;
+  const int64_t per = std::max<int64_t>(static_cast<int64_t>(SCAN_SPREAD_BYTES) / size, 1);
   const int64_t from = pass_next, left = pass_records - from + 1;
   const int64_t pieces = (left + per - 1) / per;
   const File_readers readers(file, workers);
-  std::vector<std::vector<char>> buffers(static_cast<size_t>(workers), buffer);
+  std::vector<std::vector<char>> buffers(static_cast<size_t>(workers),
+                                         std::vector<char>(static_cast<size_t>(per * size)));
   std::vector<Scan_matcher> matchers(static_cast<size_t>(workers), matcher);
   std::vector<std::vector<uint64_t>> own(static_cast<size_t>(workers));
   std::vector<int64_t> got(static_cast<size_t>(pieces), 0);
@@ -386,9 +387,10 @@ int16_t Search_scan::all_named(const Scan_source &source) {
 int16_t Search_scan::numbers_look(const Scan_source &source) {
   Index &index = *source.order;
   const auto size = static_cast<size_t>(index.entry_size);
-  const auto per_read = static_cast<int32_t>(buffer.size() / size);
+  const int workers = index.shared_readable() ? parallel_threads(threads) : 1;
+  const auto per_read = static_cast<int32_t>(
+      std::max<size_t>((workers > 1 ? SCAN_SPREAD_BYTES : buffer.size()) / size, 1));
   const int64_t pieces = (int64_t{index.count} + per_read - 1) / per_read;
-  int workers = index.shared_readable() ? parallel_threads(threads) : 1;
   const File_readers readers(index, workers > 1 ? workers : 0);
   std::vector<std::vector<unsigned char>> buffers(
       static_cast<size_t>(workers),

@@ -61,6 +61,9 @@
 inline constexpr int64_t SCAN_WALK_READS = 2048;
 inline constexpr int64_t SCAN_READS_PER_RESULT = 8;
 inline constexpr size_t SCAN_CHUNK_BYTES = 1 << 18;
+// A read of a pass spread over the workers: larger, since each read done is
+// a word between a worker and the caller's thread.
+inline constexpr size_t SCAN_SPREAD_BYTES = 1 << 20;
 // The most the kept matches may take (4 bytes and an index entry each):
 // past it the results come from the bitmap.
 inline constexpr size_t SCAN_KEPT_BYTES = size_t{16} << 20;

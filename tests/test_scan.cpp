@@ -579,7 +579,8 @@ TEST_F(ScanProgress, EscInThePassKeepsThePartPassedInNameOrder) {
 
 void ScanProgress::esc_in_the_pass(int threads) {
   folder = test_folder();
-  constexpr int32_t RECORDS = 40000; // many reads of the pass: the gage comes first
+  // Many reads of the pass (27 of the workers' when spread): the gage comes first.
+  constexpr int32_t RECORDS = 200000;
   std::string data;
   std::vector<Index_entry> entries;
   for (int32_t n = 1; n <= RECORDS; n++) {
@@ -850,7 +851,9 @@ TEST(ScanBackground, EnterKeepsThePassAndTheListComesBackCounted) {
 }
 
 TEST(ScanBackground, EscInThePassListsThePartPassed) {
-  std::string folder = synthetic_catalogue(40000);
+  // Large enough that the workers of a spread pass, a few reads ahead of the
+  // Esc, cannot have passed the whole file.
+  std::string folder = synthetic_catalogue(200000);
   long matches = names_holding(folder, "QUINQUIN");
   ASSERT_GT(matches, 5);
   // Time goes with the bytes read, 100 ms a chunk of the pass and next to
