@@ -186,6 +186,16 @@ void Search_scan::pass_chunk(const Scan_source &source) {
     pass_whole();
 }
 
+// Worker w's buffer of SCAN_SPREAD_BYTES, made the first time it is needed
+// (by that worker) and kept for the searches after: a fresh one is pages
+// the system must first supply.
+char *Search_scan::spread_buffer(int w) {
+  std::unique_ptr<char[]> &slot = spread_buffers[static_cast<size_t>(w)];
+  if (slot == nullptr)
+    slot = std::make_unique_for_overwrite<char[]>(SCAN_SPREAD_BYTES);
+  return slot.get();
+}
+
 // The rest of the pass from pass_next, its reads spread over the workers
 // (db/parallel.h), one read a piece, each worker with its own buffer,
 // matcher and marks, merged into the bitmap word by word: false when the
@@ -199,8 +209,7 @@ bool Search_scan::pass_spread(const Scan_source &source, int workers) {
   const int64_t from = pass_next, left = pass_records - from + 1;
   const int64_t pieces = (left + per - 1) / per;
   const File_readers readers(file, workers);
-  std::vector<std::vector<char>> buffers(static_cast<size_t>(workers),
-                                         std::vector<char>(static_cast<size_t>(per * size)));
+  spread_buffers.resize(std::max(spread_buffers.size(), static_cast<size_t>(workers)));
   std::vector<Scan_matcher> matchers(static_cast<size_t>(workers), matcher);
   std::vector<std::vector<uint64_t>> own(static_cast<size_t>(workers));
   std::vector<int64_t> got(static_cast<size_t>(pieces), 0);
@@ -208,9 +217,8 @@ bool Search_scan::pass_spread(const Scan_source &source, int workers) {
     const int64_t n = from + p * per, wanted = std::min(per, pass_records - n + 1);
     std::vector<uint64_t> &words = own[static_cast<size_t>(w)];
     words.assign(static_cast<size_t>(((n & 63) + wanted) / 64 + 1), 0);
-    int64_t read =
-        chunk_mark(readers, w, size, matchers[static_cast<size_t>(w)],
-                   buffers[static_cast<size_t>(w)].data(), n, wanted, words.data(), n & 63);
+    int64_t read = chunk_mark(readers, w, size, matchers[static_cast<size_t>(w)], spread_buffer(w),
+                              n, wanted, words.data(), n & 63);
     for (size_t i = 0; i < words.size(); i++)
       if (words[i] != 0) // the first and last word may be another piece's too
         std::atomic_ref<uint64_t>(marks[static_cast<size_t>(n >> 6) + i]).fetch_or(words[i]);
@@ -392,9 +400,7 @@ int16_t Search_scan::numbers_look(const Scan_source &source) {
       std::max<size_t>((workers > 1 ? SCAN_SPREAD_BYTES : buffer.size()) / size, 1));
   const int64_t pieces = (int64_t{index.count} + per_read - 1) / per_read;
   const File_readers readers(index, workers > 1 ? workers : 0);
-  std::vector<std::vector<unsigned char>> buffers(
-      static_cast<size_t>(workers),
-      std::vector<unsigned char>(static_cast<size_t>(per_read) * size));
+  spread_buffers.resize(std::max(spread_buffers.size(), static_cast<size_t>(workers)));
   if (pieces == 0)
     return 0;
   std::vector<int32_t> lowest(static_cast<size_t>(pieces)), highest(static_cast<size_t>(pieces));
@@ -402,7 +408,8 @@ int16_t Search_scan::numbers_look(const Scan_source &source) {
   auto piece = [&](int64_t p, int w) {
     auto first = static_cast<int32_t>(p * per_read);
     int32_t wanted = std::min(per_read, index.count - first);
-    unsigned char *entries = buffers[static_cast<size_t>(w)].data();
+    auto *entries = reinterpret_cast<unsigned char *>(
+        workers > 1 ? spread_buffer(w) : buffer.data()); // alone: the pass's buffer
     size_t bytes = static_cast<size_t>(wanted) * size,
            offset = 4 + static_cast<size_t>(first) * size;
     size_t got = workers > 1 ? readers.read(w, static_cast<int64_t>(offset), entries, bytes)

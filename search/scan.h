@@ -50,6 +50,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "db/dfile.h"
@@ -133,6 +134,8 @@ private:
   int64_t pass_records = 0;  // records of the file the pass tests
   int64_t file_records = 0;  // records of the file when the search began
   std::vector<char> buffer;  // the pass's reads
+  // The workers' reads when the pass or a look is spread, one a worker.
+  std::vector<std::unique_ptr<char[]>> spread_buffers;
   Scan_matcher matcher;
   bool matcher_ready = false;       // else each record is copied and tested plainly
   std::vector<unsigned char> batch; // entries batch_first on, as read
@@ -159,6 +162,7 @@ private:
   bool pass_begin(const Scan_source &source);
   void pass_chunk(const Scan_source &source);
   bool pass_spread(const Scan_source &source, int workers);
+  char *spread_buffer(int worker);
   void pass_whole();
   bool batch_load(Index &index, int32_t first, int32_t count);
   bool marked(int32_t n) const;
