@@ -1,6 +1,7 @@
 #include "search/ids.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -43,10 +44,19 @@ uint64_t pnp_number(const Id &id) {
   return number;
 }
 
-int hex_value(char c) {
-  const char *at = c != '\0' ? strchr(HEX_LOWER, c | 0x20) : nullptr;
-  return at != nullptr ? static_cast<int>(at - HEX_LOWER) : -1;
-}
+// Each byte's value as a hex digit, -1 for none: one look-up a character,
+// as a list of ids is read line by line.
+constexpr std::array<int8_t, 256> hex_values = [] {
+  std::array<int8_t, 256> values{};
+  values.fill(-1);
+  for (int d = 0; d < 16; d++) {
+    values[static_cast<unsigned char>(HEX_UPPER[d])] = static_cast<int8_t>(d);
+    values[static_cast<unsigned char>(HEX_LOWER[d])] = static_cast<int8_t>(d);
+  }
+  return values;
+}();
+
+int hex_value(char c) { return hex_values[static_cast<unsigned char>(c)]; }
 
 bool all_hex(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return hex_value(c) >= 0; });
@@ -67,17 +77,46 @@ int16_t refuse(Id *id, const char *fault) {
   return -1;
 }
 
-// The parts of text between separator, empty ones too.
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  for (size_t at = 0;;) {
-    size_t end = text.find(separator, at);
-    parts.push_back(text.substr(at, end == std::string_view::npos ? end : end - at));
-    if (end == std::string_view::npos)
-      return parts;
-    at = end + 1;
+// The groups of hex digits between separators of an address, read in one
+// pass: at most GROUPS_MAX of at most four digits each.
+constexpr size_t GROUPS_MAX = 8;
+struct Groups {
+  size_t count = 1;
+  uint8_t size[GROUPS_MAX] = {}; // digits of each group
+  char digits[4 * GROUPS_MAX];   // all of them, one group after the other
+};
+
+// text's groups into *groups: null, or why it is no address: FAULT_HEX for
+// a character that is neither a hex digit nor separator, misshapen for too
+// many groups or too long a group.
+const char *groups_read(std::string_view text, char separator, const char *misshapen,
+                        Groups *groups) {
+  size_t length = 0;
+  for (char c : text) {
+    if (c == separator) {
+      if (++groups->count > GROUPS_MAX)
+        return misshapen;
+    } else if (hex_value(c) < 0) {
+      return FAULT_HEX;
+    } else if (++groups->size[groups->count - 1] > 4) {
+      return misshapen;
+    } else {
+      groups->digits[length++] = c;
+    }
   }
+  return nullptr;
 }
+
+// The digits of an address, a group's added at a time.
+struct Digits {
+  char at[4 * GROUPS_MAX];
+  size_t length = 0;
+  void add(const char *digits, size_t count) {
+    memcpy(at + length, digits, count);
+    length += count;
+  }
+  std::string_view view() const { return {at, length}; }
+};
 
 // A MAC or EUI-64 of these hex digits (6 to 10, 12 or 16). A prefix of 11
 // would be written as six groups, which read as a whole address.
@@ -99,42 +138,39 @@ int16_t mac_take(std::string_view digits, Id *id) {
 
 // 00:1b:21:3a:4f:10 and its kin, with separator ':' or '-'.
 int16_t grouped_read(std::string_view text, char separator, Id *id) {
-  std::vector<std::string_view> groups = split(text, separator);
-  size_t count = groups.size();
+  Groups groups;
+  if (const char *fault = groups_read(text, separator, FAULT_GROUPS, &groups))
+    return refuse(id, fault);
+  size_t count = groups.count;
   bool whole = count == 6 || count == 8;
   if (!whole && (count < 3 || count > 5))
     return refuse(id, FAULT_GROUPS);
-  std::string digits;
-  for (size_t g = 0; g < count; g++) {
-    std::string_view group = groups[g];
-    if (!all_hex(group))
-      return refuse(id, FAULT_HEX);
+  Digits digits;
+  const char *group = groups.digits;
+  for (size_t g = 0; g < count; group += groups.size[g++]) {
     // A whole address may drop a leading zero; a prefix is pairs, but its
     // last group may be the odd digit of a 28- or 36-bit block.
     bool may_be_one = whole || g + 1 == count;
-    if (group.empty() || group.size() > 2 || (group.size() == 1 && !may_be_one))
+    if (groups.size[g] == 0 || groups.size[g] > 2 || (groups.size[g] == 1 && !may_be_one))
       return refuse(id, FAULT_GROUPS);
-    if (whole && group.size() == 1)
-      digits += '0';
-    digits += group;
+    if (whole && groups.size[g] == 1)
+      digits.add("0", 1);
+    digits.add(group, groups.size[g]);
   }
-  return mac_take(digits, id);
+  return mac_take(digits.view(), id);
 }
 
 // 001b.213a.4f10, or an EUI-64 of four groups.
 int16_t dotted_read(std::string_view text, Id *id) {
-  std::vector<std::string_view> groups = split(text, '.');
-  std::string digits;
-  for (std::string_view group : groups) {
-    if (!all_hex(group))
-      return refuse(id, FAULT_HEX);
-    if (group.size() != 4)
-      return refuse(id, FAULT_DOTS);
-    digits += group;
-  }
-  if (groups.size() != 3 && groups.size() != 4)
+  Groups groups;
+  if (const char *fault = groups_read(text, '.', FAULT_DOTS, &groups))
+    return refuse(id, fault);
+  if (groups.count != 3 && groups.count != 4)
     return refuse(id, FAULT_DOTS);
-  return mac_take(digits, id);
+  for (size_t g = 0; g < groups.count; g++)
+    if (groups.size[g] != 4)
+      return refuse(id, FAULT_DOTS);
+  return mac_take(std::string_view(groups.digits, 4 * groups.count), id);
 }
 
 // One number of a USB or PCI id: 0x if it likes, then 1 to 4 hex digits.
@@ -321,25 +357,60 @@ bool Id_table::add(const Product_record &product, Record_number n) {
     return false;
   entry.product = n;
   entry.maker = product.manuf_code;
-  memcpy(entry.name, product.name, sizeof entry.name);
+  entry.name_at = static_cast<uint32_t>(names.size());
+  names.insert(names.end(), product.name, product.name + strlen(product.name) + 1);
   entries.push_back(entry);
   return true;
 }
+
+namespace {
+
+size_t slot_of(uint64_t key, size_t mask) {
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & mask;
+}
+
+} // namespace
 
 void Id_table::finish() {
   std::sort(entries.begin(), entries.end(), [](const Id_entry &a, const Id_entry &b) {
     return a.key != b.key ? a.key < b.key : a.product < b.product;
   });
+  hosts.clear();
+  for (const Id_entry &entry : entries) {
+    auto digits = static_cast<int>((entry.key >> 56) - KEY_MAC);
+    if (digits > 6 && digits <= IDS_BLOCK_DIGITS[0])
+      hosts.push_back(static_cast<uint32_t>((entry.key & ((uint64_t{1} << 56) - 1)) >>
+                                            (4 * (digits - 6))));
+  }
+  std::sort(hosts.begin(), hosts.end());
+  hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
+  size_t size = 16;
+  while (size < 2 * entries.size())
+    size *= 2;
+  slots.assign(size, Slot{0, 0});
+  for (size_t e = 0, last; e < entries.size(); e = last + 1) {
+    last = e;
+    while (last + 1 < entries.size() && entries[last + 1].key == entries[e].key)
+      last++;
+    size_t at = slot_of(entries[e].key, size - 1);
+    while (slots[at].first != 0)
+      at = (at + 1) & (size - 1);
+    slots[at] = {static_cast<uint32_t>(e + 1), static_cast<uint32_t>(last - e + 1)};
+  }
 }
 
 int16_t Id_table::load(Dfile &products) {
-  // Whole records in reads of about a megabyte.
-  constexpr size_t PIECE = (size_t{1} << 20) / sizeof(Product_record);
+  // Whole records in reads of about 256 KiB.
+  constexpr size_t PIECE = (size_t{1} << 18) / sizeof(Product_record);
   int64_t length = products.length();
   if (length < 0 || products.record_size != PRODUCT_RECORD_SIZE)
     return -1;
   auto count = static_cast<Record_number>(std::min<int64_t>(length / PRODUCT_RECORD_SIZE, INT32_MAX));
   std::vector<Product_record> piece(PIECE);
+  // Room for every product (unused room is never touched, so costs no
+  // memory): the vectors then never move while they fill.
+  entries.reserve(entries.size() + static_cast<size_t>(count));
+  names.reserve(names.size() + static_cast<size_t>(count) * sizeof(Product_record::name));
   int16_t result = 0;
   for (Record_number first = 1; first <= count;) {
     size_t wanted = std::min<size_t>(PIECE, static_cast<size_t>(count - first + 1));
@@ -379,16 +450,23 @@ void Id_table::private_maker_find(Index &manuf1, Dfile &manufacturers) {
 }
 
 Id_table::Range Id_table::range(uint64_t key) const {
-  auto low = std::lower_bound(entries.begin(), entries.end(), key,
-                              [](const Id_entry &entry, uint64_t k) { return entry.key < k; });
-  auto high = std::upper_bound(low, entries.end(), key,
-                               [](uint64_t k, const Id_entry &entry) { return k < entry.key; });
-  return {entries.data() + (low - entries.begin()), entries.data() + (high - entries.begin())};
+  if (slots.empty())
+    return {};
+  size_t mask = slots.size() - 1;
+  for (size_t at = slot_of(key, mask); slots[at].first != 0; at = (at + 1) & mask) {
+    const Id_entry *first = entries.data() + slots[at].first - 1;
+    if (first->key == key)
+      return {first, first + slots[at].count};
+  }
+  return {};
 }
 
 Id_table::Range Id_table::block_holding(const Id &id, bool group_cleared) const {
+  uint64_t group = group_cleared ? uint64_t{1} << (4 * (id.digits - 2)) : 0;
+  auto first_24 = static_cast<uint32_t>((id.value & ~group) >> (4 * (id.digits - 6)));
+  bool hosted = std::binary_search(hosts.begin(), hosts.end(), first_24);
   for (int digits : IDS_BLOCK_DIGITS) {
-    if (digits > id.digits)
+    if (digits > id.digits || (digits > 6 && !hosted))
       continue;
     uint64_t prefix = ids_prefix(id, digits);
     if (group_cleared)

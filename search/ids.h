@@ -103,11 +103,11 @@ const char *ids_mac_kind_name(int16_t mac_kind);  // IDS_MAC_KINDS' word, or ""
 
 // One id product of the catalogue
 struct Id_entry {
-  uint64_t key;           // the kind of id in the top byte, its number below
-  Record_number product;  // in products.dat
-  int32_t maker;          // the product's manuf_code
-  int16_t mac_kind;       // a MAC block: index in IDS_MAC_KINDS; else -1
-  char name[46];          // the product's name: "MAC block MA-L 00-1B-21", a device's
+  uint64_t key;          // the kind of id in the top byte, its number below
+  Record_number product; // in products.dat
+  int32_t maker;         // the product's manuf_code
+  uint32_t name_at;      // of its name in the table's names (Id_table::name)
+  int16_t mac_kind;      // a MAC block: index in IDS_MAC_KINDS; else -1
 };
 
 struct Id_answer {
@@ -137,6 +137,8 @@ public:
   // into private_maker (0 when there is none).
   void private_maker_find(Index &manuf1, Dfile &manufacturers);
   size_t size() const { return entries.size(); }
+  // The product's name of entry: "MAC block MA-L 00-1B-21", a device's.
+  const char *name(const Id_entry &entry) const { return names.data() + entry.name_at; }
 
   // Answering
   // The answers to id in order, at least one: every holder of a MAC's
@@ -146,6 +148,19 @@ public:
 
 private:
   std::vector<Id_entry> entries; // by key, then record number
+  std::vector<char> names;       // the entries' names, each ending with a NUL
+  // The first 24 bits of every block longer than them, in order: an address
+  // whose first 24 bits are none of these is held by an MA-L or by nothing,
+  // which one look-up answers.
+  std::vector<uint32_t> hosts;
+  // The first entry of each key and how many have it, placed by the key's
+  // hash: a look-up reads about one slot and the entries it answers with,
+  // whatever the size of the table.
+  struct Slot {
+    uint32_t first; // entry + 1; 0: empty
+    uint32_t count;
+  };
+  std::vector<Slot> slots; // a power of two of them, at most half full
 
   struct Range {
     const Id_entry *first = nullptr, *last = nullptr;

@@ -210,9 +210,9 @@ std::string line_of(const Imported_ids &in, Id_status status, Id_kinds kind,
                     const Id_entry *entry, const Id_entry *met) {
   std::string line = std::string(ids_status_name(status)) + " | " + ids_kind_name(kind) + " | ";
   if (entry != nullptr)
-    line += std::string(entry->name) + " | " + in.maker_name(entry->maker);
+    line += std::string(in.table.name(*entry)) + " | " + in.maker_name(entry->maker);
   if (met != nullptr)
-    line += std::string(" | met ") + met->name;
+    line += std::string(" | met ") + in.table.name(*met);
   return line;
 }
 

@@ -21,6 +21,7 @@
 #include "db/index.h"
 #include "db/records.h"
 #include "search/criteria.h"
+#include "tools/find/identify.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ enum Option_kinds : int16_t {
   option_condition, // a group of the criteria form: the group of its name
   option_or,
   option_and,
+  option_id,
 };
 
 constexpr Cli_option fixed_options[] = {
@@ -49,6 +51,7 @@ constexpr Cli_option fixed_options[] = {
     {"--limit", option_limit, "a whole number of 0 or more", nullptr},
     {"--or", option_or, "a text", nullptr},
     {"--and", option_and, "a text", nullptr},
+    {"--id", option_id, "an id", nullptr},
 };
 
 // The fixed options and a condition option for each group of the two search
@@ -126,6 +129,22 @@ int conditions_resolve(Find_options *options, std::string *message) {
   return 0;
 }
 
+// An answer to ids is whole: nothing that chooses or counts records goes
+// with it. 0, or -1 with message naming what does not.
+int ids_resolve(Find_options *options, std::string *message) {
+  const char *other = !options->conditions.empty() ? options->conditions[0].option
+                      : options->products          ? "--products"
+                      : options->count             ? "--count"
+                      : options->limit >= 0        ? "--limit"
+                                                   : nullptr;
+  if (other != nullptr) {
+    *message = std::string(other) + " does not go with --id: every id is answered";
+    return -1;
+  }
+  options->action = find_ids;
+  return 0;
+}
+
 // What the reading keeps between two arguments: the options so far, and
 // the condition whose text the previous argument gave, or null.
 struct Reading {
@@ -133,16 +152,31 @@ struct Reading {
   size_t last; // index in options->conditions + 1; 0: none
 };
 
+// An id of --id or an operand after it; "-" once only: standard input is
+// read to its end.
+Cli_takes id_take(Find_options *options, const char *id, std::string *message) {
+  auto is_input = [](const char *given) { return strcmp(given, "-") == 0; };
+  if (is_input(id) && std::any_of(options->ids.begin(), options->ids.end(), is_input)) {
+    *message = "--id - given twice: the standard input is read once";
+    return cli_refused;
+  }
+  options->ids.push_back(id);
+  return cli_go_on;
+}
+
 // One option and its value (null when it takes none), or an operand.
 Cli_takes option_take(void *context, const Cli_option *given, const char *value,
                       std::string *message) {
   auto &reading = *static_cast<Reading *>(context);
   Find_options *options = reading.options;
-  if (given == nullptr) {
+  if (given == nullptr && options->ids.empty()) {
     *message = "unexpected argument " + argument_quoted(value) +
-               " (a text follows its condition, as in --name " + argument_quoted(value) + ")";
+               " (a text follows its condition, as in --name " + argument_quoted(value) +
+               "; ids follow --id)";
     return cli_refused;
   }
+  if (given == nullptr || given->code == option_id)
+    return id_take(options, value, message);
   Find_condition *previous = reading.last > 0 ? &options->conditions[reading.last - 1] : nullptr;
   reading.last = 0;
   switch (static_cast<Option_kinds>(given->code)) {
@@ -182,6 +216,7 @@ Cli_takes option_take(void *context, const Cli_option *given, const char *value,
     reading.last = options->conditions.size();
     return cli_go_on;
   }
+  case option_id: return cli_go_on; // taken above
   case option_or:
   case option_and:
     if (previous == nullptr) {
@@ -211,7 +246,11 @@ int find_options_read(int argc, char **argv, Find_options *options, std::string 
   const std::vector<Cli_option> &table = option_table();
   if (cli_read(argc, argv, table.data(), table.size(), option_take, &reading, message) == -1)
     return -1;
-  return options->action == find_search ? conditions_resolve(options, message) : 0;
+  if (options->action != find_search)
+    return 0;
+  if (!options->ids.empty())
+    return ids_resolve(options, message);
+  return conditions_resolve(options, message);
 }
 
 namespace {
@@ -220,7 +259,8 @@ namespace {
 
 const char usage_text[] =
     "usage: zorvik-find [--catalogue DIR] [--products] [--format tsv|csv|json]\n"
-    "                   [--count] [--limit N] CONDITION...\n";
+    "                   [--count] [--limit N] CONDITION...\n"
+    "       zorvik-find [--catalogue DIR] [--format tsv|csv|json] --id ID...\n";
 
 const char help_text[] =
     "\n"
@@ -236,6 +276,15 @@ const char help_text[] =
     "  zorvik-find --name hub --or usb --category MA\n"
     "No condition at all lists every record.\n"
     "\n"
+    "With --id the tool answers whose each ID is: a MAC address or block prefix\n"
+    "(00:1b:21:3a:4f:10, 001b.213a.4f10, 70-B3-D5-1D-7), an EUI-64, a USB or PCI\n"
+    "id (046d:c52b, usb:046d, pci:8086:1533) or a PnP id (DEL); - reads one id a\n"
+    "line from standard input. Every input gets a row (more for an id of two\n"
+    "holders, or of both ID lists) with its status: registered, private, local,\n"
+    "multicast, unregistered or invalid:\n"
+    "  zorvik-find --id 00:1b:21:3a:4f:10 046d:c52b DEL\n"
+    "  ip -br link | awk '{print $3}' | zorvik-find --id -\n"
+    "\n"
     "  --catalogue DIR  the catalogue's folder; without it ZORVIK_CATALOGUE, else\n"
     "                   the folder that holds zorvik-find\n"
     "  --products       search the products (each with its manufacturer's name)\n"
@@ -245,11 +294,13 @@ const char help_text[] =
     "                   json (JSON Lines: one object a record)\n"
     "  --count          print only the number of matching records\n"
     "  --limit N        stop after N records\n"
+    "  --id ID          answer ID (repeatable; the operands after it are IDs too)\n"
     "  -h, --help       show this text\n"
     "  --version        show the version\n"
     "\n"
     "Exit status: 0 something matched, 1 nothing did, 2 a bad command line, a\n"
-    "catalogue that cannot be opened or a record that could not be read.\n";
+    "catalogue that cannot be opened or a record that could not be read. With\n"
+    "--id: 0 every id registered or private, 1 some other, 2 some invalid.\n";
 
 // Every warning of the search and of the catalogue's files comes here
 // (db_warn, which takes no context: the tool has this one reporter): one
@@ -401,7 +452,7 @@ int find_main(int argc, char **argv) {
             usage_text);
     return 2;
   }
-  if (options.action != find_search) {
+  if (options.action == find_help || options.action == find_version) {
     fputs(options.action == find_help ? usage_text : "zorvik-find " ZORVIK_VERSION "\n", stdout);
     if (options.action == find_help)
       fputs(help_text, stdout);
@@ -422,5 +473,6 @@ int find_main(int argc, char **argv) {
   static char buffer[1 << 16];
   if (isatty(STDOUT_FILENO) == 0)
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  return search_run(options, database);
+  return options.action == find_ids ? identify_run(options, database)
+                                    : search_run(options, database);
 }
