@@ -29,7 +29,7 @@ constexpr char HEX_UPPER[] = "0123456789ABCDEF";
 constexpr char HEX_LOWER[] = "0123456789abcdef";
 
 // The key classes of the table: the top byte of a key.
-constexpr uint64_t KEY_MAC = 0x10; // | the block's digits
+constexpr uint64_t KEY_MAC = 0x10;                    // | the block's digits
 constexpr uint64_t KEY_VENDOR[] = {0x20, 0x30, 0x40}; // USB, PCI, PnP: as IDS_VENDOR_NAMES
 constexpr uint64_t KEY_DEVICE[] = {0x21, 0x31};       // USB, PCI
 constexpr int LIST_USB = 0, LIST_PCI = 1, LIST_PNP = 2;
@@ -335,8 +335,7 @@ uint64_t listed_key(const Product_record &product) {
       return 0;
     bool vendor_named = std::string_view(product.name).starts_with(IDS_VENDOR_NAMES[list]);
     if (list == LIST_PNP)
-      return id.kind == id_pnp && vendor_named
-? key_of(KEY_VENDOR[list], pnp_number(id)) : 0;
+      return id.kind == id_pnp && vendor_named ? key_of(KEY_VENDOR[list], pnp_number(id)) : 0;
     if (id.kind != id_usb_or_pci)
       return 0;
     if (id.device >= 0)
@@ -379,8 +378,8 @@ void Id_table::finish() {
   for (const Id_entry &entry : entries) {
     auto digits = static_cast<int>((entry.key >> 56) - KEY_MAC);
     if (digits > 6 && digits <= IDS_BLOCK_DIGITS[0])
-      hosts.push_back(static_cast<uint32_t>((entry.key & ((uint64_t{1} << 56) - 1)) >>
-                                            (4 * (digits - 6))));
+      hosts.push_back(
+          static_cast<uint32_t>((entry.key & ((uint64_t{1} << 56) - 1)) >> (4 * (digits - 6))));
   }
   std::sort(hosts.begin(), hosts.end());
   hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
@@ -405,7 +404,8 @@ int16_t Id_table::load(Dfile &products) {
   int64_t length = products.length();
   if (length < 0 || products.record_size != PRODUCT_RECORD_SIZE)
     return -1;
-  auto count = static_cast<Record_number>(std::min<int64_t>(length / PRODUCT_RECORD_SIZE, INT32_MAX));
+  auto count =
+      static_cast<Record_number>(std::min<int64_t>(length / PRODUCT_RECORD_SIZE, INT32_MAX));
   std::vector<Product_record> piece(PIECE);
   // Room for every product (unused room is never touched, so costs no
   // memory): the vectors then never move while they fill.

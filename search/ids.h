@@ -51,7 +51,7 @@ inline constexpr const char *IDS_VENDOR_NAMES[] = {"USB vendor ", "PCI vendor ",
 inline constexpr const char *IDS_VENDOR_PLATFORMS[] = {"USB", "PCI", "PNP"};
 inline constexpr char IDS_PRIVATE_MAKER[] = "Private: holders withheld by the IEEE";
 
-inline constexpr size_t IDS_TEXT_MAX = 64; // longer is no id of any kind
+inline constexpr size_t IDS_TEXT_MAX = 64;           // longer is no id of any kind
 inline constexpr int IDS_BLOCK_DIGITS[] = {9, 7, 6}; // block lengths, longest first
 
 // What a text is read as
@@ -67,11 +67,11 @@ enum Id_kinds : int16_t {
 
 struct Id {
   Id_kinds kind = id_none;
-  int16_t digits = 0;  // MAC, EUI-64: the hex digits given (6 to 10, 12, 16)
-  uint64_t value = 0;  // MAC, EUI-64: those digits as a number; USB, PCI: the vendor
-  int32_t device = -1; // USB, PCI: the device; -1 for a vendor alone
-  char pnp[4] = {};    // PnP: the three characters, capitals
-  char text[24] = {};  // normalised: 00:1B:21:3A:4F:10, 60:95:CE:A, 046d:c52b, DEL
+  int16_t digits = 0;          // MAC, EUI-64: the hex digits given (6 to 10, 12, 16)
+  uint64_t value = 0;          // MAC, EUI-64: those digits as a number; USB, PCI: the vendor
+  int32_t device = -1;         // USB, PCI: the device; -1 for a vendor alone
+  char pnp[4] = {};            // PnP: the three characters, capitals
+  char text[24] = {};          // normalised: 00:1B:21:3A:4F:10, 60:95:CE:A, 046d:c52b, DEL
   const char *fault = nullptr; // not an id: why, in a few words
 };
 
@@ -97,9 +97,9 @@ enum Id_status : int16_t {
   id_unregistered, // well formed, in no block and no list
   id_invalid,      // not an id
 };
-const char *ids_status_name(Id_status status);    // "registered", ...
-const char *ids_kind_name(Id_kinds kind);         // "MAC", "EUI-64", "USB", ...
-const char *ids_mac_kind_name(int16_t mac_kind);  // IDS_MAC_KINDS' word, or ""
+const char *ids_status_name(Id_status status);   // "registered", ...
+const char *ids_kind_name(Id_kinds kind);        // "MAC", "EUI-64", "USB", ...
+const char *ids_mac_kind_name(int16_t mac_kind); // IDS_MAC_KINDS' word, or ""
 
 // One id product of the catalogue
 struct Id_entry {
@@ -112,12 +112,12 @@ struct Id_entry {
 
 struct Id_answer {
   Id_status status;
-  Id_kinds kind;          // of the list answering (USB or PCI for an id of either)
-  const Id_entry *entry;  // the block, device or vendor holding the id, or null
+  Id_kinds kind;         // of the list answering (USB or PCI for an id of either)
+  const Id_entry *entry; // the block, device or vendor holding the id, or null
   // Told of beside the status: the block a local or multicast address's
   // bits match, or the vendor of a device no list holds; or null.
   const Id_entry *met;
-  int32_t longer;         // a prefix: the longer blocks inside it
+  int32_t longer; // a prefix: the longer blocks inside it
 };
 
 class Id_table {

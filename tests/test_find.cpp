@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,8 +62,10 @@ std::string shell_quoted(const std::string &text) {
 
 std::string file_text(const std::string &path) { return app_harness::read_all(path); }
 
-// The built tool with arguments, after the shell assignments in environment.
-Tool_run run_find(const std::vector<std::string> &arguments, const std::string &environment = "") {
+// The built tool with arguments, after the shell assignments in environment,
+// its standard input input when there is one.
+Tool_run run_find(const std::vector<std::string> &arguments, const std::string &environment = "",
+                  const std::optional<std::string> &input = std::nullopt) {
   static int runs = 0;
   std::string files =
       testing::TempDir() + "zorvik_find_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
@@ -70,6 +73,10 @@ Tool_run run_find(const std::vector<std::string> &arguments, const std::string &
       "env -u ZORVIK_CATALOGUE " + environment + " " ZORVIK_BIN_DIR "/zorvik-find";
   for (const std::string &argument : arguments)
     command += " " + shell_quoted(argument);
+  if (input) {
+    write_bytes(files + ".in", *input);
+    command += " <" + files + ".in";
+  }
   command += " >" + files + ".out 2>" + files + ".err";
   int status = system(command.c_str());
   Tool_run run;
@@ -78,6 +85,7 @@ Tool_run run_find(const std::vector<std::string> &arguments, const std::string &
   run.errors = file_text(files + ".err");
   remove((files + ".out").c_str());
   remove((files + ".err").c_str());
+  remove((files + ".in").c_str());
   return run;
 }
 
@@ -157,6 +165,14 @@ TEST(FindOptions, BadListsAreRefusedWithTheFirstFaultNamed) {
       {{"--products=1"}, -1, "--products takes no value"},
       {{"--catalogue", ""}, -1, "--catalogue needs a folder"},
       {{"--catalogue"}, -1, "--catalogue needs a folder"},
+      {{"--id"}, -1, "--id needs an id"},
+      {{"--id", "-", "--id", "-"}, -1, "--id - given twice"},
+      {{"--id", "-", "x", "-"}, -1, "--id - given twice"},
+      {{"--id", "x", "--name", "y"}, -1, "--name does not go with --id"},
+      {{"--products", "--id", "x"}, -1, "--products does not go with --id"},
+      {{"--id", "x", "--count"}, -1, "--count does not go with --id"},
+      {{"--limit", "3", "--id", "x"}, -1, "--limit does not go with --id"},
+      {{"00:1b:21", "--id", "x"}, -1, "unexpected argument '00:1b:21' (a text follows"},
   };
   for (const Options_case &c : cases) {
     Find_options options;
@@ -207,6 +223,27 @@ TEST(FindOptions, GoodListsGiveTheirConditionsInTheFormsOrder) {
       EXPECT_EQ(options.conditions[i].join, c.conditions[i].join) << i;
       EXPECT_EQ(options.conditions[i].second, c.conditions[i].second) << i;
     }
+  }
+}
+
+TEST(FindOptions, IdsOfTheOptionAndTheOperandsAfterItInOrder) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {{"--id", "00:1b:21"}, {"00:1b:21"}},
+      {{"--id=-"}, {"-"}},
+      {{"--id", "a", "b", "--id", "c", "d"}, {"a", "b", "c", "d"}},
+      {{"--id", "a", "-", "b"}, {"a", "-", "b"}},
+      {{"--format", "json", "--id", "--name"}, {"--name"}}, // a value is a value
+      {{"--id", "a", "--", "-x"}, {"a", "-x"}},
+  };
+  for (const Case &c : cases) {
+    Find_options options;
+    std::string message;
+    ASSERT_EQ(options_of(c.arguments, &options, &message), 0) << c.arguments[1] << message;
+    EXPECT_EQ(options.action, find_ids);
+    EXPECT_EQ(std::vector<std::string>(options.ids.begin(), options.ids.end()), c.ids);
   }
 }
 
@@ -549,6 +586,207 @@ TEST(FindFormats, CsvBuildsTheSameCatalogueAgain) {
     after.insert(after.end(), {"--catalogue", rebuilt});
     EXPECT_EQ(run_find(after).output, run_find(before).output) << kind;
   }
+}
+
+// ------------------------------------------------------------------ FindIds
+
+// The catalogue zorvik-mkdb imports of tests/registry/blocks (nested
+// blocks, a private one, one of two holders, an OUI with the local bit set)
+// and the fixture's ID lists: made once for the suite.
+class FindIds : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    folder = new std::string(testing::TempDir() + "zorvik_FindIds_" + std::to_string(getpid()));
+    std::string registries = ZORVIK_SOURCE_DIR "/tests/registry/";
+    std::string blocks = registries + "blocks/";
+    std::string command = ZORVIK_BIN_DIR "/zorvik-mkdb import --only --oui " + blocks +
+                          "oui.txt --oui " + blocks + "mam.txt --oui " + blocks +
+                          "oui36.txt --oui " + blocks + "iab.txt --usb " + registries +
+                          "usb.ids --pci " + registries + "pci.ids --pnp " + registries +
+                          "pnp.ids '" + *folder + "' >/dev/null 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+  static void TearDownTestSuite() {
+    EXPECT_EQ(system(("rm -rf '" + *folder + "'").c_str()), 0);
+    delete folder;
+  }
+  static std::string *folder;
+
+  Tool_run ids(std::vector<std::string> arguments,
+               const std::optional<std::string> &input = std::nullopt) {
+    arguments.insert(arguments.begin(), {"--catalogue", *folder});
+    return run_find(arguments, "", input);
+  }
+};
+std::string *FindIds::folder = nullptr;
+
+// The rows of a tsv answer, each as "input | status | kind | id |
+// manufacturer | product", its header checked.
+std::vector<std::string> answer_rows(const Tool_run &run) {
+  std::vector<std::string> lines = lines_of(run.output), rows;
+  EXPECT_FALSE(lines.empty());
+  if (lines.empty())
+    return rows;
+  EXPECT_EQ(lines[0], "input\tstatus\tkind\tid\tmanuf_code\tmanufacturer\tproduct\taddress1\t"
+                      "address2\taddress3\tnote");
+  for (size_t l = 1; l < lines.size(); l++) {
+    std::string row;
+    for (size_t c : {0, 1, 2, 3, 5, 6})
+      row += (row.empty() ? "" : " | ") + tsv_field(lines[l], c);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(FindIds, EachInputItsRowsInOrderAndTheExitStatus) {
+  const std::string kirrin = "Kirrin Sensors GmbH | MAC block MA-S A0-B0-C0-5D-E";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {{"--id", "a0:b0:c0:5d:e1:23"},
+       0,
+       {"a0:b0:c0:5d:e1:23 | registered | MAC | A0:B0:C0:5D:E1:23 | " + kirrin}},
+      {{"--id", "a0b0.c05f.0000", "A0-B0-C0-12-34-56", "A0B0C1000001"},
+       0,
+       {"a0b0.c05f.0000 | registered | MAC | A0:B0:C0:5F:00:00 | Tamsin Controls Ltd | MAC "
+        "block MA-M A0-B0-C0-5",
+        "A0-B0-C0-12-34-56 | registered | MAC | A0:B0:C0:12:34:56 | IEEE Registration "
+        "Authority | MAC block MA-L A0-B0-C0",
+        "A0B0C1000001 | private | MAC | A0:B0:C1:00:00:01 | Private: holders withheld by the "
+        "IEEE | MAC block MA-L A0-B0-C1"}},
+      {{"--id", "B4:B4:B4:00:00:01"}, // two holders
+       0,
+       {"B4:B4:B4:00:00:01 | registered | MAC | B4:B4:B4:00:00:01 | Orlesk Networks | MAC "
+        "block MA-L B4-B4-B4",
+        "B4:B4:B4:00:00:01 | registered | MAC | B4:B4:B4:00:00:01 | Fenwick Radio AG | MAC "
+        "block MA-L B4-B4-B4"}},
+      {{"--id", "10de", "--id", "pci:10de"}, // both lists, then one
+       0,
+       {"10de | registered | USB | 10de | Pellucid Devices | USB vendor 10de",
+        "10de | registered | PCI | 10de | Marrowfield Graphics Corporation | PCI vendor 10de",
+        "pci:10de | registered | PCI | 10de | Marrowfield Graphics Corporation | PCI vendor "
+        "10de"}},
+      {{"--id", "0x1A2B:0x0002", "TSL"},
+       0,
+       {"0x1A2B:0x0002 | registered | USB | 1a2b:0002 | Quorvane Systems Corporation | Q-Link "
+        "Hub",
+        "TSL | registered | PnP | TSL | Tessaline Displays | PnP vendor TSL"}},
+      {{"--id", "0A:B0:C0:00:00:01"},
+       1,
+       {"0A:B0:C0:00:00:01 | local | MAC | 0A:B0:C0:00:00:01 |  | "}},
+      {{"--id", "A1:B0:C0:5D:E1:23"},
+       1,
+       {"A1:B0:C0:5D:E1:23 | multicast | MAC | A1:B0:C0:5D:E1:23 | " + kirrin}},
+      {{"--id", "A0B0C0", "C0FFEE000000", "--id", "10de:9999"},
+       1,
+       {"A0B0C0 | registered | MAC | A0:B0:C0 | IEEE Registration Authority | MAC block MA-L "
+        "A0-B0-C0",
+        "C0FFEE000000 | unregistered | MAC | C0:FF:EE:00:00:00 |  | ",
+        "10de:9999 | unregistered | USB | 10de:9999 | Pellucid Devices | ",
+        "10de:9999 | unregistered | PCI | 10de:9999 | Marrowfield Graphics Corporation | "}},
+      {{"--id", "TSL", "00:1b:21:3a:4f:1g", "C0FFEE000000"},
+       2,
+       {"TSL | registered | PnP | TSL | Tessaline Displays | PnP vendor TSL",
+        "00:1b:21:3a:4f:1g | invalid |  |  |  | ",
+        "C0FFEE000000 | unregistered | MAC | C0:FF:EE:00:00:00 |  | "}},
+  };
+  for (const Case &c : cases) {
+    Tool_run run = ids(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments[1] << run.errors;
+    EXPECT_EQ(run.errors, "") << c.arguments[1];
+    EXPECT_EQ(answer_rows(run), c.rows) << c.arguments[1];
+  }
+}
+
+// The note says what the status means: the bits, the vendor of an unknown
+// device, the blocks inside a prefix, why an input is none.
+TEST_F(FindIds, TheNoteSaysWhatTheStatusMeans) {
+  struct Case {
+    const char *id;
+    const char *says;
+  } cases[] = {
+      {"0A:B0:C0:00:00:01", "the local bit (02 in the first byte) is set: a randomised or "
+                            "locally assigned address, which has no maker, though its first bits "
+                            "match MAC block MA-L 0A-B0-C0 of Quillmarsh Instruments"},
+      {"A1:B0:C0:5D:E1:23", "the group bit (01 in the first byte) is set: a multicast address, "
+                            "given out by the holder of its block with that bit clear"},
+      {"FF:FF:FF:FF:FF:FF", "the broadcast address: every device of the link"},
+      {"A0B0C0", "2 longer blocks lie inside it: more digits name one"},
+      {"A0B0C1000001", "the IEEE does not publish who holds this block"},
+      {"10de:0001", ""},
+      {"pci:10de:0001", "the PCI list has vendor 10de but not this device"},
+      {"ffff:0001", "in neither ID list"},
+      {"usb:ffff", "not in the USB list"},
+      {"ZZZ", "not in the PnP list"},
+      {"C0FFEE000000", "in no registered block"},
+      {"001b.213a.4f1",
+       "with dots, a MAC address is three groups of four hex digits (an EUI-64 four)"},
+  };
+  for (const Case &c : cases) {
+    Tool_run run = ids({"--id", c.id});
+    std::vector<std::string> lines = lines_of(run.output);
+    ASSERT_GE(lines.size(), 2u) << c.id;
+    EXPECT_EQ(tsv_field(lines[1], 10), c.says) << c.id;
+  }
+}
+
+// One id a line, as it comes: CR LF, blanks, blank lines and a last line
+// without its end are inputs each; a line longer than any id is read to its
+// end and shown cut; the ids of the command line keep their places.
+TEST_F(FindIds, StandardInputOneIdALine) {
+  std::string endless(1 << 20, 'a');
+  Tool_run run = ids({"--id", "TSL", "-", "ZZZ"},
+                     "A0B0C0\r\n\n  usb:10de  \n\x1b[2J\n" + endless + "\nC0FFEE000000");
+  EXPECT_EQ(run.status, 2) << run.errors;
+  std::vector<std::string> lines = lines_of(run.output);
+  ASSERT_EQ(lines.size(), 9u) << run.output.substr(0, 2000);
+  std::vector<std::string> inputs, statuses;
+  for (size_t l = 1; l < lines.size(); l++) {
+    inputs.push_back(tsv_field(lines[l], 0));
+    statuses.push_back(tsv_field(lines[l], 1));
+  }
+  std::vector<std::string> wanted_inputs = {
+      "TSL",          "A0B0C0", "", "usb:10de", "\\\\x1b[2J", std::string(68, 'a') + "...",
+      "C0FFEE000000", "ZZZ"};
+  EXPECT_EQ(inputs, wanted_inputs);
+  std::vector<std::string> wanted_statuses = {"registered",   "registered",  "invalid",
+                                              "registered",   "invalid",     "invalid",
+                                              "unregistered", "unregistered"};
+  EXPECT_EQ(statuses, wanted_statuses);
+  // nothing on standard input at all: the ids of the command line only
+  Tool_run none = ids({"--id", "-", "TSL"}, "");
+  EXPECT_EQ(none.status, 0) << none.errors;
+  EXPECT_EQ(lines_of(none.output).size(), 2u);
+}
+
+TEST_F(FindIds, CsvAndJsonRowsHaveTheColumnsOfTsv) {
+  Tool_run csv = ids({"--format", "csv", "--id", "B4B4B4"});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.output,
+            "input,status,kind,id,manuf_code,manufacturer,product,address1,address2,address3,"
+            "note\r\n"
+            "B4B4B4,registered,MAC,B4:B4:B4,8,Orlesk Networks,MAC block MA-L B4-B4-B4,3 Quay "
+            "Street,Dunmore Waterford X91 E2P4,IE,\r\n"
+            "B4B4B4,registered,MAC,B4:B4:B4,2,Fenwick Radio AG,MAC block MA-L B4-B4-B4,Seestrasse "
+            "12,Thun 3600,CH,\r\n");
+  if (system("python3 -c 'import json' 2>/dev/null") != 0)
+    GTEST_SKIP() << "no python3 to parse the output with";
+  Tool_run json = ids({"--format", "json", "--id", "a\"b\\", "10de"});
+  EXPECT_EQ(json.status, 2);
+  std::string out = *folder + "/answers.json";
+  write_bytes(out, json.output);
+  std::string check = "python3 -c '\n"
+                      "import json, sys\n"
+                      "for line in open(sys.argv[1], encoding=\"utf-8\"):\n"
+                      "    o = json.loads(line)\n"
+                      "    print(o[\"input\"], o[\"status\"], o[\"manuf_code\"] + 0, len(o))\n"
+                      "' " +
+                      out + " > " + out + ".checked";
+  ASSERT_EQ(system(check.c_str()), 0) << json.output;
+  EXPECT_EQ(file_text(out + ".checked"),
+            "a\"b\\ invalid 0 11\n10de registered 9 11\n10de registered 7 11\n");
 }
 
 // --------------------------------------------------------------- FindScreen

@@ -206,8 +206,8 @@ struct Expected {
 
 // "registered MAC MAC block MA-L A0-B0-C0 IEEE Registration Authority" for
 // an answer: one line to compare and to show.
-std::string line_of(const Imported_ids &in, Id_status status, Id_kinds kind,
-                    const Id_entry *entry, const Id_entry *met) {
+std::string line_of(const Imported_ids &in, Id_status status, Id_kinds kind, const Id_entry *entry,
+                    const Id_entry *met) {
   std::string line = std::string(ids_status_name(status)) + " | " + ids_kind_name(kind) + " | ";
   if (entry != nullptr)
     line += std::string(in.table.name(*entry)) + " | " + in.maker_name(entry->maker);
@@ -233,8 +233,7 @@ TEST(IdsTable, EachInputAnsweredByTheLongestBlockOrEveryListThatKnowsIt) {
       {"A0-B0-C0-12-34-56",
        {{id_registered, id_mac, "MAC block MA-L A0-B0-C0", "IEEE Registration Authority", ""}}},
       {"A0-B0-C0-5D-E1-23-45-67", {{id_registered, id_eui64, KIRRIN, "Kirrin Sensors GmbH", ""}}},
-      {"A0B0C1000001",
-       {{id_private, id_mac, "MAC block MA-L A0-B0-C1", IDS_PRIVATE_MAKER, ""}}},
+      {"A0B0C1000001", {{id_private, id_mac, "MAC block MA-L A0-B0-C1", IDS_PRIVATE_MAKER, ""}}},
       {"B4:B4:B4:00:00:01", // a block of two holders: both answer
        {{id_registered, id_mac, "MAC block MA-L B4-B4-B4", "Orlesk Networks", ""},
         {id_registered, id_mac, "MAC block MA-L B4-B4-B4", "Fenwick Radio AG", ""}}},
@@ -297,10 +296,9 @@ TEST(IdsTable, APrefixSaysHowManyLongerBlocksLieInsideIt) {
     int32_t longer;
   };
   const Case cases[] = {
-      {"A0-B0-C0", 2},   // the MA-M and the MA-S in it
-      {"A0-B0-C0-5", 1}, // the MA-S
-      {"A0:B0:C0:5D:E", 0},
-      {"A0:B0:C0:5D:E1:23", 0}, // an address: its block is named
+      {"A0-B0-C0", 2},                                // the MA-M and the MA-S in it
+      {"A0-B0-C0-5", 1},                              // the MA-S
+      {"A0:B0:C0:5D:E", 0}, {"A0:B0:C0:5D:E1:23", 0}, // an address: its block is named
       {"C0-FF-EE", 0},
   };
   for (const Case &c : cases) {
@@ -321,12 +319,12 @@ TEST(IdsTable, ProductsThatAreNoIdsAreLeftOut) {
   const Case cases[] = {
       {"MAC block MA-L 00-1B-21", "MAC", "00-1B-21", true},
       {"MAC block MA-M 60-95-CE-A", "MAC", "60-95-CE-A", true},
-      {"MAC block MA-L 00-1B-21", "MAC", "00-1B-2", false},    // digits not the kind's
-      {"MAC block MA-S 00-1B-21", "MAC", "00-1B-21", false},   // the same
-      {"MAC block MA-X 00-1B-21", "MAC", "00-1B-21", false},   // no such kind
-      {"MAC block MA-L 00-1B-22", "MAC", "00-1B-21", false},   // name and type differ
-      {"Macintosh Utilities", "MAC", "Utilities", false},      // a Macintosh product
-      {"MAC block MA-L 00-1B-21", "DOS", "00-1B-21", false},   // not platform MAC
+      {"MAC block MA-L 00-1B-21", "MAC", "00-1B-2", false},  // digits not the kind's
+      {"MAC block MA-S 00-1B-21", "MAC", "00-1B-21", false}, // the same
+      {"MAC block MA-X 00-1B-21", "MAC", "00-1B-21", false}, // no such kind
+      {"MAC block MA-L 00-1B-22", "MAC", "00-1B-21", false}, // name and type differ
+      {"Macintosh Utilities", "MAC", "Utilities", false},    // a Macintosh product
+      {"MAC block MA-L 00-1B-21", "DOS", "00-1B-21", false}, // not platform MAC
       {"USB vendor 046d", "USB", "046d", true},
       {"Receiver", "USB", "046d:c52b", true},
       {"Receiver", "USB", "046d", false}, // a vendor id is named as one

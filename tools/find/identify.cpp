@@ -80,8 +80,8 @@ template <size_t N> void input_put(char (&field)[N], std::string_view input) {
       shown.clear();
       for (char c : printable) {
         auto byte = static_cast<unsigned char>(c);
-        shown += byte < 0x80 ? std::string(1, c)
-                             : std::string("\\x") + hex[byte >> 4] + hex[byte & 0xF];
+        shown +=
+            byte < 0x80 ? std::string(1, c) : std::string("\\x") + hex[byte >> 4] + hex[byte & 0xF];
       }
     }
     input = shown;
@@ -124,7 +124,7 @@ private:
   // manuf3's entries: by code, or where the codes are few and small (as a
   // builder numbers them) the record of each code at its place.
   std::vector<std::pair<int32_t, Record_number>> codes;
-  std::vector<Record_number> record_at_code; // 0: none
+  std::vector<Record_number> record_at_code;    // 0: none
   std::vector<std::vector<Maker_shown>> pieces; // piece p: records p x MAKER_PIECE + 1 on
   std::vector<Manuf_record> read;               // a piece as read
   const Maker_shown nobody{};
@@ -182,8 +182,8 @@ const Maker_shown &Maker_reader::record(Record_number number) {
   std::vector<Maker_shown> &piece = pieces[static_cast<size_t>((number - 1) / MAKER_PIECE)];
   if (piece.empty()) {
     read.resize(MAKER_PIECE);
-    size_t got = database.manufacturers.read_at(int64_t{first - 1} * MANUF_RECORD_SIZE,
-                                                read.data(), sizeof(Manuf_record) * MAKER_PIECE) /
+    size_t got = database.manufacturers.read_at(int64_t{first - 1} * MANUF_RECORD_SIZE, read.data(),
+                                                sizeof(Manuf_record) * MAKER_PIECE) /
                  sizeof(Manuf_record);
     // A piece past the end of the file holds one empty maker: read once.
     piece.resize(std::max<size_t>(got, 1));
@@ -345,8 +345,14 @@ int lines_identify(Identify_run &run, FILE *stream) {
 } // namespace
 
 int identify_run(const Find_options &options, Database &database) {
-  Identify_run run{database, {}, rows_layout(options.format, id_row_table, false),
-                   Maker_reader(database), {}, "", false, false};
+  Identify_run run{database,
+                   {},
+                   rows_layout(options.format, id_row_table, false),
+                   Maker_reader(database),
+                   {},
+                   "",
+                   false,
+                   false};
   bool trouble = false;
   if (run.table.load(database.products) == -1) {
     fprintf(stderr, "zorvik-find: %sproducts.dat cannot be read to its end: %s\n",
