@@ -173,6 +173,17 @@ TEST(FindOptions, BadListsAreRefusedWithTheFirstFaultNamed) {
       {{"--id", "x", "--count"}, -1, "--count does not go with --id"},
       {{"--limit", "3", "--id", "x"}, -1, "--limit does not go with --id"},
       {{"00:1b:21", "--id", "x"}, -1, "unexpected argument '00:1b:21' (a text follows"},
+      {{"--id", "x", "--word"}, -1, "--word does not go with --id"},
+      {{"--code", "3", "--id", "x"}, -1, "--code does not go with --id"},
+      {{"--id", "x", "--maker", "y"}, -1, "--maker does not go with --id"},
+      {{"--maker", "twin"}, -1, "--maker is a condition on the products' manufacturers: add"},
+      {{"--products", "--maker", "a", "--maker", "b"}, -1, "--maker given twice"},
+      {{"--code", "0"}, -1, "--code needs a manufacturer's code (a whole number from 1), not '0'"},
+      {{"--code", "-3"}, -1, "--code needs a manufacturer's code"},
+      {{"--code", "x"}, -1, "--code needs a manufacturer's code"},
+      {{"--code", "99999999999"}, -1, "--code needs a manufacturer's code"},
+      {{"--code", "3", "--code", "4"}, -1, "--code given twice"},
+      {{"--word=1"}, -1, "--word takes no value"},
   };
   for (const Options_case &c : cases) {
     Find_options options;
@@ -386,6 +397,76 @@ TEST_F(FindTool, CountAndLimit) {
   ASSERT_EQ(lines.size(), 3u) << run.output;
   EXPECT_EQ(tsv_field(lines[1], 1), "Abelard Tools");
   EXPECT_EQ(tsv_field(lines[2], 1), "Achterberg Devices");
+}
+
+// --maker: the products of the manufacturers whose names hold a text (two
+// makers share "Twin Oaks Software"; no maker's name holds "ledger", many
+// products' do); --code: one manufacturer, or its products.
+TEST_F(FindTool, ProductsOfTheMakersNamedOrOfOneCode) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::vector<std::string> rows; // "name code" of each record listed
+  } cases[] = {
+      {{"--products", "--maker", "twin"}, 0, {"Twin Ledger 30", "Twin Ledger 31"}},
+      {{"--products", "--maker", "twin", "--platform", "win"}, 0, {"Twin Ledger 31"}},
+      {{"--products", "--maker", "bramble"}, 0, {"Bramble Draw 20", "Bramble Paint 20"}},
+      {{"--products", "--maker", "ZEPHYR", "--or", "quill"},
+       0,
+       {"Quill Ledger 40", "Zephyr Cable Kit 50"}},
+      {{"--products", "--maker", "oaks", "--and", "elder"}, 1, {}}, // comments are no name
+      {{"--products", "--maker", "ledger"}, 1, {}},
+      {{"--products", "--maker", "nobody"}, 1, {}},
+      {{"--products", "--code", "31"}, 0, {"Twin Ledger 31"}},
+      {{"--products", "--code", "20"}, 0, {"Bramble Draw 20", "Bramble Paint 20"}},
+      {{"--products", "--code", "20", "--name", "paint"}, 0, {"Bramble Paint 20"}},
+      {{"--products", "--code", "30", "--maker", "twin"}, 0, {"Twin Ledger 30"}},
+      {{"--products", "--code", "40", "--maker", "twin"}, 1, {}},
+      {{"--products", "--code", "99"}, 1, {}},
+      {{"--code", "30"}, 0, {"Twin Oaks Software 30"}},
+      {{"--code", "31", "--description", "younger"}, 0, {"Twin Oaks Software 31"}},
+      {{"--code", "30", "--name", "quill"}, 1, {}},
+      {{"--code", "99"}, 1, {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> arguments = {"--catalogue", folder};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    Tool_run run = run_find(arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments[1] << " " << c.arguments[2] << run.errors;
+    std::vector<std::string> lines = lines_of(run.output), rows;
+    bool products = c.arguments[0] == "--products";
+    for (size_t l = 1; l < lines.size(); l++)
+      rows.push_back(tsv_field(lines[l], 1) + " " + tsv_field(lines[l], 0));
+    EXPECT_EQ(rows, c.rows) << c.arguments[1] << " " << c.arguments[2]
+                            << (products ? " (products)" : "");
+  }
+  Tool_run counted = run_find({"--catalogue", folder, "--products", "--count", "--code", "20"});
+  EXPECT_EQ(counted.output, "2\n");
+}
+
+// A maker's products listed as its screen's product list has them: the run
+// of prod1, same names in the same order.
+TEST(FindMakers, TheProductsOfACodeAreThoseOfItsScreensList) {
+  std::string products = std::string(fixture_products) + "30,Twin Ledger,OS/2,Accounting,1.00,\n" +
+                         "30,Aardvark,DOS,Tools,2.00,\n" + "30,Twin Ledger,MAC,Accounting,3.00,\n";
+  std::string folder = fixture_catalogue(fixture_manufacturers, products, fixture_phones);
+  Tool_run run = run_find({"--catalogue", folder, "--products", "--code", "30"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::vector<std::string> listed;
+  for (const std::string &line : lines_of(run.output))
+    listed.push_back(tsv_field(line, 1) + " " + tsv_field(line, 2));
+  Index prod1;
+  Dfile file;
+  ASSERT_EQ(prod1.open_path((folder + "prod1.idx").c_str()), 0);
+  ASSERT_EQ(file.open_path((folder + "products.dat").c_str(), PRODUCT_RECORD_SIZE), 0);
+  std::vector<std::string> screen = {"name platform"};
+  for (Record_number r : link_manufacturer_products(prod1, 30)) {
+    Product_record product;
+    ASSERT_EQ(records_read(file, r, product), 0);
+    screen.push_back(std::string(product.name) + " " + product.platform);
+  }
+  EXPECT_EQ(listed, screen);
+  EXPECT_EQ(listed.size(), 5u);
 }
 
 // A record the index names but the file cannot give: the screen's warning,

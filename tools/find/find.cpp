@@ -19,6 +19,7 @@
 #include "db/dfile.h"
 #include "db/folder.h"
 #include "db/index.h"
+#include "db/links.h"
 #include "db/records.h"
 #include "search/criteria.h"
 #include "tools/find/identify.h"
@@ -39,6 +40,9 @@ enum Option_kinds : int16_t {
   option_or,
   option_and,
   option_id,
+  option_maker, // a condition on the products' manufacturers' names
+  option_code,
+  option_word,
 };
 
 constexpr Cli_option fixed_options[] = {
@@ -52,6 +56,9 @@ constexpr Cli_option fixed_options[] = {
     {"--or", option_or, "a text", nullptr},
     {"--and", option_and, "a text", nullptr},
     {"--id", option_id, "an id", nullptr},
+    {"--maker", option_maker, "a text", nullptr},
+    {"--code", option_code, "a manufacturer's code (a whole number from 1)", nullptr},
+    {"--word", option_word, nullptr, "-w"},
 };
 
 // The fixed options and a condition option for each group of the two search
@@ -103,9 +110,10 @@ int criterion_text(const char *option, const char *argument, std::string *text,
   return 0;
 }
 
-int limit_read(const char *text, int64_t *limit) {
+// A whole number of digits alone (no sign, no blank) that fits: 0, or -1.
+template <typename Number> int whole_number_read(const char *text, Number *number) {
   const char *end = text + strlen(text);
-  auto [stop, failure] = std::from_chars(text, end, *limit);
+  auto [stop, failure] = std::from_chars(text, end, *number);
   return text[0] >= '0' && text[0] <= '9' && failure == std::errc() && stop == end ? 0 : -1;
 }
 
@@ -114,6 +122,20 @@ int limit_read(const char *text, int64_t *limit) {
 // table does not have.
 int conditions_resolve(Find_options *options, std::string *message) {
   const Search_table &table = options->products ? product_search_table : manuf_search_table;
+  // --maker is the manufacturers' name group, on the products' makers.
+  auto maker =
+      std::find_if(options->conditions.begin(), options->conditions.end(),
+                   [](const Find_condition &c) { return strcmp(c.option, "--maker") == 0; });
+  if (maker != options->conditions.end()) {
+    if (!options->products) {
+      *message = "--maker is a condition on the products' manufacturers: add --products (for "
+                 "the manufacturers themselves, --name)";
+      return -1;
+    }
+    maker->group = manuf_group_name;
+    options->makers.push_back(*maker);
+    options->conditions.erase(maker);
+  }
   for (Find_condition &condition : options->conditions) {
     condition.group = group_named(table, condition.option);
     if (condition.group == -1) {
@@ -136,6 +158,8 @@ int ids_resolve(Find_options *options, std::string *message) {
                       : options->products          ? "--products"
                       : options->count             ? "--count"
                       : options->limit >= 0        ? "--limit"
+                      : options->words             ? "--word"
+                      : options->code != 0         ? "--code"
                                                    : nullptr;
   if (other != nullptr) {
     *message = std::string(other) + " does not go with --id: every id is answered";
@@ -198,11 +222,24 @@ Cli_takes option_take(void *context, const Cli_option *given, const char *value,
     }
     return cli_go_on;
   case option_limit:
-    if (limit_read(value, &options->limit) == -1) {
+    if (whole_number_read(value, &options->limit) == -1) {
       *message = "--limit needs a whole number of 0 or more, not " + argument_quoted(value);
       return cli_refused;
     }
     return cli_go_on;
+  case option_word: options->words = true; return cli_go_on;
+  case option_code:
+    if (options->code != 0) {
+      *message = "--code given twice: a listing is of one manufacturer's code";
+      return cli_refused;
+    }
+    if (whole_number_read(value, &options->code) == -1 || options->code == 0) {
+      *message = "--code needs a manufacturer's code (a whole number from 1), not " +
+                 argument_quoted(value);
+      return cli_refused;
+    }
+    return cli_go_on;
+  case option_maker:
   case option_condition: {
     for (const Find_condition &condition : options->conditions)
       if (strcmp(condition.option, given->name) == 0) {
@@ -259,7 +296,7 @@ namespace {
 
 const char usage_text[] =
     "usage: zorvik-find [--catalogue DIR] [--products] [--format tsv|csv|json]\n"
-    "                   [--count] [--limit N] CONDITION...\n"
+    "                   [--count] [--limit N] [--word] [--code N] CONDITION...\n"
     "       zorvik-find [--catalogue DIR] [--format tsv|csv|json] --id ID...\n";
 
 const char help_text[] =
@@ -274,7 +311,8 @@ const char help_text[] =
     "A condition's text may be followed by --or TEXT (either text) or --and TEXT\n"
     "(both texts), as the screen's And/Or question joins its two criteria:\n"
     "  zorvik-find --name hub --or usb --category MA\n"
-    "No condition at all lists every record.\n"
+    "No condition at all lists every record. With --products, --maker TEXT is a\n"
+    "condition on each product's manufacturer: its name must hold TEXT.\n"
     "\n"
     "With --id the tool answers whose each ID is: a MAC address or block prefix\n"
     "(00:1b:21:3a:4f:10, 001b.213a.4f10, 70-B3-D5-1D-7), an EUI-64, a USB or PCI\n"
@@ -294,6 +332,8 @@ const char help_text[] =
     "                   json (JSON Lines: one object a record)\n"
     "  --count          print only the number of matching records\n"
     "  --limit N        stop after N records\n"
+    "  -w, --word       every text matches whole words only (as grep -w)\n"
+    "  --code N         the manufacturer of code N, or with --products its products\n"
     "  --id ID          answer ID (repeatable; the operands after it are IDs too)\n"
     "  -h, --help       show this text\n"
     "  --version        show the version\n"
@@ -356,16 +396,15 @@ void manufacturer_read(Find_run &run, const Product_record &product, Manuf_recor
     memset(maker, 0, sizeof *maker);
 }
 
-// After the screen's warning for the record the index stands on, which
-// record it was.
-void unreadable_tell(Find_run &run) {
-  Index &order = run.search.order;
+// After the screen's warning for the record the name index order (of the
+// products, or of the manufacturers) stands on, which record it was.
+void unreadable_tell(Index &order, bool products) {
   Record_number number = order.count > 0 ? order.get(INDEX_CURRENT, 1) : -1;
   fprintf(stderr,
           "zorvik-find: %s%s.dat: record %ld (entry %ld of the name index) cannot be "
           "read; skipped\n",
-          program_directory.c_str(), run.options.products ? "products" : "manuf",
-          static_cast<long>(number), static_cast<long>(order.position));
+          program_directory.c_str(), products ? "products" : "manuf", static_cast<long>(number),
+          static_cast<long>(order.position));
 }
 
 // Writes record number: 0, or -1 after the screen's warning when it cannot
@@ -396,6 +435,72 @@ void criteria_add(Search_context &search, const std::vector<Find_condition> &con
     search.criterion_add(0, "");
 }
 
+// Which records of the file searched a listing may show: all, or those of
+// the manufacturers --code and --maker leave.
+struct Record_filter {
+  bool all = true;
+  std::vector<bool> allowed; // by record number
+
+  bool holds(Record_number n) const {
+    return all ||
+           (n > 0 && static_cast<size_t>(n) < allowed.size() && allowed[static_cast<size_t>(n)]);
+  }
+  void allow(Record_number n) {
+    if (n > 0 && static_cast<size_t>(n) < allowed.size())
+      allowed[static_cast<size_t>(n)] = true;
+  }
+};
+
+// The codes of the manufacturers whose names the --maker texts match, found
+// as the manufacturer search finds them (a record that cannot be read is
+// told and skipped).
+std::vector<int32_t> makers_matching(const Find_options &options, Database &database) {
+  Search_context search(manuf_search_table, database.manuf1, database.manufacturers);
+  search.scan.mode = scan_pass_first;
+  criteria_add(search, options.makers);
+  std::vector<int32_t> codes;
+  for (bool first = true;; first = false) {
+    int before = reports;
+    Record_number number = search.next(first);
+    Manuf_record maker;
+    if (number == SEARCH_STOPPED || (number < 0 && reports == before))
+      break;
+    if (number < 0 || records_read(database.manufacturers, number, maker) == -1)
+      unreadable_tell(search.order, false);
+    else
+      codes.push_back(maker.code);
+  }
+  return codes;
+}
+
+// The records of the manufacturer of --code, or of the products of it and
+// of those --maker names (each maker's prod1 run, as its screen lists its
+// products).
+Record_filter listing_filter(const Find_options &options, Database &database) {
+  Record_filter filter;
+  if (options.code == 0 && options.makers.empty())
+    return filter;
+  filter.all = false;
+  Dfile &file = options.products ? database.products : database.manufacturers;
+  filter.allowed.assign(
+      static_cast<size_t>(std::max<int64_t>(file.length(), 0) / std::max(file.record_size, 1)) + 1,
+      false);
+  if (!options.products) {
+    filter.allow(link_product_manufacturer(database.manuf3, options.code));
+    return filter;
+  }
+  std::vector<int32_t> codes = {options.code};
+  if (!options.makers.empty()) {
+    codes = makers_matching(options, database);
+    if (options.code != 0)
+      codes.assign(std::count(codes.begin(), codes.end(), options.code) > 0 ? 1 : 0, options.code);
+  }
+  for (int32_t code : codes)
+    for (Record_number product : link_manufacturer_products(database.prod1, code))
+      filter.allow(product);
+  return filter;
+}
+
 // The search and its output: the exit status.
 int search_run(const Find_options &options, Database &database) {
   const Search_table &table = options.products ? product_search_table : manuf_search_table;
@@ -420,13 +525,16 @@ int search_run(const Find_options &options, Database &database) {
     fwrite(run.line.data(), 1, run.line.size(), stdout);
   }
   int warned = reports;
+  Record_filter filter = listing_filter(options, database);
   for (bool first = true; options.limit < 0 || run.found < options.limit; first = false) {
     int before = reports;
     Record_number number = search.next(first);
     if (number == SEARCH_STOPPED || (number < 0 && reports == before))
       break;
+    if (number >= 0 && !filter.holds(number))
+      continue;
     if (number < 0 || (!options.count && record_write(run, number) == -1)) {
-      unreadable_tell(run); // the scan goes on after it
+      unreadable_tell(search.order, options.products); // the scan goes on after it
       continue;
     }
     run.found++;

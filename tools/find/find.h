@@ -2,7 +2,7 @@
 // scripts and pipes, and the answer to "whose id is this?".
 //
 //   zorvik-find [--catalogue DIR] [--products] [--format tsv|csv|json]
-//               [--count] [--limit N] CONDITION...
+//               [--count] [--limit N] [--word] [--code N] CONDITION...
 //   zorvik-find [--catalogue DIR] [--format tsv|csv|json] --id ID...
 //
 // A condition is one group of the criteria form (--name, --address, --phone,
@@ -10,6 +10,11 @@
 // --description with --products) with its text, and may be followed by
 // --or TEXT or --and TEXT: the form's two criteria joined by its And/Or
 // answer. Groups must all hold; no condition at all lists every record.
+// With --products, --maker TEXT is a condition on the products'
+// manufacturers: their names must hold it, as the name group matches.
+// --code N lists the manufacturer of that code, or with --products its
+// products (the prod1 run the manufacturer screen lists); --word makes
+// every text match whole words only.
 // The search is the screens' own (search/criteria.h): the same
 // conditions on the same fields, the same scan, the results in name order.
 // With --id the tool answers ids instead (MAC addresses and blocks, USB,
@@ -58,7 +63,10 @@ struct Find_options {
   Row_formats format = row_tsv;
   bool count = false;
   int64_t limit = -1;                     // --limit N; -1 none
+  bool words = false;                     // -w, --word: texts match whole words
+  int32_t code = 0;                       // --code N; 0 none
   std::vector<Find_condition> conditions; // in the order the criteria form asks
+  std::vector<Find_condition> makers;     // --maker: on the manufacturers' names
   std::vector<const char *> ids;          // --id and the operands after it, in order; "-": stdin
 };
 
