@@ -18,9 +18,10 @@
 // kind, with its OFFSET and SIZE (checked against the structs when this
 // header is compiled), its name as a column of the catalogue's CSV files
 // (dump writes them, build reads them, zorvik-find prints them in CSV, TSV
-// and JSON, in the rows' order), the search group whose criterion tests it
-// and the browse form's field that shows it. Bytes no row names are read by
-// nothing: Manuf_record 228-243, Phone_record 18-19.
+// and JSON, in the rows' order), the search group whose criterion tests it,
+// the browse form's field that shows it and the list columns it fills (the
+// lines of the browse screens' lists are made from these, below). Bytes no
+// row names are read by nothing: Manuf_record 228-243, Phone_record 18-19.
 //
 //   Manuf_record    306 bytes  manuf.dat     (the file holds Fax before
 //                                             Reg; the form and the CSV
@@ -45,10 +46,12 @@
 // number keys compare as signed 32-bit integers.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 
@@ -191,6 +194,30 @@ enum Product_form_field : int16_t {
   product_field_count,
 };
 
+// The lists of the browse screens whose lines the rows lay out.
+enum class Record_list : int16_t {
+  none = -1,
+  manufacturers,  // the manufacturer list: L, the searches, the type find
+  products,       // the product list: L, the searches, the type and platform finds
+  maker_products, // a manufacturer's products, in the window below its form
+};
+inline constexpr int RECORD_LISTS = 3;
+
+// Where a list's line shows a field. A column may show the first filled of
+// several fields (the manufacturer list's phone: 800, else Reg); each of
+// them has a place in the column, with its turn. At 80 screen columns a
+// column takes `width` cells and shows at most `shown` characters of its
+// field (fewer than width where a blank always follows); a wider screen
+// gives each column more, up to the whole field (app/browse/listing.h).
+struct List_place {
+  Record_list list = Record_list::none;
+  int16_t column = 0; // in the line, from 0 at the left
+  int16_t width = 0;  // cells at 80 screen columns
+  int16_t shown = 0;  // characters at most, there
+  int16_t turn = 0;   // among the fields the column shows the first filled of: 0 first
+};
+inline constexpr int COLUMN_LISTS = 2; // lists one field is shown in, at most
+
 struct Column {
   const char *name; // in the CSV and TSV headers, and as the JSON key
   Column_kind kind;
@@ -198,6 +225,7 @@ struct Column {
   size_t size;                      // text: the whole field, terminator included
   int16_t group = COLUMN_NONE;      // the search group whose criterion tests it
   int16_t form_field = COLUMN_NONE; // the browse form's field that shows it
+  List_place lists[COLUMN_LISTS] = {};
 };
 
 struct Column_table {
@@ -208,47 +236,62 @@ struct Column_table {
 };
 
 // clang-format off
-//  RECORD          MEMBER        COLUMN          OFFSET SIZE KIND        SEARCH GROUP             FORM FIELD
-#define ZORVIK_MANUF_COLUMNS(ROW) \
+// The list columns (IN: list, column, width and characters shown at 80
+// screen columns, turn) lay out the lines
+//   manufacturers   name 30 | 800, else Reg 14 | address3, else 2, else 1 26
+//   products        name 30 | platform 5 | maker's name 15 | type 10 | price 8
+//   maker_products  name 43 | price 8 | platform 5 | type 15
+// (72, 72 and 74 characters). The manufacturer list's phone column takes 14,
+// so that a number such as (800) 555-0123 shows whole, and its address
+// gives that column up; its name and address keep one blank after their
+// text, the address's a cell before the list's scroll bar.
+//  RECORD          MEMBER        COLUMN          OFFSET SIZE KIND        SEARCH GROUP             FORM FIELD                LIST COLUMNS
+#define ZORVIK_MANUF_COLUMNS(ROW, IN) \
   ROW(Manuf_record,   code,         code,              0,   4, code,       COLUMN_NONE,             COLUMN_NONE)              \
-  ROW(Manuf_record,   name,         name,              4,  51, text,       manuf_group_name,        manuf_field_name)         \
-  ROW(Manuf_record,   address1,     address1,         55,  31, text,       manuf_group_address,     manuf_field_address1)     \
-  ROW(Manuf_record,   address2,     address2,         86,  31, text,       manuf_group_address,     manuf_field_address2)     \
-  ROW(Manuf_record,   address3,     address3,        117,  31, text,       manuf_group_address,     manuf_field_address3)     \
-  ROW(Manuf_record,   phone_800,    phone_800,       148,  16, text,       manuf_group_phone,       manuf_field_phone_800)    \
-  ROW(Manuf_record,   phone_reg,    phone_reg,       180,  16, text,       manuf_group_phone,       manuf_field_phone_reg)    \
+  ROW(Manuf_record,   name,         name,              4,  51, text,       manuf_group_name,        manuf_field_name,         IN(manufacturers, 0, 30, 29, 0), IN(products, 2, 15, 15, 0)) \
+  ROW(Manuf_record,   address1,     address1,         55,  31, text,       manuf_group_address,     manuf_field_address1,     IN(manufacturers, 2, 26, 25, 2)) \
+  ROW(Manuf_record,   address2,     address2,         86,  31, text,       manuf_group_address,     manuf_field_address2,     IN(manufacturers, 2, 26, 25, 1)) \
+  ROW(Manuf_record,   address3,     address3,        117,  31, text,       manuf_group_address,     manuf_field_address3,     IN(manufacturers, 2, 26, 25, 0)) \
+  ROW(Manuf_record,   phone_800,    phone_800,       148,  16, text,       manuf_group_phone,       manuf_field_phone_800,    IN(manufacturers, 1, 14, 14, 0)) \
+  ROW(Manuf_record,   phone_reg,    phone_reg,       180,  16, text,       manuf_group_phone,       manuf_field_phone_reg,    IN(manufacturers, 1, 14, 14, 1)) \
   ROW(Manuf_record,   phone_fax,    phone_fax,       164,  16, text,       manuf_group_phone,       manuf_field_phone_fax)    \
   ROW(Manuf_record,   phone_bbs,    phone_bbs,       196,  16, text,       COLUMN_NONE,             manuf_field_phone_bbs)    \
   ROW(Manuf_record,   phone_sup,    phone_sup,       212,  16, text,       manuf_group_phone,       manuf_field_phone_sup)    \
   ROW(Manuf_record,   company_type, company_type,    244,  11, type,       manuf_group_category,    manuf_field_company_type) \
   ROW(Manuf_record,   comments,     comments,        255,  51, text,       manuf_group_description, manuf_field_comments)
-#define ZORVIK_PRODUCT_COLUMNS(ROW) \
+#define ZORVIK_PRODUCT_COLUMNS(ROW, IN) \
   ROW(Product_record, manuf_code,   manuf_code,        0,   4, manuf_link, COLUMN_NONE,               COLUMN_NONE)            \
-  ROW(Product_record, name,         name,              4,  46, text,       product_group_name,        product_field_name)     \
-  ROW(Product_record, platform,     platform,         50,   6, text,       product_group_platform,    product_field_platform) \
-  ROW(Product_record, type,         type,             56,  16, text,       product_group_type,        product_field_type)     \
-  ROW(Product_record, price,        price,            72,   4, price,      COLUMN_NONE,               product_field_price)    \
+  ROW(Product_record, name,         name,              4,  46, text,       product_group_name,        product_field_name,     IN(products, 0, 30, 30, 0), IN(maker_products, 0, 43, 43, 0)) \
+  ROW(Product_record, platform,     platform,         50,   6, text,       product_group_platform,    product_field_platform, IN(products, 1, 5, 5, 0),   IN(maker_products, 2, 5, 5, 0))   \
+  ROW(Product_record, type,         type,             56,  16, text,       product_group_type,        product_field_type,     IN(products, 3, 10, 10, 0), IN(maker_products, 3, 15, 15, 0)) \
+  ROW(Product_record, price,        price,            72,   4, price,      COLUMN_NONE,               product_field_price,    IN(products, 4, 8, 8, 0),   IN(maker_products, 1, 8, 8, 0))   \
   ROW(Product_record, notes,        notes,            76,  61, text,       product_group_description, product_field_notes)
-#define ZORVIK_PHONE_COLUMNS(ROW) \
+#define ZORVIK_PHONE_COLUMNS(ROW, IN) \
   ROW(Phone_record,   reserved1,    manuf_code,        0,   4, manuf_link, COLUMN_NONE,             COLUMN_NONE)              \
   ROW(Phone_record,   label,        label,             4,  14, text,       COLUMN_NONE,             COLUMN_NONE)              \
   ROW(Phone_record,   number,       number,           20,  26, text,       COLUMN_NONE,             COLUMN_NONE)
 // clang-format on
 
-#define ZORVIK_COLUMN_ROW(record, member, column, offset, size, kind, group, form)                 \
-  Column{#column, Column_kind::kind, offset, size, group, form},
+#define ZORVIK_COLUMN_ROW(record, member, column, offset, size, kind, group, form, ...)            \
+  Column{#column, Column_kind::kind, offset, size, group, form, {__VA_ARGS__}},
+#define ZORVIK_COLUMN_IN(list, column, width, shown, turn)                                         \
+  List_place { Record_list::list, column, width, shown, turn }
 #define ZORVIK_COLUMN_CHECK(record, member, column, offset, size, ...)                             \
   static_assert(offsetof(record, member) == (offset) && sizeof(record::member) == (size),          \
                 #record "::" #member " lies elsewhere than its column row says");
 
-inline constexpr Column manuf_column_rows[] = {ZORVIK_MANUF_COLUMNS(ZORVIK_COLUMN_ROW)};
-inline constexpr Column product_column_rows[] = {ZORVIK_PRODUCT_COLUMNS(ZORVIK_COLUMN_ROW)};
-inline constexpr Column phone_column_rows[] = {ZORVIK_PHONE_COLUMNS(ZORVIK_COLUMN_ROW)};
-ZORVIK_MANUF_COLUMNS(ZORVIK_COLUMN_CHECK)
-ZORVIK_PRODUCT_COLUMNS(ZORVIK_COLUMN_CHECK)
-ZORVIK_PHONE_COLUMNS(ZORVIK_COLUMN_CHECK)
+inline constexpr Column manuf_column_rows[] = {
+    ZORVIK_MANUF_COLUMNS(ZORVIK_COLUMN_ROW, ZORVIK_COLUMN_IN)};
+inline constexpr Column product_column_rows[] = {
+    ZORVIK_PRODUCT_COLUMNS(ZORVIK_COLUMN_ROW, ZORVIK_COLUMN_IN)};
+inline constexpr Column phone_column_rows[] = {
+    ZORVIK_PHONE_COLUMNS(ZORVIK_COLUMN_ROW, ZORVIK_COLUMN_IN)};
+ZORVIK_MANUF_COLUMNS(ZORVIK_COLUMN_CHECK, ZORVIK_COLUMN_IN)
+ZORVIK_PRODUCT_COLUMNS(ZORVIK_COLUMN_CHECK, ZORVIK_COLUMN_IN)
+ZORVIK_PHONE_COLUMNS(ZORVIK_COLUMN_CHECK, ZORVIK_COLUMN_IN)
 
 #undef ZORVIK_COLUMN_CHECK
+#undef ZORVIK_COLUMN_IN
 #undef ZORVIK_COLUMN_ROW
 #undef ZORVIK_PHONE_COLUMNS
 #undef ZORVIK_PRODUCT_COLUMNS
@@ -260,6 +303,96 @@ inline constexpr Column_table columns_product = {
     "products.csv", product_column_rows, std::size(product_column_rows), sizeof(Product_record)};
 inline constexpr Column_table columns_phone = {"phones.csv", phone_column_rows,
                                                std::size(phone_column_rows), sizeof(Phone_record)};
+
+// List lines, as the rows lay them out
+inline constexpr int LIST_COLUMNS_MAX = 5; // columns of one list's line, at most
+inline constexpr int LIST_TURNS_MAX = 3;   // fields one column shows the first filled of, at most
+
+struct List_column {
+  const Column_table *table;            // the record kind whose fields it shows
+  const Column *fields[LIST_TURNS_MAX]; // by their turn
+  int16_t field_count;
+  int16_t width, shown; // at 80 screen columns
+};
+// A list's line is of the record kind of its first column; a column of
+// another kind (the product list's maker) is filled from that record's link.
+struct List_columns {
+  List_column columns[LIST_COLUMNS_MAX]; // left to right
+  int16_t count;
+};
+
+// The columns of list, gathered from the rows of every record kind that
+// place a field in it; sound when every column has its fields, one for each
+// turn, of one record kind, and they agree on the column's width. (The
+// checks keep to numbers: a compiler may not weigh pointers in a constant
+// expression when it instruments them.)
+constexpr List_columns records_list_gather(Record_list list, bool *sound) {
+  const Column_table *tables[] = {&columns_manuf, &columns_product, &columns_phone};
+  List_columns found{};
+  int kind[LIST_COLUMNS_MAX] = {-1, -1, -1, -1, -1}; // the table that fills each column
+  bool taken[LIST_COLUMNS_MAX][LIST_TURNS_MAX] = {};
+  *sound = true;
+  for (int t = 0; t < static_cast<int>(std::size(tables)); t++)
+    for (size_t c = 0; c < tables[t]->column_count; c++)
+      for (const List_place &place : tables[t]->columns[c].lists) {
+        if (place.list != list)
+          continue;
+        if (place.column < 0 || place.column >= LIST_COLUMNS_MAX || place.turn < 0 ||
+            place.turn >= LIST_TURNS_MAX) {
+          *sound = false;
+          continue;
+        }
+        List_column &column = found.columns[place.column];
+        if (kind[place.column] != -1 &&
+            (kind[place.column] != t || column.width != place.width || column.shown != place.shown))
+          *sound = false;
+        if (taken[place.column][place.turn] || place.shown > place.width)
+          *sound = false;
+        kind[place.column] = t;
+        taken[place.column][place.turn] = true;
+        column.table = tables[t];
+        column.fields[place.turn] = &tables[t]->columns[c];
+        column.field_count =
+            std::max<int16_t>(column.field_count, static_cast<int16_t>(place.turn + 1));
+        column.width = place.width;
+        column.shown = place.shown;
+        found.count = std::max<int16_t>(found.count, static_cast<int16_t>(place.column + 1));
+      }
+  for (int16_t k = 0; k < found.count; k++)
+    for (int16_t turn = 0; turn < std::max<int16_t>(found.columns[k].field_count, 1); turn++)
+      if (!taken[k][turn])
+        *sound = false;
+  return found;
+}
+constexpr List_columns records_list_columns_of(Record_list list) {
+  bool sound = false;
+  return records_list_gather(list, &sound);
+}
+constexpr bool records_list_sound(Record_list list) {
+  bool sound = false;
+  records_list_gather(list, &sound);
+  return sound;
+}
+static_assert(records_list_sound(Record_list::manufacturers) &&
+                  records_list_sound(Record_list::products) &&
+                  records_list_sound(Record_list::maker_products),
+              "a list column lacks a field, or its rows disagree on its place");
+// The cells of list's line at 80 screen columns: its columns and the bars
+// between them.
+constexpr int records_list_width(const List_columns &list) {
+  int width = list.count > 0 ? list.count - 1 : 0;
+  for (int16_t k = 0; k < list.count; k++)
+    width += list.columns[k].width;
+  return width;
+}
+inline constexpr List_columns list_columns[RECORD_LISTS] = {
+    records_list_columns_of(Record_list::manufacturers),
+    records_list_columns_of(Record_list::products),
+    records_list_columns_of(Record_list::maker_products)};
+// The columns of list.
+constexpr const List_columns &records_list_columns(Record_list list) {
+  return list_columns[static_cast<int16_t>(list)];
+}
 
 // Terminators: puts a NUL into the last byte of every text field, so no
 // field shows more than its width allows whatever the file held.

@@ -106,8 +106,10 @@ inline constexpr uint16_t KEY_PAD_9 = 0x4939;
 // Character keys the program binds, capital and small letter apart.
 inline constexpr uint16_t KEY_SPACE = key_character(' ');
 inline constexpr uint16_t KEY_PLUS = key_character('+');
+inline constexpr uint16_t KEY_C = key_character('C'), KEY_LOWER_C = key_character('c');
 inline constexpr uint16_t KEY_F = key_character('F'), KEY_LOWER_F = key_character('f');
 inline constexpr uint16_t KEY_L = key_character('L'), KEY_LOWER_L = key_character('l');
+inline constexpr uint16_t KEY_M = key_character('M'), KEY_LOWER_M = key_character('m');
 inline constexpr uint16_t KEY_N = key_character('N'), KEY_LOWER_N = key_character('n');
 inline constexpr uint16_t KEY_P = key_character('P'), KEY_LOWER_P = key_character('p');
 inline constexpr uint16_t KEY_Y = key_character('Y'), KEY_LOWER_Y = key_character('y');

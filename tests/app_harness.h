@@ -112,6 +112,7 @@ struct App_run {
   std::vector<Screen> screens;         // before each key, at the script's end, after exit
   std::string output;                  // what it wrote on standard output
   std::string errors;                  // and on the standard error stream
+  std::vector<std::string> clipboard;  // every text it put on the clipboard, in order
   std::map<std::string, size_t> steps; // each step's key read
 
   // The screen when the program waited for the key after the step name. A
@@ -139,7 +140,8 @@ struct App_run {
 
 namespace app_harness {
 
-inline int snapshot_fd = -1; // in the child: where the screens go
+inline int snapshot_fd = -1;       // in the child: where the screens go
+inline std::string clipboard_path; // and the clipboard's texts
 inline const Pc_backend *machine = nullptr;
 // Called in the child with the name of a step as the program waits for the
 // key after it, before it gets the key: a test puts the program there in a
@@ -168,6 +170,28 @@ inline void snapshot() {
   if (write(snapshot_fd, header, 6) != 6 ||
       write(snapshot_fd, cells.data(), cells.size()) != static_cast<ssize_t>(cells.size()))
     _exit(99);
+}
+
+// The clipboard's texts at exit, each after its length as 8 hex digits.
+inline void clipboard_save() {
+  FILE *file = fopen(clipboard_path.c_str(), "wb");
+  if (file == nullptr)
+    _exit(99);
+  for (const std::string &text : simpc_clipboard()) {
+    fprintf(file, "%08zx", text.size());
+    fwrite(text.data(), 1, text.size(), file);
+  }
+  fclose(file);
+}
+
+inline std::vector<std::string> clipboard_from(const std::string &bytes) {
+  std::vector<std::string> texts;
+  for (size_t at = 0; at + 8 <= bytes.size();) {
+    size_t length = std::stoul(bytes.substr(at, 8), nullptr, 16);
+    texts.push_back(bytes.substr(at + 8, length));
+    at += 8 + length;
+  }
+  return texts;
 }
 
 inline int key_read(uint16_t *code) {
@@ -246,7 +270,8 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
   static int runs = 0;
   std::string files = testing::TempDir() + "zorvik_run_" + std::to_string(getpid()) + "_" +
                       std::to_string(++runs) + "_";
-  std::string snapshots = files + "screens", output = files + "stdout", errors = files + "stderr";
+  std::string snapshots = files + "screens", output = files + "stdout", errors = files + "stderr",
+              clipboard = files + "clipboard";
   App_run run;
   run.steps = app_harness::key_reads(script);
   app_harness::step_names.clear();
@@ -281,6 +306,8 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
     recording.key_read = app_harness::key_read;
     pc_backend_install(&recording);
     atexit(app_harness::snapshot); // runs after the program's own exit routines
+    app_harness::clipboard_path = clipboard;
+    atexit(app_harness::clipboard_save);
     if (data_directory_set(folder.c_str()) == -1)
       _exit(97);
     std::vector<std::string> arguments = {"zorvik"};
@@ -297,6 +324,7 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
   run.screens = app_harness::screens_from(app_harness::read_all(snapshots));
   run.output = app_harness::read_all(output);
   run.errors = app_harness::read_all(errors);
+  run.clipboard = app_harness::clipboard_from(app_harness::read_all(clipboard));
   // A sanitizer ends the child with status 1 too: its report must not pass
   // for an ordinary exit.
   EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << run.errors;
@@ -363,4 +391,28 @@ inline void expect_same_screen(const Screen &got, const Screen &wanted, const st
   EXPECT_EQ(got.attributes, wanted.attributes) << what;
   EXPECT_EQ(got.cursor.row, wanted.cursor.row) << what;
   EXPECT_EQ(got.cursor_shown(), wanted.cursor_shown()) << what;
+}
+
+// C pressed on the screen that leading leads to (80 x 25), then next (a key
+// that changes nothing but the bottom row): the program put expected on the
+// clipboard, and the bottom row said "Copied" until next came, every other
+// cell as before.
+inline void expect_copied(const std::string &folder, const Key_script &leading, uint16_t next,
+                          const std::string &expected) {
+  App_run run = run_app(folder, {},
+                        script({leading,
+                                step("shown"),
+                                {key_character('c')},
+                                step("copied"),
+                                {next},
+                                step("next key"),
+                                {KEY_ESC, KEY_ESC, key_character('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.clipboard, std::vector<std::string>{expected});
+  const Screen &shown = run.at("shown"), &copied = run.at("copied");
+  EXPECT_EQ(copied.row(24), std::string(37, ' ') + "Copied" + std::string(37, ' '))
+      << copied.dump();
+  for (size_t r = 0; r < 24; r++)
+    EXPECT_EQ(copied.row(r), shown.row(r)) << "only the bottom row changes";
+  EXPECT_EQ(run.at("next key").row(24), shown.row(24)) << "the next key brings the bar back";
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "db/dfile.h"
+#include "tests/command_output.h"
 #include "tests/helpers.h"
 
 // Manufacturers in name order (record numbers in brackets):
@@ -112,6 +113,13 @@ inline void patch_bytes(const std::string &path, long offset, const std::string 
   fseek(file, offset, SEEK_SET);
   fwrite(bytes.data(), 1, bytes.size(), file);
   fclose(file);
+}
+
+// What zorvik-find prints for arguments (its options and conditions, each
+// quoted for the shell) over the catalogue of folder, in TSV.
+inline std::string find_tsv(const std::string &folder, const std::string &arguments) {
+  return command_output(std::string(ZORVIK_BIN_DIR) + "/zorvik-find --catalogue '" + folder + "' " +
+                        arguments);
 }
 
 // Makes folder the program's directory for the openers.

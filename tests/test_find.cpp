@@ -36,13 +36,13 @@
 #include "db/index.h"
 #include "db/links.h"
 #include "db/records.h"
+#include "db/rows.h"
 #include "search/criteria.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
 #include "tests/dialog_screen.h"
 #include "tests/helpers.h"
 #include "tools/find/find.h"
-#include "tools/find/rows.h"
 
 namespace {
 

@@ -59,6 +59,9 @@ TEST(FitName, AbbreviatedInTheTablesOrderThenCutAtAWord) {
           {"Shenzhen Strong Rising Audio Trading (Dongguan Subsidiary)", 45,
            "Shenzhen Strong Rising Audio Trading", Fit_how::words_left_out},
           {"Cable, Connector, and Harness Makers", 20, "Cable, Connector", Fit_how::words_left_out},
+          // a name may end in a word that, in a street, names a number
+          {"Orchard Lane Music Box Restoration and Repair Workshop", 30, "Orchard Lane Music Box",
+           Fit_how::words_left_out},
           // one word longer than the field: the only cut
           {"Supercalifragilisticexpialidocious", 20, "Supercalifragilistic", Fit_how::cut},
       },
@@ -89,6 +92,11 @@ TEST(FitStreet, PostalAbbreviationsThenWords) {
            Fit_how::words_left_out},
           {"2nd Floor, Block N, Safal Mondeal Retail Park, S.G Highway, Bodakdev", 30,
            "2nd Fl, Block N, Safal Mondeal", Fit_how::words_left_out},
+          // no word is left waiting for the number that was left out
+          {"2F,Building D,Zhongxing Science Park,  No 3,Ganli 2nd Road,Gankeng Community", 30,
+           "2F,Bldg D,Zhongxing Sci Pk", Fit_how::words_left_out},
+          {"Harbour View Commercial Centre, Suite 1200", 36, "Harbour View Commercial Ctr",
+           Fit_how::words_left_out},
       },
       fit_street);
   // one word longer than the line is cut, before a number if it can be

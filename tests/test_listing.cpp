@@ -1,6 +1,8 @@
 // List lines, item texts and type-ahead of the browse screens.
 // Suites: ListingPrice (widths, overflow), ListingLines (the four line kinds,
-// their widths), ListingItemText (both list modes, bad mode, unreadable and
+// their widths), ListingWide (the lines at 80 columns and below as their
+// formats always wrote them, at 81, 132 and 200 columns, bars aligned and
+// fields whole at every width), ListingItemText (both list modes, bad mode, unreadable and
 // orphan records), ListingTypeAhead (keys, prefixes accepted and refused,
 // Backspace, limit), ListingOpenLine.
 #include "app/browse/listing.h"
@@ -8,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -98,14 +102,14 @@ TEST(ListingLines, ManufacturerList) {
   };
   for (const Case &c : cases) {
     char line[LIST_LINE_SIZE];
-    listing_manuf_line(c.record, line);
+    listing_manuf_line(c.record, 80, line);
     EXPECT_EQ(std::string(line), c.line);
   }
   // A name area of 51 bytes without a NUL still shows only what fits.
   Manuf_record full;
   memset(&full, 'z', sizeof full);
   char line[LIST_LINE_SIZE];
-  listing_manuf_line(full, line);
+  listing_manuf_line(full, 80, line);
   EXPECT_EQ(std::string(line).substr(0, 30), std::string(29, 'z') + " ");
 }
 
@@ -119,35 +123,41 @@ TEST(ListingLines, ManufacturerProducts) {
        "Twin Ledger                                \xB3   99.00\xB3"
        "DOS  \xB3"
        "Accounting     "},
-      {product(std::string(45, 'n').c_str(), "WIN", std::string(15, 't').c_str(), 123456.78f),
-       std::string(45, 'n') +
+      // Names of 44 and 45 characters are cut to the column, so the bars of
+      // every line stand one above the other.
+      {product(std::string(45, 'n').c_str(), "WIN", std::string(15, 't').c_str(), 12.5f),
+       std::string(43, 'n') +
            "\xB3"
-           "123456.78\xB3WIN  \xB3" +
+           "   12.50\xB3WIN  \xB3" +
            std::string(15, 't')},
+      {product((std::string(43, 'n') + "ab").c_str(), "DOS", "Hub", 1),
+       std::string(43, 'n') + "\xB3    1.00\xB3"
+                              "DOS  \xB3Hub            "},
+      // Only a price past the column's eight characters still pushes on.
+      {product(std::string(45, 'n').c_str(), "WIN", "", 123456.78f), std::string(43, 'n') +
+                                                                         "\xB3"
+                                                                         "123456.78\xB3WIN  \xB3" +
+                                                                         std::string(15, ' ')},
       {product("Huge", "OS/2", "", 1e30f),
        "Huge                                       \xB3********\xB3OS/2 \xB3               "},
   };
   for (const Case &c : cases) {
     char line[LIST_LINE_SIZE];
-    listing_manuf_product_line(c.record, line);
+    listing_manuf_product_line(c.record, 80, line);
     EXPECT_EQ(std::string(line), c.line);
+    EXPECT_EQ(std::string(line).find('\xB3'), 43u) << line;
   }
-  // The longest name with a price of eight characters: 76 characters.
-  char line[LIST_LINE_SIZE];
-  listing_manuf_product_line(
-      product(std::string(45, 'n').c_str(), "DOS", std::string(15, 't').c_str(), 99), line);
-  EXPECT_EQ(strlen(line), 76u);
 }
 
 TEST(ListingLines, ProductListAndPhones) {
   char line[LIST_LINE_SIZE];
   listing_product_line(product(std::string(45, 'n').c_str(), "DOS", "Word Processor", 105.5f),
-                       "Quillfeather Software", line);
+                       "Quillfeather Software", 80, line);
   EXPECT_EQ(std::string(line), std::string(30, 'n') +
                                    "\xB3"
                                    "DOS  \xB3Quillfeather So\xB3Word Proce\xB3  105.50");
   EXPECT_EQ(strlen(line), 72u);
-  listing_product_line(product("P", "WIN", "CAD", 3e20f), " *** Error ***", line);
+  listing_product_line(product("P", "WIN", "CAD", 3e20f), " *** Error ***", 80, line);
   EXPECT_EQ(std::string(line), "P                             \xB3WIN  \xB3 *** Error *** \xB3"
                                "CAD       \xB3********");
 
@@ -157,6 +167,231 @@ TEST(ListingLines, ProductListAndPhones) {
   char phone_line[PHONE_LINE_SIZE];
   listing_phone_line(phone, phone_line);
   EXPECT_EQ(std::string(phone_line), "Sales        \xB3" + std::string(25, '9'));
+}
+
+// Wide screens. The lines as the list formats have always printed them, the
+// oracle at 80 columns and below: the manufacturer list's texts trimmed, the
+// phone the first filled of 800 and Reg, the address of lines 3, 2 and 1.
+namespace {
+
+std::string field_text(const char *field, size_t size, bool trim) {
+  std::string text(field, strnlen(field, size - 1));
+  if (trim) {
+    const char *blanks = " \t\n\v\f\r";
+    text.erase(0, std::min(text.find_first_not_of(blanks), text.size()));
+    text.erase(text.find_last_not_of(blanks) + 1);
+  }
+  return text;
+}
+
+template <size_t N> std::string trimmed(const char (&field)[N]) {
+  return field_text(field, N, true);
+}
+template <size_t N> std::string as_is(const char (&field)[N]) {
+  return field_text(field, N, false);
+}
+
+std::string first_filled(std::initializer_list<std::string> texts) {
+  for (const std::string &text : texts)
+    if (!text.empty())
+      return text;
+  return "";
+}
+
+std::string price8(float price) {
+  char text[PRICE_TEXT_MAX + 1];
+  listing_price_text(price, 8, text, sizeof text);
+  return text;
+}
+
+__attribute__((format(printf, 1, 2))) std::string formatted(const char *format, ...) {
+  char line[512];
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  return line;
+}
+
+std::string manuf_line_at_80(const Manuf_record &r) {
+  return formatted(
+      "%-30.29s\xB3%-14.14s\xB3%-26.25s", trimmed(r.name).c_str(),
+      first_filled({trimmed(r.phone_800), trimmed(r.phone_reg)}).c_str(),
+      first_filled({trimmed(r.address3), trimmed(r.address2), trimmed(r.address1)}).c_str());
+}
+
+std::string product_line_at_80(const Product_record &r, const std::string &maker) {
+  return formatted("%-30.30s\xB3%-5.5s\xB3%-15.15s\xB3%-10.10s\xB3%s", as_is(r.name).c_str(),
+                   as_is(r.platform).c_str(), maker.c_str(), as_is(r.type).c_str(),
+                   price8(r.price).c_str());
+}
+
+std::string maker_product_line_at_80(const Product_record &r) {
+  return formatted("%-43.43s\xB3%s\xB3%-5.5s\xB3%-15.15s", as_is(r.name).c_str(),
+                   price8(r.price).c_str(), as_is(r.platform).c_str(), as_is(r.type).c_str());
+}
+
+// Records of every shape a line must take: empty, short, each field at its
+// widest and past its column, blanks around texts, fields without a NUL,
+// prices that fit, push on and overflow.
+std::vector<Manuf_record> wide_manufacturers() {
+  std::vector<Manuf_record> records = {
+      manufacturer("", "", "", "", "", ""),
+      manufacturer("Abelard Tools", "1 Pellory Road", "", "", "(800) 555-0101", "(503) 555-0102"),
+      manufacturer("  Padded  ", " a1 ", "  ", "\t", "   ", " reg "),
+      manufacturer(std::string(29, 'a').c_str(), "", "Unit 4", "", "", "12345678901234"),
+      manufacturer(std::string(30, 'b').c_str(), "", "", std::string(25, 'c').c_str(), "", ""),
+      manufacturer(std::string(50, 'd').c_str(), std::string(30, 'e').c_str(),
+                   std::string(30, 'f').c_str(), std::string(30, 'g').c_str(),
+                   std::string(15, 'h').c_str(), std::string(15, 'i').c_str()),
+  };
+  Manuf_record full;
+  memset(&full, 'z', sizeof full);
+  records.push_back(full);
+  return records;
+}
+
+std::vector<Product_record> wide_products() {
+  std::vector<Product_record> records = {
+      product("", "", "", 0),
+      product("3D Planner", "DOS", "CAD", 250),
+      product(" Padded ", " W ", " T ", -5),
+      product(std::string(30, 'n').c_str(), "WIN", std::string(10, 't').c_str(), 99999.99f),
+      product(std::string(43, 'n').c_str(), "OS/2", std::string(11, 't').c_str(), 0.5f),
+      product(std::string(45, 'n').c_str(), "UNIXX", std::string(15, 't').c_str(), 123456.78f),
+      product("Huge", "DOS", "", 1e30f),
+      product("Not a number", "DOS", "", NAN),
+  };
+  Product_record full;
+  memset(&full, 'p', sizeof full);
+  full.price = 1.25f;
+  records.push_back(full);
+  return records;
+}
+
+} // namespace
+
+TEST(ListingWide, At80ColumnsAndBelowAsTheFormatsAlwaysWrote) {
+  const std::string makers[] = {"", "Abelard Tools", " *** Error *** ", std::string(50, 'm')};
+  for (int columns : {80, 79, 40, 1}) {
+    char line[LIST_LINE_SIZE];
+    for (const Manuf_record &record : wide_manufacturers()) {
+      listing_manuf_line(record, columns, line);
+      EXPECT_EQ(std::string(line), manuf_line_at_80(record)) << columns;
+    }
+    for (const Product_record &record : wide_products()) {
+      listing_manuf_product_line(record, columns, line);
+      EXPECT_EQ(std::string(line), maker_product_line_at_80(record)) << columns;
+      for (const std::string &maker : makers) {
+        listing_product_line(record, maker.c_str(), columns, line);
+        EXPECT_EQ(std::string(line), product_line_at_80(record, maker)) << columns;
+      }
+    }
+  }
+}
+
+TEST(ListingWide, LinesAt132And200Columns) {
+  Manuf_record maker = manufacturer(std::string(50, 'N').c_str(), "", "",
+                                    std::string(30, 'A').c_str(), std::string(15, '8').c_str(), "");
+  Product_record item =
+      product(std::string(45, 'n').c_str(), "WIN", std::string(15, 't').c_str(), 12345678.0f);
+  const std::string name50(50, 'N'), phone15(15, '8'), address30(30, 'A');
+  const std::string name45(45, 'n'), type15(15, 't'), maker50(50, 'm');
+  struct Case {
+    int columns;
+    std::string manufacturer, product, maker_product;
+  };
+  // The manufacturer list is whole from 107 columns on (a blank still
+  // follows the name and the address); the product list gives its 52
+  // columns at 132 to the name (15), the maker (35) and two to the type,
+  // and is whole from 138 on; the product window's line from 85 on.
+  const Case cases[] = {
+      {81,
+       name50.substr(0, 30) + " \xB3" + phone15.substr(0, 14) + "\xB3" + address30.substr(0, 25) +
+           " ",
+       name45.substr(0, 31) + "\xB3WIN  \xB3" + maker50.substr(0, 15) + "\xB3" +
+           type15.substr(0, 10) + "\xB3" + "12345678.00",
+       name45.substr(0, 44) + "\xB3" + "12345678.00\xB3WIN  \xB3" + type15},
+      {132, name50 + " \xB3" + phone15 + "\xB3" + address30 + " ",
+       name45 + "\xB3WIN  \xB3" + maker50 + "\xB3" + type15.substr(0, 12) + "\xB3" + "12345678.00",
+       name45 + "\xB3" + "12345678.00\xB3WIN  \xB3" + type15},
+      {200, name50 + " \xB3" + phone15 + "\xB3" + address30 + " ",
+       name45 + "\xB3WIN  \xB3" + maker50 + "\xB3" + type15 + "\xB3" + "12345678.00",
+       name45 + "\xB3" + "12345678.00\xB3WIN  \xB3" + type15},
+  };
+  for (const Case &c : cases) {
+    char line[LIST_LINE_SIZE];
+    listing_manuf_line(maker, c.columns, line);
+    EXPECT_EQ(std::string(line), c.manufacturer) << c.columns;
+    listing_product_line(item, maker50.c_str(), c.columns, line);
+    EXPECT_EQ(std::string(line), c.product) << c.columns;
+    listing_manuf_product_line(item, c.columns, line);
+    EXPECT_EQ(std::string(line), c.maker_product) << c.columns;
+  }
+  char line[LIST_LINE_SIZE];
+  listing_product_line(product("P", "DOS", "CAD", 2.5f), "Acme", 200, line);
+  EXPECT_EQ(std::string(line), "P" + std::string(44, ' ') + "\xB3" + "DOS  \xB3" + "Acme" +
+                                   std::string(46, ' ') + "\xB3" + "CAD" + std::string(12, ' ') +
+                                   "\xB3" + "       2.50")
+      << "a wide price column keeps small prices right-aligned";
+}
+
+// The bars of a line and where they stand.
+static std::vector<size_t> bars(const std::string &line) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i < line.size(); i++)
+    if (line[i] == '\xB3')
+      at.push_back(i);
+  return at;
+}
+
+TEST(ListingWide, AtEveryWidthBarsAlignLinesFitAndWideScreensShowFieldsWhole) {
+  // Fields without the bar's byte and prices within eight characters: the
+  // shapes whose bars must line up at every width.
+  std::vector<Manuf_record> makers = wide_manufacturers();
+  makers.pop_back();
+  std::vector<Product_record> items = wide_products();
+  items.erase(items.begin() + 5, items.end());
+  std::vector<size_t> previous_manuf, previous_product;
+  for (int columns = 1; columns <= 255; columns++) {
+    int extra = std::max(columns - 80, 0);
+    char line[LIST_LINE_SIZE];
+    std::vector<size_t> manuf_bars, product_bars, maker_bars;
+    for (const Manuf_record &record : makers) {
+      listing_manuf_line(record, columns, line);
+      EXPECT_LE(strlen(line), static_cast<size_t>(72 + extra)) << "a blank before the scroll bar";
+      if (manuf_bars.empty())
+        manuf_bars = bars(line);
+      EXPECT_EQ(bars(line), manuf_bars) << columns << " " << line;
+      if (columns >= 107) {
+        for (const std::string &field : {trimmed(record.name), trimmed(record.address3)})
+          EXPECT_NE(std::string(line).find(field), std::string::npos) << columns << " " << field;
+      }
+    }
+    for (const Product_record &record : items) {
+      listing_product_line(record, "Twin Oaks Software of the Fictional Coast", columns, line);
+      EXPECT_LE(strlen(line), static_cast<size_t>(72 + extra));
+      if (product_bars.empty())
+        product_bars = bars(line);
+      EXPECT_EQ(bars(line), product_bars) << columns << " " << line;
+      if (columns >= 138) {
+        EXPECT_NE(std::string(line).find(as_is(record.name) + " "), std::string::npos) << line;
+        EXPECT_NE(std::string(line).find("Fictional Coast"), std::string::npos) << line;
+      }
+      listing_manuf_product_line(record, columns, line);
+      EXPECT_LE(strlen(line), static_cast<size_t>(77 + extra)) << "within its item width";
+      if (maker_bars.empty())
+        maker_bars = bars(line);
+      EXPECT_EQ(bars(line), maker_bars) << columns << " " << line;
+    }
+    // A wider screen never moves a bar to the left.
+    for (size_t b = 0; b < previous_manuf.size(); b++)
+      EXPECT_GE(manuf_bars[b], previous_manuf[b]) << columns;
+    for (size_t b = 0; b < previous_product.size(); b++)
+      EXPECT_GE(product_bars[b], previous_product[b]) << columns;
+    previous_manuf = manuf_bars;
+    previous_product = product_bars;
+  }
 }
 
 class ListingItemText : public testing::Test {

@@ -6,11 +6,14 @@
 // ManufScreenPhones (+ with and without further phones, phones that phone1
 // names but that cannot be read or found), ManufScreenFind (by name, by type,
 // equal names), ManufScreenSearch (Or, address lines, phones without BBS, the
-// proceed question, Esc, accented letters, a record that cannot be read).
+// proceed question, Esc, accented letters, a record that cannot be read),
+// ManufScreenCopy (C on the screen and in a result list: what zorvik-find
+// prints for the record, "Copied" on the bottom row; an unreadable record).
 #include "app/browse/manuf.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/dialog/progress.h"
@@ -738,4 +741,66 @@ TEST(ManufScreenList, AddressKeepsABlankBeforeTheScrollBar) {
   EXPECT_EQ(list.text(row, 50, 27), "2338 Fictional Boulevard   ") << list.dump();
   EXPECT_EQ(list.text(row + 1, 77, 1), "\xDB") << "the bar's column";
   std::filesystem::remove_all(folder);
+}
+
+TEST(ManufScreenCopy, CCopiesTheManufacturerShownAsZorvikFindWritesIt) {
+  std::string folder = fixture_catalogue();
+  struct Case {
+    int steps;
+    std::string find; // zorvik-find's arguments for the same manufacturer
+  };
+  const Case cases[] = {
+      {0, "--name abelard"},
+      {4, "--name bramble"},
+      // The younger of the two Twin Oaks Software, told apart by its type.
+      {7, "--name 'twin oaks' --category sv"},
+  };
+  for (const Case &c : cases) {
+    std::string expected = find_tsv(folder, c.find);
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 2) << expected;
+    expect_copied(
+        folder,
+        script({to_manufacturers, std::vector<uint16_t>(static_cast<size_t>(c.steps), of('n'))}),
+        KEY_DOWN, expected);
+  }
+}
+
+TEST(ManufScreenCopy, ARecordThatCannotBeReadIsNotCopied) {
+  std::string folder = fixture_catalogue();
+  // The third manuf1 entry (Acquila Labs) names record 99, past the file.
+  Index manuf1;
+  ASSERT_EQ(manuf1.open_path((folder + "manuf1.idx").c_str()), 0);
+  patch_bytes(folder + "manuf1.idx", 4 + 2 * (manuf1.key_size + 4), le32(99));
+  App_run run = run_app(folder, {},
+                        script({to_manufacturers,
+                                {of('n'), of('n')},
+                                step("deleted"),
+                                {of('C')},
+                                step("not copied"),
+                                {KEY_ESC, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(form_name(run.at("deleted")), "*** Deleted ***");
+  EXPECT_TRUE(run.clipboard.empty());
+  EXPECT_NE(run.at("not copied").row(24).find("Not copied: the record cannot be read"),
+            std::string::npos)
+      << run.at("not copied").dump();
+}
+
+TEST(ManufScreenCopy, CInAResultListCopiesTheHighlightedManufacturer) {
+  std::string folder = fixture_catalogue();
+  App_run run = run_app(folder, {},
+                        script({{KEY_ENTER, of('s'), of('m')},
+                                criteria_keys({{"twin", "a", ""}, {""}, {""}, {""}, {""}}),
+                                {of('y'), of('c')},
+                                step("copied"),
+                                {KEY_DOWN, of('c'), KEY_ENTER},
+                                step("chosen"),
+                                {of('x'), KEY_ESC, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.at("copied").shows(" Manufacturer Search List "));
+  EXPECT_NE(run.at("copied").row(24).find("Copied"), std::string::npos);
+  EXPECT_EQ(run.clipboard,
+            (std::vector<std::string>{find_tsv(folder, "--name twin --category sd"),
+                                      find_tsv(folder, "--name twin --category sv")}));
+  EXPECT_TRUE(run.at("chosen").shows("The younger twin")) << "the list goes on as before";
 }

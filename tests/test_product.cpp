@@ -3,10 +3,17 @@
 // frames, N and P, a product without a manufacturer, + for the
 // manufacturer's phones), ProductScreenList (type-ahead with digits, Esc),
 // ProductScreenFind (by name, by platform with equal names, Esc in the result
-// list), ProductScreenSearch (DESCRIPTION only).
+// list), ProductScreenSearch (DESCRIPTION only), ProductScreenMaker (M: the
+// manufacturer screen on the product, its keys, Esc back as it was; a long
+// product list; no manufacturer, or an unreadable one), ProductScreenCopy
+// (C on the screen and in a result list: what zorvik-find prints, "Copied"
+// for a moment).
 #include "app/browse/product.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unistd.h>
 
 #include "app/dialog/error.h"
 #include "tests/app_harness.h"
@@ -68,7 +75,7 @@ TEST(ProductScreenBrowse, FirstProductWithItsManufacturerAbove) {
             std::string::npos)
       << "its manufacturer: single frame";
   EXPECT_FALSE(first.shows(" Products List ")) << "no product list of the manufacturer screen";
-  EXPECT_TRUE(first.shows("Next  Previous  List  Find  +Phones  ESC Quit"));
+  EXPECT_TRUE(first.shows("Next  Previous  List  Find  +Phones  Maker  ESC Quit"));
   EXPECT_EQ(run.at("after P").rows, first.rows) << "P on the first";
   EXPECT_EQ(product_name(run.at("after N")), "Bramble Draw");
   EXPECT_TRUE(run.at("after N").shows("123456.78"));
@@ -286,4 +293,207 @@ TEST(ProductScreenSearch, DescriptionOnly) {
   EXPECT_EQ(product_name(shown), "Twin Ledger");
   EXPECT_TRUE(shown.shows("The elder ledger"));
   EXPECT_TRUE(shown.shows("Press any key to continue..."));
+}
+
+namespace {
+
+// The highlighted line of the manufacturer screen's product list (list bar
+// colours, below the manufacturer form), its trailing blanks dropped.
+std::string highlighted_product(const Screen &screen) {
+  for (size_t r = 14; r < screen.rows.size(); r++)
+    if (screen.attribute(r, 4) == 0x70) {
+      std::string text = screen.text(r, 4, 43);
+      return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+  return "";
+}
+
+// The name on the manufacturer form.
+std::string maker_name(const Screen &screen) { return after(screen, " Name: "); }
+
+} // namespace
+
+TEST(ProductScreenMaker, MShowsTheManufacturerOnThisProductAndEscComesBack) {
+  std::string folder = fixture_catalogue();
+  struct Case {
+    int steps;            // N pressed from the first product
+    std::string product;  // the product M is pressed on
+    std::string maker;    // the manufacturer screen shows
+    std::string comments; // of that manufacturer, which tells equal names apart
+  };
+  const Case cases[] = {
+      {2, "Bramble Paint", "Bramble Systems", "Has more phones"},
+      {1, "Bramble Draw", "Bramble Systems", "Has more phones"},
+      {5, "Twin Ledger", "Twin Oaks Software", "The younger twin"},
+      {0, "3D Planner", "Abelard Tools", "First in line"},
+  };
+  for (const Case &c : cases) {
+    App_run run = run_app(folder, {},
+                          script({to_products,
+                                  std::vector<uint16_t>(static_cast<size_t>(c.steps), of('n')),
+                                  step("product"),
+                                  {of('m')},
+                                  step("maker"),
+                                  {KEY_ESC},
+                                  step("back"),
+                                  {KEY_ESC},
+                                  step("menu"),
+                                  {of('q')}}));
+    EXPECT_EQ(run.status, 0);
+    const Screen &product = run.at("product"), &maker = run.at("maker");
+    ASSERT_EQ(product_name(product), c.product) << product.dump();
+    EXPECT_EQ(maker_name(maker), c.maker) << maker.dump();
+    EXPECT_TRUE(maker.shows(c.comments)) << maker.dump();
+    EXPECT_TRUE(maker.shows("\xC9\xCD")) << "browsed: the double frame";
+    EXPECT_FALSE(maker.shows(" Product Information "));
+    EXPECT_EQ(highlighted_product(maker), c.product) << maker.dump();
+    EXPECT_TRUE(maker.shows("Next  Previous  List  Find  +Phones  \x11\xC4\xD9 Product  ESC Quit"));
+    expect_same_screen(run.at("back"), product, c.product + ": Esc comes back as it was");
+    EXPECT_TRUE(run.at("menu").shows("Quit Program")) << "and Esc there to the main menu";
+  }
+}
+
+TEST(ProductScreenMaker, TheManufacturerScreenWorksAsEverAndEscStillComesBack) {
+  std::string folder = fixture_catalogue();
+  App_run run = run_app(folder, {},
+                        script({to_products,
+                                {of('n'), of('n')},
+                                step("product"),
+                                {of('M')},
+                                step("maker"),
+                                {KEY_F1},
+                                step("help"),
+                                {KEY_ESC, KEY_PLUS},
+                                step("phones"),
+                                {KEY_ESC, KEY_UP, KEY_ENTER},
+                                step("a product"),
+                                {of('x'), of('n')},
+                                step("next maker"),
+                                {KEY_ESC},
+                                step("back"),
+                                {KEY_ESC, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &help = run.at("help");
+  EXPECT_TRUE(help.shows("back to the product screen")) << help.dump();
+  EXPECT_FALSE(help.shows("back to the main menu")) << help.dump();
+  EXPECT_TRUE(run.at("phones").shows(" Other Phones ")) << run.at("phones").dump();
+  // Up from Bramble Paint in the list, and Enter: its other product.
+  EXPECT_EQ(product_name(run.at("a product")), "Bramble Draw") << run.at("a product").dump();
+  EXPECT_EQ(maker_name(run.at("next maker")), "Quill Data");
+  expect_same_screen(run.at("back"), run.at("product"), "back on Bramble Paint");
+}
+
+TEST(ProductScreenMaker, ALongProductListOpensOnTheProductWithItsWindowFilled) {
+  std::string folder = fixture_many_catalogue();
+  // Hub 01 to Hub 10 belong to Maker 01: seven rows show, and Hub 09 stands
+  // on the sixth with Hub 04 above and Hub 10 below it.
+  struct Case {
+    int steps;
+    std::string first, highlighted, last;
+  };
+  const Case cases[] = {
+      {8, "Hub 04", "Hub 09", "Hub 10"},
+      {9, "Hub 04", "Hub 10", "Hub 10"},
+      {2, "Hub 03", "Hub 03", "Hub 09"},
+      {0, "Hub 01", "Hub 01", "Hub 07"},
+  };
+  for (const Case &c : cases) {
+    App_run run = run_app(folder, {},
+                          script({to_products,
+                                  std::vector<uint16_t>(static_cast<size_t>(c.steps), of('n')),
+                                  {of('m')},
+                                  step("maker"),
+                                  {KEY_ESC, KEY_ESC, of('q')}}));
+    const Screen &maker = run.at("maker");
+    EXPECT_EQ(highlighted_product(maker), c.highlighted) << maker.dump();
+    int title = maker.row_of(" Products List ");
+    ASSERT_GT(title, 0) << maker.dump();
+    EXPECT_EQ(maker.text(static_cast<size_t>(title + 1), 4, 6), c.first) << maker.dump();
+    EXPECT_EQ(maker.text(static_cast<size_t>(title + 7), 4, 6), c.last) << maker.dump();
+  }
+}
+
+TEST(ProductScreenMaker, NoManufacturerOrOneThatCannotBeRead) {
+  // Zephyr Cable Kit (the last product) names manufacturer 99, which manuf3
+  // lacks: M does nothing.
+  std::string orphan = fixture_catalogue();
+  patch_bytes(orphan + "products.dat", 0, le32(99));
+  std::vector<uint16_t> to_last(6, of('n'));
+  App_run none = run_app(
+      orphan, {},
+      script(
+          {to_products, to_last, step("orphan"), {of('m')}, step("after M"), {KEY_ESC, of('q')}}));
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(product_name(none.at("orphan")), "Zephyr Cable Kit");
+  expect_same_screen(none.at("after M"), none.at("orphan"), "M without a manufacturer");
+  // Its manufacturer, Zephyr Cables (manuf.dat record 9), cut off the file:
+  // M says so and the product screen stays.
+  std::string cut = fixture_catalogue();
+  ASSERT_EQ(truncate((cut + "manuf.dat").c_str(), 8 * 306 + 100), 0);
+  App_run unread = run_app(cut, {},
+                           script({to_products,
+                                   to_last,
+                                   step("product"),
+                                   {of('m')},
+                                   step("warning"),
+                                   {KEY_ENTER},
+                                   step("back"),
+                                   {KEY_ESC, of('q')}}));
+  EXPECT_EQ(unread.status, 0);
+  EXPECT_TRUE(unread.at("warning").shows_wrapped(
+      "Warning: Manuf_screen::maker_browse: Unable to get the manufacturer"))
+      << unread.at("warning").dump();
+  expect_same_screen(unread.at("back"), unread.at("product"), "after the warning");
+}
+
+TEST(ProductScreenCopy, CCopiesTheProductAsZorvikFindWritesItAndSaysSo) {
+  std::string folder = fixture_catalogue();
+  struct Case {
+    int steps;
+    std::string find; // zorvik-find's arguments for the same product
+  };
+  const Case cases[] = {
+      {0, "--products --name '3D Planner'"},
+      {2, "--products --name 'Bramble Paint'"},
+      // Twin Ledger of the younger twin: its notes tell it from the other.
+      {5, "--products --name 'Twin Ledger' --description younger"},
+  };
+  for (const Case &c : cases) {
+    std::string expected = find_tsv(folder, c.find);
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 2) << expected;
+    expect_copied(
+        folder, script({to_products, std::vector<uint16_t>(static_cast<size_t>(c.steps), of('n'))}),
+        of('n'), expected);
+  }
+}
+
+TEST(ProductScreenCopy, TheBarComesBackAfterAMomentWithoutAKey) {
+  std::string folder = fixture_catalogue();
+  App_run run = run_app(folder, {},
+                        script({to_products,
+                                step("product"),
+                                {of('C'), keys::Idle},
+                                step("a moment later"),
+                                {KEY_ESC, of('q')}}));
+  EXPECT_EQ(run.clipboard.size(), 1u);
+  expect_same_screen(run.at("a moment later"), run.at("product"), "the bar back");
+}
+
+TEST(ProductScreenCopy, CInAResultListCopiesTheHighlightedProduct) {
+  std::string folder = fixture_catalogue();
+  // Products on DOS: 3D Planner, Bramble Draw, Twin Ledger, Zephyr Cable Kit.
+  App_run run = run_app(folder, {},
+                        script({to_products,
+                                {of('f'), of('p')},
+                                typed("dos"),
+                                {KEY_ENTER, KEY_DOWN, KEY_DOWN, of('c')},
+                                step("copied"),
+                                {KEY_DOWN, of('c'), KEY_ESC, KEY_ESC, of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.at("copied").shows(" Product Search List "));
+  EXPECT_NE(run.at("copied").row(24).find("Copied"), std::string::npos);
+  EXPECT_EQ(run.clipboard,
+            (std::vector<std::string>{
+                find_tsv(folder, "--products --name 'Twin Ledger' --description elder"),
+                find_tsv(folder, "--products --name 'Zephyr Cable Kit'")}));
 }

@@ -6,7 +6,8 @@
 // ShrunkAndGrownBack (the 80x25 screen back cell for cell; while small the
 // help bar on the bottom row and every window inside), Bursts (several
 // changes in a row end in one screen), TallerLists (lists, result lists and
-// the product window take the rows down to the help bar),
+// the product window take the rows down to the help bar), WideScreens...
+// (wider list windows, fuller columns, bars aligned, the help bar centred),
 // ExtremeSizesOnTheWay (1 x 1 to 255 x 255 and back), and lists, entries and
 // a long search that follow the screen.
 #include <gtest/gtest.h>
@@ -56,12 +57,102 @@ std::vector<Case> cases() {
 
 TEST(ResizeBetweenKeys, GrownAgreesWithAFreshStart) {
   std::string folder = fixture_catalogue();
-  for (const Case &c : cases()) {
-    App_run resized = run_app(folder, {}, script({c.before, keys::resize(40, 100), c.after}));
-    App_run fresh = run_app(folder, {}, script({c.before, c.after}), screen_sized(40, 100));
-    expect_same_screen(resized.at_end(), fresh.at_end(), c.name);
-    EXPECT_EQ(resized.status, fresh.status) << c.name;
-  }
+  // Taller and wider, and wide enough for every list to show its fields whole.
+  for (auto [rows, columns] : {std::pair{40u, 100u}, {25u, 200u}})
+    for (const Case &c : cases()) {
+      std::string what = std::string(c.name) + " at " + std::to_string(columns);
+      App_run resized =
+          run_app(folder, {}, script({c.before, keys::resize(rows, columns), c.after}));
+      App_run fresh = run_app(folder, {}, script({c.before, c.after}), screen_sized(rows, columns));
+      expect_same_screen(resized.at_end(), fresh.at_end(), what);
+      EXPECT_EQ(resized.status, fresh.status) << what;
+    }
+}
+
+// Wider than 80 columns, each list window is as much wider and its columns
+// show more of their fields, the bars of every line still one above the
+// other; the help bar stays centred.
+TEST(ResizeBetweenKeys, WideScreensWidenTheLists) {
+  std::string folder = fixture_catalogue();
+  struct List {
+    const char *title;
+    Key_script keys;
+    std::string line; // the start of a line the list shows
+    size_t corner;    // the column of the frame's top right corner, on 80 columns
+    std::vector<std::pair<unsigned, std::string>> shows; // at a width, what the line holds
+  };
+  Key_script results = script({{KEY_ENTER, of('s'), of('m')}, name_criterion("o"), {of('y')}});
+  const List lists[] = {
+      {" Manufacturers List ",
+       {KEY_ENTER, of('m'), of('l')},
+       "Abelard Tools",
+       77,
+       {{80, "Abelard Tools" + std::string(17, ' ') + "\xB3(800) 555-0101\xB3"},
+        {132, "Abelard Tools" + std::string(38, ' ') + "\xB3(800) 555-0101 \xB3"}}},
+      {" Manufacturer Search List ",
+       results,
+       "Acton Widgetry",
+       77,
+       {{80, "Acton Widgetry" + std::string(16, ' ') + "\xB3"},
+        {200, "Acton Widgetry" + std::string(37, ' ') + "\xB3"}}},
+      {" Products List ",
+       {KEY_ENTER, of('p'), of('l')},
+       "Twin Ledger",
+       77,
+       {{80, "\xB3Twin Oaks Softw\xB3"
+             "Accounting\xB3"},
+        {132, "\xB3Twin Oaks Software" + std::string(32, ' ') + "\xB3" + "Accounting  \xB3"},
+        {200, "\xB3Twin Oaks Software" + std::string(32, ' ') + "\xB3" + "Accounting     \xB3"}}},
+      {" Products List ",
+       {KEY_ENTER, of('m'), of('n'), of('n'), of('n'), of('n')},
+       "Bramble Paint",
+       75,
+       {{80, "Bramble Paint" + std::string(30, ' ') + "\xB3   59.50\xB3"},
+        {132, "Bramble Paint" + std::string(32, ' ') + "\xB3      59.50\xB3"}}},
+  };
+  for (const List &list : lists)
+    for (unsigned columns : {80u, 132u, 200u}) {
+      std::string what = std::string(list.line) + " at " + std::to_string(columns);
+      App_run run = run_app(folder, {}, script({list.keys, step("list"), {KEY_ESC}}),
+                            screen_sized(25, columns));
+      const Screen &screen = run.at("list");
+      int title = screen.row_of(list.title), row = screen.row_of(list.line);
+      ASSERT_GT(title, 0) << what << "\n" << screen.dump();
+      ASSERT_GT(row, title) << what << "\n" << screen.dump();
+      EXPECT_EQ(screen.row(static_cast<size_t>(title)).find_last_of("\xBB\xBF"),
+                list.corner + (columns - 80))
+          << what << ": as many columns wider as the screen\n"
+          << screen.dump();
+      std::string line = screen.row(static_cast<size_t>(row));
+      for (const auto &[width, text] : list.shows) {
+        if (width == columns) {
+          EXPECT_NE(line.find(text), std::string::npos) << what << ": " << text << "\n"
+                                                        << screen.dump();
+        }
+      }
+      // Every line of the list has its bars where this one has them (but for
+      // a price wider than its column, which pushes its line on at 80).
+      std::vector<size_t> bars;
+      for (size_t c = 4; c + 4 < line.size(); c++)
+        if (line[c] == '\xB3')
+          bars.push_back(c);
+      EXPECT_GE(bars.size(), 2u) << what;
+      // The listed lines: a blank before the text, inside the frame.
+      auto listed = [&](size_t r) {
+        return screen.text(r, 3, 2).size() == 2 && screen.text(r, 3, 2)[0] == ' ' &&
+               screen.text(r, 3, 2)[1] != ' ';
+      };
+      for (size_t other = static_cast<size_t>(title) + 1; listed(other); other++) {
+        if (columns == 80 && screen.row(other).find("123456.78") != std::string::npos)
+          continue;
+        for (size_t bar : bars)
+          EXPECT_EQ(screen.row(other)[bar], '\xB3') << what << " row " << other;
+      }
+      std::string help = screen.row(24);
+      size_t first = help.find_first_not_of(' '), after = columns - 1 - help.find_last_not_of(' ');
+      EXPECT_LE(std::max(first, after) - std::min(first, after), 1u)
+          << what << ": the help bar centred";
+    }
 }
 
 TEST(ResizeBetweenKeys, ShrunkAndGrownBack) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/dialog/entry.h"
 #include "app/dialog/error.h"
@@ -18,17 +20,19 @@
 #include "app/dialog/syscolor.h"
 #include "app/dialog/twin.h"
 #include "db/links.h"
+#include "db/rows.h"
 #include "lib/keys.h"
 #include "lib/pane.h"
 #include "lib/pane_geometry.h"
 #include "lib/pane_output.h"
 #include "lib/pick.h"
 #include "lib/wind.h"
+#include "platform/pc.h"
 
 namespace {
 
-constexpr int LIST_COLUMNS = 74;
-constexpr int ITEM_GAP = 1; // blank cells on each side of an item
+constexpr int LIST_COLUMNS = 74; // at 80 screen columns
+constexpr int ITEM_GAP = 1;      // blank cells on each side of an item
 
 } // namespace
 
@@ -70,6 +74,7 @@ int cursor_paint(Pane *pane, int, int line, int column, int width, int foregroun
 void browse_list_fit(void *context) {
   auto *list = static_cast<Browse_list *>(context);
   list->plan.rows = layout_rows(LAYOUT_LIST_TAKEN);
+  list->plan.columns = list->plan.item_width = layout_columns(LIST_COLUMNS);
   layout_list_remake(*list, list->plan);
 }
 
@@ -79,9 +84,9 @@ void browse_list_build(Browse_list &list, const char *title, int32_t count,
                        Browse_context &context) {
   list.plan = {.title = title,
                .rows = layout_rows(LAYOUT_LIST_TAKEN),
-               .columns = LIST_COLUMNS,
+               .columns = layout_columns(LIST_COLUMNS),
                .options = WIND_BORDER_2 | WIND_FRAME_1 | WIND_SHADOW_1,
-               .item_width = LIST_COLUMNS,
+               .item_width = layout_columns(LIST_COLUMNS),
                .items = &context,
                // Every entry of the index is listed (a pick list holds far
                // more items than an index file can have entries).
@@ -149,8 +154,8 @@ const Screen_keys browse_list_keys = {
     "begins with everything typed so far, shown by the cursor after it. A character "
     "that no name continues with is refused and the highlight stays. Any other key "
     "starts the typing afresh.\n"
-    "Esc goes back to the browse screen, and Esc there to the main menu, where Quit "
-    "Program ends Zorvik."};
+    "Esc goes back to the browse screen; from there Esc leads back to the main menu, where "
+    "Quit Program ends Zorvik."};
 
 void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits) {
   if (list.pick == nullptr)
@@ -269,14 +274,30 @@ bool browse_proceed() {
   return Twin::yes_or_no();
 }
 
-void browse_run(Index &index, Keys *keys, const Screen_keys &table, const Browse_actions &actions) {
+namespace {
+
+// The action a screen may lack, for one of those keys; null for the others.
+const std::function<void()> *optional_action(const Browse_actions &actions, int16_t action) {
+  switch (action) {
+  case browse_enter: return &actions.enter;
+  case browse_maker: return &actions.maker;
+  case browse_copy: return &actions.copy;
+  default: return nullptr;
+  }
+}
+
+} // namespace
+
+void browse_run(Index &index, Keys *keys, const Screen_keys &table, const Browse_actions &actions,
+                unsigned shown) {
   for (;;) {
     if (actions.before_key)
       actions.before_key();
-    uint16_t key = screen_keys_read(table);
-    int16_t action = screen_keys_action(table, key);
+    uint16_t key = screen_keys_read(table, shown);
+    int16_t action = screen_keys_action(table, key, shown);
     if (action == browse_quit)
       break;
+    const std::function<void()> *optional = optional_action(actions, action);
     switch (action) {
     case browse_next:
     case browse_previous:
@@ -286,13 +307,12 @@ void browse_run(Index &index, Keys *keys, const Screen_keys &table, const Browse
     case browse_list: browse_keeping_help(actions.list); break;
     case browse_find: browse_keeping_help(actions.find); break;
     case browse_phones: actions.phones(); break;
-    case browse_enter:
-      if (actions.enter) {
-        actions.enter();
-        break;
-      }
-      [[fallthrough]];
-    default: keys_event(keys, key); break;
+    default:
+      if (optional != nullptr && *optional)
+        (*optional)();
+      else
+        keys_event(keys, key);
+      break;
     }
   }
 }
@@ -313,6 +333,10 @@ bool search_background(void *context) {
   return static_cast<Browse_context *>(context)->search.count_some();
 }
 
+void search_copy(void *context, Record_number record) {
+  browse_copy_record(*static_cast<Browse_context *>(context), record);
+}
+
 // A running search whose results the screen's Listing shows, or null
 // after the screen's warning (error put back to 0 so the program goes on).
 class Running_search {
@@ -330,6 +354,7 @@ public:
     listing.results = &runner->results;
     runner->total = search_total;
     runner->background = search_background;
+    runner->copy = search_copy;
   }
   ~Running_search() { listing.results = nullptr; }
   Running_search(const Running_search &) = delete;
@@ -384,7 +409,7 @@ bool locate_stopped(int64_t done, int64_t total) { return progress_tick(done, to
 
 } // namespace
 
-void browse_locate(Index &index, const char *name, Record_number record, Index_position before,
+bool browse_locate(Index &index, const char *name, Record_number record, Index_position before,
                    const char *warning) {
   char key[INDEX_FIND_TEXT_MAX + 1];
   snprintf(key, sizeof key, "%s", name);
@@ -395,6 +420,47 @@ void browse_locate(Index &index, const char *name, Record_number record, Index_p
     error.warn(warning);
   if (located != 0)
     index.pos_set(before);
+  return located == 0;
+}
+
+namespace {
+
+const char COPIED[] = "Copied";
+const char COPY_UNREADABLE[] = "Not copied: the record cannot be read";
+const char COPY_REFUSED[] = "Not copied: this terminal takes no clipboard text";
+
+} // namespace
+
+Record_number browse_maker_read(const Listing &listing, const Product_record &product,
+                                Manuf_record &maker) {
+  Record_number number = listing.manuf3 != nullptr
+                             ? link_product_manufacturer(*listing.manuf3, product.manuf_code)
+                             : -1;
+  if (number == -1 || records_read(*listing.manufacturers, number, maker) == -1)
+    memset(&maker, 0, sizeof maker);
+  return number;
+}
+
+void browse_copy_record(Browse_context &context, Record_number record) {
+  const Column_table &table = *context.search.table.columns;
+  std::vector<char> bytes(table.record_size);
+  if (records_read(table, context.search.file, record, bytes.data()) == -1) {
+    help_bar_notice(COPY_UNREADABLE);
+    return;
+  }
+  bool products = &table == &columns_product;
+  Manuf_record maker{};
+  if (products) {
+    Product_record product;
+    memcpy(&product, bytes.data(), sizeof product);
+    browse_maker_read(context.listing, product, maker);
+  }
+  Row_layout layout = rows_layout(row_tsv, table, products);
+  std::string text;
+  rows_header(layout, &text);
+  rows_record(layout, bytes.data(), maker.name, &text);
+  int written = pc_clipboard_write(reinterpret_cast<const uint8_t *>(text.data()), text.size());
+  help_bar_notice(written == 0 ? COPIED : COPY_REFUSED);
 }
 
 void browse_form_fill(Form &form, const Column_table &table, const void *record) {

@@ -71,8 +71,9 @@ enum : unsigned {
 extern const Screen_keys browse_list_keys;
 
 // The list of all records
-// Builds into list the list window titled title, 74 columns wide and as tall
-// as the screen leaves (LAYOUT_LIST_TAKEN), with a scroll bar and a pick list
+// Builds into list the list window titled title, 74 columns wide (more on a
+// wider screen: layout_columns) and as tall as the screen leaves
+// (LAYOUT_LIST_TAKEN), with a scroll bar and a pick list
 // of count items of context drawn by its item_text, with the type-ahead
 // cursor; all null when the window cannot be made. The list follows changes of the
 // screen's size until removed.
@@ -86,7 +87,7 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
 
 // Browsing keys
 // The actions of a browse screen's key table (each screen has its own:
-// the product screen has no Enter).
+// the product screen has no Enter, the manufacturer screen no M).
 enum Browse_keys : int16_t {
   browse_quit,     // Esc
   browse_next,     // N, n
@@ -95,24 +96,31 @@ enum Browse_keys : int16_t {
   browse_find,     // F, f
   browse_phones,   // + on the main keyboard or the keypad
   browse_enter,    // Enter
+  browse_maker,    // M, m: the product's manufacturer
+  browse_copy,     // C, c: the record shown, to the clipboard
 };
 // What a screen does on its browsing keys: show puts a record on the screen
 // as browsed; list (L) and find (F) run with the help text kept around them;
-// phones (+) and enter run as they are (a screen with no phones to show
-// keeps the help untouched); a screen without enter passes Enter to the key
-// set like any other key. before_key, when set, runs before each key is read.
+// phones (+), enter, maker and copy run as they are (a screen with no phones
+// to show keeps the help untouched); a screen without enter, maker or copy
+// passes their keys to the key set like any other key. before_key, when
+// set, runs before each key is read.
 struct Browse_actions {
   std::function<void(Record_number)> show; // in the browsed file
   std::function<void()> list;
   std::function<void()> find;
   std::function<void()> phones;
   std::function<void()> enter;      // may be empty
+  std::function<void()> maker;      // may be empty
+  std::function<void()> copy;       // may be empty
   std::function<void()> before_key; // may be empty
 };
-// Browses index from its current entry until Esc, by the keys of table: N and P step one entry (nothing happens at either end) and show
-// the record stepped to; L, F, + and Enter as actions says; every key the
-// table does not name goes to keys.
-void browse_run(Index &index, Keys *keys, const Screen_keys &table, const Browse_actions &actions);
+// Browses index from its current entry until Esc, by the keys of table (the
+// rows that shown counts): N and P step one entry (nothing happens at
+// either end) and show the record stepped to; L, F, +, Enter, M and C as
+// actions says; every key the table does not name goes to keys.
+void browse_run(Index &index, Keys *keys, const Screen_keys &table, const Browse_actions &actions,
+                unsigned shown = SCREEN_KEYS_ALL);
 // Runs action with the help text saved before it and given back after it.
 template <typename Action> void browse_keeping_help(Action action) {
   help_bar_push();
@@ -155,10 +163,11 @@ struct Browse_search {
 // nothing found, a failure after its warning).
 Record_number browse_search_once(Browse_context &context, const Browse_search &search,
                                  int16_t group, const char *text);
-// Stands index on record, found by its name (as much of it as a key holds),
-// or back on before after warning: the name is searched from the first
-// entry of that name on, so records sharing a name are all found.
-void browse_locate(Index &index, const char *name, Record_number record, Index_position before,
+// Stands index on record, found by its name (as much of it as a key holds):
+// true; or back on before, false (after warning, unless the user stopped the
+// walk): the name is searched from the first entry of that name on, so
+// records sharing a name are all found.
+bool browse_locate(Index &index, const char *name, Record_number record, Index_position before,
                    const char *warning);
 // A browse_search_once list: the search's order stands on the record chosen
 // (browse_locate by its name, with warning), or stays where it was.
@@ -176,6 +185,20 @@ void browse_find_once(Browse_context &context, const Browse_search &search, int1
   records_read(context.search.file, record, found);
   browse_locate(index, found.name, record, before, warning);
 }
+// A product's manufacturer, as the product screen shows it: the record that
+// manuf3 names for its code (-1 for none), read into maker (all zero bytes
+// for none, or when it cannot be read). Listing names the files.
+Record_number browse_maker_read(const Listing &listing, const Product_record &product,
+                                Manuf_record &maker);
+
+// Copying out
+// Copies record of context's file (of its search's kind) to the clipboard
+// as zorvik-find writes it in TSV: the header line and the record's line, a
+// product with the name of its manufacturer (found as the product screen
+// finds it; "" for none). Says so on the bottom row for a moment: "Copied",
+// or why not (a record that cannot be read, a terminal without a clipboard).
+void browse_copy_record(Browse_context &context, Record_number record);
+
 // Forms
 // Prices on the forms: "%10.2lf".
 inline constexpr int FORM_PRICE_WIDTH = 10;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
+#include "app/dialog/layout.h"
 #include "app/dialog/strfunc.h"
 #include "db/links.h"
 #include "lib/keycode.h"
@@ -13,22 +13,85 @@ namespace {
 
 constexpr char BAR = '\xB3'; // the vertical frame line of code page 437
 
-void cut(char *text, size_t columns) {
-  if (strlen(text) > columns)
-    text[columns] = '\0';
+// The manufacturer list shows its texts trimmed at both ends (a padded
+// field shows where its words are, and a blank one counts as empty, so the
+// next field of the column is shown); the product lists show theirs as
+// they stand.
+constexpr bool list_trimmed(Record_list list) { return list == Record_list::manufacturers; }
+
+// The most characters column can show: the longest of its fields.
+int whole_width(const List_column &column) {
+  int whole = 0;
+  for (int16_t turn = 0; turn < column.field_count; turn++) {
+    const Column &field = *column.fields[turn];
+    whole = std::max(whole, field.kind == Column_kind::price ? PRICE_TEXT_MAX
+                                                             : static_cast<int>(field.size) - 1);
+  }
+  return whole;
 }
 
-// The first non-empty of texts (trimmed at both ends, in place), cut after
-// columns characters.
-const char *first_filled(std::initializer_list<char *> texts, size_t columns) {
-  for (char *text : texts) {
-    strrtrim(strltrim(text));
-    if (text[0] != '\0') {
-      cut(text, columns);
-      return text;
-    }
+// A line being made, never past LIST_LINE_SIZE - 1 characters.
+struct Line {
+  char *text;
+  size_t length;
+
+  void append(const char *from, size_t count) {
+    count = std::min(count, LIST_LINE_SIZE - 1 - length);
+    memcpy(text + length, from, count);
+    length += count;
   }
-  return "";
+  void blanks(size_t count) {
+    count = std::min(count, LIST_LINE_SIZE - 1 - length);
+    memset(text + length, ' ', count);
+    length += count;
+  }
+};
+
+// Puts the first filled field of column into text (LIST_LINE_SIZE bytes,
+// more than any field holds), trimmed when the list trims; "" when none is.
+void column_text(const List_column &column, const void *record, bool trimmed, char *text) {
+  for (int16_t turn = 0; turn < column.field_count; turn++) {
+    const Column &field = *column.fields[turn];
+    const char *at = static_cast<const char *>(record) + field.offset;
+    size_t length = strnlen(at, field.size - 1);
+    memcpy(text, at, length);
+    text[length] = '\0';
+    if (trimmed)
+      strrtrim(strltrim(text));
+    if (text[0] != '\0')
+      return;
+  }
+}
+
+// The line of record (of list's own kind, the kind of its first column) in
+// list at screen_columns; other is the text of a column of another kind.
+void line_make(Record_list list, int screen_columns, const void *record, const char *other,
+               char *text) {
+  const List_columns &columns = records_list_columns(list);
+  List_widths widths = listing_widths(columns, screen_columns);
+  Line line = {text, 0};
+  for (int16_t k = 0; k < columns.count; k++) {
+    const List_column &column = columns.columns[k];
+    if (k > 0)
+      line.append(&BAR, 1);
+    char field[LIST_LINE_SIZE];
+    if (column.table != columns.columns[0].table) {
+      snprintf(field, sizeof field, "%s", other);
+    } else if (column.fields[0]->kind == Column_kind::price) {
+      Le_float32 price;
+      memcpy(&price, static_cast<const char *>(record) + column.fields[0]->offset, sizeof price);
+      // A price wider than its column pushes the rest of the line on.
+      listing_price_text(price, widths.width[k], field, sizeof field);
+      line.append(field, strlen(field));
+      continue;
+    } else {
+      column_text(column, record, list_trimmed(list), field);
+    }
+    size_t length = std::min(strlen(field), static_cast<size_t>(widths.shown[k]));
+    line.append(field, length);
+    line.blanks(static_cast<size_t>(widths.width[k]) - length);
+  }
+  text[line.length] = '\0';
 }
 
 } // namespace
@@ -46,52 +109,30 @@ void listing_price_text(double price, int width, char *text, size_t size) {
   text[kept] = '\0';
 }
 
-void listing_manuf_line(const Manuf_record &record, char *line) {
-  Manuf_record shown = record;
-  records_terminate(shown);
-  const char *name = first_filled({shown.name}, 29);
-  // A telephone number such as "(800) 555-0123" is 14 characters: the
-  // column shows it whole, and the address gives up the column it takes.
-  // The address stops one short of its column, so the 72-column line keeps
-  // a blank cell before the list's scroll bar.
-  const char *phone = first_filled({shown.phone_800, shown.phone_reg}, 14);
-  const char *address = first_filled({shown.address3, shown.address2, shown.address1}, 25);
-  snprintf(line, LIST_LINE_SIZE, "%-30s%c%-14s%c%-26s", name, BAR, phone, BAR, address);
+List_widths listing_widths(const List_columns &list, int screen_columns) {
+  List_widths widths{};
+  int spare = std::max(screen_columns - LIST_SCREEN_COLUMNS, 0);
+  for (int16_t k = 0; k < list.count; k++) {
+    const List_column &column = list.columns[k];
+    int grown = std::min(spare, std::max(whole_width(column) - column.shown, 0));
+    spare -= grown;
+    widths.width[k] = static_cast<int16_t>(column.width + grown);
+    widths.shown[k] = static_cast<int16_t>(column.shown + grown);
+  }
+  return widths;
 }
 
-namespace {
-
-// A line made in a wider buffer, cut to what a list line holds.
-void line_copy(char *line, const char *wide) {
-  size_t length = strnlen(wide, LIST_LINE_SIZE - 1);
-  memcpy(line, wide, length);
-  line[length] = '\0';
+void listing_manuf_line(const Manuf_record &record, int screen_columns, char *line) {
+  line_make(Record_list::manufacturers, screen_columns, &record, "", line);
 }
 
-} // namespace
-
-void listing_manuf_product_line(const Product_record &record, char *line) {
-  Product_record shown = record;
-  records_terminate(shown);
-  char price[PRICE_TEXT_MAX + 1];
-  listing_price_text(shown.price, 8, price, sizeof price);
-  snprintf(line, LIST_LINE_SIZE, "%-43s%c%s%c%-5s%c%-15s", shown.name, BAR, price, BAR,
-           shown.platform, BAR, shown.type);
+void listing_manuf_product_line(const Product_record &record, int screen_columns, char *line) {
+  line_make(Record_list::maker_products, screen_columns, &record, "", line);
 }
 
-void listing_product_line(const Product_record &record, const char *manufacturer, char *line) {
-  Product_record shown = record;
-  records_terminate(shown);
-  char maker[16];
-  snprintf(maker, sizeof maker, "%s", manufacturer);
-  cut(shown.name, 30);
-  cut(shown.type, 10);
-  char price[PRICE_TEXT_MAX + 1];
-  listing_price_text(shown.price, 8, price, sizeof price);
-  char wide[2 * LIST_LINE_SIZE];
-  snprintf(wide, sizeof wide, "%-30s%c%-5s%c%-15s%c%-10s%c%s", shown.name, BAR, shown.platform, BAR,
-           maker, BAR, shown.type, BAR, price);
-  line_copy(line, wide);
+void listing_product_line(const Product_record &record, const char *manufacturer,
+                          int screen_columns, char *line) {
+  line_make(Record_list::products, screen_columns, &record, manufacturer, line);
 }
 
 void listing_phone_line(const Phone_record &record, char *line) {
@@ -119,7 +160,7 @@ const char *listing_manuf_item(Listing &listing, int item) {
   Manuf_record record;
   if (records_read(*listing.records, listing_record(listing, item), record) == -1)
     return "Error";
-  listing_manuf_line(record, listing.line);
+  listing_manuf_line(record, layout_screen_columns(), listing.line);
   return listing.line;
 }
 
@@ -154,7 +195,7 @@ const char *listing_product_item(Listing &listing, int item) {
   if (records_read(*listing.records, listing_record(listing, item), listing.product) == -1)
     return " *** Error ***";
   listing_product_line(listing.product, maker_name(listing, listing.product.manuf_code),
-                       listing.line);
+                       layout_screen_columns(), listing.line);
   return listing.line;
 }
 

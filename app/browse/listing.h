@@ -9,6 +9,15 @@
 // Every line is built in a caller's buffer of LIST_LINE_SIZE bytes (phone
 // lines PHONE_LINE_SIZE) and never outgrows it.
 //
+// The lines of the three record lists are laid out by the list columns of
+// the record rows (db/records.h): at 80 screen columns (and on a narrower
+// screen, whose windows keep their width) each column takes its width there.
+// Every screen column beyond 80 widens the lists' windows by one, and goes
+// to the line's columns from the left: each takes what it still lacks of its
+// whole field (the most characters its fields hold; a price its widest text)
+// before the next gets any, so a wide enough screen shows every field whole,
+// and all lines of one list at one width have their bars in the same places.
+//
 // Type-ahead keeps the typed prefix of a list: each accepted character moves
 // the list to the first name that begins with the whole prefix; a character
 // that no name continues with is refused and leaves everything as it was.
@@ -22,7 +31,7 @@
 #include "db/index.h"
 #include "db/records.h"
 
-constexpr int LIST_LINE_SIZE = 80;  // a list line: at most 79 characters
+constexpr int LIST_LINE_SIZE = 256; // a list line: at most 255 characters, the widest screen
 constexpr int PHONE_LINE_SIZE = 50; // a phone line
 // Widest price shown (99999999.99); a wider one shows as PRICE_OVERFLOW
 constexpr int PRICE_TEXT_MAX = 11;
@@ -30,18 +39,37 @@ constexpr const char *PRICE_OVERFLOW = "********";
 constexpr int TYPE_AHEAD_MAX = 64; // longest typed prefix
 // Manufacturer names the product list remembers, by code
 constexpr int MAKER_CACHE_SLOTS = 256;
-constexpr int MAKER_NAME_SIZE = 16; // as its column shows one: 15 characters
+constexpr int MAKER_NAME_SIZE = sizeof(Manuf_record::name); // whole, for a wide screen
+
+// The screen width the lists are laid out for, and at which they are as
+// they always were: a narrower screen gets the same lines (cut by their
+// windows), a wider one wider lines.
+constexpr int LIST_SCREEN_COLUMNS = 80;
+static_assert(records_list_width(records_list_columns(Record_list::manufacturers)) == 72 &&
+                  records_list_width(records_list_columns(Record_list::products)) == 72 &&
+                  records_list_width(records_list_columns(Record_list::maker_products)) == 74,
+              "the lines at 80 columns are 72, 72 and 74 characters long");
 
 // Lines
 // A price with two decimals, right-aligned in width columns (printf's
 // "%*.2lf"), into text (size bytes, at least PRICE_TEXT_MAX + 1).
 void listing_price_text(double price, int width, char *text, size_t size);
-// The manufacturer list: name, first phone of 800 and Reg, last address line.
-void listing_manuf_line(const Manuf_record &record, char *line);
-// A product in the product window of the manufacturer screen.
-void listing_manuf_product_line(const Product_record &record, char *line);
+// The cells each column of list takes, and the most characters it shows, on
+// a screen screen_columns wide.
+struct List_widths {
+  int16_t width[LIST_COLUMNS_MAX];
+  int16_t shown[LIST_COLUMNS_MAX];
+};
+List_widths listing_widths(const List_columns &list, int screen_columns);
+// The manufacturer list: name, first phone of 800 and Reg, last address
+// line, each trimmed at both ends.
+void listing_manuf_line(const Manuf_record &record, int screen_columns, char *line);
+// A product in the product window of the manufacturer screen: name, price,
+// platform, type.
+void listing_manuf_product_line(const Product_record &record, int screen_columns, char *line);
 // The product list: name, platform, manufacturer's name, type, price.
-void listing_product_line(const Product_record &record, const char *manufacturer, char *line);
+void listing_product_line(const Product_record &record, const char *manufacturer,
+                          int screen_columns, char *line);
 // A further phone: label and number (PHONE_LINE_SIZE bytes).
 void listing_phone_line(const Phone_record &record, char *line);
 

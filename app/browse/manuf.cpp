@@ -26,6 +26,9 @@
 
 namespace {
 
+// Where the screen was opened from: the rows of its keys that hold there.
+enum : unsigned { FROM_MENU = 1, FROM_PRODUCT = 2 };
+
 // The manufacturer screen's keys: its dispatch, its help bar and its F1 help.
 const Screen_keys_row browse_rows[] = {
     {browse_next, {KEY_N, KEY_LOWER_N}, "/HN/Next", "N", "the next manufacturer, in name order", 0},
@@ -54,7 +57,19 @@ const Screen_keys_row browse_rows[] = {
      "Enter",
      "the highlighted product of the list below, on its own form",
      0},
-    {browse_quit, {KEY_ESC}, "/HESC/N Quit", "Esc", "back to the main menu", 0},
+    {browse_copy,
+     {KEY_C, KEY_LOWER_C},
+     nullptr,
+     "C",
+     "copy this manufacturer to the clipboard, as zorvik-find --format tsv writes it",
+     0},
+    {browse_quit, {KEY_ESC}, "/HESC/N Quit", "Esc", "back to the main menu", FROM_MENU},
+    {browse_quit,
+     {KEY_ESC},
+     "/HESC/N Quit",
+     "Esc",
+     "back to the product screen, on its product",
+     FROM_PRODUCT},
     {SCREEN_KEYS_OTHER,
      {},
      nullptr,
@@ -62,8 +77,13 @@ const Screen_keys_row browse_rows[] = {
      "move through the product list",
      0},
 };
+// The screen opened from the main menu, and with M from the product screen.
 const Screen_keys browse_keys = {browse_rows, std::size(browse_rows), "  ",
                                  "Esc goes back to the main menu, where Quit Program ends Zorvik."};
+const Screen_keys maker_keys = {
+    browse_rows, std::size(browse_rows), "  ",
+    "Esc goes back to the product screen, and Esc there to the main menu, where Quit Program "
+    "ends Zorvik."};
 
 enum Phone_keys : int16_t { phone_close };
 const Screen_keys_row phone_rows[] = {
@@ -77,8 +97,8 @@ const Screen_keys_row phone_rows[] = {
 };
 const Screen_keys phone_keys = {
     phone_rows, std::size(phone_rows), "  ",
-    "Esc goes back to the browse screen, and Esc there to the main menu, where Quit Program "
-    "ends Zorvik."};
+    "Esc goes back to the browse screen; from there Esc leads back to the main menu, where "
+    "Quit Program ends Zorvik."};
 
 const char NO_PRODUCTS[] = "No products for this manufacturer";
 
@@ -92,11 +112,14 @@ const char *item_text(void *context, int item) {
 const Browse_search type_list = {" Find Manufacturer Type List ",
                                  "Manuf_screen::type_search: Unable to create search"};
 
-// The product window: 72 columns, and the rows between the manufacturer
-// form (rows 2 to 13 with its shadow) and the help bar, less its own frame
-// rows and shadow row: 7 rows on 25 screen rows.
+// The product window: 72 columns on 80 screen columns (more on a wider
+// screen: layout_columns), and the rows between the manufacturer form (rows
+// 2 to 13 with its shadow) and the help bar, less its own frame rows and
+// shadow row: 7 rows on 25 screen rows.
 constexpr int PRODUCT_COLUMNS = 72, PRODUCT_TAKEN = 18;
-constexpr int PRODUCT_ITEM_WIDTH = 77; // a line may be cut at the window's edge
+// At 80 screen columns the pane shows 71 of a line's 74 characters: the
+// window cuts the end of the type.
+constexpr int PRODUCT_ITEM_WIDTH = 77;
 constexpr uint16_t PRODUCT_PLACE = WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP;
 constexpr int PRODUCT_ROW = -1, PRODUCT_COLUMN = 1; // one row above the bottom
 constexpr int PHONE_ROWS = 9, PHONE_COLUMNS = 41;
@@ -142,22 +165,56 @@ int16_t Manuf_screen::loop() {
     error.warn("do_manuf: Unable to get first record");
     return -1;
   }
+  browse(false, -1);
+  return 0;
+}
+
+void Manuf_screen::browse(bool from_product, Record_number product) {
+  const Screen_keys &table = from_product ? maker_keys : browse_keys;
+  unsigned shown = from_product ? FROM_PRODUCT : FROM_MENU;
   browse_list_build(list, " Manufacturers List ", manuf1.count, lists);
-  screen_keys_help_bar(browse_keys);
+  screen_keys_help_bar(table, 0, shown);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
+  product_highlight(product);
   browse_run(
-      manuf1, keys, browse_keys,
+      manuf1, keys, table,
       {.show = [this](Record_number record) { form_update(record, 1); },
        .list = [this] { show_list(); },
        .find = [this] { find(); },
        .phones =
            [this] { browse_keeping_help([this] { show_phones(manuf1.get(INDEX_CURRENT, 1)); }); },
        .enter = [this] { enter_product(); },
-       .before_key = [this] { wind_select(product_window); }});
+       .maker = nullptr,
+       .copy = [this] { browse_copy_record(lists, manuf1.get(INDEX_CURRENT, 1)); },
+       .before_key = [this] { wind_select(product_window); }},
+      shown);
   browse_list_remove(list);
   form.hide();
   prod_list_hide();
-  return 0;
+}
+
+void Manuf_screen::maker_browse(Record_number manufacturer, Record_number product) {
+  Manuf_record maker;
+  if (records_read(manufacturers, manufacturer, maker) == -1) {
+    error.warn("Manuf_screen::maker_browse: Unable to get the manufacturer");
+    return;
+  }
+  if (browse_locate(manuf1, maker.name, manufacturer, manuf1.position,
+                    "Manuf_screen::maker_browse: Unable to find manufacturer in the index"))
+    browse_keeping_help([this, product] { browse(true, product); });
+}
+
+// The product list on product, as high in the window as leaves no row
+// empty below the last product; nothing when the list does not hold it.
+void Manuf_screen::product_highlight(Record_number product) {
+  if (product_pick == nullptr || product == -1)
+    return;
+  int count = product_pick->count, rows = product_pane->height;
+  for (int row = 0; row < count; row++)
+    if (product_record(row) == product) {
+      pick_goto(product_pick, row, std::clamp(rows - (count - row), 0, row));
+      return;
+    }
 }
 
 void Manuf_screen::enter_product() {
@@ -235,8 +292,9 @@ void Manuf_screen::prod_list_display(int32_t code) {
 }
 
 Window *Manuf_screen::product_window_make(Pane **pane) {
-  Window *window = wind_add(wind_list, pane, nullptr, layout_rows(PRODUCT_TAKEN), PRODUCT_COLUMNS,
-                            color.list_fg, color.list_bg, FRAME_BOXED);
+  Window *window =
+      wind_add(wind_list, pane, nullptr, layout_rows(PRODUCT_TAKEN),
+               layout_columns(PRODUCT_COLUMNS), color.list_fg, color.list_bg, FRAME_BOXED);
   if (window != nullptr)
     frame_title_add(*pane, " Products List ");
   return window;
@@ -247,7 +305,7 @@ Window *Manuf_screen::product_window_make(Pane **pane) {
 Pick *Manuf_screen::product_pick_make(Pane *pane, int lines) {
   if (pane->height < lines)
     frame_scroll_bar_add(pane);
-  Pick *pick = pick_create(this, PRODUCT_ITEM_WIDTH, lines, 1, 1, 1, 0);
+  Pick *pick = pick_create(this, layout_columns(PRODUCT_ITEM_WIDTH), lines, 1, 1, 1, 0);
   if (pick != nullptr) {
     pick_attribute(pick, PICK_PAIR_CURSOR, color.list_bar_fg, color.list_bar_bg);
     pick_function_set(pick, product_line_text, PICK_SLOT_TEXT);
@@ -291,7 +349,7 @@ const char *Manuf_screen::product_line_text(void *screen, int row) {
   Product_record product;
   if (records_read(shown->products, shown->product_record(row), product) == -1)
     return "*** Deleted ***";
-  listing_manuf_product_line(product, shown->product_line);
+  listing_manuf_product_line(product, layout_screen_columns(), shown->product_line);
   return shown->product_line;
 }
 

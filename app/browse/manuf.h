@@ -6,8 +6,9 @@
 // The application object owns the one screen and wires it to the files it
 // reads: manuf.dat in manuf1 order, the products of a manufacturer through
 // prod1, its further phones through phone1. The product screen (which shows
-// a product of the list, and is shown the manufacturer of a product) is
-// reached through a reference. The product window is made once and shown
+// a product of the list, and is shown the manufacturer of a product, or has
+// it browsed here with M until Esc) is reached through a reference. The
+// product window is made once and shown
 // and hidden (and made again, in its place, when the screen changes size);
 // the manufacturer list window lives only while loop runs.
 //
@@ -42,7 +43,7 @@ public:
   Index &prod1; // products by manufacturer code
   Dfile &phones;
   Index &phone1; // further phones by manufacturer code
-  // " Products List ", 72 wide, 7 rows on 25 screen rows (more on a taller screen)
+  // " Products List ", 72 x 7 on an 80 x 25 screen (larger on a larger one)
   Window *product_window;
   Pane *product_pane;
   Pick *product_pick;       // null while no product list is shown
@@ -101,8 +102,13 @@ public:
   void manufacturer_show(Record_number record) override;
   void manufacturer_hide() override;
   void phones_show(Record_number record) override { show_phones(record); }
+  void maker_browse(Record_number manufacturer, Record_number product) override;
 
 private:
+  // Runs the screen from manuf1's current entry until Esc, opened from the
+  // main menu or from the product screen, product (or -1) highlighted.
+  void browse(bool from_product, Record_number product);
+  void product_highlight(Record_number product);
   Window *product_window_make(Pane **pane);
   Pick *product_pick_make(Pane *pane, int lines);
   static void product_window_fit(void *context);

@@ -42,6 +42,19 @@ const Screen_keys_row browse_rows[] = {
      "+",
      "the further phone numbers of the product's manufacturer",
      0},
+    {browse_maker,
+     {KEY_M, KEY_LOWER_M},
+     "/HM/Naker",
+     "M",
+     "the product's manufacturer on the manufacturer screen, with this product highlighted in "
+     "its product list; Esc there comes back here",
+     0},
+    {browse_copy,
+     {KEY_C, KEY_LOWER_C},
+     nullptr,
+     "C",
+     "copy this product to the clipboard, as zorvik-find --format tsv writes it",
+     0},
     {browse_quit, {KEY_ESC}, "/HESC/N Quit", "Esc", "back to the main menu", 0},
 };
 const Screen_keys browse_keys = {browse_rows, std::size(browse_rows), "  ",
@@ -103,6 +116,8 @@ int16_t Product_screen::loop() {
                       browse_keeping_help([this] { manuf_view.phones_show(manufacturer); });
                   },
               .enter = nullptr,
+              .maker = [this] { maker_browse(); },
+              .copy = [this] { browse_copy_record(lists, prod2.get(INDEX_CURRENT, 1)); },
               .before_key = nullptr});
   browse_list_remove(list);
   form.hide();
@@ -120,15 +135,25 @@ void Product_screen::form_update(Record_number record, int16_t flag) {
   }
   browse_form_fill(form, columns_product, &shown);
   Manuf_record maker;
-  manufacturer = link_product_manufacturer(manuf3, shown.manuf_code);
-  if (manufacturer == -1 || records_read(manufacturers, manufacturer, maker) == -1)
-    memset(&maker, 0, sizeof maker);
+  manufacturer = browse_maker_read(lists.listing, shown, maker);
   form.fill_field(product_field_manufacturer, maker.name);
   form.display(-2, 1, WIND_ROW_BOTTOM | WIND_COLUMN_ABSOLUTE,
                flag != 0 ? double_frame : single_frame);
   if (flag == 0)
     return;
   manuf_view.manufacturer_show(manufacturer);
+}
+
+// Its manufacturer's screen, and back on this product; nothing for a product
+// without one (manuf3 then stands on a neighbour).
+void Product_screen::maker_browse() {
+  if (manufacturer == -1)
+    return;
+  Record_number product = prod2.get(INDEX_CURRENT, 1);
+  form.hide();
+  manuf_view.manufacturer_hide();
+  manuf_view.maker_browse(manufacturer, product);
+  form_update(product, 1);
 }
 
 void Product_screen::show_list() {

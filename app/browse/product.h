@@ -2,7 +2,8 @@
 // the bottom of the screen with its manufacturer on the manufacturer form
 // above, stepped through in name order; the list of all products with
 // type-ahead (digits too), the finds by name, type and platform, the search
-// over four fields, and the further phones of the product's manufacturer.
+// over four fields, the further phones of the product's manufacturer, and
+// that manufacturer on its own screen (M).
 //
 // The application object owns the one screen and wires it to products.dat in
 // prod2 order and to the manufacturers through manuf3. The manufacturer
@@ -58,6 +59,9 @@ public:
   // The product list with type-ahead; shows the product chosen (or the one
   // shown before, after Esc).
   void show_list();
+  // M: the product's manufacturer on the manufacturer screen until Esc
+  // there, then this screen again on the same product.
+  void maker_browse();
 
   // Finding and searching
   void find();   // by name, type or platform

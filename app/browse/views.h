@@ -32,6 +32,10 @@ public:
   virtual void manufacturer_hide() = 0;
   // The further phones of manufacturer record, until Esc.
   virtual void phones_show(Record_number record) = 0;
+  // The manufacturer screen on manufacturer record, as it is browsed, with
+  // product highlighted in its product list, until Esc; nothing but a
+  // warning when the record cannot be read or is not in the name order.
+  virtual void maker_browse(Record_number manufacturer, Record_number product) = 0;
 
 protected:
   ~Manuf_view() = default;

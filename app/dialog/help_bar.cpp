@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/dialog/error.h"
+#include "app/dialog/keyboard.h"
 #include "app/dialog/olist.h"
 #include "app/dialog/strfunc.h"
 #include "app/dialog/syscolor.h"
@@ -94,6 +95,13 @@ void help_bar_pop() {
     bar_stack.remove(OLIST_CURRENT, 1);
   }
   help_bar(nullptr, 0);
+}
+
+void help_bar_notice(const char *text) {
+  keyboard_notice(nullptr); // a notice still shown gives its text back first
+  help_bar_push();
+  help_bar(text, 0);
+  keyboard_notice(help_bar_pop);
 }
 
 void help_bar_attach(List *windows) {

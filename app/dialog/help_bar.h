@@ -31,6 +31,11 @@ void help_bar_push();
 // saved the current text stays and is shown centred again.
 void help_bar_pop();
 
+// Shows text (centred) in place of the bar's text for a moment: until the
+// next key, KEYBOARD_NOTICE_MS at most (keyboard_notice); then the text it
+// replaced comes back.
+void help_bar_notice(const char *text);
+
 // The window list the bar's window is made on (null: none, when the screen
 // manager destroys its list): the next help_bar starts afresh (80 blanks, a
 // new window). The saved texts stay.

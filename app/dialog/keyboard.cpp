@@ -1,7 +1,9 @@
 #include "app/dialog/keyboard.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <iterator>
 
 #include "lib/keycode.h"
@@ -13,6 +15,8 @@ static Keyboard_mouse_handler mouse_handler = nullptr;
 static Keyboard_wait_hook wait_hook = nullptr;
 // A resize handled while long work ran still owes its working-clear call.
 static bool resize_owed = false;
+static Keyboard_notice_end notice_end = nullptr;
+static std::chrono::steady_clock::time_point notice_since;
 // Keys typed ahead of an Esc that long work looked for: taken from the
 // input to reach the Esc, they are still the next keys, in their order.
 static uint16_t typed_ahead[16];
@@ -29,6 +33,36 @@ void keyboard_handlers_set(Keyboard_resize_handler resize, Keyboard_mouse_handle
 }
 
 void keyboard_wait_hook_set(Keyboard_wait_hook hook) { wait_hook = hook; }
+
+static void notice_over() {
+  Keyboard_notice_end end = notice_end;
+  notice_end = nullptr;
+  if (end != nullptr)
+    end();
+}
+
+void keyboard_notice(Keyboard_notice_end end) {
+  notice_over();
+  notice_end = end;
+  notice_since = std::chrono::steady_clock::now();
+}
+
+// While a notice shows, waits for a key to come or its time to end; the key
+// (or an event) is left for the read. The key check answers at once, so the
+// wait looks every NOTICE_LOOK_MS: no key waits longer than that for it.
+static void notice_wait() {
+  constexpr long NOTICE_LOOK_MS = 10;
+  uint16_t code = 0;
+  while (notice_end != nullptr && pc_key_check(&code) == 0) {
+    auto shown = std::chrono::steady_clock::now() - notice_since;
+    if (shown >= std::chrono::milliseconds(KEYBOARD_NOTICE_MS)) {
+      notice_over();
+      return;
+    }
+    struct timespec look = {0, NOTICE_LOOK_MS * 1000000L};
+    nanosleep(&look, nullptr);
+  }
+}
 
 // The press of any button stands for a key; releases and drags for none.
 static uint16_t mouse_press() {
@@ -64,11 +98,15 @@ uint16_t get_key() {
     code = typed_ahead[0];
     typed_ahead_count--;
     std::copy(typed_ahead + 1, typed_ahead + 1 + typed_ahead_count, typed_ahead);
+    notice_over();
     return code;
   }
+  notice_wait();
   while (pc_key_read(&code) == 0)
-    if (event_key(&code))
+    if (event_key(&code)) {
+      notice_over();
       return code;
+    }
   if (!program_ending)
     program_exit(1);
   return KEY_ESC;

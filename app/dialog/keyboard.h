@@ -36,6 +36,15 @@ bool keyboard_escape_waiting();
 // handler (working clear) as get_key would, and the look goes on.
 bool keyboard_key_waiting();
 
+// A notice on the screen (the help bar's "Copied") that lasts for a
+// moment: until the next key, and KEYBOARD_NOTICE_MS at most. end is called
+// once: when the time is up while get_key waits, or as get_key returns the
+// next key, before the screen acts on it. A notice still showing is ended
+// first; null sets none.
+typedef void (*Keyboard_notice_end)(void);
+inline constexpr unsigned KEYBOARD_NOTICE_MS = 1500;
+void keyboard_notice(Keyboard_notice_end end);
+
 // Ends the program with status through the exit routines. Does not return.
 [[noreturn]] void program_exit(int status);
 

@@ -6,7 +6,9 @@
 // manufacturers or products, of search results, of a manufacturer's
 // products) take the rows between what stands above them and the help bar:
 // more rows on a taller screen, fewer on a shorter one so that the help bar
-// stays in sight; their widths stay. A window that depends on the screen's
+// stays in sight; on a screen wider than 80 columns they are as much wider
+// (their lines show more of each field), on a narrower one their widths
+// stay. A window that depends on the screen's
 // size is made to the size the screen has then; its owner watches for a
 // change (layout_watch) and makes it again at the new size, in its place,
 // when layout_changed tells of one.
@@ -27,6 +29,13 @@ int layout_rows(int taken);
 // it, its two frame rows, the row below it (its shadow, where it has one)
 // and the help bar. 19 rows of list on 25 screen rows.
 inline constexpr int LAYOUT_LIST_TAKEN = 6;
+
+// Columns
+// The screen's columns (80 while there is no screen).
+int layout_screen_columns();
+// The columns of a window that is columns wide on an 80-column screen: as
+// many more as the screen has beyond 80; a narrower screen keeps columns.
+int layout_columns(int columns);
 
 // Watching for a change of size
 typedef void (*Layout_hook)(void *context);

@@ -33,9 +33,11 @@ constexpr int16_t AND_OR_ENTRY_COLUMN = 53; // after "And/Or:" and a blank
 // How the criteria lines are written: at their columns, in the pane's colours.
 constexpr uint16_t CRITERIA_TEXT = PANE_OWN_COLOURS | PANE_CUT_AT_EDGE | PANE_AT_COLUMN;
 
-constexpr int16_t RESULT_COLUMNS = 74;
+// The result window's columns and line width at 80 screen columns (more on
+// a wider screen: layout_columns).
+constexpr int RESULT_COLUMNS = 74;
 constexpr uint16_t RESULT_OPTIONS = WIND_FRAME_1 | WIND_BORDER_2;
-constexpr int RESULT_ITEM_WIDTH = 74, RESULT_FIRST_COUNT = 400;
+constexpr int RESULT_FIRST_COUNT = 400;
 constexpr uint16_t RESULT_PLACE = WIND_LEVEL_TOP | WIND_ROW_ABSOLUTE | WIND_COLUMN_CENTRE;
 constexpr int32_t FIRST_CAPACITY = 512;
 
@@ -48,7 +50,7 @@ const char WORKING_FIRST[] = "Working, please wait ... ";
 const char WORKING_MORE[] = "Working, please wait ...";
 // The result list's keys: End is held back, as the number of results is
 // still open; Down and PgDn look for more before the key set moves.
-enum Result_keys : int16_t { result_choose, result_quit, result_more, result_held };
+enum Result_keys : int16_t { result_choose, result_quit, result_more, result_held, result_copy };
 const Screen_keys_row result_rows[] = {
     {result_more,
      {KEY_DOWN, KEY_PGDN},
@@ -68,6 +70,12 @@ const Screen_keys_row result_rows[] = {
      nullptr,
      "End",
      "does nothing here; Down and PgDn go on through the results",
+     0},
+    {result_copy,
+     {KEY_C, KEY_LOWER_C},
+     nullptr,
+     "C",
+     "copy the highlighted record to the clipboard, as zorvik-find --format tsv writes it",
      0},
 };
 const Screen_keys result_keys = {
@@ -161,7 +169,8 @@ Search::Search(const char *title, Search_function search_function, Search_item i
                void *search_context)
     : window(nullptr), pane(nullptr), pick(nullptr), function(search_function), item_function(item),
       context(search_context), finished(0), capped(0), most(SEARCH_MAX_RESULTS), stopped(0),
-      stopping(0), total(nullptr), background(nullptr), count_title(nullptr), kept{} {
+      stopping(0), total(nullptr), background(nullptr), copy(nullptr),
+      count_title(nullptr), kept{} {
   if (result_key_set != nullptr && result_key_set->windows != wind_list) {
     keys_kill(result_key_set);
     result_key_set = nullptr;
@@ -183,9 +192,9 @@ Search::Search(const char *title, Search_function search_function, Search_item i
   }
   plan = {.title = title,
           .rows = layout_rows(LAYOUT_LIST_TAKEN),
-          .columns = RESULT_COLUMNS,
+          .columns = layout_columns(RESULT_COLUMNS),
           .options = RESULT_OPTIONS,
-          .item_width = RESULT_ITEM_WIDTH,
+          .item_width = layout_columns(RESULT_COLUMNS),
           .items = this,
           .count = RESULT_FIRST_COUNT,
           .text = result_text,
@@ -219,6 +228,7 @@ Search::~Search() {
 void Search::fit(void *context) {
   auto *search = static_cast<Search *>(context);
   search->plan.rows = layout_rows(LAYOUT_LIST_TAKEN);
+  search->plan.columns = search->plan.item_width = layout_columns(RESULT_COLUMNS);
   search->plan.count = search->pick->count;
   // The bar shows whenever results are hidden: some still to come, or more
   // than the new rows hold.
@@ -394,6 +404,9 @@ Record_number Search::loop() {
     } else if (action == result_choose) {
       chosen = true;
       done = true;
+    } else if (action == result_copy) {
+      if (copy != nullptr && pick->current >= 0 && pick->current < found())
+        copy(context, results[static_cast<size_t>(pick->current)]);
     } else if (action != result_held) {
       if (key == KEY_DOWN && pick->current + 1 >= found())
         look_ahead(1);

@@ -8,8 +8,9 @@
 // order asked. Search runs a screen's search function, collects the record
 // numbers it returns and lets the user pick one.
 //
-// The result window is as tall as the screen leaves a list (layout.h) and
-// is made again at the new rows when the screen changes size.
+// The result window is as tall as the screen leaves a list, as much wider
+// than 74 columns as the screen is wider than 80 (layout.h), and is made
+// again at the new size when the screen changes size.
 //
 // A search that runs long shows its progress and stops on Esc, keeping the
 // results found so far, all of them listed at once (none, when it had found
@@ -63,6 +64,8 @@ typedef bool (*Search_background)(void *context);
 // numbers found is handed over in place of a null context); valid until
 // the next call.
 typedef const char *(*Search_item)(void *context, int item);
+// C on the result list: copies result record out (to the clipboard).
+typedef void (*Search_copy)(void *context, Record_number record);
 
 inline constexpr int32_t SEARCH_MAX_RESULTS = PICK_COUNT_MAX;
 
@@ -94,6 +97,7 @@ public:
   int16_t stopping;                   // stopped, and what was found comes now, all of it
   Search_total total;                 // or null: the count is known when finished
   Search_background background;       // or null: none runs between keys
+  Search_copy copy;                   // or null: C does nothing
   Rail *count_title;                  // on the bottom frame line once the count is known
 
   // Builds the result window (hidden) and its pick list; failure through

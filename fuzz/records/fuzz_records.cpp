@@ -5,8 +5,9 @@
 // Input: record bytes (used as a manufacturer, a product and a phone record
 // in turn, and as the data and index files of a product list), then a
 // script, then one byte giving the script's length. Every field must end
-// inside its width once terminated, every line inside its buffer, and every
-// key in its key size.
+// inside its width once terminated, every line inside its buffer (at any
+// screen width, the manufacturer line with its bars where its column widths
+// put them), and every key in its key size.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -45,12 +46,32 @@ void check_terminated(Manuf_record record) {
     check_field(*field);
 }
 
+// The manufacturer line has no column that can outgrow its width: it is as
+// long as its columns and bars, with each bar where the widths put it,
+// whatever the fields hold (even the bar's own byte).
+void check_manuf_line(const char *line, int screen_columns) {
+  const List_columns &columns = records_list_columns(Record_list::manufacturers);
+  List_widths widths = listing_widths(columns, screen_columns);
+  size_t at = 0;
+  for (int16_t k = 0; k < columns.count; k++) {
+    FUZZ_CHECK(widths.shown[k] <= widths.width[k] && widths.width[k] >= columns.columns[k].width);
+    at += static_cast<size_t>(widths.width[k]);
+    if (k + 1 < columns.count) {
+      FUZZ_CHECK(line[at] == '\xB3');
+      at++;
+    }
+  }
+  FUZZ_CHECK(strlen(line) == at);
+}
+
 void check_lines(const uint8_t *data, size_t size, FuzzedDataProvider &script) {
   char line[LIST_LINE_SIZE];
+  int screen_columns = script.ConsumeIntegralInRange(1, 255);
   Manuf_record manuf = record_from<Manuf_record>(data, size);
   check_terminated(manuf);
-  listing_manuf_line(manuf, line);
+  listing_manuf_line(manuf, screen_columns, line);
   check_line(line, sizeof line);
+  check_manuf_line(line, screen_columns);
 
   Product_record product = record_from<Product_record>(data, size);
   if (script.ConsumeBool()) {
@@ -58,10 +79,10 @@ void check_lines(const uint8_t *data, size_t size, FuzzedDataProvider &script) {
                               99999999.99f, 100000000.0f, -9999999.99f, 1e-45f,  -0.0f};
     product.price = script.PickValueInArray(specials);
   }
-  listing_manuf_product_line(product, line);
+  listing_manuf_product_line(product, screen_columns, line);
   check_line(line, sizeof line);
   std::string maker = script.ConsumeRandomLengthString(300);
-  listing_product_line(product, maker.c_str(), line);
+  listing_product_line(product, maker.c_str(), screen_columns, line);
   check_line(line, sizeof line);
 
   char phone_line[PHONE_LINE_SIZE];

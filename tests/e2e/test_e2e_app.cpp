@@ -7,7 +7,8 @@
 // usage, and the argument named on stderr), Directory (started from another
 // directory), EscStops (a long search stopped from the keyboard while its gage
 // shows), Help (F1 and ? through the terminal: the help window over the
-// browse screen, the screen and cursor back after Esc or ?).
+// browse screen, the screen and cursor back after Esc or ?), CopyOut (C: the
+// record as zorvik-find writes it through OSC 52, none on the console).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/command_output.h"
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -364,6 +366,49 @@ TEST(E2eApp, HelpOverTheBrowseScreenAndBack) {
   term.send("q");
   ASSERT_TRUE(term.wait_exit());
   EXPECT_EQ(term.exit_status(), 0);
+}
+
+// C sends the record as zorvik-find writes it, through OSC 52 ahead of the
+// screen that says "Copied"; the bar comes back a moment later. On the
+// Linux console, which has no such clipboard, nothing is sent and the bar
+// says so.
+TEST(E2eApp, CopyOutThroughTheTerminalsClipboard) {
+  // zorvik-find reads the catalogue beside it, the program's own.
+  std::string expected =
+      command_output(std::string(ZORVIK_BIN_DIR) + "/zorvik-find --name Logiciels");
+  ASSERT_NE(expected.find("\tLogiciels Bérénice\t"), std::string::npos) << expected;
+  struct Case {
+    std::string term;
+    std::vector<std::string> writes;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"xterm-256color", {expected}, "Copied"},
+      {"linux", {}, "Not copied: this terminal takes no clipboard text"},
+  };
+  for (const Case &c : cases) {
+    E2e_options options;
+    options.term = c.term;
+    E2e_terminal term({PROGRAM}, options);
+    ASSERT_TRUE(term.started());
+    ASSERT_TRUE(term.wait_idle());
+    key(term, VTERM_KEY_ENTER);
+    type(term, "m");
+    type(term, "llog");
+    key(term, VTERM_KEY_ENTER);
+    ASSERT_GE(row_of(term, "Name: Logiciels B"), 0) << c.term;
+    std::string bar = term.row_text(24);
+    size_t before = term.output().size();
+    term.send("c");
+    ASSERT_TRUE(term.wait_output(c.said, before)) << c.term;
+    ASSERT_TRUE(term.wait_idle()) << "the bar back after a moment";
+    EXPECT_EQ(e2e_clipboard_writes(term.output(), before), c.writes) << c.term;
+    EXPECT_EQ(term.row_text(24), bar) << c.term;
+    key(term, VTERM_KEY_ESCAPE);
+    term.send("q");
+    ASSERT_TRUE(term.wait_exit());
+    EXPECT_EQ(term.exit_status(), 0);
+  }
 }
 
 // Ctrl-Z while the long search runs gives the terminal back; fg (SIGCONT)

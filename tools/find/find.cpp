@@ -581,6 +581,6 @@ int find_main(int argc, char **argv) {
   static char buffer[1 << 16];
   if (isatty(STDOUT_FILENO) == 0)
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  return options.action == find_ids ? identify_run(options, database)
+  return options.action == find_ids ? identify_run(options.ids, options.format, database)
                                     : search_run(options, database);
 }

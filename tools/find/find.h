@@ -24,7 +24,7 @@
 //
 // The options are read whole before anything is opened, so a bad command
 // line is told without touching the catalogue. Records are written as they
-// are found (rows.h), through a buffered standard output: what the search
+// are found (db/rows.h), through a buffered standard output: what the search
 // holds is bounded by the scan, never by the number of results.
 //
 // Exit status, as grep's: 0 something matched, 1 nothing did, 2 a bad
@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/find/rows.h"
+#include "db/rows.h"
 
 enum Find_actions : int16_t {
   find_search,  // search and write what matches

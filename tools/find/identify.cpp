@@ -13,8 +13,8 @@
 #include "db/cp437.h"
 #include "db/index.h"
 #include "db/records.h"
+#include "db/rows.h"
 #include "search/ids.h"
-#include "tools/find/rows.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ struct Id_row {
 };
 
 constexpr Column text_column(const char *name, size_t offset, size_t size) {
-  return {name, Column_kind::text, offset, size};
+  return Column{.name = name, .kind = Column_kind::text, .offset = offset, .size = size};
 }
 
 constexpr Column id_row_columns[] = {
@@ -43,7 +43,10 @@ constexpr Column id_row_columns[] = {
     text_column("status", offsetof(Id_row, status), sizeof(Id_row::status)),
     text_column("kind", offsetof(Id_row, kind), sizeof(Id_row::kind)),
     text_column("id", offsetof(Id_row, id), sizeof(Id_row::id)),
-    {"manuf_code", Column_kind::code, offsetof(Id_row, manuf_code), sizeof(Id_row::manuf_code)},
+    Column{.name = "manuf_code",
+           .kind = Column_kind::code,
+           .offset = offsetof(Id_row, manuf_code),
+           .size = sizeof(Id_row::manuf_code)},
     text_column("manufacturer", offsetof(Id_row, manufacturer), sizeof(Id_row::manufacturer)),
     text_column("product", offsetof(Id_row, product), sizeof(Id_row::product)),
     text_column("address1", offsetof(Id_row, address1), sizeof(Id_row::address1)),
@@ -344,15 +347,10 @@ int lines_identify(Identify_run &run, FILE *stream) {
 
 } // namespace
 
-int identify_run(const Find_options &options, Database &database) {
-  Identify_run run{database,
-                   {},
-                   rows_layout(options.format, id_row_table, false),
-                   Maker_reader(database),
-                   {},
-                   "",
-                   false,
-                   false};
+int identify_run(const std::vector<const char *> &ids, Row_formats format, Database &database) {
+  Identify_run run{
+      database, {},   rows_layout(format, id_row_table, false), Maker_reader(database), {}, "",
+      false,    false};
   bool trouble = false;
   if (run.table.load(database.products) == -1) {
     fprintf(stderr, "zorvik-find: %sproducts.dat cannot be read to its end: %s\n",
@@ -362,7 +360,7 @@ int identify_run(const Find_options &options, Database &database) {
   run.table.private_maker_find(database.manuf1, database.manufacturers);
   rows_header(run.layout, &run.line);
   fwrite(run.line.data(), 1, run.line.size(), stdout);
-  for (const char *input : options.ids) {
+  for (const char *input : ids) {
     if (strcmp(input, "-") != 0) {
       identify_one(run, input);
     } else if (lines_identify(run, stdin) == -1) {

@@ -27,15 +27,18 @@
 //                 vendor known for a device that is not, the longer blocks
 //                 inside a prefix, why an input is no id
 //
-// in the formats of the rest of the tool (tools/find/rows.h).
+// in the formats of the rest of the tool (db/rows.h).
 //
 // Exit status: 0 when every input is registered or private, 1 when any is
 // local, multicast or unregistered, 2 when any is invalid, or the catalogue
 // could not be read whole, or the answers could not be written.
 #pragma once
 
-#include "db/database.h"
-#include "tools/find/find.h"
+#include <vector>
 
-// Answers options.ids from database: the exit status.
-int identify_run(const Find_options &options, Database &database);
+#include "db/database.h"
+#include "db/rows.h"
+
+// Answers ids (arguments of --id, "-" for standard input) from database in
+// format: the exit status.
+int identify_run(const std::vector<const char *> &ids, Row_formats format, Database &database);

@@ -225,13 +225,29 @@ bool dangles(std::string_view word) {
   return false;
 }
 
+// A word that names the number after it ("No 3", "Suite 200"): a street
+// line whose later words were left out must not end in one, or it reads as
+// if the number had been cut off.
+bool names_a_number(std::string_view word) {
+  for (std::string_view label :
+       {"No",  "No.",  "Nr",  "Nr.", "#",    "Number",   "Suite", "Ste", "Unit",  "Room", "Rm",
+        "Apt", "Flat", "Box", "Lot", "Bldg", "Building", "Block", "Blk", "Floor", "Fl",   "Km"})
+    if (same_letters(word, label))
+      return true;
+  return false;
+}
+
+// What may not end a text that lost its later words: joining words, and in
+// a street line the words that name a number too.
+enum class Line_kind { name, street };
+
 // Without what would dangle at the end: a joining word, a comma.
-void trim_end(Words *words) {
+void trim_end(Words *words, Line_kind kind = Line_kind::name) {
   while (!words->empty()) {
     std::string &last = words->back().text;
     while (!last.empty() && std::string_view(",;:-/&(").find(last.back()) != std::string::npos)
       last.pop_back();
-    if (!last.empty() && !dangles(last))
+    if (!last.empty() && !dangles(last) && !(kind == Line_kind::street && names_a_number(last)))
       return;
     words->pop_back();
   }
@@ -239,7 +255,7 @@ void trim_end(Words *words) {
 
 // The first words while they fit, without what would dangle at their end
 // or a bracket left open.
-Words first_words(const Words &words, size_t width) {
+Words first_words(const Words &words, size_t width, Line_kind kind) {
   Words kept;
   for (const Word &w : words) {
     kept.push_back(w);
@@ -248,14 +264,14 @@ Words first_words(const Words &words, size_t width) {
       break;
     }
   }
-  trim_end(&kept);
+  trim_end(&kept, kind);
   std::string text = joined(kept);
   size_t open = text.rfind('(');
   if (open != std::string::npos && text.find(')', open) == std::string::npos) {
     Words before = kept;
     while (!before.empty() && length(before) > open)
       before.pop_back();
-    trim_end(&before);
+    trim_end(&before, kind);
     if (!before.empty()) // else the bracket opens inside the first word: it stays
       kept = before;
   }
@@ -281,8 +297,8 @@ Fitted cut(std::string_view text, size_t width) {
 
 // What is left when no abbreviation is enough: the first words, or a cut
 // of a first word that alone is too long.
-Fitted leave_words_out(const Words &words, size_t width) {
-  Words kept = first_words(words, width);
+Fitted leave_words_out(const Words &words, size_t width, Line_kind kind) {
+  Words kept = first_words(words, width, kind);
   if (kept.empty())
     return cut(joined(words), width);
   return {joined(kept), Fit_how::words_left_out, false};
@@ -327,7 +343,7 @@ Fitted fit_name(std::string_view text, size_t width) {
   Words words = words_of(text);
   if (abbreviate(&words, std::begin(name_abbreviations), std::end(name_abbreviations), width))
     return {joined(words), Fit_how::abbreviated};
-  return leave_words_out(words, width);
+  return leave_words_out(words, width, Line_kind::name);
 }
 
 Fitted fit_street(std::string_view text, size_t width) {
@@ -336,7 +352,7 @@ Fitted fit_street(std::string_view text, size_t width) {
   Words words = words_of(text);
   if (street_abbreviations_fit(&words, width))
     return {joined(words), Fit_how::abbreviated};
-  return leave_words_out(words, width);
+  return leave_words_out(words, width, Line_kind::street);
 }
 
 Fitted fit_place(const std::vector<std::string> &parts, size_t width) {
@@ -353,7 +369,7 @@ Fitted fit_place(const std::vector<std::string> &parts, size_t width) {
   while (postcode > 0 && has_digit(words[postcode - 1].text))
     postcode--;
   if (postcode == words.size())
-    return leave_words_out(words, width);
+    return leave_words_out(words, width, Line_kind::street);
   return drop_before_postcode(words, postcode, width);
 }
 

@@ -1,4 +1,6 @@
-// The records zorvik-find writes: one a line, every field of the record in
+// Records as lines of text: what zorvik-find writes, and what the screens
+// copy to the clipboard (a header and the record's row in TSV, the same
+// lines the tool prints for it). One a line, every field of the record in
 // the order of the catalogue's CSV columns (db/columns.h), in UTF-8.
 //
 //   tsv   a header line of the column names, then the fields separated by

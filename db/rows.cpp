@@ -1,4 +1,4 @@
-#include "tools/find/rows.h"
+#include "db/rows.h"
 
 #include <cmath>
 #include <cstdio>
