@@ -62,6 +62,9 @@ struct Search_table {
   const char *form_title; // of the criteria window
   int16_t first_row;      // the pane row of the first prompt
   const char *list_title; // of the result list
+  // What the F1 help of the criteria says of this kind's fields (how the
+  // ids among them are written), or null
+  const char *criteria_notes;
 };
 
 // The groups of each table are those of db/records.h, in the order the
