@@ -107,10 +107,11 @@ void Search_context::group_fields(int16_t group, char *fields[SEARCH_GROUP_FIELD
   }
 }
 
-void Search_context::criterion_add(int16_t group, const char *text, bool or_next) {
+void Search_context::criterion_add(int16_t group, const char *text, bool or_next,
+                                   Search_match match) {
   char *fields[SEARCH_GROUP_FIELDS];
   group_fields(group, fields);
-  search_criterion_add(conditions, fields, text).or_next = or_next;
+  search_criterion_add(conditions, fields, text, match).or_next = or_next;
 }
 
 Scan_source Search_context::source() {

@@ -29,6 +29,7 @@ bool Scan_matcher::compile(const Search_conditions &conditions, size_t size) {
     test.end = static_cast<int32_t>(condition.offset + condition.size) - 1;
     test.value = condition.value;
     test.closes_group = !condition.or_next;
+    test.words = condition.match == match_words;
     anchor_on(test, 0);
     tests.push_back(test);
   }
@@ -81,6 +82,16 @@ bool Scan_matcher::holds_at(const Test &test, const char *record, int64_t start)
   return memchr(record + test.offset, 0, static_cast<size_t>(start - test.offset)) == nullptr;
 }
 
+// Whether test's value at start of record (where holds_at found it) is a
+// whole word: the byte before it is no word's (the text before it holds no
+// NUL), and so is the one after, unless the text ends there: at the field's
+// terminator, or at a NUL.
+bool Scan_matcher::word_at(const Test &test, const char *record, int64_t start) const {
+  int64_t after = start + static_cast<int64_t>(test.value.size());
+  return (start == test.offset || !search_word_byte(record[start - 1])) &&
+         (after == test.end || !search_word_byte(record[after]));
+}
+
 // ORs into group the records where test holds. The anchor byte is sought
 // over the whole buffer; a hit before the field's window moves on to the
 // window, one after it (or a match) to the next record's.
@@ -120,7 +131,8 @@ void Scan_matcher::hits(const Test &test, const char *records, int64_t count) {
       from = record * size + low;
     } else if (within > high) {
       from = (record + 1) * size + low;
-    } else if (holds_at(test, start, within - static_cast<int64_t>(test.anchor))) {
+    } else if (int64_t place = within - static_cast<int64_t>(test.anchor);
+               holds_at(test, start, place) && (!test.words || word_at(test, start, place))) {
       bit_set(group.data(), record);
       from = (record + 1) * size + low;
     } else {

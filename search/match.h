@@ -12,7 +12,9 @@
 // ends at the field's first NUL, as the plain test sees it. The outcome is
 // exactly Search_conditions::hold's on the record copied and terminated: the
 // same folding, the same fields, the same And of the Or groups
-// (tests/test_match.cpp holds the two side by side).
+// (tests/test_match.cpp holds the two side by side). A condition of whole
+// words takes a place only where the bytes around it are no word's
+// (search_whole_word), the field's terminator and a NUL ending its text.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +43,7 @@ private:
     std::string value;     // in capitals
     size_t anchor;         // the byte of value looked for first
     bool closes_group;     // or_next 0: the Or group ends here
+    bool words;            // only as whole words
     unsigned char ways[2]; // the bytes whose capital is value[anchor]
     int way_count;
   };
@@ -51,4 +54,5 @@ private:
   void anchor_on(Test &test, size_t at);
   void hits(const Test &test, const char *records, int64_t count);
   bool holds_at(const Test &test, const char *record, int64_t start) const;
+  bool word_at(const Test &test, const char *record, int64_t start) const;
 };

@@ -10,6 +10,10 @@
 //   FindRegistry - the manual page's examples on a registry catalogue
 //   FindFormats  - tsv escaping, JSON Lines a parser accepts, and CSV that
 //                  zorvik-mkdb builds into the same catalogue again
+//   FindIds      - --id on the catalogue imported from the registry fixture:
+//                  every status, rows in input order, notes, standard input
+//   FindMakers   - --code lists a maker's products as its screen does
+//   FindWords    - --word: whole words, as grep -w takes them
 //   FindScreen   - the differential test: seeded random condition lists
 //                  (And, Or, several groups, accented letters, damaged
 //                  catalogues) typed into the search screen's criteria form
@@ -444,6 +448,51 @@ TEST_F(FindTool, ProductsOfTheMakersNamedOrOfOneCode) {
   EXPECT_EQ(counted.output, "2\n");
 }
 
+// --word: every text of the command line as a whole word, as grep -w takes
+// it; FI is a country on two of these addresses and part of a street on
+// the others.
+TEST(FindWords, EveryTextMatchesWholeWordsOnly) {
+  std::string makers =
+      "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,phone_bbs,"
+      "phone_sup,company_type,comments\n"
+      "1,Fifthway Tools,12 FIfth Ave,New York NY,US,,,,,,SD,\n"
+      "2,Kylma Oy,Teknologiantie 2,Oulu 90590,FI,,,,,,MA,\n"
+      "3,Espoo Devices,Keilaranta 19,Espoo FI-02150,,,,,,,MA,\n"
+      "4,Mafia Games,1 FIrst St,Palermo,IT,,,,,,SD,Games and more games\n"
+      "5,Caf\xc3\xa9 Soft,2 Rue,Paris,FR,,,,,,SD,Caf\xc3\xa9s and bars\n";
+  std::string products = "manuf_code,name,platform,type,price,notes\n"
+                         "1,Game Kit,DOS,Games,1.00,\n"
+                         "4,Gamer Pad,DOS,Pads,2.00,\n"
+                         "5,Cafe Menu,WIN,Menus,3.00,Caf\xc3\xa9 menus\n";
+  std::string folder = fixture_catalogue(makers, products, "manuf_code,label,number\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{"--address", "FI"}, {"Espoo Devices", "Fifthway Tools", "Kylma Oy", "Mafia Games"}},
+      {{"--word", "--address", "FI"}, {"Espoo Devices", "Kylma Oy"}},
+      {{"-w", "--address", "fi", "--or", "it"}, {"Espoo Devices", "Kylma Oy", "Mafia Games"}},
+      {{"-w", "--description", "game"}, {}},
+      {{"-w", "--description", "games"}, {"Mafia Games"}},
+      {{"-w", "--description", "caf\xc3\xa9"}, {}}, // "Cafés": the s is a word's
+      {{"-w", "--name", "caf\xc3\xa9"}, {"Caf\xc3\xa9 Soft"}},
+      {{"-w", "--products", "--name", "game"}, {"Game Kit"}},
+      {{"-w", "--products", "--maker", "games"}, {"Gamer Pad"}},
+      {{"-w", "--products", "--maker", "game"}, {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> arguments = {"--catalogue", folder};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    Tool_run run = run_find(arguments);
+    EXPECT_EQ(run.status, c.names.empty() ? 1 : 0) << c.arguments.back() << run.errors;
+    std::vector<std::string> names;
+    std::vector<std::string> lines = lines_of(run.output);
+    for (size_t l = 1; l < lines.size(); l++)
+      names.push_back(tsv_field(lines[l], 1));
+    EXPECT_EQ(names, c.names) << c.arguments[0] << " " << c.arguments.back();
+  }
+}
+
 // A maker's products listed as its screen's product list has them: the run
 // of prod1, same names in the same order.
 TEST(FindMakers, TheProductsOfACodeAreThoseOfItsScreensList) {
@@ -532,6 +581,31 @@ TEST(FindRegistry, TheManualPagesExamplesWork) {
   Tool_run counted = run_find({"--catalogue", folder + "registry", "--products", "--platform",
                                "USB", "--type", ":", "--count"});
   EXPECT_EQ(counted.output, "6\n") << counted.errors;
+}
+
+// zorvik-find(1)'s three questions on the registries installed here
+// (skipped without them): whose MAC address, USB or PCI device, PnP id.
+TEST(FindRegistry, TheManualPagesIdsOnTheInstalledRegistries) {
+  if (access("/usr/share/ieee-data/oui.txt", R_OK) != 0 ||
+      access("/usr/share/hwdata/pnp.ids", R_OK) != 0)
+    GTEST_SKIP() << "the registries are not installed (ieee-data, hwdata)";
+  std::string folder = test_folder() + "registry";
+  std::string command = ZORVIK_BIN_DIR "/zorvik-mkdb import '" + folder + "' >/dev/null 2>&1";
+  ASSERT_EQ(system(command.c_str()), 0);
+  Tool_run run = run_find(
+      {"--catalogue", folder, "--id", "00:1b:21:3a:4f:10", "046d:c52b", "pci:8086:1533", "DEL"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::vector<std::string> lines = lines_of(run.output);
+  ASSERT_EQ(lines.size(), 5u) << run.output;
+  const char *makers[] = {"Intel", "Logitech", "Intel", "Dell"};
+  const char *products[] = {"MAC block MA-L 00-1B-21", "Unifying Receiver", "", "PnP vendor DEL"};
+  for (size_t i = 0; i < 4; i++) {
+    EXPECT_EQ(tsv_field(lines[i + 1], 1), "registered") << lines[i + 1];
+    EXPECT_NE(tsv_field(lines[i + 1], 5).find(makers[i]), std::string::npos) << lines[i + 1];
+    if (products[i][0] != '\0') {
+      EXPECT_EQ(tsv_field(lines[i + 1], 6), products[i]) << lines[i + 1];
+    }
+  }
 }
 
 // ---------------------------------------------------------------- FindFormats

@@ -176,8 +176,8 @@ Random_catalogue random_catalogue(std::mt19937 &random, bool damaged) {
   return catalogue;
 }
 
-// Random conditions on the four product fields; now and then an OR left
-// open at the end, or none at all.
+// Random conditions on the four product fields, some of whole words; now
+// and then an OR left open at the end, or none at all.
 void random_conditions(std::mt19937 &random, Search_conditions &conditions,
                        Product_record &record) {
   static const char *const values[] = {"AB", "B", "DOS", "C", "WIN", "Q", "ABCAD", "X"};
@@ -187,7 +187,8 @@ void random_conditions(std::mt19937 &random, Search_conditions &conditions,
   for (int i = 0; i < count; i++) {
     bool last = i == count - 1;
     bool or_next = random() % (last ? 12 : 3) == 0;
-    conditions.add(fields[random() % 4], values[random() % 8], or_next);
+    conditions.add(fields[random() % 4], values[random() % 8], or_next,
+                   random() % 4 == 0 ? match_words : match_anywhere);
   }
 }
 

@@ -424,11 +424,14 @@ int record_write(Find_run &run, Record_number number) {
   return 0;
 }
 
-void criteria_add(Search_context &search, const std::vector<Find_condition> &conditions) {
+void criteria_add(Search_context &search, const std::vector<Find_condition> &conditions,
+                  bool words) {
+  Search_match match = words ? match_words : match_anywhere;
   for (const Find_condition &condition : conditions) {
-    search.criterion_add(condition.group, condition.first.c_str(), condition.join == find_or);
+    search.criterion_add(condition.group, condition.first.c_str(), condition.join == find_or,
+                         match);
     if (condition.join != find_alone)
-      search.criterion_add(condition.group, condition.second.c_str());
+      search.criterion_add(condition.group, condition.second.c_str(), false, match);
   }
   // Every field holds the empty text: no condition lists every record.
   if (conditions.empty())
@@ -457,7 +460,7 @@ struct Record_filter {
 std::vector<int32_t> makers_matching(const Find_options &options, Database &database) {
   Search_context search(manuf_search_table, database.manuf1, database.manufacturers);
   search.scan.mode = scan_pass_first;
-  criteria_add(search, options.makers);
+  criteria_add(search, options.makers, options.words);
   std::vector<int32_t> codes;
   for (bool first = true;; first = false) {
     int before = reports;
@@ -510,7 +513,7 @@ int search_run(const Find_options &options, Database &database) {
   // result; a limited one walks first, as the screen's first page does.
   if (options.limit < 0)
     search.scan.mode = scan_pass_first;
-  criteria_add(search, options.conditions);
+  criteria_add(search, options.conditions, options.words);
   Find_run run{options,
                database,
                search,
