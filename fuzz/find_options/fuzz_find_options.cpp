@@ -6,7 +6,8 @@
 // ends, not empty, and among the arguments (converted to code page 437);
 // its group is one the table searched has; the groups come in the criteria
 // form's order, each once; a second text only with a join; a limit is -1 or
-// a whole number some argument spells.
+// a whole number some argument spells, and so is a --code of 1 or more; a
+// --maker text only with --products, once.
 //
 // The ids of --id are arguments (or the value of an --id=), "-" once at
 // most, with nothing that chooses records beside them. Each is read and
@@ -256,9 +257,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     else
       check_text(condition.second, arguments);
   }
+  // --maker: once, with --products, on the manufacturers' name group
+  FUZZ_CHECK(options.makers.size() <= 1);
+  for (const Find_condition &maker : options.makers) {
+    FUZZ_CHECK(options.products && maker.group == manuf_group_name);
+    check_text(maker.first, arguments);
+    if (maker.join != find_alone)
+      check_text(maker.second, arguments);
+  }
   FUZZ_CHECK(options.limit >= -1);
   if (options.limit >= 0)
     FUZZ_CHECK(among(std::to_string(options.limit), arguments));
+  FUZZ_CHECK(options.code >= 0);
+  if (options.code > 0)
+    FUZZ_CHECK(among(std::to_string(options.code), arguments));
   if (options.catalogue != nullptr)
     FUZZ_CHECK(options.catalogue[0] != '\0');
   return 0;
