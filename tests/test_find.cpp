@@ -114,6 +114,22 @@ std::string tsv_field(const std::string &line, size_t c) {
   return line.substr(at, line.find('\t', at) - at);
 }
 
+// The lines of output, each parsed as one JSON object o by python3 (the
+// file path holds them), and what printing items of o gave for each; ""
+// after a failure to parse.
+std::string json_lines_printed(const std::string &output, const std::string &path,
+                               const std::string &items) {
+  write_bytes(path, output);
+  std::string check = "PYTHONIOENCODING=utf-8 python3 -c '\n"
+                      "import json, sys\n"
+                      "for line in open(sys.argv[1], encoding=\"utf-8\"):\n"
+                      "    o = json.loads(line)\n"
+                      "    print(" +
+                      items + ")\n' " + path + " > " + path + ".checked";
+  EXPECT_EQ(system(check.c_str()), 0) << output;
+  return file_text(path + ".checked");
+}
+
 // --------------------------------------------------------------- FindOptions
 
 struct Options_case {
@@ -679,20 +695,11 @@ TEST(FindFormats, JsonLinesAParserReads) {
       arguments.push_back(kind);
     Tool_run run = run_find(arguments);
     ASSERT_EQ(run.status, 0) << run.errors;
-    std::string out = folder + "lines.json";
-    write_bytes(out, run.output);
     // Each line one object, its keys the CSV header's (and manufacturer),
     // codes and prices numbers; printed back as one canonical line each.
-    std::string check = "PYTHONIOENCODING=utf-8 python3 -c '\n"
-                        "import json, sys\n"
-                        "for line in open(sys.argv[1], encoding=\"utf-8\"):\n"
-                        "    o = json.loads(line)\n"
-                        "    print(\",\".join(o), type(o.get(\"code\", o.get(\"price\"))).__name__,"
-                        " o[\"name\"])\n"
-                        "' " +
-                        out + " > " + out + ".checked";
-    ASSERT_EQ(system(check.c_str()), 0) << run.output;
-    std::string checked = file_text(out + ".checked");
+    std::string checked = json_lines_printed(
+        run.output, folder + "lines.json",
+        "\",\".join(o), type(o.get(\"code\", o.get(\"price\"))).__name__, o[\"name\"]");
     if (std::string(kind) == "--products")
       EXPECT_EQ(checked,
                 "manuf_code,name,platform,type,price,notes,manufacturer float Cr\xc3\xa8me\n"
@@ -930,17 +937,8 @@ TEST_F(FindIds, CsvAndJsonRowsHaveTheColumnsOfTsv) {
     GTEST_SKIP() << "no python3 to parse the output with";
   Tool_run json = ids({"--format", "json", "--id", "a\"b\\", "10de"});
   EXPECT_EQ(json.status, 2);
-  std::string out = *folder + "/answers.json";
-  write_bytes(out, json.output);
-  std::string check = "python3 -c '\n"
-                      "import json, sys\n"
-                      "for line in open(sys.argv[1], encoding=\"utf-8\"):\n"
-                      "    o = json.loads(line)\n"
-                      "    print(o[\"input\"], o[\"status\"], o[\"manuf_code\"] + 0, len(o))\n"
-                      "' " +
-                      out + " > " + out + ".checked";
-  ASSERT_EQ(system(check.c_str()), 0) << json.output;
-  EXPECT_EQ(file_text(out + ".checked"),
+  EXPECT_EQ(json_lines_printed(json.output, *folder + "/answers.json",
+                               "o[\"input\"], o[\"status\"], o[\"manuf_code\"] + 0, len(o)"),
             "a\"b\\ invalid 0 11\n10de registered 9 11\n10de registered 7 11\n");
 }
 
