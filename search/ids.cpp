@@ -247,11 +247,17 @@ int16_t unprefixed_read(std::string_view text, Id *id) {
 
 // Reading
 
-int16_t ids_read(std::string_view text, Id *id) {
+std::string_view ids_trimmed(std::string_view text) {
   size_t first = text.find_first_not_of(BLANKS);
   if (first == std::string_view::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(BLANKS) - first + 1);
+}
+
+int16_t ids_read(std::string_view text, Id *id) {
+  text = ids_trimmed(text);
+  if (text.empty())
     return refuse(id, FAULT_EMPTY);
-  text = text.substr(first, text.find_last_not_of(BLANKS) - first + 1);
   if (text.size() > IDS_TEXT_MAX)
     return refuse(id, FAULT_LONG);
   static constexpr struct {
@@ -289,12 +295,6 @@ const char *ids_kind_name(Id_kinds kind) {
   return kind >= 0 && kind < static_cast<int16_t>(std::size(names)) ? names[kind] : "";
 }
 
-const char *ids_mac_kind_name(int16_t mac_kind) {
-  return mac_kind >= 0 && mac_kind < static_cast<int16_t>(std::size(IDS_MAC_KINDS))
-             ? IDS_MAC_KINDS[mac_kind]
-             : "";
-}
-
 // The table
 
 namespace {
@@ -307,9 +307,8 @@ int16_t mac_kind_named(std::string_view word) {
 }
 
 // The key of a MAC block product ("MAC block MA-L 00-1B-21", type
-// "00-1B-21"), or 0 with mac_kind -1.
-uint64_t block_key(const Product_record &product, int16_t *mac_kind) {
-  *mac_kind = -1;
+// "00-1B-21": as many digits as its kind's blocks have), or 0.
+uint64_t block_key(const Product_record &product) {
   std::string_view name(product.name);
   if (strcmp(product.platform, IDS_MAC_PLATFORM) != 0 || !name.starts_with(IDS_MAC_BLOCK))
     return 0;
@@ -321,7 +320,6 @@ uint64_t block_key(const Product_record &product, int16_t *mac_kind) {
       ids_read(product.type, &id) == -1 || id.kind != id_mac ||
       id.digits != IDS_MAC_KIND_DIGITS[kind])
     return 0;
-  *mac_kind = kind;
   return key_of(KEY_MAC | static_cast<uint64_t>(id.digits), id.value);
 }
 
@@ -349,7 +347,7 @@ uint64_t listed_key(const Product_record &product) {
 
 bool Id_table::add(const Product_record &product, Record_number n) {
   Id_entry entry{};
-  entry.key = block_key(product, &entry.mac_kind);
+  entry.key = block_key(product);
   if (entry.key == 0)
     entry.key = listed_key(product);
   if (entry.key == 0)

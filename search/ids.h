@@ -27,10 +27,11 @@
 // its network), which has no maker even when its first bits match a block.
 //
 // An Id_table holds the catalogue's id products, sorted by one key each
-// (what kind of id, and its number), built by one pass over products.dat:
-// its size is bounded by the catalogue, and a look-up is a halving or
-// three. It answers with the entries that hold the id; the maker's record
-// (name, address) is the caller's to read by the entry's maker code.
+// (what kind of id, and its number) and found by a hash of it, built by one
+// pass over products.dat: its size is bounded by the catalogue, and an
+// answer takes a look-up or three. It answers with the entries that hold
+// the id; the maker's record (name, address) is the caller's to read by the
+// entry's maker code.
 #pragma once
 
 #include <cstddef>
@@ -76,6 +77,8 @@ struct Id {
 };
 
 // Reading
+// text without the blanks around it, which no id counts.
+std::string_view ids_trimmed(std::string_view text);
 // text as an id into *id: 0, or -1 with id->kind id_none and id->fault set.
 int16_t ids_read(std::string_view text, Id *id);
 // MAC, EUI-64: the first byte of the address, and whether its group (01)
@@ -97,9 +100,8 @@ enum Id_status : int16_t {
   id_unregistered, // well formed, in no block and no list
   id_invalid,      // not an id
 };
-const char *ids_status_name(Id_status status);   // "registered", ...
-const char *ids_kind_name(Id_kinds kind);        // "MAC", "EUI-64", "USB", ...
-const char *ids_mac_kind_name(int16_t mac_kind); // IDS_MAC_KINDS' word, or ""
+const char *ids_status_name(Id_status status); // "registered", ...
+const char *ids_kind_name(Id_kinds kind);      // "MAC", "EUI-64", "USB", ...
 
 // One id product of the catalogue
 struct Id_entry {
@@ -107,7 +109,6 @@ struct Id_entry {
   Record_number product; // in products.dat
   int32_t maker;         // the product's manuf_code
   uint32_t name_at;      // of its name in the table's names (Id_table::name)
-  int16_t mac_kind;      // a MAC block: index in IDS_MAC_KINDS; else -1
 };
 
 struct Id_answer {

@@ -94,18 +94,6 @@ template <size_t N> void input_put(char (&field)[N], std::string_view input) {
     memcpy(field + N - 4, "...", 3);
 }
 
-std::string_view trimmed(std::string_view text) {
-  static constexpr char blanks[] = " \t\n\v\f\r";
-  size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-// The makers the answers name. A list of ids names thousands of them, so
-// they are read in few large reads rather than two small ones each: manuf3
-// whole at the first look-up, then manuf.dat a piece of MAKER_PIECE records
-// at a time, each piece once. What is kept is bounded by the catalogue.
 // Of each maker, what an answer shows.
 struct Maker_shown {
   char name[sizeof(Manuf_record::name)];
@@ -114,6 +102,10 @@ struct Maker_shown {
   char address3[sizeof(Manuf_record::address3)];
 };
 
+// The makers the answers name. A list of ids names thousands of them, so
+// they are read in few large reads rather than two small ones each: manuf3
+// whole at the first look-up, then manuf.dat a piece of MAKER_PIECE records
+// at a time, each piece once. What is kept is bounded by the catalogue.
 class Maker_reader {
 public:
   explicit Maker_reader(Database &database) : database(database) {}
@@ -298,7 +290,7 @@ void row_fill(Identify_run &run, std::string_view input, const Id &id, const Id_
 
 // Answers one input: its rows written.
 void identify_one(Identify_run &run, std::string_view input) {
-  input = trimmed(input);
+  input = ids_trimmed(input);
   Id id;
   ids_read(input, &id);
   run.answers.clear();
