@@ -60,7 +60,7 @@ constexpr Column_table id_row_table = {"", id_row_columns, std::size(id_row_colu
 // text into field (size bytes), cut to fit, NUL-terminated.
 void put(char *field, size_t size, std::string_view text) {
   size_t length = std::min(text.size(), size - 1);
-  memcpy(field, text.data(), length);
+  std::copy_n(text.begin(), length, field); // an empty view may have no data at all
   field[length] = '\0';
 }
 template <size_t N> void put(char (&field)[N], std::string_view text) { put(field, N, text); }
