@@ -95,21 +95,53 @@ int cli_plain_front(int argc, char **argv, const char *tool, const char *usage, 
   return -1;
 }
 
+namespace {
+
+// The code point of the well-formed UTF-8 character at text[at], its
+// length in *length; -1 for a byte that starts none (a stray continuation,
+// a truncated or overlong form, a surrogate, past U+10FFFF).
+int32_t utf8_at(std::string_view text, size_t at, size_t *length) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  unsigned char lead = byte(0);
+  size_t extra = lead < 0x80 ? 0 : lead < 0xC2 ? 4 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+  if (lead >= 0xF5 || extra == 4 || at + extra >= text.size())
+    return -1;
+  int32_t c = lead & (0x7F >> extra);
+  for (size_t i = 1; i <= extra; i++) {
+    if ((byte(i) & 0xC0) != 0x80)
+      return -1;
+    c = c << 6 | (byte(i) & 0x3F);
+  }
+  static constexpr int32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+  if (c < smallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    return -1;
+  *length = extra + 1;
+  return c;
+}
+
+} // namespace
+
 std::string argument_printable(std::string_view argument) {
   static const char hex[] = "0123456789abcdef";
+  auto hex_byte = [](std::string *out, unsigned char byte) {
+    *out += std::string("\\x") + hex[byte >> 4] + hex[byte & 0xF];
+  };
   std::string shown;
-  for (char c : argument) {
-    unsigned char byte = static_cast<unsigned char>(c);
+  for (size_t at = 0; at < argument.size();) {
+    size_t length = 1;
+    int32_t c = utf8_at(argument, at, &length);
     if (c == '\n')
       shown += "\\n";
     else if (c == '\t')
       shown += "\\t";
     else if (c == '\r')
       shown += "\\r";
-    else if (byte < 0x20 || byte == 0x7F)
-      shown += std::string("\\x") + hex[byte >> 4] + hex[byte & 0xF];
+    else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) // no character, or a control one
+      for (size_t i = 0; i < length; i++)
+        hex_byte(&shown, static_cast<unsigned char>(argument[at + i]));
     else
-      shown += c;
+      shown.append(argument.substr(at, length));
+    at += length;
   }
   return shown;
 }

@@ -70,7 +70,9 @@ Cli_plain cli_read_plain(int argc, char **argv, std::string *message);
 int cli_plain_front(int argc, char **argv, const char *tool, const char *usage, const char *about);
 
 // An argument as a message may show it: control characters written as \n,
-// \t, \r or \xNN.
+// \t, \r or \xNN (the C1 ones as the \xNN of each of their bytes), and every
+// byte that is not part of a well-formed UTF-8 character as \xNN, so that
+// what is written is text and sends the terminal nothing.
 std::string argument_printable(std::string_view argument);
 // The same in single quotes: 'text'.
 std::string argument_quoted(std::string_view argument);

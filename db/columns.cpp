@@ -1,6 +1,7 @@
 #include "db/columns.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,13 @@
 // Two decimals, or as many more as it takes to read back as the same float:
 // a plain decimal always, since the builder reads no exponent. 60 decimals
 // reach the smallest float; the largest has 39 digits before the point.
+// What is no number has no decimals to look for, and one spelling whatever
+// its sign or payload.
 std::string columns_price_text(float price) {
+  if (std::isnan(price))
+    return "nan";
+  if (std::isinf(price))
+    return price > 0 ? "inf" : "-inf";
   char text[128];
   for (int decimals = 2; decimals <= 60; decimals++) {
     snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(price));

@@ -8,6 +8,12 @@
 // way round: the indexes from phone1 back to manuf1, then the phone,
 // product and manufacturer files. Warnings go through db_warn (db/base.h),
 // which the application's reporter takes over.
+//
+// The nine are opened as one catalogue (db/switch.h): the folder once, each
+// file relative to it, so a catalogue replaced meanwhile gives the old one
+// or the new one whole, never a mix. Each index is then held against its
+// data file: a builder writes one entry for every record, so another count
+// means a damaged catalogue, which the user is told of.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +38,16 @@ public:
   // What the user is told on the standard error stream when open_files
   // failed ("cannot open DIR/manuf.dat: No such file or directory"), or ""
   std::string failure;
+  // When the files opened but an index has another number of entries than
+  // its data file has records: which, and what to do ("DIR/prod2.idx has 9
+  // entries for the 7 records of DIR/products.dat: ..."), else "".
+  std::string damage;
 
   // Opening
-  // The nine files in a fixed order from the catalogue's directory, stopping
-  // at the first that fails: 0, or -1 after a warning naming it (what was
-  // opened before stays open, failure says which file and why). A folder
-  // whose catalogue is being replaced (db/switch.h) is refused.
+  // The nine files in a fixed order from the catalogue's directory, as one
+  // catalogue, stopping at the first that fails: 0, or -1 after a warning
+  // naming it (what was opened before stays open, failure says which file
+  // and why). A folder whose catalogue is being replaced (db/switch.h) is
+  // refused. A damaged catalogue opens (0) after a warning that says so.
   int16_t open_files();
 };

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+ssize_t (*file_read_function)(int fd, void *buffer, size_t size, off_t offset) = ::pread;
+
 char program_drive[3] = "";
 std::string program_directory;
 std::string data_path;
@@ -28,8 +30,10 @@ const char *data_path_build(const char *name, const char *extension) {
   return data_path.c_str();
 }
 
-FILE *file_open_regular(const char *path) {
-  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+FILE *file_open_regular(const char *path) { return file_open_regular_at(AT_FDCWD, path); }
+
+FILE *file_open_regular_at(int folder, const char *name) {
+  int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
     return nullptr;
   struct stat status;
@@ -48,7 +52,32 @@ FILE *file_open_regular(const char *path) {
   return stream;
 }
 
-File::File() : stream(nullptr), reads(0) {}
+const char *file_kind_at(int folder, const char *name, bool follow_links) {
+  int kept = errno;
+  struct stat status;
+  int looked = fstatat(folder, name, &status, follow_links ? 0 : AT_SYMLINK_NOFOLLOW);
+  errno = kept;
+  if (looked != 0)
+    return nullptr;
+  mode_t mode = status.st_mode;
+  return S_ISREG(mode)    ? "a regular file"
+         : S_ISDIR(mode)  ? "a folder"
+         : S_ISFIFO(mode) ? "a FIFO"
+         : S_ISCHR(mode)  ? "a character device"
+         : S_ISBLK(mode)  ? "a block device"
+         : S_ISSOCK(mode) ? "a socket"
+         : S_ISLNK(mode)  ? "a symbolic link"
+                          : "a file of no known kind";
+}
+
+std::string file_open_failure(int folder, const char *name, int error) {
+  const char *kind = file_kind_at(folder, name, true);
+  if (kind != nullptr && strcmp(kind, "a regular file") != 0)
+    return std::string("not a regular file (") + kind + ")";
+  return strerror(error);
+}
+
+File::File() : stream(nullptr), reads(0), open_error(0) {}
 
 File::~File() {
   if (stream != nullptr)
@@ -60,7 +89,8 @@ File::~File() {
 static size_t read_file_at(int fd, int64_t offset, char *buffer, size_t size) {
   size_t done = 0;
   while (done < size) {
-    ssize_t got = pread(fd, buffer + done, size - done, static_cast<off_t>(offset) + done);
+    ssize_t got =
+        file_read_function(fd, buffer + done, size - done, static_cast<off_t>(offset) + done);
     if (got < 0 && errno == EINTR)
       continue;
     if (got <= 0)
@@ -111,16 +141,23 @@ int16_t Dfile::open(const char *name, int32_t record_size) {
 }
 
 int16_t Dfile::open_path(const char *path, int32_t record_size) {
-  if (stream != nullptr) {
+  return open_at(AT_FDCWD, path, record_size);
+}
+
+void Dfile::close() {
+  if (stream != nullptr)
     fclose(stream);
-    stream = nullptr;
-  }
+  stream = nullptr;
+}
+
+int16_t Dfile::open_at(int folder, const char *name, int32_t record_size) {
+  close();
   this->record_size = record_size;
-  if (record_size < 1 || record_size > DFILE_RECORD_SIZE_MAX) {
+  if (record_size < 1 || record_size > DFILE_RECORD_SIZE_MAX)
     errno = EINVAL;
-    return -1;
-  }
-  stream = file_open_regular(path);
+  else
+    stream = file_open_regular_at(folder, name);
+  open_error = stream != nullptr ? 0 : errno;
   return stream != nullptr ? 0 : -1;
 }
 

@@ -10,7 +10,9 @@
 //
 // The files are untrusted: a reader asks for record n and gets it whole or
 // not at all. Every read goes through File::read_at, which counts them, so
-// tests and benchmarks can see what a walk through the data costs.
+// tests and benchmarks can see what a walk through the data costs, and
+// reads through file_read_function, a seam through which tests make the
+// storage as slow as they want it.
 //
 // Data file (manuf.dat, products.dat, phones.dat)
 //   OFFSET                   SIZE         CONTENT
@@ -21,7 +23,12 @@
 #include <cstdio>
 #include <string>
 
+#include <sys/types.h>
+
 #include "db/base.h"
+
+// pread, unless a test puts a slower one in its place.
+extern ssize_t (*file_read_function)(int fd, void *buffer, size_t size, off_t offset);
 
 // Where the files are
 // The program's drive (always empty on this system) and the directory the
@@ -43,11 +50,23 @@ const char *data_path_build(const char *name, const char *extension);
 // The stream, or null with errno set (EISDIR for a folder, EINVAL for any
 // other kind that is not a regular file, else the open's own error).
 FILE *file_open_regular(const char *path);
+// The same for name in the folder open as folder (AT_FDCWD: the current
+// folder, or name is a full path), whatever the folder is called by now.
+FILE *file_open_regular_at(int folder, const char *name);
+// Why such an open failed with error, for a message: "not a regular file
+// (a FIFO)" (a folder, a character device, ...) for a file of another
+// kind, else the system's text for error. errno is left as it was.
+std::string file_open_failure(int folder, const char *name, int error);
+// The kind of file name is in folder, as a message names it ("a regular
+// file", "a FIFO", "a symbolic link" when links are not followed), or null
+// when it cannot be looked at. errno is left as it was.
+const char *file_kind_at(int folder, const char *name, bool follow_links);
 
 class File : public Base_object {
 public:
-  FILE *stream; // the open read-only binary stream, or null
-  long reads;   // block reads made through read_at since construction
+  FILE *stream;   // the open read-only binary stream, or null
+  long reads;     // block reads made through read_at since construction
+  int open_error; // errno of the last open that failed, kept for its report; 0
 
   File();
   ~File() override; // closes stream
@@ -79,10 +98,14 @@ public:
 
   // Opening
   // name + ".dat" from the program's directory: 0, or -1 (stream null,
-  // errno says why). Reports nothing; the caller does.
+  // errno and open_error say why). Reports nothing; the caller does.
   int16_t open(const char *name, int32_t record_size);
-  // The same for a full path name (tools and fuzz targets).
+  // The same for a full path name (tools and fuzz targets), and for the
+  // file name in the folder open as folder (file_open_regular_at).
   int16_t open_path(const char *path, int32_t record_size);
+  int16_t open_at(int folder, const char *name, int32_t record_size);
+  // Closes the stream, if one is open.
+  void close();
 
   // Reading
   // Record n (from 1), whole, into buffer (record_size bytes): 0, or -1 when

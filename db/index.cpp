@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+
 #include "db/records.h"
 
 // Positions stay well inside 32 bits even when the window reaches past them.
@@ -20,7 +22,7 @@ Index::Index()
     : count(0), position(0), key_size(0), key(nullptr), entry(nullptr), entry_size(0),
       cache_first(-1), cache_last(-1), cache(nullptr), last_number(0), last_position(-1),
       cache_entries(0), numbers_lowest(0), numbers_highest(0), numbers_length(-1),
-      numbers_changed(-1) {}
+      numbers_changed(-1), open_warning(nullptr) {}
 
 Index::~Index() { close(); }
 
@@ -43,6 +45,7 @@ void Index::close() {
 }
 
 int16_t Index::fail_open(const char *warning) {
+  open_warning = warning;
   db_warn(warning);
   close();
   return -1;
@@ -54,9 +57,12 @@ int16_t Index::open(const char *name) {
   return open_path(own_path.c_str());
 }
 
-int16_t Index::open_path(const char *path) {
+int16_t Index::open_path(const char *path) { return open_at(AT_FDCWD, path); }
+
+int16_t Index::open_at(int folder, const char *name) {
   close();
-  FILE *opened = file_open_regular(path);
+  FILE *opened = file_open_regular_at(folder, name);
+  open_error = opened == nullptr ? errno : 0;
   // "openinig" is kept as the catalogue program has always printed it: users'
   // scripts and notes quote it.
   if (opened == nullptr)
@@ -67,6 +73,7 @@ int16_t Index::open_path(const char *path) {
 
 int16_t Index::open_stream(FILE *opened) {
   close();
+  open_warning = nullptr;
   stream = opened;
   unsigned char header[4];
   if (read_at(0, header, sizeof header) != sizeof header)

@@ -63,16 +63,21 @@ public:
   // writing then; numbers_length -1 while none was noted.
   int32_t numbers_lowest, numbers_highest;
   int64_t numbers_length, numbers_changed;
+  const char *open_warning; // the warning of the last open that failed, or null
 
   Index();           // closed: no stream, count 0, window empty
   ~Index() override; // close
 
   // Opening and closing
-  // name + ".idx" from the program's directory: 0, or -1 after a warning.
+  // name + ".idx" from the program's directory: 0, or -1 after a warning
+  // (open_warning is its text; open_error the system's error, or 0 for a
+  // file that opened but is no index).
   int16_t open(const char *name);
-  // The same for a full path name, or for a stream opened by the caller
+  // The same for a full path name, for the file name in the folder open as
+  // folder (file_open_regular_at), or for a stream opened by the caller
   // (fuzz targets read from memory); the index owns the stream either way.
   int16_t open_path(const char *path);
+  int16_t open_at(int folder, const char *name);
   int16_t open_stream(FILE *stream);
   // Closes the stream, frees the buffers, count 0, window empty.
   void close();

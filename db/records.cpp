@@ -36,11 +36,14 @@ int records_key_compare_text(const unsigned char *a, const unsigned char *b, int
   return 0;
 }
 
+// The length first, then a loop without an early end, which the compiler
+// makes into vector code: builders and check make millions of keys.
 void records_key_make_text(unsigned char *key, int32_t key_size, const char *text) {
-  int32_t i = 0;
-  for (; i < key_size && text[i] != '\0'; i++)
+  size_t size = key_size > 0 ? static_cast<size_t>(key_size) : 0;
+  size_t length = strnlen(text, size);
+  for (size_t i = 0; i < length; i++)
     key[i] = static_cast<unsigned char>(records_key_upper(text[i]));
-  memset(key + i, 0, static_cast<size_t>(key_size - i));
+  memset(key + length, 0, size - length);
 }
 
 int records_key_make_number(unsigned char *key, int32_t key_size, int32_t number) {

@@ -38,6 +38,15 @@
 
 namespace {
 
+// Looking the terminal up tries files that need not exist, and a wait for a
+// key is cut short by a signal or finds nothing to read: what failed there
+// is none of the program's errors (a warning would show it as the cause of
+// its own failure), so errno is given back as it was.
+struct Errno_kept {
+  int value = errno;
+  ~Errno_kept() { errno = value; }
+};
+
 constexpr unsigned SCREEN_MAX = 255;          // rows and columns are 8-bit in the library
 constexpr uint16_t CELL_HEIGHT = 16;          // scan lines of the emulated VGA's font
 constexpr uint32_t LOW_MEMORY = 0x500;        // interrupt table and BIOS data area
@@ -783,6 +792,7 @@ int mouse_last(Pc_mouse *report) {
 // the wait began would not wake the wait: the two signals are held from the
 // look to the wait, which lets them in.
 int key_read(uint16_t *code) {
+  Errno_kept errno_kept;
   Terminal *t = &terminal;
   if (!t->open)
     return -1;
@@ -797,10 +807,14 @@ int key_read(uint16_t *code) {
     *code = t->peek_code;
     return 0;
   }
+  // Held from the look at the flags until the wait, which lets them in: a
+  // stop, continue or resize that came between the two would set its flag
+  // only after the look and leave the wait blind to it.
   sigset_t held, waiting;
   sigemptyset(&held);
   sigaddset(&held, SIGWINCH);
   sigaddset(&held, SIGCONT);
+  sigaddset(&held, SIGTSTP);
   while (!t->ended) {
     uint64_t now = now_ms();
     int popped = term_keys_pop(&t->keys, now, code);
@@ -836,6 +850,7 @@ int key_read(uint16_t *code) {
 // stop, a resize is the event that waits (ahead of any key), and Ctrl-L
 // repaints and goes no further.
 int key_check(uint16_t *code) {
+  Errno_kept errno_kept;
   Terminal *t = &terminal;
   if (!t->open)
     return 0;
@@ -931,13 +946,6 @@ void set_raw_modes(Terminal *t) {
 void close_terminal();
 
 extern "C" void close_at_exit() { close_terminal(); }
-
-// Looking the terminal up tries files that need not exist; what failed there
-// is none of the program's errors, so errno is given back as it was.
-struct Errno_kept {
-  int value = errno;
-  ~Errno_kept() { errno = value; }
-};
 
 int open_terminal() {
   Errno_kept errno_kept;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int64_t TICK_ENTRIES = 4096; // entries between progress ticks
 // Record numbers read at once: a page of results needs only the first
 // stretch; a long emit doubles its reads up to the largest.
 constexpr int32_t EMIT_FIRST_BATCH = 1024, EMIT_BATCH = 4096;
@@ -70,7 +69,7 @@ int32_t Search_scan::stop() {
 // In name order from the current entry, reading each record where it lies.
 int32_t Search_scan::walk(const Scan_source &source) {
   Index &index = *source.order;
-  for (int64_t visited = 1;; visited++) {
+  for (;;) {
     if (pass_due() && !pass_refused) {
       if (pass(source) || partial)
         return emit(source);
@@ -89,9 +88,7 @@ int32_t Search_scan::walk(const Scan_source &source) {
       return number;
     if (!index_step(index, INDEX_NEXT))
       return SEARCH_END;
-    // Only a pass that could not get its memory leaves the walk this long.
-    if (visited % TICK_ENTRIES == 0 &&
-        search_progress(source.hooks, index.position, progress_total(source)))
+    if (search_progress(source.hooks, index.position, progress_total(source)))
       return stop();
   }
 }
@@ -360,7 +357,7 @@ int32_t Search_scan::emit(const Scan_source &source) {
 // The entry the index stands on, and on entry by entry from there.
 int32_t Search_scan::emit_here(const Scan_source &source) {
   Index &index = *source.order;
-  for (int64_t visited = 1;; visited++) {
+  for (;;) {
     int32_t number = index.get(INDEX_CURRENT, 1);
     if (outside(number) && !partial) {
       search_warn(source.hooks, source.read_warning);
@@ -370,7 +367,7 @@ int32_t Search_scan::emit_here(const Scan_source &source) {
       return number;
     if (!index_step(index, INDEX_NEXT))
       return partial ? stop() : SEARCH_END;
-    if (!partial && visited % TICK_ENTRIES == 0 &&
+    if (!partial &&
         search_progress(source.hooks, file_records + index.position, progress_total(source)))
       return stop();
   }

@@ -32,7 +32,10 @@
 // A whole listing (zorvik-find without a limit) makes the pass before its
 // first result: its mode, scan_pass_first, spends no reads on the walk.
 //
-// Long work tells the source's hooks how far it is (search/condition.h).
+// Long work tells the source's hooks how far it is (search/condition.h)
+// after every read it makes, a record, a stretch of entries or a chunk of
+// the pass, however long the storage takes for one: the hooks' own clock
+// decides when to draw and to look for Esc.
 // A stop during the walk or the emit (the screens stop on Esc) stops the
 // scan, which then answers SEARCH_STOPPED; a stop during the pass keeps what
 // it marked so far: the matches in the part of the file passed come next,

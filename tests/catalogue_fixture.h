@@ -93,7 +93,9 @@ inline std::string fixture_many_catalogue() {
 
 // Replaces folder's manuf1.idx by one of 20,000,000 entries all naming
 // record 1 under the key "A": a name criterion that record does not meet
-// walks the whole index, long enough for the progress window to show.
+// walks the whole index, long enough for the progress window to show. So
+// many entries for nine manufacturers are a damage the program warns of at
+// start: a run's first key closes that warning.
 inline void fixture_hostile_manuf1(const std::string &folder) {
   FILE *index = fopen((folder + "manuf1.idx").c_str(), "wb");
   ASSERT_NE(index, nullptr);

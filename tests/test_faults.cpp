@@ -243,8 +243,14 @@ const Unreadable_view unreadable_views[] = {
      "*** Deleted ***"},
 };
 
-// Each view shows its text with its data file emptied, or (by_index) with
-// every record number of its index made 0.
+// The warning the program gives at start for an index with another number
+// of entries than its data file has records, and the key that closes it.
+const char damage_warning[] = "Warning: Zorvik::open_files: Catalogue damaged:";
+Key_script after_damage_warning(const Key_script &keys) { return script({{KEY_ESC}, keys}); }
+
+// Each view shows its text with its data file emptied (which the program
+// warns of at start), or (by_index) with every record number of its index
+// made 0.
 void expect_unreadable_shown(const std::string &folder, bool by_index) {
   for (const Unreadable_view &view : unreadable_views) {
     std::string path = folder + (by_index ? view.index_file : view.data_file);
@@ -256,8 +262,9 @@ void expect_unreadable_shown(const std::string &folder, bool by_index) {
       });
     else
       write_bytes(path, "");
-    App_run run = run_app(folder, {}, view.keys);
+    App_run run = run_app(folder, {}, by_index ? view.keys : after_damage_warning(view.keys));
     write_bytes(path, kept);
+    EXPECT_EQ(ever_shows(run, damage_warning), !by_index) << path;
     expect_quit(run, path);
     EXPECT_TRUE(ever_shows(run, view.shown)) << path << ": " << view.shown;
   }
@@ -288,12 +295,14 @@ TEST(FaultsFiles, AnEmptyIndexIsRefusedAnEmptyDataFileShowsDeletedRecords) {
     std::string kept = app_harness::read_all(path);
     write_bytes(path, "");
     bool index = strstr(file, ".idx") != nullptr;
-    App_run run = run_app(folder, {}, index ? enough_enters : tour());
+    App_run run = run_app(folder, {}, index ? enough_enters : after_damage_warning(tour()));
     write_bytes(path, kept);
-    if (index)
+    if (index) {
       expect_fatal(run, {"Index::open: illegal key size"}, file);
-    else
+    } else {
       expect_quit(run, file);
+      EXPECT_TRUE(ever_shows(run, damage_warning)) << file;
+    }
   }
   expect_unreadable_shown(folder, false);
 }
@@ -306,11 +315,13 @@ TEST(FaultsFiles, EachFileTruncatedMidRecordIsBrowsedToItsEnd) {
     size_t unit = unit_size(folder, file);
     size_t header = strstr(file, ".idx") != nullptr ? 4 : 0;
     size_t whole = (kept.size() - header) / unit;
-    // Half the records or entries, then half of the next one.
+    // Half the records or entries, then half of the next one: fewer than
+    // the other files count, which the program warns of.
     write_bytes(path, kept.substr(0, header + whole / 2 * unit + unit / 2));
-    App_run run = run_app(folder, {}, tour());
+    App_run run = run_app(folder, {}, after_damage_warning(tour()));
     write_bytes(path, kept);
     expect_quit(run, file);
+    EXPECT_TRUE(ever_shows(run, damage_warning)) << file;
   }
 }
 

@@ -363,6 +363,10 @@ TEST_F(FindTool, ACatalogueThatCannotBeOpenedIsNamedWithTheReason) {
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors,
             "zorvik-find: cannot open " + missing + "/manuf.dat: No such file or directory\n");
+  // A name that is no text is written out, never sent to the terminal.
+  run = run_find({"--catalogue", folder + "gone\xff\x1b[2J", "--name", "x"});
+  EXPECT_EQ(run.errors, "zorvik-find: cannot open " + folder +
+                            "gone\\xff\\x1b[2J/manuf.dat: No such file or directory\n");
   // An index that is no index: its own warning is the reason.
   write_bytes(folder + "prod2.idx", std::string(4, '\0'));
   run = run_find({"--catalogue", folder, "--products"});
@@ -535,7 +539,8 @@ TEST(FindMakers, TheProductsOfACodeAreThoseOfItsScreensList) {
 }
 
 // A record the index names but the file cannot give: the screen's warning,
-// the record skipped, the rest listed, status 2.
+// the record skipped, the rest listed, status 2. The file cut short is a
+// damage told first.
 TEST_F(FindTool, AnUnreadableRecordIsToldSkippedAndMakesTheStatusTwo) {
   // Zephyr Cables is record 9, the last in the file and the last by name;
   // Acquila Labs (record 3) is the third by name.
@@ -555,8 +560,12 @@ TEST_F(FindTool, AnUnreadableRecordIsToldSkippedAndMakesTheStatusTwo) {
       "name",       "Abelard Tools",      "Achterberg Devices", "Bramble Systems",
       "Quill Data", "Twin Oaks Software", "Twin Oaks Software"};
   EXPECT_EQ(names, listed) << run.output;
-  EXPECT_EQ(run.errors, "zorvik-find: Warning: search_func: unable to the manufacturer\n"
-                        "zorvik-find: " +
+  EXPECT_EQ(run.errors, "zorvik-find: Warning: " + folder + "manuf1.idx has 9 entries for the 8 " +
+                            "records of " + folder +
+                            "manuf.dat: the catalogue is damaged; zorvik-mkdb check " + folder +
+                            " tells more, a new build mends it\n"
+                            "zorvik-find: Warning: search_func: unable to the manufacturer\n"
+                            "zorvik-find: " +
                             folder +
                             "manuf.dat: record 99 (entry 2 of the name index) cannot "
                             "be read; skipped\n"
@@ -574,6 +583,62 @@ TEST_F(FindTool, AnUnreadableRecordIsToldSkippedAndMakesTheStatusTwo) {
   Tool_run counted = run_find({"--catalogue", folder, "--count"});
   EXPECT_EQ(counted.output, "7\n");
   EXPECT_EQ(counted.status, 2);
+}
+
+// An index whose count is not its data file's: one warning naming both
+// before anything is listed, the search made as the screens make it, and
+// status 2 whatever it found. One case per kind of damage.
+TEST_F(FindTool, ADamagedCatalogueIsToldAndMakesTheStatusTwo) {
+  struct Case {
+    const char *what;
+    std::vector<std::string> arguments;
+    void (*apply)(const std::string &folder);
+    const char *index, *data;
+    int entries, records;
+  };
+  const Case cases[] = {
+      {"manuf.dat one byte short",
+       {"--name", "a"},
+       [](const std::string &f) {
+         ASSERT_EQ(truncate((f + "manuf.dat").c_str(), 9 * MANUF_RECORD_SIZE - 1), 0);
+       },
+       "manuf1.idx",
+       "manuf.dat",
+       9,
+       8},
+      {"manuf1.idx and prod2.idx swapped",
+       {"--products"},
+       [](const std::string &f) {
+         std::string manuf1 = f + "manuf1.idx", prod2 = f + "prod2.idx";
+         ASSERT_EQ(rename(manuf1.c_str(), (f + "swap").c_str()), 0);
+         ASSERT_EQ(rename(prod2.c_str(), manuf1.c_str()), 0);
+         ASSERT_EQ(rename((f + "swap").c_str(), prod2.c_str()), 0);
+       },
+       "manuf1.idx",
+       "manuf.dat",
+       7,
+       9},
+      {"phones.dat emptied",
+       {"--name", "bramble"},
+       [](const std::string &f) { write_bytes(f + "phones.dat", ""); },
+       "phone1.idx",
+       "phones.dat",
+       3,
+       0},
+  };
+  for (const Case &c : cases) {
+    std::string damaged = fixture_catalogue();
+    c.apply(damaged);
+    std::vector<std::string> arguments = {"--catalogue", damaged};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    Tool_run run = run_find(arguments);
+    EXPECT_EQ(run.status, 2) << c.what;
+    std::string told = "zorvik-find: Warning: " + damaged + c.index + " has " +
+                       std::to_string(c.entries) + " entries for the " + std::to_string(c.records) +
+                       " records of " + damaged + c.data + ": the catalogue is damaged";
+    EXPECT_EQ(run.errors.find(told), 0u) << c.what << "\n" << run.errors;
+    EXPECT_FALSE(run.output.empty()) << "the header, and what the search found";
+  }
 }
 
 // zorvik-find(1)'s examples on the registry catalogue, imported from the

@@ -318,7 +318,9 @@ TEST(MainCatalogue, ZorvikCatalogueNamesTheFolderUnlessTheOptionDoes) {
 
 // A catalogue that cannot be opened: the program's own warnings and fatal
 // error as ever, then, once the screen is back, one line on stderr with the
-// whole name of the file and the reason.
+// whole name of the file and the reason: a file of another kind named for
+// what it is, a name that is no text (bytes that are no UTF-8, an escape)
+// written out.
 TEST(MainCatalogue, TheFileThatFailedIsNamedOnStderr) {
   std::string folder = fixture_catalogue();
   std::string empty = folder + "empty/";
@@ -333,6 +335,10 @@ TEST(MainCatalogue, TheFileThatFailedIsNamedOnStderr) {
   }
   std::filesystem::remove(broken + "prod1.idx");
   patch_bytes(damaged + "manuf1.idx", 0, std::string(4, '\0')); // key size 0
+  std::string fifo = folder + "fifo/";
+  ASSERT_TRUE(std::filesystem::create_directory(fifo));
+  ASSERT_EQ(mkfifo((fifo + "manuf.dat").c_str(), 0600), 0);
+  std::string named = folder + "gone\xff\x1b[2J/";
   struct Case {
     std::string folder;
     std::string warning; // the program's own, on the screen
@@ -345,6 +351,11 @@ TEST(MainCatalogue, TheFileThatFailedIsNamedOnStderr) {
        "zorvik: cannot open " + broken + "prod1.idx: No such file or directory\n"},
       {damaged, "Index::open: illegal key size",
        "zorvik: cannot open " + damaged + "manuf1.idx: Index::open: illegal key size\n"},
+      {fifo, "Zorvik::open_files: Problem openinig manufacturers database", // DOS Error: 22
+       "zorvik: cannot open " + fifo + "manuf.dat: not a regular file (a FIFO)\n"},
+      {named, "Zorvik::open_files: Problem openinig manufacturers database",
+       "zorvik: cannot open " + folder +
+           "gone\\xff\\x1b[2J/manuf.dat: No such file or directory\n"},
   };
   for (const Case &c : cases) {
     App_run run = run_app(folder, {"--catalogue", c.folder},

@@ -346,7 +346,8 @@ TEST(ManufScreenPhones, PlusListsFurtherPhones) {
 //   each, each saying it cannot be read;
 // - an unsorted phone1 where the code is found by the walk after halving but
 //   its run, found by halving alone, is empty: + warns of phantom phones and
-//   the form comes back without a phone list.
+//   the form comes back without a phone list. Its five entries for three
+//   phones are a damage the program warns of at start.
 TEST(ManufScreenPhones, PhonesThatCannotBeReadOrFound) {
   struct Case {
     const char *what;
@@ -360,8 +361,11 @@ TEST(ManufScreenPhones, PhonesThatCannotBeReadOrFound) {
   for (const Case &c : cases) {
     std::string folder = fixture_catalogue();
     write_bytes(folder + "phone1.idx", index_bytes(4, c.phone1));
+    bool damaged = c.phone1.size() != 3;
     App_run run = run_app(folder, {},
-                          script({to_manufacturers,
+                          script({step("started"),
+                                  damaged ? Key_script{KEY_ESC} : Key_script{},
+                                  to_manufacturers,
                                   {of('n'), of('n'), of('n'), of('n')},
                                   step("bramble"),
                                   {KEY_PLUS},
@@ -370,6 +374,7 @@ TEST(ManufScreenPhones, PhonesThatCannotBeReadOrFound) {
                                   step("closed"),
                                   {KEY_ESC, of('q')}}));
     EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(run.at("started").shows("Catalogue damaged:"), damaged) << c.what;
     const Screen &bramble = run.at("bramble");
     EXPECT_EQ(form_name(bramble), "Bramble Systems") << c.what;
     EXPECT_TRUE(bramble.shows("more phones...")) << c.what << "\n" << bramble.dump();
@@ -651,7 +656,7 @@ TEST(ManufScreenSearch, EscStopsASearchOverAHostileIndex) {
   fixture_hostile_manuf1(folder);
   progress_clock_set(fake_clock); // the program's child inherits it
   App_run run = run_app(folder, {},
-                        script({{KEY_ENTER, of('s'), of('m')},
+                        script({{KEY_ESC, KEY_ENTER, of('s'), of('m')},
                                 criteria_keys({{"zzz", "a", ""}, {""}, {""}, {""}, {""}}),
                                 {of('y')},
                                 step("working"),

@@ -34,6 +34,8 @@
 //   MkdbCommand   - exit statuses of the program itself
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -51,15 +53,27 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "db/columns.h"
 #include "db/cp437.h"
 #include "db/links.h"
+#include "db/switch.h"
 #include "tools/mkdb/catalogue.h"
 #include "tools/mkdb/csv.h"
 #include "tools/mkdb/out_file.h"
 
 namespace fs = std::filesystem;
+
+// Every unlink the test program makes, by path: a file the builder made and
+// removed again shows here.
+static std::vector<std::string> unlinks_seen;
+
+extern "C" int unlink(const char *path) {
+  unlinks_seen.emplace_back(path);
+  static auto real = reinterpret_cast<int (*)(const char *)>(dlsym(RTLD_NEXT, "unlink"));
+  return real(path);
+}
 
 namespace {
 
@@ -849,8 +863,9 @@ TEST_F(MkdbCatalogue, ChecksAndLoadsACatalogueWithoutProductsOrPhones) {
   EXPECT_TRUE(loaded.products.empty() && loaded.phones.empty());
 }
 
-TEST_F(MkdbCatalogue, CheckFindsEachKindOfDamage) {
-  const Damage damages[] = {
+// One of each kind of damage check finds, and its problem's words.
+const std::vector<Damage> &check_damages() {
+  static const std::vector<Damage> damages = {
       {"unsorted index", "manuf1.idx", swap_first_entries<50>,
        "manuf1.idx: entry 1 sorts before the entry ahead of it"},
       {"unsorted number index", "manuf3.idx", swap_first_entries<4>,
@@ -900,24 +915,39 @@ TEST_F(MkdbCatalogue, CheckFindsEachKindOfDamage) {
        "manuf2.idx: entry 0: record number 4 is outside 1 to 3"},
       {"manuf2 unsorted", "manuf2.idx", swap_first_entries<10>,
        "manuf2.idx: entry 1 sorts before the entry ahead of it"},
+      {"a record of zeros", "products.dat",
+       [](std::string &b) { b.replace(137, 137, std::string(137, '\0')); },
+       "products.dat: record 2 names the unknown manufacturer 0"},
+      {"a flipped bit in a code", "manuf.dat", [](std::string &b) { b[0] ^= 1; },
+       "products.dat: record 1 names the unknown manufacturer 17"},
   };
+  return damages;
+}
+
+// A copy of the catalogue in from, made at to, with the damage done to it
+// (a file removed for a damage that changes no bytes): to.
+fs::path damaged_copy(const fs::path &from, const fs::path &to, const Damage &damage) {
+  fs::remove_all(to);
+  fs::copy(from, to);
+  if (damage.apply) {
+    std::string bytes = read_all(to / damage.file);
+    damage.apply(bytes);
+    write_all(to / damage.file, bytes);
+  } else {
+    fs::remove(to / damage.file);
+  }
+  return to;
+}
+
+TEST_F(MkdbCatalogue, CheckFindsEachKindOfDamage) {
   Diagnostics built;
   ASSERT_EQ(build(Source{}, &built), 0);
   // Each window of records and each pass over the indexes finds the same:
   // a window of 2 splits every file of the fixture.
   for (size_t window : {size_t{0}, size_t{2}})
-    for (const Damage &damage : damages) {
+    for (const Damage &damage : check_damages()) {
       catalogue_check_window = window;
-      fs::path copy = root / "damaged";
-      fs::remove_all(copy);
-      fs::copy(out, copy);
-      if (damage.apply) {
-        std::string bytes = read_all(copy / damage.file);
-        damage.apply(bytes);
-        write_all(copy / damage.file, bytes);
-      } else {
-        fs::remove(copy / damage.file);
-      }
+      fs::path copy = damaged_copy(out, root / "damaged", damage);
       Diagnostics d;
       std::string summary;
       EXPECT_EQ(catalogue_check(copy.string(), 10, &summary, &d), -1) << damage.what;
@@ -1209,6 +1239,34 @@ TEST_F(MkdbCatalogue, CommandLineExitStatuses) {
     EXPECT_EQ(run(c.arguments), c.status) << c.arguments;
 }
 
+// What the user typed is written out in a message where it is no text:
+// bytes that are no UTF-8 and control characters as \xNN, never sent to
+// the terminal as they are.
+TEST(MkdbCommand, ArgumentsThatAreNoTextAreWrittenOut) {
+  struct Case {
+    const char *arguments; // a printf(1) format: \377 and \033 are bytes
+    const char *told;
+  };
+  const Case cases[] = {
+      {"\\377\\033[2J", "zorvik-mkdb: unknown command '\\xff\\x1b[2J'"},
+      {"synthetic \\377 /tmp/x", "not '\\xff'"},
+      {"check /nowhere/\\377", "/nowhere/\\xff: error: cannot read it"},
+  };
+  for (const Case &c : cases) {
+    std::string command =
+        ZORVIK_BIN_DIR "/zorvik-mkdb $(printf '" + std::string(c.arguments) + "') 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string told;
+    char block[4096];
+    for (size_t got; (got = fread(block, 1, sizeof block, pipe)) > 0;)
+      told.append(block, got);
+    EXPECT_NE(pclose(pipe), 0);
+    EXPECT_NE(told.find(c.told), std::string::npos) << c.arguments << ":\n" << told;
+    EXPECT_EQ(told.find_first_of("\xff\x1b"), std::string::npos) << c.arguments;
+  }
+}
+
 TEST(MkdbCommand, VersionIsPrintedAlone) {
   FILE *pipe = popen(ZORVIK_BIN_DIR "/zorvik-mkdb --version", "r");
   ASSERT_NE(pipe, nullptr);
@@ -1248,6 +1306,20 @@ void make_not_a_file(const std::string &kind, const fs::path &path) {
 const char *const not_a_file_kinds[] = {"FIFO",          "folder",       "device",
                                         "dangling link", "looping link", "socket"};
 
+// What a message says of each kind, after "error: ": a file of another
+// kind is named for what it is; a link that leads to none, by the reason.
+std::string not_a_file_told(const std::string &kind) {
+  if (kind == "dangling link")
+    return "cannot read it: No such file or directory";
+  if (kind == "looping link")
+    return "cannot read it: Too many levels of symbolic links";
+  return "not a regular file (" +
+         std::string(kind == "folder"   ? "a folder"
+                     : kind == "device" ? "a character device"
+                                        : "a " + kind) +
+         ")";
+}
+
 // The command itself, under a time limit: a FIFO once held it forever.
 int run_limited(const std::string &arguments) {
   return run_status("timeout 20 " ZORVIK_BIN_DIR "/zorvik-mkdb " + arguments);
@@ -1261,9 +1333,11 @@ TEST_F(MkdbCatalogue, SourcesThatAreNoFilesAreRefused) {
     Catalogue c;
     Diagnostics d;
     EXPECT_EQ(source_read(src.string(), false, &c, &d), -1) << kind;
-    EXPECT_NE(all_messages(d).find("phones.csv: error: cannot read it: "), std::string::npos)
+    EXPECT_NE(all_messages(d).find("phones.csv: error: " + not_a_file_told(kind)),
+              std::string::npos)
         << kind << ":\n"
         << all_messages(d);
+    EXPECT_EQ(all_messages(d).find("Invalid argument"), std::string::npos) << all_messages(d);
     EXPECT_EQ(run_limited("build " + src.string() + " " + out.string()), 1) << kind;
     EXPECT_FALSE(fs::exists(out)) << kind;
     fs::remove_all(src);
@@ -1283,10 +1357,11 @@ TEST_F(MkdbCatalogue, CatalogueFilesThatAreNoFilesAreRefused) {
       Diagnostics d;
       std::string summary;
       EXPECT_EQ(catalogue_check(copy.string(), 10, &summary, &d), -1) << kind << " " << file;
-      EXPECT_NE(all_messages(d).find(std::string(file) + ": error: cannot read it: "),
+      EXPECT_NE(all_messages(d).find(std::string(file) + ": error: " + not_a_file_told(kind)),
                 std::string::npos)
           << kind << " " << file << ":\n"
           << all_messages(d);
+      EXPECT_EQ(all_messages(d).find("Invalid argument"), std::string::npos) << all_messages(d);
       EXPECT_EQ(run_limited("check " + copy.string()), 1) << kind << " " << file;
       if (std::string(file) == "products.dat") { // dump reads no index but phone1
         EXPECT_EQ(run_limited("dump " + copy.string() + " " + (root / "dump").string()), 1)
@@ -1375,6 +1450,82 @@ int capped_run(const std::vector<std::string> &arguments, rlim_t cap, long *peak
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A sound catalogue is read once, file by file, whatever its size; an
+// index that holds a wrong entry is looked at again to tell which.
+TEST_F(MkdbCatalogue, CheckReadsASoundCatalogueOnce) {
+  ASSERT_EQ(run("synthetic 20000 " + out.string()), 0);
+  uint64_t sizes = 0;
+  for (const char *file : catalogue_files)
+    sizes += fs::file_size(out / file);
+  std::string summary;
+  Diagnostics d;
+  for (size_t window : {size_t{0}, size_t{1000}}) {
+    catalogue_check_window = window;
+    ASSERT_EQ(catalogue_check(out.string(), 10, &summary, &d), 0) << all_messages(d);
+    EXPECT_EQ(catalogue_check_bytes_read, sizes) << "windows of " << window;
+  }
+  catalogue_check_window = 0;
+  std::string prod2 = read_all(out / "prod2.idx");
+  prod2[4 + 4] ^= 0x20; // the first key, one letter in the other case
+  write_all(out / "prod2.idx", prod2);
+  EXPECT_EQ(catalogue_check(out.string(), 10, &summary, &d), -1);
+  EXPECT_NE(all_messages(d).find("prod2.idx: entry 0: key does not match"), std::string::npos)
+      << all_messages(d);
+  EXPECT_GT(catalogue_check_bytes_read, sizes);
+}
+
+// check opens the catalogue as the program does (db/switch.h): the folder
+// exchanged, or built again among other files, between any two of its
+// opens, and it checks the old catalogue whole or the new one whole.
+TEST_F(MkdbCatalogue, CheckOfAFolderReplacedWhileItOpensSeesOneCatalogue) {
+  static Catalogue bigger;
+  ASSERT_EQ(synthetic_make(60, &bigger), 0);
+  static fs::path folder, other;
+  folder = out;
+  other = root / "other";
+  static bool among_others = false;
+  for (bool others : {false, true}) {
+    among_others = others;
+    for (size_t step = 1; step < CATALOGUE_FILE_COUNT; step++) {
+      fs::remove_all(out);
+      fs::remove_all(other);
+      Catalogue small;
+      ASSERT_EQ(synthetic_make(5, &small), 0);
+      Diagnostics d;
+      ASSERT_EQ(catalogue_write(small, out.string(), &d), 0);
+      ASSERT_EQ(catalogue_write(bigger, other.string(), &d), 0);
+      if (others)
+        write_all(out / "zorvik", "the program");
+      // Long before the change, so that the reader sees it on a clock of
+      // any grain.
+      const struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, out.c_str(), times, 0), 0);
+      static size_t at;
+      at = step; // once: the next try meets a folder at rest
+      catalogue_open_step = [](size_t opened) {
+        if (opened != at)
+          return;
+        at = 0;
+        Diagnostics quiet;
+        if (among_others)
+          catalogue_write(bigger, folder.string(), &quiet);
+        else
+          renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+      };
+      std::string summary;
+      Diagnostics checked;
+      int result = catalogue_check(out.string(), 10, &summary, &checked);
+      catalogue_open_step = nullptr;
+      std::string what = (others ? "rebuilt, after " : "exchanged, after ") + std::to_string(step);
+      EXPECT_EQ(result, 0) << what << all_messages(checked);
+      bool old_whole = summary.find(": 5 manufacturers") != std::string::npos,
+           new_whole = summary.find(": 60 manufacturers") != std::string::npos;
+      EXPECT_EQ(old_whole, !others) << what << ": " << summary;
+      EXPECT_EQ(new_whole, others) << what << ": " << summary;
+    }
+  }
+}
+
 // check and dump hold a few megabytes whatever the files claim: data
 // files of 100 GB (sparse) end in exit status 1, not in an abort.
 TEST_F(MkdbCatalogue, CheckAndDumpStayWithin64MiBOnAnyInput) {
@@ -1434,7 +1585,7 @@ TEST_F(MkdbCatalogue, DumpOfADamagedCatalogueSaysWhatWasLostAndWritesPartialFile
     fs::create_directories(dump);
     write_all(dump / "products.csv", "an earlier dump");
     Diagnostics d;
-    EXPECT_EQ(catalogue_dump(copy.string(), dump.string(), &d), -1) << c.what;
+    EXPECT_EQ(catalogue_dump(copy.string(), dump.string(), 10, &d), -1) << c.what;
     EXPECT_NE(all_messages(d).find(c.message), std::string::npos) << c.what << all_messages(d);
     EXPECT_NE(all_messages(d).find("*.partial.csv"), std::string::npos) << all_messages(d);
     EXPECT_EQ(read_all(dump / "products.csv"), "an earlier dump") << c.what;
@@ -1444,6 +1595,72 @@ TEST_F(MkdbCatalogue, DumpOfADamagedCatalogueSaysWhatWasLostAndWritesPartialFile
     EXPECT_EQ(std::count(manufs.begin(), manufs.end(), '\n'), 4) << "the header and 3 listed";
     EXPECT_EQ(entries_in(dump), 4u) << c.what;
     EXPECT_EQ(run("dump " + copy.string() + " " + dump.string()), 1) << c.what;
+  }
+}
+
+// Whatever check finds, dump finds too: it writes what it read as partial
+// files, says so, ends with status 1, and leaves an earlier whole dump in
+// the same folder as it was.
+TEST_F(MkdbCatalogue, DumpOfAnythingCheckFindsWritesOnlyPartialFiles) {
+  Diagnostics built;
+  ASSERT_EQ(build(Source{}, &built), 0);
+  fs::path dump = root / "dump";
+  const char *const whole[] = {"manufacturers.csv", "products.csv", "phones.csv"};
+  for (const Damage &damage : check_damages()) {
+    fs::path copy = damaged_copy(out, root / "damaged", damage);
+    fs::remove_all(dump);
+    fs::create_directories(dump);
+    for (const char *file : whole)
+      write_all(dump / file, "an earlier dump");
+    Diagnostics d;
+    EXPECT_EQ(catalogue_dump(copy.string(), dump.string(), 10, &d), -1) << damage.what;
+    EXPECT_NE(all_messages(d).find(damage.problem), std::string::npos) << damage.what << ":\n"
+                                                                       << all_messages(d);
+    EXPECT_NE(all_messages(d).find("no whole dump was written"), std::string::npos) << damage.what;
+    for (const char *file : whole)
+      EXPECT_EQ(read_all(dump / file), "an earlier dump") << damage.what << " " << file;
+    for (const char *file :
+         {"manufacturers.partial.csv", "products.partial.csv", "phones.partial.csv"})
+      EXPECT_TRUE(fs::exists(dump / file)) << damage.what << " " << file;
+  }
+}
+
+// A data file or an index missing: the files of what could be read are
+// written all the same, partial; without phone1 each phone's code is the
+// one the builder keeps in the record's first bytes.
+TEST_F(MkdbCatalogue, DumpWithAFileMissingWritesWhatItCouldRead) {
+  struct Case {
+    const char *missing;
+    size_t manufs, products, phones; // rows written, without the header
+  };
+  const Case cases[] = {
+      {"manuf.dat", 0, 4, 3},  {"products.dat", 3, 0, 3}, {"phones.dat", 3, 4, 0},
+      {"phone1.idx", 3, 4, 3}, {"prod2.idx", 3, 4, 3},
+  };
+  Diagnostics built;
+  ASSERT_EQ(build(Source{}, &built), 0);
+  fs::path dump = root / "dump";
+  for (const Case &c : cases) {
+    fs::path copy = damaged_copy(out, root / "damaged", {c.missing, c.missing, nullptr, ""});
+    fs::remove_all(dump);
+    Diagnostics d;
+    EXPECT_EQ(catalogue_dump(copy.string(), dump.string(), 10, &d), -1) << c.missing;
+    EXPECT_NE(all_messages(d).find(std::string(c.missing) + ": error: cannot read it"),
+              std::string::npos)
+        << all_messages(d);
+    auto rows = [&](const char *file) {
+      std::string text = read_all(dump / file);
+      return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) - 1;
+    };
+    EXPECT_EQ(rows("manufacturers.partial.csv"), c.manufs) << c.missing;
+    EXPECT_EQ(rows("products.partial.csv"), c.products) << c.missing;
+    EXPECT_EQ(rows("phones.partial.csv"), c.phones) << c.missing;
+    if (std::string(c.missing) == "phone1.idx") {
+      EXPECT_EQ(read_all(dump / "phones.partial.csv"), std::string(phone_header) +
+                                                           "7,Sales,(503) 555-0110\n"
+                                                           "17,Europe,(206) 555-0111\n"
+                                                           "7,Support,(503) 555-0112\n");
+    }
   }
 }
 
@@ -1734,6 +1951,190 @@ TEST_F(MkdbCatalogue, ABuildLeavesTheFolderOfABuilderStillAtWork) {
   EXPECT_EQ(all_messages(other).find("removed"), std::string::npos) << all_messages(other);
 }
 
+// A builder in a folder of other files, stopped (as Ctrl-Z stops it) once
+// its switch folder is in place, holding its lock: its process, or -1.
+pid_t stopped_builder(const Catalogue &catalogue, const fs::path &out) {
+  fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    catalogue_commit_step = [](const char *step) {
+      if (strcmp(step, "journal") == 0)
+        raise(SIGSTOP);
+    };
+    Diagnostics quiet;
+    _exit(catalogue_write(catalogue, out.string(), &quiet) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status))
+    return -1;
+  return child;
+}
+
+// Continues the stopped builder and waits for its end: whether it ended
+// well.
+bool builder_continued(pid_t child) {
+  kill(child, SIGCONT);
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// mend, and every build (which mends first), waits for a build that holds
+// the switch folder a bounded time only, saying that it waits, then names
+// it as running or stopped and says what to do; once that build goes on
+// and finishes, there is nothing to mend. A build that goes on while mend
+// waits is seen to have finished, never taken for a switch mend finished.
+TEST_F(MkdbCatalogue, MendWaitsABoundedTimeForABuildThatHoldsTheFolder) {
+  Catalogue small, bigger;
+  ASSERT_EQ(synthetic_make(5, &small), 0);
+  ASSERT_EQ(synthetic_make(60, &bigger), 0);
+  fs::create_directories(out);
+  write_all(out / "zorvik", "the program");
+  Diagnostics d;
+  ASSERT_EQ(catalogue_write(small, out.string(), &d), 0) << all_messages(d);
+  catalogue_mend_wait_ms = 400;
+  pid_t builder = stopped_builder(bigger, out);
+  ASSERT_GT(builder, 0);
+  ASSERT_TRUE(catalogue_switch_cut(out.string()));
+  Diagnostics mended;
+  EXPECT_EQ(catalogue_mend(out.string(), &mended), -1);
+  std::string told = all_messages(mended);
+  EXPECT_NE(told.find(": waiting (0.4 s at most) for the build that is putting its catalogue in "
+                      "place"),
+            std::string::npos)
+      << told;
+  EXPECT_NE(told.find(": error: a build holds the replacement in .zorvik-switch (it is running, "
+                      "or stopped with Ctrl-Z): let it finish (fg, if it is stopped) or end it, "
+                      "then run zorvik-mkdb mend " +
+                      out.string()),
+            std::string::npos)
+      << told;
+  Diagnostics built;
+  EXPECT_EQ(catalogue_write(small, out.string(), &built), -1);
+  EXPECT_NE(all_messages(built).find("a build holds the replacement"), std::string::npos)
+      << all_messages(built);
+  EXPECT_TRUE(builder_continued(builder));
+  Diagnostics after;
+  EXPECT_EQ(catalogue_mend(out.string(), &after), 1) << all_messages(after);
+  EXPECT_EQ(what_is_left(out, 5, 60), Left::new_whole);
+
+  // Going on while mend waits for it.
+  catalogue_mend_wait_ms = 60000;
+  builder = stopped_builder(small, out);
+  ASSERT_GT(builder, 0);
+  std::thread go_on([builder] {
+    usleep(100000);
+    kill(builder, SIGCONT);
+  });
+  Diagnostics waited;
+  EXPECT_EQ(catalogue_mend(out.string(), &waited), 0) << all_messages(waited);
+  go_on.join();
+  EXPECT_NE(all_messages(waited).find("the build that was putting its catalogue in place has "
+                                      "finished it"),
+            std::string::npos)
+      << all_messages(waited);
+  EXPECT_EQ(all_messages(waited).find("finished the replacement of its catalogue that was cut "
+                                      "off"),
+            std::string::npos);
+  int status = 0;
+  EXPECT_EQ(waitpid(builder, &status, 0), builder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(what_is_left(out, 5, 60), Left::old_whole);
+  catalogue_mend_wait_ms = 5000;
+}
+
+// Two builds into a folder of other files: the one that comes to put its
+// files in place while the other's switch folder is there waits for it as
+// mend waits; it goes in after it once that one is done, or, while that one
+// stays stopped, says that another build is at it and writes nothing.
+TEST_F(MkdbCatalogue, ABuildThatMeetsAnothersSwitchWaitsForItOrSaysSo) {
+  static Catalogue small, bigger;
+  ASSERT_EQ(synthetic_make(5, &small), 0);
+  ASSERT_EQ(synthetic_make(60, &bigger), 0);
+  static fs::path folder;
+  folder = out;
+  static pid_t other = -1;
+  for (bool other_goes_on : {false, true}) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    write_all(out / "zorvik", "the program");
+    Diagnostics d;
+    ASSERT_EQ(catalogue_write(small, out.string(), &d), 0) << all_messages(d);
+    catalogue_mend_wait_ms = other_goes_on ? 60000 : 300;
+    other = -1;
+    // Once this build's nine files are written, another one (of the small
+    // catalogue) has come to its switch and been stopped there.
+    catalogue_commit_step = [](const char *step) {
+      if (strcmp(step, "written") == 0 && other == -1)
+        other = stopped_builder(small, folder);
+    };
+    std::thread go_on;
+    if (other_goes_on) {
+      go_on = std::thread([] {
+        while (other == -1)
+          usleep(1000);
+        usleep(100000);
+        kill(other, SIGCONT);
+      });
+    }
+    Diagnostics built;
+    int result = catalogue_write(bigger, out.string(), &built);
+    catalogue_commit_step = nullptr;
+    if (go_on.joinable())
+      go_on.join();
+    ASSERT_GT(other, 0);
+    if (other_goes_on) {
+      EXPECT_EQ(result, 0) << all_messages(built);
+      int status = 0;
+      EXPECT_EQ(waitpid(other, &status, 0), other);
+      EXPECT_EQ(what_is_left(out, 5, 60), Left::new_whole) << "this build's, in after the other";
+    } else {
+      EXPECT_EQ(result, -1);
+      EXPECT_NE(all_messages(built).find("another build is putting its catalogue in place: this "
+                                         "one is not"),
+                std::string::npos)
+          << all_messages(built);
+      EXPECT_EQ(all_messages(built).find("File exists"), std::string::npos) << all_messages(built);
+      EXPECT_TRUE(builder_continued(other));
+      EXPECT_EQ(what_is_left(out, 5, 60), Left::old_whole) << "the other build's";
+    }
+    EXPECT_EQ(read_all(out / "zorvik"), "the program");
+  }
+  catalogue_mend_wait_ms = 5000;
+}
+
+// A file (or anything but a folder) under the switch folder's name is none
+// a build made: check, dump, mend and a build each say so and what to do,
+// and touch nothing.
+TEST_F(MkdbCatalogue, ASwitchFolderNameTakenIsToldToBeRemoved) {
+  Diagnostics built;
+  ASSERT_EQ(build(Source{}, &built), 0);
+  for (const char *kind : {"file", "link"}) {
+    fs::path taken = out / ".zorvik-switch";
+    if (std::string(kind) == "file")
+      write_all(taken, "");
+    else
+      fs::create_directory_symlink(root, taken);
+    std::string told = taken.string() + ": error: not a switch folder (" +
+                       (std::string(kind) == "file" ? "a regular file" : "a symbolic link") +
+                       "), which no build makes: its name is taken; remove it";
+    std::map<std::string, std::string> before = catalogue_bytes(out);
+    Diagnostics checked, dumped, mended, again;
+    std::string summary;
+    EXPECT_EQ(catalogue_check(out.string(), 10, &summary, &checked), -1) << kind;
+    EXPECT_EQ(catalogue_dump(out.string(), (root / "dump").string(), 10, &dumped), -1) << kind;
+    EXPECT_EQ(catalogue_mend(out.string(), &mended), -1) << kind;
+    Catalogue c;
+    ASSERT_EQ(source_read(src.string(), false, &c, &again), 0);
+    EXPECT_EQ(catalogue_write(c, out.string(), &again), -1) << kind;
+    for (const Diagnostics *d : {&checked, &dumped, &mended, &again})
+      EXPECT_NE(all_messages(*d).find(told), std::string::npos) << kind << all_messages(*d);
+    EXPECT_FALSE(fs::exists(root / "dump")) << kind;
+    EXPECT_TRUE(catalogue_bytes(out) == before) << kind;
+    fs::remove(taken);
+    EXPECT_EQ(catalogue_check(out.string(), 10, &summary, &checked), 0) << all_messages(checked);
+  }
+}
+
 // A folder that is a mount point cannot be swapped: its files are
 // replaced inside it.
 TEST_F(MkdbCatalogue, ACatalogueFolderThatIsAMountPointIsReplaced) {
@@ -1839,6 +2240,31 @@ uint64_t digest(const std::string &bytes) {
   for (unsigned char b : bytes)
     hash = (hash ^ b) * 0x100000001B3ull;
   return hash;
+}
+
+// The file made beside its target is the one first made under its name:
+// never removed and made again (another program could take the name in
+// between), and it gets the mode a new file gets under the process's mask.
+TEST_F(MkdbCatalogue, AFileBesideItsTargetIsMadeOnceWithTheModeOfANewFile) {
+  for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
+    mode_t before = umask(mask);
+    unlinks_seen.clear();
+    fs::path target = root / "products.csv";
+    Out_file file;
+    ASSERT_EQ(file.create_beside(target.string()), 0) << strerror(errno);
+    struct stat status;
+    ASSERT_EQ(stat(file.path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask) << std::oct << mask;
+    EXPECT_EQ(file.path().find((root / ".products.csv.mkdb-").string()), 0u) << file.path();
+    EXPECT_EQ(file.write("x\n", 2), 0);
+    EXPECT_EQ(file.finish(), 0);
+    EXPECT_EQ(out_files_replace(&file, 1), 0);
+    umask(before);
+    EXPECT_TRUE(unlinks_seen.empty()) << unlinks_seen.front();
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+    EXPECT_EQ(read_all(target), "x\n");
+  }
 }
 
 // Digests of the nine files of `synthetic 20000` as the builder wrote

@@ -126,7 +126,7 @@ TEST(OptionsRead, TheFirstArgumentRefusedIsNamed) {
 
 // ---------------------------------------------------------- OptionsPrintable
 
-TEST(OptionsPrintable, ControlCharactersAreWrittenOut) {
+TEST(OptionsPrintable, ControlCharactersAndBytesThatAreNoUtf8AreWrittenOut) {
   struct Case {
     std::string argument, shown;
   } cases[] = {
@@ -135,7 +135,26 @@ TEST(OptionsPrintable, ControlCharactersAreWrittenOut) {
       {"\t\r", "\\t\\r"},
       {std::string("\x01\x1f\x7f", 3), "\\x01\\x1f\\x7f"},
       {"caf\xc3\xa9", "caf\xc3\xa9"}, // UTF-8 stays as it is
+      {"\xe2\x82\xac \xf0\x9f\x98\x80", "\xe2\x82\xac \xf0\x9f\x98\x80"},
       {"", ""},
+      // Bytes that are no UTF-8: Latin-1, a stray continuation, a form cut
+      // short at the end or by another lead, overlong, a surrogate, past
+      // U+10FFFF, a lead no form has.
+      {"caf\xe9", "caf\\xe9"},
+      {"a\x80z", "a\\x80z"},
+      {"\xc3", "\\xc3"},
+      {"\xe2\x82", "\\xe2\\x82"},
+      {"\xe2\xc3\xa9", "\\xe2\xc3\xa9"},
+      {"\xc0\xaf", "\\xc0\\xaf"},
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      {"\xff\xfe", "\\xff\\xfe"},
+      // The C1 controls, an escape a terminal obeys.
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b"
+       "2J"},
+      {"\xc2\xa0", "\xc2\xa0"}, // the next character, a space
   };
   for (const Case &c : cases) {
     EXPECT_EQ(argument_printable(c.argument), c.shown);

@@ -426,12 +426,15 @@ TEST(ProductScreenMaker, NoManufacturerOrOneThatCannotBeRead) {
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(product_name(none.at("orphan")), "Zephyr Cable Kit");
   expect_same_screen(none.at("after M"), none.at("orphan"), "M without a manufacturer");
-  // Its manufacturer, Zephyr Cables (manuf.dat record 9), cut off the file:
-  // M says so and the product screen stays.
+  // Its manufacturer, Zephyr Cables (manuf.dat record 9), cut off the file
+  // (a damage the program warns of at start): M says so and the product
+  // screen stays.
   std::string cut = fixture_catalogue();
   ASSERT_EQ(truncate((cut + "manuf.dat").c_str(), 8 * 306 + 100), 0);
   App_run unread = run_app(cut, {},
-                           script({to_products,
+                           script({step("started"),
+                                   {KEY_ESC},
+                                   to_products,
                                    to_last,
                                    step("product"),
                                    {of('m')},
@@ -440,6 +443,7 @@ TEST(ProductScreenMaker, NoManufacturerOrOneThatCannotBeRead) {
                                    step("back"),
                                    {KEY_ESC, of('q')}}));
   EXPECT_EQ(unread.status, 0);
+  EXPECT_TRUE(unread.at("started").shows("Catalogue damaged:")) << unread.at("started").dump();
   EXPECT_TRUE(unread.at("warning").shows_wrapped(
       "Warning: Manuf_screen::maker_browse: Unable to get the manufacturer"))
       << unread.at("warning").dump();

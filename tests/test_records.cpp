@@ -5,16 +5,22 @@
 // prefix keeps manufacturers 7 and 17 apart), RecordsNumbers (little-endian
 // numbers read at any address), RecordsColumns (the column tables: fields
 // apart and inside their record, names unique, every form field shown by
-// one column, every search group with a field, a read by table as by type).
+// one column, every search group with a field, a read by table as by type),
+// RecordsPriceText (a price as the CSV files write it: a plain decimal that
+// reads back as the same float, one spelling for what is no number).
 #include "db/records.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include "db/columns.h"
 
 TEST(RecordsTerminate, NoTextFieldShowsPastItsWidth) {
   Manuf_record manuf;
@@ -231,4 +237,40 @@ TEST(RecordsColumns, ReadByTableAsByType) {
   Product_record zero{};
   EXPECT_EQ(memcmp(&by_table, &zero, sizeof zero), 0) << "all zero after a failure";
   remove(path.c_str());
+}
+
+TEST(RecordsPriceText, PlainDecimalsThatReadBackAndOneSpellingForNoNumber) {
+  auto from_bits = [](uint32_t bits) {
+    float price;
+    memcpy(&price, &bits, sizeof price);
+    return price;
+  };
+  struct Case {
+    float price;
+    const char *text; // null: any plain decimal that reads back as the price
+  };
+  const Case cases[] = {
+      {19.95f, "19.95"},
+      {0.0f, "0.00"},
+      {100000.0f, "100000.00"},
+      {1.005f, nullptr},
+      {FLT_MAX, nullptr},
+      {FLT_TRUE_MIN, nullptr}, // the smallest: far past two decimals
+      {NAN, "nan"},
+      {-NAN, "nan"},
+      {from_bits(0x7FC00001), "nan"}, // a payload
+      {from_bits(0xFFFFFFFF), "nan"}, // negative, every payload bit
+      {from_bits(0x7F800001), "nan"}, // signalling
+      {INFINITY, "inf"},
+      {-INFINITY, "-inf"},
+  };
+  for (const Case &c : cases) {
+    std::string text = columns_price_text(c.price);
+    if (c.text != nullptr) {
+      EXPECT_EQ(text, c.text) << c.price;
+      continue;
+    }
+    EXPECT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << text;
+    EXPECT_EQ(strtof(text.c_str(), nullptr), c.price) << text;
+  }
 }

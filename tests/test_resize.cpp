@@ -342,7 +342,7 @@ TEST(ResizeBetweenKeys, LongSearchFollowsTheScreen) {
   fixture_hostile_manuf1(folder);
   progress_clock_set(fake_clock); // the program's child inherits it
   App_run run = run_app(folder, {},
-                        script({{KEY_ENTER, of('s'), of('m')},
+                        script({{KEY_ESC, KEY_ENTER, of('s'), of('m')},
                                 name_criterion("zzz"),
                                 {of('y')},
                                 keys::resize(20, 60),

@@ -16,9 +16,13 @@
 //                      found and the count line saying so
 //   ScanBackground   - the whole program on synthetic catalogues: the count
 //                      of a dense search comes while the list waits for
-//                      keys, keys act at once and Esc and Enter keep their
+//                      keys (and through mouse reports that stand for no
+//                      key), keys act at once and Esc and Enter keep their
 //                      meaning; Esc in the pass lists what the part passed
 //                      holds, "Stopped: N listed"
+//   ScanSlowStorage  - however slow each read, progress is asked after every
+//                      few reads, and a slow search shows its gage and takes
+//                      Esc within a handful of them
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -38,10 +42,12 @@
 #include "app/dialog/search.h"
 #include "db/index.h"
 #include "db/records.h"
+#include "search/criteria.h"
 #include "search/scan.h"
 #include "tests/app_harness.h"
 #include "tests/dialog_screen.h"
 #include "tests/helpers.h"
+#include "tests/slow_storage.h"
 #include "tools/mkdb/catalogue.h"
 
 namespace {
@@ -684,6 +690,37 @@ TEST(ScanBackground, TheCountComesWhileTheListWaits) {
   EXPECT_TRUE(waited.shows(count_text(matches))) << "no paging needed\n" << waited.dump();
 }
 
+// Mouse reports that stand for no key (the pointer moved over the list, a
+// click on the backdrop) are taken as they come, and the count goes on
+// through them; a wheel notch over the list moves it as its keys would.
+TEST(ScanBackground, TheCountGoesOnThroughMouseReports) {
+  std::string folder = synthetic_catalogue(1000);
+  long matches = names_holding(folder, "E");
+  const Pc_mouse moved = {10, 20, PC_MOUSE_OTHER, PC_MOUSE_DRAG, 0},
+                 moved_on = {11, 21, PC_MOUSE_OTHER, PC_MOUSE_DRAG, 0},
+                 backdrop_press = {1, 0, PC_MOUSE_LEFT, PC_MOUSE_PRESS, 0},
+                 backdrop_release = {1, 0, PC_MOUSE_LEFT, PC_MOUSE_RELEASE, 0},
+                 wheel = {8, 10, PC_MOUSE_WHEEL_DOWN, PC_MOUSE_PRESS, 0};
+  App_run run =
+      run_app(folder, {},
+              script({name_search("e"),
+                      step("list"),
+                      {PC_EVENT_MOUSE, PC_EVENT_MOUSE, PC_EVENT_MOUSE, PC_EVENT_MOUSE, keys::Idle},
+                      step("counted"),
+                      {PC_EVENT_MOUSE, keys::Idle},
+                      step("wheeled"),
+                      {KEY_ESC, keys::of('q')}}),
+              Simpc_config(), {moved, moved_on, backdrop_press, backdrop_release, wheel});
+  EXPECT_EQ(run.status, 0);
+  const Screen &counted = run.at("counted");
+  EXPECT_TRUE(counted.shows(count_text(matches))) << "the count after four reports\n"
+                                                  << counted.dump();
+  int top = highlight_row(run.at("list"));
+  ASSERT_GT(top, 0);
+  EXPECT_EQ(highlight_row(counted), top) << "no report moved the list";
+  EXPECT_EQ(highlight_row(run.at("wheeled")), top + 3) << run.at("wheeled").dump();
+}
+
 TEST(ScanBackground, KeysComeFirstAndTheListStaysWhereTheyLeftIt) {
   std::string folder = synthetic_catalogue(1000);
   long matches = names_holding(folder, "E");
@@ -752,11 +789,15 @@ TEST(ScanBackground, EscInThePassListsThePartPassed) {
   std::string folder = synthetic_catalogue(40000);
   long matches = names_holding(folder, "QUINQUIN");
   ASSERT_GT(matches, 5);
-  progress_clock_set(fake_clock); // the child inherits it: the gage comes at the third tick
-  App_run run = run_app(
-      folder, {},
-      script({name_search("quinquin"), {KEY_ESC}, step("listed"), {KEY_ESC, keys::of('q')}}));
-  progress_clock_set(nullptr);
+  // Time goes with the bytes read, 100 ms a chunk of the pass and next to
+  // nothing for the walk's records: the gage comes at the pass's third
+  // chunk, with the Esc.
+  App_run run = [&] {
+    Slow_storage slow(0, SCAN_CHUNK_BYTES / 100);
+    return run_app(
+        folder, {},
+        script({name_search("quinquin"), {KEY_ESC}, step("listed"), {KEY_ESC, keys::of('q')}}));
+  }();
   EXPECT_EQ(run.status, 0);
   const Screen &listed = run.at("listed");
   EXPECT_TRUE(listed.shows(" Manufacturer Search List ")) << "Esc keeps what was found\n"
@@ -806,4 +847,75 @@ TEST(ScanBackground, PagingFromTheKeptMatchesShowsTheSameScreens) {
     EXPECT_EQ(a.attributes, b.attributes) << page(n);
   }
   EXPECT_TRUE(kept.at(page(pages)).shows(count_text(matches)));
+}
+
+// --------------------------------------------------------- ScanSlowStorage
+
+namespace {
+
+// When a search asked its progress hook, on the slow storage's clock: the
+// longest stretch without an ask, in milliseconds and in reads.
+struct Asks {
+  uint64_t at_ms = 0, at_read = 0;
+  uint64_t longest_ms = 0, longest_reads = 0;
+  long count = 0;
+
+  static bool record(void *context, int64_t, int64_t) {
+    auto *asks = static_cast<Asks *>(context);
+    asks->longest_ms = std::max(asks->longest_ms, Slow_storage::now - asks->at_ms);
+    asks->longest_reads = std::max(asks->longest_reads, Slow_storage::reads - asks->at_read);
+    asks->at_ms = Slow_storage::now;
+    asks->at_read = Slow_storage::reads;
+    asks->count++;
+    return false;
+  }
+};
+
+} // namespace
+
+// However slow each read, a search asks how far it is after every few of
+// them (in the walk after each record, in the pass after each chunk, over
+// the index after each stretch): never more than 100 ms of work between two
+// asks while a read takes less than a third of that, and never more than
+// three reads whatever each takes. A search that finds nothing walks, passes
+// the whole file and looks over the whole index.
+TEST(ScanSlowStorage, ProgressIsAskedAfterEveryFewReadsHoweverSlowTheyAre) {
+  std::string folder = synthetic_catalogue(20000);
+  for (uint64_t per_read : {uint64_t{1}, uint64_t{30}, uint64_t{200}}) {
+    Dfile file;
+    Index index;
+    ASSERT_EQ(file.open_path((folder + "manuf.dat").c_str(), MANUF_RECORD_SIZE), 0);
+    ASSERT_EQ(index.open_path((folder + "manuf1.idx").c_str()), 0);
+    Slow_storage slow(per_read, 0);
+    Asks asks;
+    Search_context search(manuf_search_table, index, file, {&asks, Asks::record, nullptr});
+    search.criterion_add(0, "NO SUCH NAME");
+    EXPECT_EQ(search.next(true), SEARCH_END);
+    EXPECT_GT(Slow_storage::reads, 2048u) << "the walk, then the pass and the index";
+    asks.record(&asks, 0, 0); // the end of the work
+    EXPECT_LE(asks.longest_reads, 3u) << per_read << " ms a read";
+    if (per_read * 3 <= 100) {
+      EXPECT_LE(asks.longest_ms, 100u) << per_read << " ms a read";
+    }
+  }
+}
+
+// With every read taking 30 ms, the gage comes while the walk still reads
+// its first records, and an Esc typed after Y stops the search there: a
+// handful of reads, where the walk alone is thousands.
+TEST(ScanSlowStorage, ASlowSearchShowsItsProgressAndTakesEsc) {
+  std::string folder = synthetic_catalogue(40000);
+  Slow_storage slow(30, 0, true);
+  App_run run = run_app(
+      folder, {},
+      script(
+          {name_search("quinquin"), step("working"), {KEY_ESC}, step("stopped"), {keys::of('q')}}));
+  EXPECT_EQ(run.status, 0);
+  const Screen &working = run.at("working");
+  EXPECT_TRUE(working.shows(" Searching ")) << working.dump();
+  EXPECT_TRUE(working.shows("Esc stops the search"));
+  EXPECT_TRUE(run.at("stopped").shows("Quit Program")) << run.at("stopped").dump();
+  long reads = Slow_storage::reads_told(run.errors);
+  ASSERT_GT(reads, 0) << run.errors;
+  EXPECT_LT(reads, 100) << "stopped in the walk, whose free reads are 2048";
 }

@@ -12,9 +12,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/dialog/progress.h"
+#include "search/scan.h"
 #include "tests/app_harness.h"
 #include "tests/catalogue_fixture.h"
+#include "tests/slow_storage.h"
 
 using keys::of;
 using keys::typed;
@@ -331,9 +332,6 @@ TEST(WalkthroughResults, PagedDownThenGrownFillsItsRows) {
 
 namespace {
 
-uint64_t walk_now = 0;
-uint64_t walk_clock() { return walk_now += 100; } // the gage comes at the third tick
-
 // An invented catalogue of n manufacturers, made by the builder.
 std::string synthetic_folder(long n) {
   std::string folder = test_folder();
@@ -361,9 +359,10 @@ TEST(WalkthroughStop, EscBehindAnotherKeyStopsTheSearch) {
       script({{KEY_ENTER, of('s'), of('m')},
               typed("quinquin"),
               {KEY_ENTER, KEY_ESC, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, of('y')}});
-  progress_clock_set(walk_clock); // the program's child inherits it
+  // Time goes with the bytes read (the program's child inherits the
+  // clock), 100 ms a chunk of the pass: the gage comes in the pass.
+  Slow_storage slow(0, SCAN_CHUNK_BYTES / 100);
   App_run run = run_app(folder, {}, script({search, {KEY_PGDN, KEY_ESC, KEY_ESC, of('q')}}));
-  progress_clock_set(nullptr);
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(some_screen_shows(run, " Stopped: ")) << run.at_end().dump();
 }

@@ -263,7 +263,8 @@ TEST(ZorvikAboutBox, PagesAndClosingKeys) {
 // The fixture's data files with indexes written by hand the way another
 // builder might: short keys that fill every byte, number keys with
 // trailing bytes, a prod1 key of the code alone, equal keys in other than
-// record order, and a manuf2 of arbitrary bytes.
+// record order, and a manuf2 of arbitrary bytes (one entry for each
+// manufacturer, as any builder writes, or the program warns of damage).
 static std::string foreign_catalogue() {
   std::string folder = fixture_catalogue();
   auto number_key = [](int32_t number) { return le32(number) + "ZZZZ"; };
@@ -276,7 +277,15 @@ static std::string foreign_catalogue() {
                                                       {8, "TWIN OAKS "},
                                                       {7, "TWIN OAKS "},
                                                       {9, "ZEPHYR CAB"}}));
-  write_bytes(folder + "manuf2.idx", index_bytes(3, {{9, "\xFF\x01\x7F"}, {1, "abc"}, {77, ""}}));
+  write_bytes(folder + "manuf2.idx", index_bytes(3, {{9, "\xFF\x01\x7F"},
+                                                     {1, "abc"},
+                                                     {77, ""},
+                                                     {0, "\x80\x80"},
+                                                     {-3, "zz"},
+                                                     {2, "\x01"},
+                                                     {2, "\x01"},
+                                                     {5, "ABC"},
+                                                     {4, "\xFE"}}));
   write_bytes(folder + "manuf3.idx", index_bytes(8, {{1, number_key(7)},
                                                      {2, number_key(12)},
                                                      {3, number_key(15)},
@@ -470,10 +479,18 @@ TEST(ZorvikDamaged, EmptyBrowseIndexesWarnAndReturnToTheMenu) {
   for (const Case &c : cases) {
     std::string folder = fixture_catalogue();
     write_bytes(folder + c.index, le32(20)); // a header and no entries
-    App_run run = run_app(
-        folder, {},
-        script({past_about, {c.choice}, step("warning"), {KEY_ENTER}, step("menu"), {of('q')}}));
+    App_run run = run_app(folder, {},
+                          script({step("started"),
+                                  {KEY_ESC}, // the catalogue's damage, told at start
+                                  past_about,
+                                  {c.choice},
+                                  step("warning"),
+                                  {KEY_ENTER},
+                                  step("menu"),
+                                  {of('q')}}));
     EXPECT_EQ(run.status, 0) << c.index;
+    EXPECT_TRUE(run.at("started").shows(std::string(c.index) + ": 0 entries"))
+        << run.at("started").dump();
     EXPECT_TRUE(run.at("warning").shows_wrapped(c.warning)) << run.at("warning").dump();
     EXPECT_TRUE(run.at("menu").shows("Quit Program"));
     EXPECT_FALSE(run.at("menu").shows(" Information "));

@@ -13,6 +13,10 @@ static bool program_ending = false;
 static Keyboard_resize_handler resize_handler = nullptr;
 static Keyboard_mouse_handler mouse_handler = nullptr;
 static Keyboard_wait_hook wait_hook = nullptr;
+// The wait hook has been called for the wait that goes on now (a key
+// asked for, or a look for one between keys), and not again until a key
+// is handed out.
+static bool wait_begun = false;
 // A resize handled while long work ran still owes its working-clear call.
 static bool resize_owed = false;
 static Keyboard_notice_end notice_end = nullptr;
@@ -86,9 +90,21 @@ static bool event_key(uint16_t *code) {
   return true;
 }
 
-uint16_t get_key() {
-  if (wait_hook != nullptr)
+static void wait_begin() {
+  if (!wait_begun && wait_hook != nullptr)
     wait_hook();
+  wait_begun = true;
+}
+
+// A key goes to the loop that asked for it: a notice on show ends with it.
+static uint16_t key_handed_out(uint16_t code) {
+  notice_over();
+  wait_begun = false;
+  return code;
+}
+
+uint16_t get_key() {
+  wait_begin();
   uint16_t code = 0;
   if (resize_owed) {
     code = PC_EVENT_RESIZE;
@@ -98,17 +114,15 @@ uint16_t get_key() {
     code = typed_ahead[0];
     typed_ahead_count--;
     std::copy(typed_ahead + 1, typed_ahead + 1 + typed_ahead_count, typed_ahead);
-    notice_over();
-    return code;
+    return key_handed_out(code);
   }
   notice_wait();
   while (pc_key_read(&code) == 0)
-    if (event_key(&code)) {
-      notice_over();
-      return code;
-    }
+    if (event_key(&code))
+      return key_handed_out(code);
   if (!program_ending)
     program_exit(1);
+  wait_begun = false;
   return KEY_ESC;
 }
 
@@ -125,10 +139,19 @@ bool keyboard_key_waiting() {
     return true;
   uint16_t code = 0;
   while (pc_key_check(&code) == 1) {
-    if (code != PC_EVENT_RESIZE)
+    if (code != PC_EVENT_RESIZE && code != PC_EVENT_MOUSE)
       return true;
+    // A resize is taken as the next key's read would take it, and so is a
+    // mouse report: one that stands for a key keeps it for that read, one
+    // that stands for none (a motion, a click on the backdrop) lets the
+    // work between keys go on.
+    if (code == PC_EVENT_MOUSE)
+      wait_begin();
     pc_key_read(&code);
-    event_key(&code); // the screen takes its new size, and the wait goes on
+    if (event_key(&code) && typed_ahead_count < std::size(typed_ahead)) {
+      typed_ahead[typed_ahead_count++] = code;
+      return true;
+    }
   }
   return false;
 }

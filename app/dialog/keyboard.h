@@ -31,9 +31,11 @@ uint16_t get_any_key();
 // the next key is read), and a mouse report is dropped.
 bool keyboard_escape_waiting();
 
-// Whether a key (or a mouse report) is waiting, without taking it, for a
-// loop that works between keys; a resize waiting is taken and handed to the
-// handler (working clear) as get_key would, and the look goes on.
+// Whether a key is waiting, without taking it, for a loop that works
+// between keys. A resize or a mouse report waiting is taken and handed to
+// its handler as get_key would: a report that stands for a key (a click
+// that chooses, say) keeps it for the next get_key and counts as waiting;
+// one that stands for none, like a resize, lets the look go on.
 bool keyboard_key_waiting();
 
 // A notice on the screen (the help bar's "Copied") that lasts for a

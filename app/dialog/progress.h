@@ -5,7 +5,7 @@
 // The caller that starts work which may run long (the result list fetching
 // its next results) brackets it with progress_begin and progress_end; the
 // loops inside (a pass over a data file, a walk over a long index) call
-// progress_tick every few thousand records with how much is done: the
+// progress_tick after every read they make with how much is done: the
 // search core through the hooks progress_search_hooks gives it. Outside a
 // bracket a tick does nothing. While the window is up, the screen is
 // brought up to date and the keyboard looked at every PROGRESS_POLL_MS,

@@ -252,7 +252,7 @@ void exit_routine() {
     delete manager;
   }
   if (!failure.empty())
-    fprintf(stderr, "zorvik: %s\n", failure.c_str());
+    fprintf(stderr, "zorvik: %s\n", argument_printable(failure).c_str());
 }
 
 // The screen changed size, between two keys of whatever loop waits: the

@@ -10,6 +10,7 @@
 // yet, and reports the ratio of their median times: what reading CSV costs
 // over making the records. BM_Dump times `dump` of such a catalogue at 100k
 // and 999,999, with whether building the dump gives the same nine files.
+// BM_CheckVsCat times `check` against `cat` of the same nine files.
 // Catalogues and sources are kept under ZORVIK_BENCH_DATA
 // (bench/bench_data.h); a tmpfs there keeps the disk out of the figures.
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 
 #include "bench/bench_child.h"
 #include "bench/bench_data.h"
+#include "db/switch.h"
 
 namespace fs = std::filesystem;
 
@@ -147,6 +149,42 @@ void BM_Dump(benchmark::State &state) {
     fs::remove_all(p, ignored);
 }
 
+// `check` of the synthetic catalogue of N (bench/bench_data.h's, kept)
+// against `cat` of its nine files to /dev/null, in the same run and
+// interleaved, every file in the page cache (one cat warms them first):
+// the median time of each, the median of the iterations' ratios with the
+// lowest and highest, and check's peak memory.
+void BM_CheckVsCat(benchmark::State &state) {
+  fs::path dir = bench_catalogue_dir(state.range(0));
+  std::vector<std::string> cat = {"cat"};
+  for (const char *file : catalogue_files)
+    cat.push_back((dir / file).string());
+  if (!bench_run_child(cat).ok) {
+    state.SkipWithError("cat failed");
+    return;
+  }
+  std::vector<double> checks, cats, ratios;
+  Bench_run check;
+  for (auto _ : state) {
+    check = run_mkdb({"check", dir.string()});
+    Bench_run read = bench_run_child(cat);
+    if (!check.ok || !read.ok) {
+      state.SkipWithError("zorvik-mkdb check or cat failed");
+      return;
+    }
+    state.SetIterationTime(check.seconds);
+    checks.push_back(check.seconds);
+    cats.push_back(read.seconds);
+    ratios.push_back(check.seconds / read.seconds);
+  }
+  state.counters["check_ms"] = median(checks) * 1000;
+  state.counters["cat_ms"] = median(cats) * 1000;
+  state.counters["ratio"] = median(ratios);
+  state.counters["ratio_low"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_high"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["peak_MiB"] = static_cast<double>(check.peak_kb) / 1024;
+}
+
 BENCHMARK(BM_SyntheticBuild)
     ->Arg(1000)
     ->Arg(100000)
@@ -162,6 +200,13 @@ BENCHMARK(BM_CsvBuild)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+BENCHMARK(BM_CheckVsCat)
+    ->Arg(100000)
+    ->Arg(999999)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 
 BENCHMARK(BM_Dump)
     ->Arg(100000)

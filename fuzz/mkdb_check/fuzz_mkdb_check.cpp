@@ -4,10 +4,11 @@
 // Input: the nine files (manuf.dat ... phone1.idx, in that order), each
 // ended by a backslash and another character (libFuzzer's random-length
 // string form: a literal backslash is doubled). check must answer without a
-// fault; a catalogue it passes must load, dump, and link for the program's
-// readers exactly as its records say: every product finds its manufacturer
-// through manuf3, every manufacturer its products through prod1 and its
-// phones through phone1.
+// fault, and dump agree with it: a whole dump for a catalogue check passes,
+// none (partial files at most) for one it does not; a catalogue check
+// passes must load, dump, and link for the program's readers exactly as its
+// records say: every product finds its manufacturer through manuf3, every
+// manufacturer its products through prod1 and its phones through phone1.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -76,6 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string summary;
   int checked = catalogue_check(dir, 20, &summary, &diagnostics);
   FUZZ_CHECK(checked == 0 ? diagnostics.errors == 0 && !summary.empty() : diagnostics.errors > 0);
+  std::string dumped = fuzz_scratch_dir() + "/dump";
+  std::filesystem::remove_all(dumped);
+  Diagnostics dump_told;
+  int dump = catalogue_dump(dir, dumped, 20, &dump_told);
+  FUZZ_CHECK((dump == 0) == (checked == 0));
+  FUZZ_CHECK(std::filesystem::exists(dumped + "/manufacturers.csv") == (dump == 0));
   Catalogue loaded;
   int load = catalogue_load(dir, &loaded, &diagnostics);
   if (checked != 0)

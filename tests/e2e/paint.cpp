@@ -8,9 +8,12 @@
 // R in 70h. Cursor at row 5, column 10, underline.
 // Keys: b block, h half, u underline, i hidden cursor, m cursor to row 6,
 // column 20, x puts X in 4Fh at row 3, c puts E2E_PAINT_CLIPBOARD on the
-// clipboard (and "copied" or "refused" on row 4), a aborts, s raises
-// SIGSEGV, q ends with status 0. End of input ends with status 1.
+// clipboard (and "copied" or "refused" on row 4), e shows errno on row 4
+// ("errno 0": the key reads left none behind), a aborts, s raises SIGSEGV,
+// q ends with status 0. End of input ends with status 1.
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,6 +70,7 @@ int main() {
   put(2, 2, "R", 0x70);
   cursor_move(5, 10);
   cursor_shape(0x0E0F);
+  errno = 0;
   for (;;) {
     uint16_t code;
     if (pc_key_read(&code) != 0) {
@@ -85,6 +89,12 @@ int main() {
       bool asked =
           pc_clipboard_write(reinterpret_cast<const uint8_t *>(text), sizeof text - 1) == 0;
       put(4, 0, asked ? "copied " : "refused", 0x07);
+      break;
+    }
+    case 'e': {
+      char text[32];
+      snprintf(text, sizeof text, "errno %-3d", errno);
+      put(4, 0, text, 0x07);
       break;
     }
     case 'a': abort();

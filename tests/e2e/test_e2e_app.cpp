@@ -289,9 +289,13 @@ std::filesystem::path long_search_folder() {
   return folder;
 }
 
-// Starts the long search and waits for its gage.
+// Starts the long search and waits for its gage. Its 20,000,001 entries
+// for the records of a 3 GB manuf.dat are a damage the program warns of
+// first.
 void long_search_start(E2e_terminal &term) {
   ASSERT_TRUE(term.wait_idle());
+  ASSERT_GE(row_of(term, "Catalogue damaged:"), 0);
+  key(term, VTERM_KEY_ESCAPE);
   key(term, VTERM_KEY_ENTER);
   type(term, "sm");
   type(term, "applewhistle");

@@ -3,8 +3,8 @@
 // monochrome and non-UTF-8 fallbacks), Cursor (position, shape, visibility),
 // Updates (a one-cell change costs a few bytes, resizes and suspension
 // repaint), Clipboard (OSC 52 with the next render; not on the Linux
-// console), Restore (at exit and after signals), Refused (no usable terminal:
-// one line on stderr, nothing sent).
+// console), KeyReads (no errno left behind), Restore (at exit and after
+// signals), Refused (no usable terminal: one line on stderr, nothing sent).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -207,6 +207,21 @@ TEST(E2ePaint, UpdatesResize) {
   EXPECT_EQ(term.row_text(1), "\u2554\u2550\u2557 \u263A");
   EXPECT_EQ(term.cursor_row(), 5);
   EXPECT_TRUE(term.cursor_visible());
+}
+
+// A key wait that a resize cuts short, and reads that find nothing more,
+// fail as they may: errno after them is what it was, so that no warning
+// shows their failure as the cause of its own.
+TEST(E2ePaint, KeyReadsLeaveNoErrno) {
+  E2e_terminal term({PAINT_PROGRAM});
+  ASSERT_TRUE(term.wait_idle());
+  for (int i = 0; i < 3; i++) {
+    term.resize(30 + i, 100);
+    ASSERT_TRUE(term.wait_idle());
+  }
+  term.send("xe");
+  ASSERT_TRUE(term.wait_idle());
+  EXPECT_EQ(term.row_text(4), "errno 0");
 }
 
 TEST(E2ePaint, UpdatesSuspend) {

@@ -339,8 +339,9 @@ const char help_text[] =
     "  --version        show the version\n"
     "\n"
     "Exit status: 0 something matched, 1 nothing did, 2 a bad command line, a\n"
-    "catalogue that cannot be opened or a record that could not be read. With\n"
-    "--id: 0 every id registered or private, 1 some other, 2 some invalid.\n";
+    "catalogue that cannot be opened or is damaged, or a record that could not be\n"
+    "read. With --id: 0 every id registered or private, 1 some other, 2 some\n"
+    "invalid or a catalogue that could not be read.\n";
 
 // Every warning of the search and of the catalogue's files comes here
 // (db_warn, which takes no context: the tool has this one reporter): one
@@ -355,7 +356,8 @@ void report_warning(const char *text) {
   if (reports_kept_quiet)
     return;
   const char *end = strchrnul(text, '\n');
-  fprintf(stderr, "zorvik-find: Warning: %.*s\n", static_cast<int>(end - text), text);
+  fprintf(stderr, "zorvik-find: Warning: %s\n",
+          argument_printable(std::string_view(text, static_cast<size_t>(end - text))).c_str());
 }
 
 // The folder by zorvik's rule: --catalogue, else ZORVIK_CATALOGUE, else the
@@ -403,8 +405,8 @@ void unreadable_tell(Index &order, bool products) {
   fprintf(stderr,
           "zorvik-find: %s%s.dat: record %ld (entry %ld of the name index) cannot be "
           "read; skipped\n",
-          program_directory.c_str(), products ? "products" : "manuf", static_cast<long>(number),
-          static_cast<long>(order.position));
+          argument_printable(program_directory).c_str(), products ? "products" : "manuf",
+          static_cast<long>(number), static_cast<long>(order.position));
 }
 
 // Writes record number: 0, or -1 after the screen's warning when it cannot
@@ -577,13 +579,20 @@ int find_main(int argc, char **argv) {
   int16_t opened = database.open_files();
   reports_kept_quiet = false;
   if (opened == -1) {
-    fprintf(stderr, "zorvik-find: %s\n", database.failure.c_str());
+    fprintf(stderr, "zorvik-find: %s\n", argument_printable(database.failure).c_str());
     return 2;
   }
+  // A damaged catalogue is searched as it is, as the screens search it,
+  // but what it lists may be wrong or short: told first, and the status
+  // says so.
+  bool damaged = !database.damage.empty();
+  if (damaged)
+    report_warning(database.damage.c_str());
   // Results leave in large writes; a terminal still sees each line at once.
   static char buffer[1 << 16];
   if (isatty(STDOUT_FILENO) == 0)
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  return options.action == find_ids ? identify_run(options.ids, options.format, database)
-                                    : search_run(options, database);
+  int status = options.action == find_ids ? identify_run(options.ids, options.format, database)
+                                          : search_run(options, database);
+  return damaged ? 2 : status;
 }

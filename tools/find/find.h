@@ -28,7 +28,8 @@
 // holds is bounded by the scan, never by the number of results.
 //
 // Exit status, as grep's: 0 something matched, 1 nothing did, 2 a bad
-// command line, a catalogue that cannot be opened, a record that could not
+// command line, a catalogue that cannot be opened or is damaged (an index
+// with another count than its data file), a record that could not
 // be read (skipped after its warning) or output that could not be written.
 #pragma once
 

@@ -346,7 +346,8 @@ int identify_run(const std::vector<const char *> &ids, Row_formats format, Datab
   bool trouble = false;
   if (run.table.load(database.products) == -1) {
     fprintf(stderr, "zorvik-find: %sproducts.dat cannot be read to its end: %s\n",
-            program_directory.c_str(), errno != 0 ? strerror(errno) : "a short read");
+            argument_printable(program_directory).c_str(),
+            errno != 0 ? strerror(errno) : "a short read");
     trouble = true;
   }
   run.table.private_maker_find(database.manuf1, database.manufacturers);

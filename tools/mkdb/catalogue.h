@@ -119,12 +119,16 @@ public:
   virtual const Phone_record *next_phone() = 0; // its manufacturer's code in bytes 0-3
   // A record could not be read after all: what was written is not whole.
   virtual bool failed() const { return false; }
+  // What was handed out is not the whole catalogue (failed), or holds a
+  // record that would not build again: the files written are partial.
+  virtual bool partial() const { return failed(); }
 };
 // Writes the three CSV files (UTF-8, LF line ends) into dir, each through a
 // new file beside it renamed over it once all three are written and
-// synced. 0, or -1 with dir's files as they were. partial names them
-// manufacturers.partial.csv and so on: what could be read of a damaged
-// catalogue, which no build takes for the whole by mistake.
+// synced. 0, or -1 with dir's files as they were. partial, or a feed that
+// turns out partial, names them manufacturers.partial.csv and so on: what
+// could be read of a damaged catalogue, which no build takes for the whole
+// by mistake, and which never replaces a whole dump.
 int source_write(Record_feed *feed, const std::string &dir, bool partial, Diagnostics *diagnostics);
 int source_write(const Catalogue &catalogue, const std::string &dir, Diagnostics *diagnostics);
 
@@ -141,15 +145,26 @@ int catalogue_write(const Catalogue &catalogue, const std::string &dir, Diagnost
 // Whether dir holds the switch folder of a replacement that is under way
 // or was cut off: its files may then be a mix of two catalogues.
 bool catalogue_switch_cut(const std::string &dir);
-// Finishes such a replacement (waiting for a builder still at it): 0 when
-// dir's nine files are whole, -1 after an error.
+// Finishes such a replacement, or waits for a builder still at it (a few
+// seconds at most, with a note): 1 when there was none, 0 once dir's nine
+// files are whole (a note says who finished them), -1 after an error (a
+// build that holds the folder, running or stopped, or the switch folder's
+// name taken by something else, each said with what to do).
 int catalogue_mend(const std::string &dir, Diagnostics *diagnostics);
+// How long mend waits for a build that holds the switch folder before it
+// says so, in milliseconds; tests make it short.
+extern int catalogue_mend_wait_ms;
 // Streams the three data files of dir into CSV files in out, each phone's
-// code from phone1, holding a few megabytes at any size. Records that the
-// indexes list but the data files lack (or records past all that the
-// indexes list) are errors that say how many were lost; the CSV files of
-// what was read are then written as partial ones. 0, or -1.
-int catalogue_dump(const std::string &dir, const std::string &out, Diagnostics *diagnostics);
+// code from phone1, holding a few megabytes at any size. The catalogue is
+// checked first, as check checks it (its first max_problems problems
+// reported, then their count); records that the indexes list but the data
+// files lack (or records past all that the indexes list) are errors that
+// say how many were lost. Any problem, a file missing, or a record that
+// would not build again, and the CSV files of what could be read are
+// written as partial ones. 0, or -1 (nothing at all is written for a
+// catalogue half replaced).
+int catalogue_dump(const std::string &dir, const std::string &out, int max_problems,
+                   Diagnostics *diagnostics);
 // Reads the three data files of dir, each phone's code from phone1. 0 or -1.
 int catalogue_load(const std::string &dir, Catalogue *catalogue, Diagnostics *diagnostics);
 // Verifies sizes, key sizes, order, record numbers and links of the nine
@@ -157,9 +172,13 @@ int catalogue_load(const std::string &dir, Catalogue *catalogue, Diagnostics *di
 // (the first max_problems of them, then their count).
 int catalogue_check(const std::string &dir, int max_problems, std::string *summary,
                     Diagnostics *diagnostics);
-// Records check reads and holds at once; 0 (the program's) sizes the window
-// by a fixed memory budget. Tests make it small to cross windows.
+// Records check reads and holds at once when it looks at an index record
+// by record; 0 (the program's) sizes the window by a fixed memory budget.
+// Tests make it small to cross windows.
 extern size_t catalogue_check_window;
+// The bytes the last check read of the nine files: their sizes together
+// for a sound catalogue, each read once.
+extern uint64_t catalogue_check_bytes_read;
 
 // Synthetic catalogues (synthetic.cpp)
 // A fake catalogue of count manufacturers (0 to MANUF_CODE_MAX, codes 1 to

@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+
+#include "db/dfile.h"
+
 #include "tools/mkdb/catalogue.h"
 
 void (*catalogue_commit_step)(const char *step) = nullptr;
@@ -79,6 +83,14 @@ int files_compare_keys(Order order, const unsigned char *ka, const unsigned char
 
 std::string files_failure(const std::filesystem::path &path, const char *what) {
   return path.string() + ": error: cannot " + what + ": " + strerror(errno);
+}
+
+std::string files_open_problem(const std::filesystem::path &path, int error, const char *kinds) {
+  const char *kind = file_kind_at(AT_FDCWD, path.c_str(), true);
+  if (kind != nullptr && strcmp(kind, "a regular file") != 0)
+    return path.string() + ": error: not a regular file (" + kind + "); " + kinds +
+           " are read from regular files";
+  return path.string() + ": error: cannot read it: " + strerror(error);
 }
 
 std::filesystem::path files_folder_path(const std::string &dir) {

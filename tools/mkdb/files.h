@@ -70,6 +70,11 @@ void files_put_int32(unsigned char *at, int32_t value);
 int files_compare_keys(Order order, const unsigned char *ka, const unsigned char *kb, int32_t size);
 // "PATH: error: cannot WHAT: <errno's text>"
 std::string files_failure(const std::filesystem::path &path, const char *what);
+// Why the file at path, which is to be read, could not be opened with
+// error: "PATH: error: cannot read it: <error's text>", or for a file of
+// another kind "PATH: error: not a regular file (a FIFO); KINDS are read
+// from regular files" (kinds: "sources", "a catalogue's files").
+std::string files_open_problem(const std::filesystem::path &path, int error, const char *kinds);
 // The folder itself, whatever separators or dots its name ends with, at
 // its real place when it is reached through a link.
 std::filesystem::path files_folder_path(const std::string &dir);

@@ -61,14 +61,15 @@ static const char help_text[] =
 // First problems check prints before it only counts the rest.
 static constexpr int CHECK_PROBLEMS_SHOWN = 10;
 
+// why may hold an argument: it is written out as text.
 static int usage_error(const char *why) {
-  fprintf(stderr, "zorvik-mkdb: %s\n%s", why, usage_text);
+  fprintf(stderr, "zorvik-mkdb: %s\n%s", argument_printable(why).c_str(), usage_text);
   return 2;
 }
 
 static int finish(int result, const Diagnostics &diagnostics) {
   for (const std::string &message : diagnostics.messages)
-    fprintf(stderr, "%s\n", message.c_str());
+    fprintf(stderr, "%s\n", argument_printable(message).c_str());
   return result < 0 ? 1 : 0;
 }
 
@@ -83,30 +84,21 @@ static int build(const std::string &src, const std::string &out, bool strict) {
   if (result == 0)
     result = writer.commit();
   if (result == 0)
-    printf("%s: %zu manufacturers, %zu products, %zu phones (%d warnings)\n", out.c_str(),
-           writer.manufs(), writer.products(), writer.phones(), diagnostics.warnings);
+    printf("%s: %zu manufacturers, %zu products, %zu phones (%d warnings)\n",
+           argument_printable(out).c_str(), writer.manufs(), writer.products(), writer.phones(),
+           diagnostics.warnings);
   else
     diagnostics.error("zorvik-mkdb: nothing written to " + out);
   return finish(result, diagnostics);
 }
 
-// check and dump read nothing of a catalogue half replaced.
-static bool refuse_half_replaced(const std::string &dir, Diagnostics *diagnostics) {
-  if (!catalogue_switch_cut(dir))
-    return false;
-  diagnostics->error(dir +
-                     ": error: the catalogue is half replaced (a build was cut off): "
-                     "zorvik-mkdb mend " +
-                     dir + " finishes it");
-  return true;
-}
-
 static int mend(const std::string &dir) {
   Diagnostics diagnostics;
   diagnostics.echo = stderr;
-  if (!catalogue_switch_cut(dir))
-    printf("%s: no replacement to finish\n", dir.c_str());
-  return finish(catalogue_mend(dir, &diagnostics), diagnostics);
+  int result = catalogue_mend(dir, &diagnostics);
+  if (result == 1)
+    printf("%s: no replacement to finish\n", argument_printable(dir).c_str());
+  return finish(result, diagnostics);
 }
 
 // Why an import that read no company has nothing to import: no list at
@@ -142,9 +134,10 @@ static int import(const Import_sources &sources, const std::string &out) {
     result = writer.commit();
   if (result == 0) {
     for (const std::string &line : import_summary_lines(summary))
-      printf("%s\n", line.c_str());
-    printf("%s: %zu manufacturers, %zu products, %zu phones (%d warnings)\n", out.c_str(),
-           writer.manufs(), writer.products(), writer.phones(), diagnostics.warnings);
+      printf("%s\n", argument_printable(line).c_str());
+    printf("%s: %zu manufacturers, %zu products, %zu phones (%d warnings)\n",
+           argument_printable(out).c_str(), writer.manufs(), writer.products(), writer.phones(),
+           diagnostics.warnings);
   } else {
     diagnostics.error("zorvik-mkdb: nothing written to " + out);
   }
@@ -159,18 +152,16 @@ static Import_sources import_sources(const Import_sources &named, bool only) {
   std::vector<std::string> notes;
   Import_sources sources = import_installed_sources(named, &notes);
   for (const std::string &note : notes)
-    fprintf(stderr, "zorvik-mkdb: note: %s\n", note.c_str());
+    fprintf(stderr, "zorvik-mkdb: note: %s\n", argument_printable(note).c_str());
   return sources;
 }
 
 static int check(const std::string &dir) {
   Diagnostics diagnostics;
-  if (refuse_half_replaced(dir, &diagnostics))
-    return finish(-1, diagnostics);
   std::string summary;
   int result = catalogue_check(dir, CHECK_PROBLEMS_SHOWN, &summary, &diagnostics);
   if (result == 0)
-    printf("%s\n", summary.c_str());
+    printf("%s\n", argument_printable(summary).c_str());
   return finish(result, diagnostics);
 }
 
@@ -181,7 +172,8 @@ static int synthetic(const std::string &count_text, const std::string &out) {
     count = strtol(count_text.c_str(), nullptr, 10);
   if (count < 0 || count > MANUF_CODE_MAX)
     return usage_error(("N must be a whole number from 0 to " + std::to_string(MANUF_CODE_MAX) +
-                        " (manufacturer codes have at most six digits), not " + count_text)
+                        " (manufacturer codes have at most six digits), not " +
+                        argument_quoted(count_text))
                            .c_str());
   Diagnostics diagnostics;
   diagnostics.echo = stderr;
@@ -192,8 +184,8 @@ static int synthetic(const std::string &count_text, const std::string &out) {
   if (result == 0)
     result = writer.commit();
   if (result == 0)
-    printf("%s: %zu manufacturers, %zu products, %zu phones\n", out.c_str(), writer.manufs(),
-           writer.products(), writer.phones());
+    printf("%s: %zu manufacturers, %zu products, %zu phones\n", argument_printable(out).c_str(),
+           writer.manufs(), writer.products(), writer.phones());
   else
     diagnostics.error("zorvik-mkdb: nothing written to " + out);
   return finish(result, diagnostics);
@@ -201,9 +193,7 @@ static int synthetic(const std::string &count_text, const std::string &out) {
 
 static int dump(const std::string &dir, const std::string &out) {
   Diagnostics diagnostics;
-  if (refuse_half_replaced(dir, &diagnostics))
-    return finish(-1, diagnostics);
-  return finish(catalogue_dump(dir, out, &diagnostics), diagnostics);
+  return finish(catalogue_dump(dir, out, CHECK_PROBLEMS_SHOWN, &diagnostics), diagnostics);
 }
 
 // The command line
@@ -319,5 +309,5 @@ int main(int argc, char **argv) {
   if (command == "build" || command == "import" || command == "check" || command == "dump" ||
       command == "synthetic" || command == "mend")
     return usage_error(("wrong number of arguments for " + command).c_str());
-  return usage_error(("unknown command " + command).c_str());
+  return usage_error(("unknown command " + argument_quoted(command)).c_str());
 }

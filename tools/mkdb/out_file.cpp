@@ -129,11 +129,13 @@ int Out_file::fail() {
   return -1;
 }
 
-int Out_file::create(const std::string &path) {
-  path_ = path;
-  signals_hold(); // listed before a signal could leave it behind
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+// Takes fd (or the failure to make it, -1 with errno) as the file at path_
+// and enters it in the cleanup list. The caller holds the signals off from
+// before the making; they are let in again here, once the file is listed,
+// so that no signal can leave it behind.
+int Out_file::adopt(int fd) {
   int saved = errno;
+  fd_ = fd;
   listed_ = fd_ >= 0;
   bool entered = listed_ && cleanup_add(path_, false) == 0;
   signals_release();
@@ -144,25 +146,29 @@ int Out_file::create(const std::string &path) {
   return 0;
 }
 
+int Out_file::create(const std::string &path) {
+  path_ = path;
+  signals_hold();
+  return adopt(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+}
+
 int Out_file::create_beside(const std::string &target) {
   target_ = target;
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string name = target.substr(folder.size());
-  std::string pattern = folder + "." + name + ".mkdb-XXXXXX";
+  path_ = folder + "." + target.substr(folder.size()) + ".mkdb-XXXXXX";
   signals_hold();
-  int fd = mkstemp(pattern.data());
-  if (fd >= 0) {
-    close(fd);
-    unlink(pattern.c_str());
-  }
-  signals_release();
-  if (fd < 0) {
-    path_ = pattern;
-    return fail();
-  }
-  // mkstemp found a free name; made again with the mode a new file gets.
-  return create(pattern);
+  if (adopt(mkostemp(path_.data(), O_CLOEXEC)) < 0)
+    return -1;
+  // The name mkostemp chose stays ours from the making on; the file only
+  // takes the mode any new file gets, in place of the 0600 it was made with.
+  return fchmod(fd_, 0666 & ~process_umask()) == 0 ? 0 : fail();
+}
+
+mode_t process_umask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
 }
 
 int Out_file::flush() {

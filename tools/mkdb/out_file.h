@@ -47,10 +47,13 @@ public:
   std::string failure(const char *what) const;
   const std::string &path() const { return path_; }
   const std::string &target() const { return target_; }
+  // The name replace() renames the file to, in the folder it was made in.
+  void retarget(const std::string &target) { target_ = target; }
   // The file has been moved into place: neither remove nor list it.
   void keep();
 
 private:
+  int adopt(int fd);
   int fail();
   int flush();
 
@@ -66,6 +69,9 @@ private:
 // syncs their folder: 0, or -1 (errno says why) with the targets as before
 // when the first rename failed.
 int out_files_replace(Out_file *files, size_t count);
+
+// The mask the process makes new files and folders with.
+mode_t process_umask();
 
 // Syncs a folder's entries to the disk: 0 or -1.
 int folder_sync(const std::string &folder);

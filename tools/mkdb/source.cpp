@@ -13,16 +13,18 @@
 #include <filesystem>
 #include <vector>
 
+#include "cli/options.h"
 #include "db/columns.h"
 #include "db/cp437.h"
 #include "db/dfile.h"
 #include "tools/mkdb/csv.h"
+#include "tools/mkdb/files.h"
 #include "tools/mkdb/out_file.h"
 #include "tools/text/text.h"
 
 static void keep_or_echo(Diagnostics *d, const std::string &message) {
   if (d->echo != nullptr)
-    fprintf(d->echo, "%s\n", message.c_str());
+    fprintf(d->echo, "%s\n", argument_printable(message).c_str());
   else
     d->messages.push_back(message);
 }
@@ -362,7 +364,8 @@ int read_rows(Reader *in, Csv_reader *csv, const Csv_record &header,
 template <class Record> int read_source(Reader *in, Record_sink *sink) {
   FILE *file = file_open_regular(in->path.c_str());
   if (file == nullptr) {
-    in->error(in->path, std::string("cannot read it: ") + strerror(errno));
+    int error = errno;
+    in->diagnostics->error(files_open_problem(in->path, error, "sources"));
     return -1;
   }
   Csv_reader csv(file);
@@ -446,16 +449,15 @@ int source_read(const std::string &dir, bool strict, Record_sink *sink, Diagnost
 
 // Each file is written whole into a new file in dir and synced before any
 // of them replaces the file of its name; a rename replaces a link itself,
-// never the file it points to.
+// never the file it points to. Which names they take is known once the
+// feed is done: a feed that handed out less than the whole catalogue, or a
+// record that would not build again, makes them partial.
 static int write_sources(Record_feed *feed, const std::string &dir, bool partial,
                          Diagnostics *diagnostics) {
   Out_file files[3];
   const Column_table *tables[] = {&columns_manuf, &columns_product, &columns_phone};
   for (int f = 0; f < 3; f++) {
-    std::string name = tables[f]->file;
-    if (partial)
-      name.insert(name.size() - strlen(".csv"), ".partial");
-    if (files[f].create_beside(dir + "/" + name) < 0) {
+    if (files[f].create_beside(dir + "/" + tables[f]->file) < 0) {
       diagnostics->error(files[f].failure("make a file beside it"));
       return -1;
     }
@@ -468,8 +470,13 @@ static int write_sources(Record_feed *feed, const std::string &dir, bool partial
   for (int f = 0; result != 0 && f < 3; f++)
     if (files[f].failed())
       diagnostics->error(files[f].failure("write it"));
-  if (result != 0 || feed->failed())
+  if (result != 0)
     return -1;
+  for (int f = 0; (partial || feed->partial()) && f < 3; f++) {
+    std::string name = tables[f]->file;
+    name.insert(name.size() - strlen(".csv"), ".partial");
+    files[f].retarget(dir + "/" + name);
+  }
   if (out_files_replace(files, 3) < 0) {
     diagnostics->error(dir + ": error: cannot put the files in place: " + strerror(errno));
     return -1;

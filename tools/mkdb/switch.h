@@ -10,9 +10,12 @@
 #include "tools/mkdb/catalogue.h"
 
 // The folder, locked (flock) so that a later build can tell a folder left
-// by a builder that was killed: its descriptor, or -1 (wait: until the lock
-// is free, else not at all).
-int switch_folder_lock(const std::filesystem::path &folder, bool wait);
+// by a builder that was killed: its descriptor, or -1 (errno EWOULDBLOCK
+// when another holds it).
+int switch_folder_lock(const std::filesystem::path &folder);
+// What is wrong when the switch folder's name in out is taken by something
+// that is no folder, and what to do.
+std::string switch_taken_problem(const std::filesystem::path &out);
 // Removes the nine files (all of them, or what is left after a switch) and
 // then the folder itself: 0, or -1 when something else is in it.
 int switch_remove_catalogue_folder(const std::filesystem::path &folder);

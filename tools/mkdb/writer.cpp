@@ -122,7 +122,7 @@ struct Catalogue_writer::State {
     signals_release();
     if (!made_it)
       return error(files_failure(fs::path(name).parent_path(), "make a folder in it"));
-    lock = switch_folder_lock(staging, false);
+    lock = switch_folder_lock(staging);
     return lock < 0 ? error(files_failure(staging, "lock it")) : 0;
   }
 
@@ -132,7 +132,7 @@ struct Catalogue_writer::State {
     std::error_code ignored;
     bool out_exists = fs::is_directory(out, ignored);
     if (out_exists && catalogue_mend(out.string(), diagnostics) < 0)
-      return error(out.string() + ": error: the replacement cut off before must be finished "
+      return error(out.string() + ": error: the replacement under way in it must be finished "
                                   "first");
     switch_remove_abandoned(out.parent_path(), switch_staging_prefix(out), diagnostics);
     if (out_exists)
@@ -179,10 +179,8 @@ struct Catalogue_writer::State {
   // One rename swaps the folders; a new out is the hidden folder renamed.
   int swap_folders(bool out_exists) {
     struct stat status;
-    mode_t mask = umask(0);
-    umask(mask);
-    mode_t mode =
-        out_exists && stat(out.c_str(), &status) == 0 ? status.st_mode & 07777 : 0777 & ~mask;
+    mode_t mode = out_exists && stat(out.c_str(), &status) == 0 ? status.st_mode & 07777
+                                                                : 0777 & ~process_umask();
     if (chmod(staging.c_str(), mode) != 0)
       return -1;
     signals_hold();
@@ -194,19 +192,35 @@ struct Catalogue_writer::State {
     return result;
   }
 
+  // The hidden folder, whole and synced, renamed into out as its switch
+  // folder, and out synced: 0, or -1 (errno EEXIST while another build's
+  // switch folder is there). The caller holds the signals off.
+  int journal(const fs::path &to) {
+    if (renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+      return -1;
+    forget_staging();
+    staging.clear();
+    return folder_sync(out.string());
+  }
+
   // Where the folder holds more than the catalogue, the nine files go in
-  // one by one. First the hidden folder, whole and synced, becomes the
-  // switch folder inside out, synced too: from then on the new catalogue
-  // is committed, the program and check refuse the folder, and whatever
-  // stops the renames, the next zorvik-mkdb finishes them.
+  // one by one. First the hidden folder becomes the switch folder inside
+  // out: from then on the new catalogue is committed, the program and check
+  // refuse the folder, and whatever stops the renames, the next zorvik-mkdb
+  // finishes them. Another build's switch folder there is a build putting
+  // its own catalogue in place: it is waited for as mend waits (and its
+  // switch finished, if it was cut off), and this one goes in after it.
   int switch_files() {
     fs::path to = switch_folder(out);
     signals_hold();
-    int result = renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-    if (result == 0) {
-      forget_staging();
-      staging.clear();
-      result = folder_sync(out.string());
+    int result = journal(to);
+    if (result < 0 && errno == EEXIST) {
+      signals_release();
+      if (catalogue_mend(out.string(), diagnostics) < 0)
+        return error(out.string() + ": error: another build is putting its catalogue in "
+                                    "place: this one is not");
+      signals_hold();
+      result = journal(to);
     }
     if (result == 0) {
       files_step_done("journal");
