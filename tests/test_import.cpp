@@ -732,7 +732,7 @@ TEST(ImportBadInput, NamedListsMissingOrNotFilesAreErrors) {
   };
   const Case cases[] = {
       {folder + "missing.ids", "missing.ids: error: cannot read it: No such file"},
-      {folder, ": error: not a regular file (a folder); a list is read from a regular file"},
+      {folder, ": error: not a regular file (a folder); lists are read from regular files"},
       {folder + "fifo", "fifo: error: not a regular file (a FIFO)"},
       {"/dev/zero", "/dev/zero: error: not a regular file (a character device)"},
   };
