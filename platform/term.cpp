@@ -807,10 +807,14 @@ int key_read(uint16_t *code) {
     *code = t->peek_code;
     return 0;
   }
+  // Held from the look at the flags until the wait, which lets them in: a
+  // stop, continue or resize that came between the two would set its flag
+  // only after the look and leave the wait blind to it.
   sigset_t held, waiting;
   sigemptyset(&held);
   sigaddset(&held, SIGWINCH);
   sigaddset(&held, SIGCONT);
+  sigaddset(&held, SIGTSTP);
   while (!t->ended) {
     uint64_t now = now_ms();
     int popped = term_keys_pop(&t->keys, now, code);

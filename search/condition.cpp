@@ -31,27 +31,30 @@ char *search_upper(char *s) {
 Search_conditions::Search_conditions(const Column_table &column_table, char *record_buffer)
     : table(column_table), record(record_buffer) {}
 
-Search_condition &Search_conditions::add(const Column &column, const char *value, bool or_next) {
+Search_condition &Search_conditions::add(const Column &column, const char *value, bool or_next,
+                                         Search_match match) {
   bool text = column.kind == Column_kind::text || column.kind == Column_kind::type;
-  Search_condition condition{column.offset, text ? column.size : 0, value, or_next};
+  Search_condition condition{column.offset, text ? column.size : 0, value, or_next, match};
   search_upper(condition.value.data());
   conditions.push_back(std::move(condition));
   return conditions.back();
 }
 
-Search_condition &Search_conditions::add(const char *place, const char *value, bool or_next) {
+Search_condition &Search_conditions::add(const char *place, const char *value, bool or_next,
+                                         Search_match match) {
   static constexpr Column no_field = {"", Column_kind::code, 0, 0};
   const Column *field = &no_field;
   for (size_t c = 0; c < table.column_count; c++)
     if (place != nullptr && place == record + table.columns[c].offset)
       field = &table.columns[c];
-  return add(*field, value, or_next);
+  return add(*field, value, or_next, match);
 }
 
 namespace {
 
 // Raises the field's text to capitals in place (up to its first NUL, and
-// never past the field) and looks for the value in it.
+// never past the field) and looks for the value in it (as a whole word
+// where the condition asks: each place it occurs, until one is).
 bool condition_holds(const Search_condition &condition, char *record) {
   if (condition.size == 0)
     return false;
@@ -59,7 +62,13 @@ bool condition_holds(const Search_condition &condition, char *record) {
   size_t length = strnlen(field, condition.size);
   for (size_t i = 0; i < length; i++)
     field[i] = search_capital(field[i]);
-  return std::string_view(field, length).find(condition.value) != std::string_view::npos;
+  std::string_view text(field, length), value = condition.value;
+  if (condition.match == match_anywhere || value.empty())
+    return text.find(value) != std::string_view::npos;
+  for (size_t at = text.find(value); at != std::string_view::npos; at = text.find(value, at + 1))
+    if (search_whole_word(text, at, value.size()))
+      return true;
+  return false;
 }
 
 } // namespace
@@ -85,14 +94,14 @@ int16_t Search_conditions::hold(const Search_hooks &hooks) {
 }
 
 Search_condition &search_criterion_add(Search_conditions &conditions, const char *const places[4],
-                                       const char *value) {
+                                       const char *value, Search_match match) {
   Search_condition *last = nullptr;
   for (int i = 0; i < 4; i++) {
     if (places[i] == nullptr && i > 0)
       continue;
     if (last != nullptr)
       last->or_next = true;
-    last = &conditions.add(places[i], value, false);
+    last = &conditions.add(places[i], value, false, match);
   }
   return *last;
 }

@@ -11,6 +11,11 @@
 // conditions linked by or_next and ended by one without it is an Or group;
 // consecutive groups are And-ed.
 //
+// A condition may ask for whole words (as grep -w does): its text then
+// holds only where it stands between non-word characters or the ends of
+// the field's text; the word characters are the letters (code page 437's
+// accented and Greek ones too), the digits and '_'.
+//
 // Searches compare in capitals (search_capital): a-z raised, and the
 // accented small letters that have a capital in code page 437 (c-cedilla,
 // u-umlaut, e-acute, a-umlaut, a-ring, ae, n-tilde, o-umlaut) raised to it,
@@ -28,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/dfile.h"
@@ -82,12 +88,37 @@ inline char search_capital(char c) {
 // Every letter with a capital raised (search_capital), in place.
 char *search_upper(char *s);
 
+// Words
+// Whether c belongs to a word: A-Z, a-z, 0-9, '_' and the letters of code
+// page 437 above 127 (its accented Latin letters, the ordinals, the Greek).
+inline constexpr std::array<bool, 256> search_word_bytes = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; c++)
+    table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || (c >= 0x80 && c <= 0x9A) || c == 0x9F || (c >= 0xA0 && c <= 0xA7) ||
+               (c >= 0xE0 && c <= 0xEB) || c == 0xED || c == 0xEE;
+  return table;
+}();
+inline bool search_word_byte(char c) { return search_word_bytes[static_cast<unsigned char>(c)]; }
+// Whether the length bytes at start of text stand as a whole word in it.
+inline bool search_whole_word(std::string_view text, size_t start, size_t length) {
+  return (start == 0 || !search_word_byte(text[start - 1])) &&
+         (start + length >= text.size() || !search_word_byte(text[start + length]));
+}
+
 // Conditions
+// How a condition's text must occur in its field.
+enum Search_match : int16_t {
+  match_anywhere, // anywhere, as the screens' criteria
+  match_words,    // as whole words only
+};
+
 struct Search_condition {
-  size_t offset;     // of the field in the record
-  size_t size;       // of the field, its terminator included; 0: no field, never holds
-  std::string value; // the text looked for, in capitals
-  bool or_next;      // Or-ed with the next condition; false: closes its group
+  size_t offset;      // of the field in the record
+  size_t size;        // of the field, its terminator included; 0: no field, never holds
+  std::string value;  // the text looked for, in capitals
+  bool or_next;       // Or-ed with the next condition; false: closes its group
+  Search_match match; // anywhere, or as whole words
 };
 
 class Search_conditions {
@@ -107,10 +138,12 @@ public:
   void empty() { conditions.clear(); }
   // Appends value (raised to capitals) on column, a column of the table; a
   // column that is no text field of it gives a condition on no field.
-  Search_condition &add(const Column &column, const char *value, bool or_next);
+  Search_condition &add(const Column &column, const char *value, bool or_next,
+                        Search_match match = match_anywhere);
   // The same for the field that begins at place in the record buffer (null,
   // or a place where no text field begins: on no field).
-  Search_condition &add(const char *place, const char *value, bool or_next);
+  Search_condition &add(const char *place, const char *value, bool or_next,
+                        Search_match match = match_anywhere);
   // The last condition appended: its or_next joins it to the next one.
   Search_condition &last() { return conditions.back(); }
 
@@ -128,4 +161,4 @@ private:
 // places[1] to places[3] that is not null, Or-ed in that order; the last one
 // appended closes the chain (or_next false) and is returned.
 Search_condition &search_criterion_add(Search_conditions &conditions, const char *const places[4],
-                                       const char *value);
+                                       const char *value, Search_match match = match_anywhere);

@@ -54,6 +54,16 @@ constexpr Search_group product_groups[] = {
 
 } // namespace
 
+// Every id of the industry's registries is a product of its maker (the
+// import writes them so: search/ids.h): how a user finds one by the three
+// questions asked first.
+constexpr char PRODUCT_IDS_HELP[] =
+    "Ids: whose MAC address is 00:1B:21:3A:4F:10? Its block's TYPE is its first 9, 7 or 6 hex "
+    "digits in pairs with hyphens (70-B3-D5-1D-7, 60-95-CE-A, 00-1B-21), the longest listed; "
+    "DESCRIPTION takes 00:1B:21 and 001B21 too. A USB or PCI id: TYPE 046d:c52b, a vendor "
+    "alone 046d (PLATFORM USB or PCI). A PnP id: TYPE DEL. zorvik-find --id answers any of "
+    "them at once.";
+
 // The read warnings ("unable to the manufacturer") are kept as the catalogue
 // program has always printed them: users' scripts and notes quote them.
 const Search_table manuf_search_table = {
@@ -67,6 +77,7 @@ const Search_table manuf_search_table = {
     .form_title = " Manufacturers Search Screen ",
     .first_row = 1,
     .list_title = " Manufacturer Search List ",
+    .criteria_notes = nullptr,
 };
 
 const Search_table product_search_table = {
@@ -80,6 +91,7 @@ const Search_table product_search_table = {
     .form_title = " Product Search Screen ",
     .first_row = 0,
     .list_title = " Product Search List ",
+    .criteria_notes = PRODUCT_IDS_HELP,
 };
 
 Search_context::Search_context(const Search_table &search_table, Index &index, Dfile &data,
@@ -95,10 +107,11 @@ void Search_context::group_fields(int16_t group, char *fields[SEARCH_GROUP_FIELD
   }
 }
 
-void Search_context::criterion_add(int16_t group, const char *text, bool or_next) {
+void Search_context::criterion_add(int16_t group, const char *text, bool or_next,
+                                   Search_match match) {
   char *fields[SEARCH_GROUP_FIELDS];
   group_fields(group, fields);
-  search_criterion_add(conditions, fields, text).or_next = or_next;
+  search_criterion_add(conditions, fields, text, match).or_next = or_next;
 }
 
 Scan_source Search_context::source() {

@@ -62,6 +62,9 @@ struct Search_table {
   const char *form_title; // of the criteria window
   int16_t first_row;      // the pane row of the first prompt
   const char *list_title; // of the result list
+  // What the F1 help of the criteria says of this kind's fields (how the
+  // ids among them are written), or null
+  const char *criteria_notes;
 };
 
 // The groups of each table are those of db/records.h, in the order the
@@ -91,8 +94,9 @@ public:
   // Appends one criterion as the criteria form does: text on each field of
   // group, OR-ed; or_next joins it by Or to the criterion appended next,
   // else it closes its group (groups are AND-ed). A group the table does
-  // not have tests no field.
-  void criterion_add(int16_t group, const char *text, bool or_next = false);
+  // not have tests no field. match_words asks for text as whole words.
+  void criterion_add(int16_t group, const char *text, bool or_next = false,
+                     Search_match match = match_anywhere);
   // The next matching record from the first entry (first set) or after
   // the last result: its number, SEARCH_END or SEARCH_STOPPED.
   // A SEARCH_END after the warning for a record that cannot be read leaves

@@ -71,6 +71,7 @@ bool Scan_matcher::compile(const Search_conditions &conditions, size_t size) {
     test.end = static_cast<int32_t>(condition.offset + condition.size) - 1;
     test.value = condition.value;
     test.closes_group = !condition.or_next;
+    test.words = condition.match == match_words;
     anchor_on(test, 0, 1);
     tests.push_back(test);
   }
@@ -173,19 +174,26 @@ namespace {
 // as its two bytes in every lane.
 struct Field_scan {
   const std::string *value;
-  int64_t offset, anchor, low, high;
+  bool words; // only as whole words
+  int64_t offset, end, anchor, low, high;
   Lane_bytes ways[2][2];
 };
 
 // Whether the value stands at start of record, with no NUL before it in the
-// field (the text would have ended there).
+// field (the text would have ended there); for whole words, with no word's
+// byte before it and none after it, unless the text ends there (at the
+// field's terminator, or at a NUL, which is no word's byte).
 bool value_at(const Field_scan &scan, const char *record, int64_t start) {
   const auto *bytes = reinterpret_cast<const unsigned char *>(record + start);
   const std::string &value = *scan.value;
   for (size_t j = 0; j < value.size(); j++)
     if (search_capitals[bytes[j]] != static_cast<unsigned char>(value[j]))
       return false;
-  return memchr(record + scan.offset, 0, static_cast<size_t>(start - scan.offset)) == nullptr;
+  if (memchr(record + scan.offset, 0, static_cast<size_t>(start - scan.offset)) != nullptr)
+    return false;
+  const int64_t after = start + static_cast<int64_t>(value.size());
+  return !scan.words || ((start == scan.offset || !search_word_byte(record[start - 1])) &&
+                         (after == scan.end || !search_word_byte(record[after])));
 }
 
 // Whether the value stands in the record's field: the anchor sought 16
@@ -238,7 +246,8 @@ void Scan_matcher::hits(const Test &test, const char *records, int64_t count) {
   }
   if (length > test.end - test.offset || test.ways[0].count == 0)
     return;
-  Field_scan scan{&test.value, test.offset, static_cast<int64_t>(test.anchor), 0, 0, {}};
+  Field_scan scan{&test.value, test.words, test.offset, test.end, static_cast<int64_t>(test.anchor),
+                  0,           0,          {}};
   scan.low = test.offset + scan.anchor;
   scan.high = test.end - length + scan.anchor;
   for (int w = 0; w < 2; w++)

@@ -10,8 +10,10 @@
 // rarest in a sample of the file's fields; each compare takes both bytes
 // whose capital the value's byte is, so one pass finds every letter case.
 // Only where the anchor stands does it compare the whole value, byte by byte
-// through the capitals table (search_capital), in one place (value_at) that
-// a condition of another kind would change. A text ends at the field's first
+// through the capitals table (search_capital), in one place (value_at),
+// which also takes a condition of whole words only where the bytes around
+// the value are no word's (search_whole_word: the field's terminator and a
+// NUL ending its text count as none). A text ends at the field's first
 // NUL, as the plain test sees it. The outcome is exactly
 // Search_conditions::hold's on the record copied and terminated: the same
 // folding, the same fields, the same And of the Or groups
@@ -58,6 +60,7 @@ private:
     size_t anchor;     // the place in value of the (first) anchor byte
     int width;         // anchor bytes: 1, or 2 (anchor and anchor + 1)
     bool closes_group; // or_next 0: the Or group ends here
+    bool words;        // only as whole words
     Ways ways[2];      // of value[anchor], value[anchor + 1]
   };
   std::vector<Test> tests;

@@ -10,6 +10,9 @@
 //                     buffer; a place where no text field begins (a number,
 //                     mid-field, elsewhere) is no field and never holds; a
 //                     criterion's fields form an Or chain
+//   ConditionWords  - a condition of whole words holds where its text stands
+//                     between non-word characters or the text's ends, in
+//                     the plain test and in the pass's matcher alike
 //   ConditionHooks  - warnings go to the hooks with their context, else to
 //                     db_warn; the progress hook stops work, none never does
 #include "search/condition.h"
@@ -23,6 +26,7 @@
 
 #include "db/base.h"
 #include "db/records.h"
+#include "search/match.h"
 
 namespace {
 
@@ -38,6 +42,80 @@ const Letter_pair cp437_pairs[] = {
 };
 
 } // namespace
+
+// ------------------------------------------------------------ ConditionWords
+
+TEST(ConditionWords, TheTextMustStandAsAWholeWord) {
+  struct Case {
+    const char *field; // code page 437
+    const char *value;
+    bool anywhere, words;
+  } cases[] = {
+      {"FIfth Ave", "FI", true, false},
+      {"Espoo FI-02150", "FI", true, true},
+      {"FI", "fi", true, true},      // the whole text
+      {"Oulu,FI", "FI", true, true}, // a comma bounds a word
+      {"FIFI FI", "FI", true, true}, // a later place is a word
+      {"MAFIA", "FI", true, false},  // inside a word
+      {"FI_1", "FI", true, false},   // '_' is a word's
+      {"FI7", "FI", true, false},    // so are digits
+      {""
+       "FI",
+       "FI", true, false}, // and accented letters
+      {"á"
+       "FI",
+       "FI", true, false}, // Greek too (sharp s)
+      {"³"
+       "FI³",
+       "FI", true, true}, // frame lines are none
+      {"caf bar", "CAF", true, true},
+      {"cafs", "CAF", true, false},
+      {"A B C", "B C", true, true}, // a text of several words
+      {"AB C", "B C", true, false},
+      {"x-y", "-", true, false}, // as grep -w: letters either side
+      {"x - y", "-", true, true},
+      {"abc", "", true, true}, // the empty text holds in every field
+      {"", "A", false, false},
+  };
+  for (const Case &c : cases) {
+    for (Search_match match : {match_anywhere, match_words}) {
+      Product_record record{};
+      snprintf(record.notes, sizeof record.notes, "%s", c.field);
+      Search_conditions conditions(record);
+      conditions.add(record.notes, c.value, false, match);
+      bool wanted = match == match_words ? c.words : c.anywhere;
+      Scan_matcher matcher;
+      ASSERT_TRUE(matcher.compile(conditions, sizeof record));
+      uint64_t marks = 0;
+      matcher.mark(reinterpret_cast<const char *>(&record), 1, &marks, 0);
+      EXPECT_EQ(marks == 1, wanted) << c.field << " / " << c.value << " (matcher)";
+      EXPECT_EQ(conditions.hold({}), wanted ? 1 : 0) << c.field << " / " << c.value;
+    }
+  }
+}
+
+// A word that ends at the field's last byte ends the text there, even
+// where the file holds no terminator: the matcher reads records as they lie.
+TEST(ConditionWords, TheFieldsLastByteEndsTheWord) {
+  Product_record record{};
+  memset(&record, 'Z', sizeof record);
+  memcpy(record.platform, "ab WIN", sizeof record.platform); // no terminator: 6 bytes
+  Search_conditions conditions(record);
+  conditions.add(record.platform, "ab w", false, match_words);
+  Scan_matcher matcher;
+  ASSERT_TRUE(matcher.compile(conditions, sizeof record));
+  uint64_t marks = 0;
+  matcher.mark(reinterpret_cast<const char *>(&record), 1, &marks, 0);
+  EXPECT_EQ(marks, 0u) << "ab WI is the text: W is followed by I";
+  Search_conditions last(record);
+  last.add(record.platform, "ab wi", false, match_words);
+  ASSERT_TRUE(matcher.compile(last, sizeof record));
+  marks = 0;
+  matcher.mark(reinterpret_cast<const char *>(&record), 1, &marks, 0);
+  EXPECT_EQ(marks, 1u) << "the last byte is the terminator, not the N the file holds";
+  records_terminate(record);
+  EXPECT_EQ(last.hold({}), 1);
+}
 
 // ------------------------------------------------------------- ConditionCase
 

@@ -10,6 +10,10 @@
 //   FindRegistry - the manual page's examples on a registry catalogue
 //   FindFormats  - tsv escaping, JSON Lines a parser accepts, and CSV that
 //                  zorvik-mkdb builds into the same catalogue again
+//   FindIds      - --id on the catalogue imported from the registry fixture:
+//                  every status, rows in input order, notes, standard input
+//   FindMakers   - --code lists a maker's products as its screen does
+//   FindWords    - --word: whole words, as grep -w takes them
 //   FindScreen   - the differential test: seeded random condition lists
 //                  (And, Or, several groups, accented letters, damaged
 //                  catalogues) typed into the search screen's criteria form
@@ -25,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,8 +68,10 @@ std::string shell_quoted(const std::string &text) {
 
 std::string file_text(const std::string &path) { return app_harness::read_all(path); }
 
-// The built tool with arguments, after the shell assignments in environment.
-Tool_run run_find(const std::vector<std::string> &arguments, const std::string &environment = "") {
+// The built tool with arguments, after the shell assignments in environment,
+// its standard input input when there is one.
+Tool_run run_find(const std::vector<std::string> &arguments, const std::string &environment = "",
+                  const std::optional<std::string> &input = std::nullopt) {
   static int runs = 0;
   std::string files =
       testing::TempDir() + "zorvik_find_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
@@ -72,6 +79,10 @@ Tool_run run_find(const std::vector<std::string> &arguments, const std::string &
       "env -u ZORVIK_CATALOGUE " + environment + " " ZORVIK_BIN_DIR "/zorvik-find";
   for (const std::string &argument : arguments)
     command += " " + shell_quoted(argument);
+  if (input) {
+    write_bytes(files + ".in", *input);
+    command += " <" + files + ".in";
+  }
   command += " >" + files + ".out 2>" + files + ".err";
   int status = system(command.c_str());
   Tool_run run;
@@ -80,6 +91,7 @@ Tool_run run_find(const std::vector<std::string> &arguments, const std::string &
   run.errors = file_text(files + ".err");
   remove((files + ".out").c_str());
   remove((files + ".err").c_str());
+  remove((files + ".in").c_str());
   return run;
 }
 
@@ -102,6 +114,22 @@ std::string tsv_field(const std::string &line, size_t c) {
   for (size_t i = 0; i < c && at != std::string::npos; i++)
     at = line.find('\t', at) + 1;
   return line.substr(at, line.find('\t', at) - at);
+}
+
+// The lines of output, each parsed as one JSON object o by python3 (the
+// file path holds them), and what printing items of o gave for each; ""
+// after a failure to parse.
+std::string json_lines_printed(const std::string &output, const std::string &path,
+                               const std::string &items) {
+  write_bytes(path, output);
+  std::string check = "PYTHONIOENCODING=utf-8 python3 -c '\n"
+                      "import json, sys\n"
+                      "for line in open(sys.argv[1], encoding=\"utf-8\"):\n"
+                      "    o = json.loads(line)\n"
+                      "    print(" +
+                      items + ")\n' " + path + " > " + path + ".checked";
+  EXPECT_EQ(system(check.c_str()), 0) << output;
+  return file_text(path + ".checked");
 }
 
 // --------------------------------------------------------------- FindOptions
@@ -159,6 +187,25 @@ TEST(FindOptions, BadListsAreRefusedWithTheFirstFaultNamed) {
       {{"--products=1"}, -1, "--products takes no value"},
       {{"--catalogue", ""}, -1, "--catalogue needs a folder"},
       {{"--catalogue"}, -1, "--catalogue needs a folder"},
+      {{"--id"}, -1, "--id needs an id"},
+      {{"--id", "-", "--id", "-"}, -1, "--id - given twice"},
+      {{"--id", "-", "x", "-"}, -1, "--id - given twice"},
+      {{"--id", "x", "--name", "y"}, -1, "--name does not go with --id"},
+      {{"--products", "--id", "x"}, -1, "--products does not go with --id"},
+      {{"--id", "x", "--count"}, -1, "--count does not go with --id"},
+      {{"--limit", "3", "--id", "x"}, -1, "--limit does not go with --id"},
+      {{"00:1b:21", "--id", "x"}, -1, "unexpected argument '00:1b:21' (a text follows"},
+      {{"--id", "x", "--word"}, -1, "--word does not go with --id"},
+      {{"--code", "3", "--id", "x"}, -1, "--code does not go with --id"},
+      {{"--id", "x", "--maker", "y"}, -1, "--maker does not go with --id"},
+      {{"--maker", "twin"}, -1, "--maker is a condition on the products' manufacturers: add"},
+      {{"--products", "--maker", "a", "--maker", "b"}, -1, "--maker given twice"},
+      {{"--code", "0"}, -1, "--code needs a manufacturer's code (a whole number from 1), not '0'"},
+      {{"--code", "-3"}, -1, "--code needs a manufacturer's code"},
+      {{"--code", "x"}, -1, "--code needs a manufacturer's code"},
+      {{"--code", "99999999999"}, -1, "--code needs a manufacturer's code"},
+      {{"--code", "3", "--code", "4"}, -1, "--code given twice"},
+      {{"--word=1"}, -1, "--word takes no value"},
   };
   for (const Options_case &c : cases) {
     Find_options options;
@@ -209,6 +256,27 @@ TEST(FindOptions, GoodListsGiveTheirConditionsInTheFormsOrder) {
       EXPECT_EQ(options.conditions[i].join, c.conditions[i].join) << i;
       EXPECT_EQ(options.conditions[i].second, c.conditions[i].second) << i;
     }
+  }
+}
+
+TEST(FindOptions, IdsOfTheOptionAndTheOperandsAfterItInOrder) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {{"--id", "00:1b:21"}, {"00:1b:21"}},
+      {{"--id=-"}, {"-"}},
+      {{"--id", "a", "b", "--id", "c", "d"}, {"a", "b", "c", "d"}},
+      {{"--id", "a", "-", "b"}, {"a", "-", "b"}},
+      {{"--format", "json", "--id", "--name"}, {"--name"}}, // a value is a value
+      {{"--id", "a", "--", "-x"}, {"a", "-x"}},
+  };
+  for (const Case &c : cases) {
+    Find_options options;
+    std::string message;
+    ASSERT_EQ(options_of(c.arguments, &options, &message), 0) << c.arguments[1] << message;
+    EXPECT_EQ(options.action, find_ids);
+    EXPECT_EQ(std::vector<std::string>(options.ids.begin(), options.ids.end()), c.ids);
   }
 }
 
@@ -355,6 +423,121 @@ TEST_F(FindTool, CountAndLimit) {
   ASSERT_EQ(lines.size(), 3u) << run.output;
   EXPECT_EQ(tsv_field(lines[1], 1), "Abelard Tools");
   EXPECT_EQ(tsv_field(lines[2], 1), "Achterberg Devices");
+}
+
+// --maker: the products of the manufacturers whose names hold a text (two
+// makers share "Twin Oaks Software"; no maker's name holds "ledger", many
+// products' do); --code: one manufacturer, or its products.
+TEST_F(FindTool, ProductsOfTheMakersNamedOrOfOneCode) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::vector<std::string> rows; // "name code" of each record listed
+  } cases[] = {
+      {{"--products", "--maker", "twin"}, 0, {"Twin Ledger 30", "Twin Ledger 31"}},
+      {{"--products", "--maker", "twin", "--platform", "win"}, 0, {"Twin Ledger 31"}},
+      {{"--products", "--maker", "bramble"}, 0, {"Bramble Draw 20", "Bramble Paint 20"}},
+      {{"--products", "--maker", "ZEPHYR", "--or", "quill"},
+       0,
+       {"Quill Ledger 40", "Zephyr Cable Kit 50"}},
+      {{"--products", "--maker", "oaks", "--and", "elder"}, 1, {}}, // comments are no name
+      {{"--products", "--maker", "ledger"}, 1, {}},
+      {{"--products", "--maker", "nobody"}, 1, {}},
+      {{"--products", "--code", "31"}, 0, {"Twin Ledger 31"}},
+      {{"--products", "--code", "20"}, 0, {"Bramble Draw 20", "Bramble Paint 20"}},
+      {{"--products", "--code", "20", "--name", "paint"}, 0, {"Bramble Paint 20"}},
+      {{"--products", "--code", "30", "--maker", "twin"}, 0, {"Twin Ledger 30"}},
+      {{"--products", "--code", "40", "--maker", "twin"}, 1, {}},
+      {{"--products", "--code", "99"}, 1, {}},
+      {{"--code", "30"}, 0, {"Twin Oaks Software 30"}},
+      {{"--code", "31", "--description", "younger"}, 0, {"Twin Oaks Software 31"}},
+      {{"--code", "30", "--name", "quill"}, 1, {}},
+      {{"--code", "99"}, 1, {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> arguments = {"--catalogue", folder};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    Tool_run run = run_find(arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments[1] << " " << c.arguments[2] << run.errors;
+    std::vector<std::string> lines = lines_of(run.output), rows;
+    bool products = c.arguments[0] == "--products";
+    for (size_t l = 1; l < lines.size(); l++)
+      rows.push_back(tsv_field(lines[l], 1) + " " + tsv_field(lines[l], 0));
+    EXPECT_EQ(rows, c.rows) << c.arguments[1] << " " << c.arguments[2]
+                            << (products ? " (products)" : "");
+  }
+  Tool_run counted = run_find({"--catalogue", folder, "--products", "--count", "--code", "20"});
+  EXPECT_EQ(counted.output, "2\n");
+}
+
+// --word: every text of the command line as a whole word, as grep -w takes
+// it; FI is a country on two of these addresses and part of a street on
+// the others.
+TEST(FindWords, EveryTextMatchesWholeWordsOnly) {
+  std::string makers =
+      "code,name,address1,address2,address3,phone_800,phone_reg,phone_fax,phone_bbs,"
+      "phone_sup,company_type,comments\n"
+      "1,Fifthway Tools,12 FIfth Ave,New York NY,US,,,,,,SD,\n"
+      "2,Kylma Oy,Teknologiantie 2,Oulu 90590,FI,,,,,,MA,\n"
+      "3,Espoo Devices,Keilaranta 19,Espoo FI-02150,,,,,,,MA,\n"
+      "4,Mafia Games,1 FIrst St,Palermo,IT,,,,,,SD,Games and more games\n"
+      "5,Caf\xc3\xa9 Soft,2 Rue,Paris,FR,,,,,,SD,Caf\xc3\xa9s and bars\n";
+  std::string products = "manuf_code,name,platform,type,price,notes\n"
+                         "1,Game Kit,DOS,Games,1.00,\n"
+                         "4,Gamer Pad,DOS,Pads,2.00,\n"
+                         "5,Cafe Menu,WIN,Menus,3.00,Caf\xc3\xa9 menus\n";
+  std::string folder = fixture_catalogue(makers, products, "manuf_code,label,number\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{"--address", "FI"}, {"Espoo Devices", "Fifthway Tools", "Kylma Oy", "Mafia Games"}},
+      {{"--word", "--address", "FI"}, {"Espoo Devices", "Kylma Oy"}},
+      {{"-w", "--address", "fi", "--or", "it"}, {"Espoo Devices", "Kylma Oy", "Mafia Games"}},
+      {{"-w", "--description", "game"}, {}},
+      {{"-w", "--description", "games"}, {"Mafia Games"}},
+      {{"-w", "--description", "caf\xc3\xa9"}, {}}, // "Cafés": the s is a word's
+      {{"-w", "--name", "caf\xc3\xa9"}, {"Caf\xc3\xa9 Soft"}},
+      {{"-w", "--products", "--name", "game"}, {"Game Kit"}},
+      {{"-w", "--products", "--maker", "games"}, {"Gamer Pad"}},
+      {{"-w", "--products", "--maker", "game"}, {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> arguments = {"--catalogue", folder};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    Tool_run run = run_find(arguments);
+    EXPECT_EQ(run.status, c.names.empty() ? 1 : 0) << c.arguments.back() << run.errors;
+    std::vector<std::string> names;
+    std::vector<std::string> lines = lines_of(run.output);
+    for (size_t l = 1; l < lines.size(); l++)
+      names.push_back(tsv_field(lines[l], 1));
+    EXPECT_EQ(names, c.names) << c.arguments[0] << " " << c.arguments.back();
+  }
+}
+
+// A maker's products listed as its screen's product list has them: the run
+// of prod1, same names in the same order.
+TEST(FindMakers, TheProductsOfACodeAreThoseOfItsScreensList) {
+  std::string products = std::string(fixture_products) + "30,Twin Ledger,OS/2,Accounting,1.00,\n" +
+                         "30,Aardvark,DOS,Tools,2.00,\n" + "30,Twin Ledger,MAC,Accounting,3.00,\n";
+  std::string folder = fixture_catalogue(fixture_manufacturers, products, fixture_phones);
+  Tool_run run = run_find({"--catalogue", folder, "--products", "--code", "30"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::vector<std::string> listed;
+  for (const std::string &line : lines_of(run.output))
+    listed.push_back(tsv_field(line, 1) + " " + tsv_field(line, 2));
+  Index prod1;
+  Dfile file;
+  ASSERT_EQ(prod1.open_path((folder + "prod1.idx").c_str()), 0);
+  ASSERT_EQ(file.open_path((folder + "products.dat").c_str(), PRODUCT_RECORD_SIZE), 0);
+  std::vector<std::string> screen = {"name platform"};
+  for (Record_number r : link_manufacturer_products(prod1, 30)) {
+    Product_record product;
+    ASSERT_EQ(records_read(file, r, product), 0);
+    screen.push_back(std::string(product.name) + " " + product.platform);
+  }
+  EXPECT_EQ(listed, screen);
+  EXPECT_EQ(listed.size(), 5u);
 }
 
 // A record the index names but the file cannot give: the screen's warning,
@@ -578,6 +761,31 @@ TEST(FindRegistry, TheManualPagesExamplesWork) {
   EXPECT_EQ(counted.output, "6\n") << counted.errors;
 }
 
+// zorvik-find(1)'s three questions on the registries installed here
+// (skipped without them): whose MAC address, USB or PCI device, PnP id.
+TEST(FindRegistry, TheManualPagesIdsOnTheInstalledRegistries) {
+  if (access("/usr/share/ieee-data/oui.txt", R_OK) != 0 ||
+      access("/usr/share/hwdata/pnp.ids", R_OK) != 0)
+    GTEST_SKIP() << "the registries are not installed (ieee-data, hwdata)";
+  std::string folder = test_folder() + "registry";
+  std::string command = ZORVIK_BIN_DIR "/zorvik-mkdb import '" + folder + "' >/dev/null 2>&1";
+  ASSERT_EQ(system(command.c_str()), 0);
+  Tool_run run = run_find(
+      {"--catalogue", folder, "--id", "00:1b:21:3a:4f:10", "046d:c52b", "pci:8086:1533", "DEL"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::vector<std::string> lines = lines_of(run.output);
+  ASSERT_EQ(lines.size(), 5u) << run.output;
+  const char *makers[] = {"Intel", "Logitech", "Intel", "Dell"};
+  const char *products[] = {"MAC block MA-L 00-1B-21", "Unifying Receiver", "", "PnP vendor DEL"};
+  for (size_t i = 0; i < 4; i++) {
+    EXPECT_EQ(tsv_field(lines[i + 1], 1), "registered") << lines[i + 1];
+    EXPECT_NE(tsv_field(lines[i + 1], 5).find(makers[i]), std::string::npos) << lines[i + 1];
+    if (products[i][0] != '\0') {
+      EXPECT_EQ(tsv_field(lines[i + 1], 6), products[i]) << lines[i + 1];
+    }
+  }
+}
+
 // ---------------------------------------------------------------- FindFormats
 
 // Quotes, commas, a backslash and accented letters where every format must
@@ -650,20 +858,11 @@ TEST(FindFormats, JsonLinesAParserReads) {
       arguments.push_back(kind);
     Tool_run run = run_find(arguments);
     ASSERT_EQ(run.status, 0) << run.errors;
-    std::string out = folder + "lines.json";
-    write_bytes(out, run.output);
     // Each line one object, its keys the CSV header's (and manufacturer),
     // codes and prices numbers; printed back as one canonical line each.
-    std::string check = "PYTHONIOENCODING=utf-8 python3 -c '\n"
-                        "import json, sys\n"
-                        "for line in open(sys.argv[1], encoding=\"utf-8\"):\n"
-                        "    o = json.loads(line)\n"
-                        "    print(\",\".join(o), type(o.get(\"code\", o.get(\"price\"))).__name__,"
-                        " o[\"name\"])\n"
-                        "' " +
-                        out + " > " + out + ".checked";
-    ASSERT_EQ(system(check.c_str()), 0) << run.output;
-    std::string checked = file_text(out + ".checked");
+    std::string checked = json_lines_printed(
+        run.output, folder + "lines.json",
+        "\",\".join(o), type(o.get(\"code\", o.get(\"price\"))).__name__, o[\"name\"]");
     if (std::string(kind) == "--products")
       EXPECT_EQ(checked,
                 "manuf_code,name,platform,type,price,notes,manufacturer float Cr\xc3\xa8me\n"
@@ -712,6 +911,198 @@ TEST(FindFormats, CsvBuildsTheSameCatalogueAgain) {
     after.insert(after.end(), {"--catalogue", rebuilt});
     EXPECT_EQ(run_find(after).output, run_find(before).output) << kind;
   }
+}
+
+// ------------------------------------------------------------------ FindIds
+
+// The catalogue zorvik-mkdb imports of tests/registry/blocks (nested
+// blocks, a private one, one of two holders, an OUI with the local bit set)
+// and the fixture's ID lists: made once for the suite.
+class FindIds : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    folder = new std::string(testing::TempDir() + "zorvik_FindIds_" + std::to_string(getpid()));
+    std::string registries = ZORVIK_SOURCE_DIR "/tests/registry/";
+    std::string blocks = registries + "blocks/";
+    std::string command = ZORVIK_BIN_DIR "/zorvik-mkdb import --only --oui " + blocks +
+                          "oui.txt --oui " + blocks + "mam.txt --oui " + blocks +
+                          "oui36.txt --oui " + blocks + "iab.txt --usb " + registries +
+                          "usb.ids --pci " + registries + "pci.ids --pnp " + registries +
+                          "pnp.ids '" + *folder + "' >/dev/null 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+  static void TearDownTestSuite() {
+    EXPECT_EQ(system(("rm -rf '" + *folder + "'").c_str()), 0);
+    delete folder;
+  }
+  static std::string *folder;
+
+  Tool_run ids(std::vector<std::string> arguments,
+               const std::optional<std::string> &input = std::nullopt) {
+    arguments.insert(arguments.begin(), {"--catalogue", *folder});
+    return run_find(arguments, "", input);
+  }
+};
+std::string *FindIds::folder = nullptr;
+
+// The rows of a tsv answer, each as "input | status | kind | id |
+// manufacturer | product", its header checked.
+std::vector<std::string> answer_rows(const Tool_run &run) {
+  std::vector<std::string> lines = lines_of(run.output), rows;
+  EXPECT_FALSE(lines.empty());
+  if (lines.empty())
+    return rows;
+  EXPECT_EQ(lines[0], "input\tstatus\tkind\tid\tmanuf_code\tmanufacturer\tproduct\taddress1\t"
+                      "address2\taddress3\tnote");
+  for (size_t l = 1; l < lines.size(); l++) {
+    std::string row;
+    for (size_t c : {0, 1, 2, 3, 5, 6})
+      row += (row.empty() ? "" : " | ") + tsv_field(lines[l], c);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(FindIds, EachInputItsRowsInOrderAndTheExitStatus) {
+  const std::string kirrin = "Kirrin Sensors GmbH | MAC block MA-S A0-B0-C0-5D-E";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {{"--id", "a0:b0:c0:5d:e1:23"},
+       0,
+       {"a0:b0:c0:5d:e1:23 | registered | MAC | A0:B0:C0:5D:E1:23 | " + kirrin}},
+      {{"--id", "a0b0.c05f.0000", "A0-B0-C0-12-34-56", "A0B0C1000001"},
+       0,
+       {"a0b0.c05f.0000 | registered | MAC | A0:B0:C0:5F:00:00 | Tamsin Controls Ltd | MAC "
+        "block MA-M A0-B0-C0-5",
+        "A0-B0-C0-12-34-56 | registered | MAC | A0:B0:C0:12:34:56 | IEEE Registration "
+        "Authority | MAC block MA-L A0-B0-C0",
+        "A0B0C1000001 | private | MAC | A0:B0:C1:00:00:01 | Private: holders withheld by the "
+        "IEEE | MAC block MA-L A0-B0-C1"}},
+      {{"--id", "B4:B4:B4:00:00:01"}, // two holders
+       0,
+       {"B4:B4:B4:00:00:01 | registered | MAC | B4:B4:B4:00:00:01 | Orlesk Networks | MAC "
+        "block MA-L B4-B4-B4",
+        "B4:B4:B4:00:00:01 | registered | MAC | B4:B4:B4:00:00:01 | Fenwick Radio AG | MAC "
+        "block MA-L B4-B4-B4"}},
+      {{"--id", "10de", "--id", "pci:10de"}, // both lists, then one
+       0,
+       {"10de | registered | USB | 10de | Pellucid Devices | USB vendor 10de",
+        "10de | registered | PCI | 10de | Marrowfield Graphics Corporation | PCI vendor 10de",
+        "pci:10de | registered | PCI | 10de | Marrowfield Graphics Corporation | PCI vendor "
+        "10de"}},
+      {{"--id", "0x1A2B:0x0002", "TSL"},
+       0,
+       {"0x1A2B:0x0002 | registered | USB | 1a2b:0002 | Quorvane Systems Corporation | Q-Link "
+        "Hub",
+        "TSL | registered | PnP | TSL | Tessaline Displays | PnP vendor TSL"}},
+      {{"--id", "0A:B0:C0:00:00:01"},
+       1,
+       {"0A:B0:C0:00:00:01 | local | MAC | 0A:B0:C0:00:00:01 |  | "}},
+      {{"--id", "A1:B0:C0:5D:E1:23"},
+       1,
+       {"A1:B0:C0:5D:E1:23 | multicast | MAC | A1:B0:C0:5D:E1:23 | " + kirrin}},
+      {{"--id", "A0B0C0", "C0FFEE000000", "--id", "10de:9999"},
+       1,
+       {"A0B0C0 | registered | MAC | A0:B0:C0 | IEEE Registration Authority | MAC block MA-L "
+        "A0-B0-C0",
+        "C0FFEE000000 | unregistered | MAC | C0:FF:EE:00:00:00 |  | ",
+        "10de:9999 | unregistered | USB | 10de:9999 | Pellucid Devices | ",
+        "10de:9999 | unregistered | PCI | 10de:9999 | Marrowfield Graphics Corporation | "}},
+      {{"--id", "TSL", "00:1b:21:3a:4f:1g", "C0FFEE000000"},
+       2,
+       {"TSL | registered | PnP | TSL | Tessaline Displays | PnP vendor TSL",
+        "00:1b:21:3a:4f:1g | invalid |  |  |  | ",
+        "C0FFEE000000 | unregistered | MAC | C0:FF:EE:00:00:00 |  | "}},
+  };
+  for (const Case &c : cases) {
+    Tool_run run = ids(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments[1] << run.errors;
+    EXPECT_EQ(run.errors, "") << c.arguments[1];
+    EXPECT_EQ(answer_rows(run), c.rows) << c.arguments[1];
+  }
+}
+
+// The note says what the status means: the bits, the vendor of an unknown
+// device, the blocks inside a prefix, why an input is none.
+TEST_F(FindIds, TheNoteSaysWhatTheStatusMeans) {
+  struct Case {
+    const char *id;
+    const char *says;
+  } cases[] = {
+      {"0A:B0:C0:00:00:01", "the local bit (02 in the first byte) is set: a randomised or "
+                            "locally assigned address, which has no maker, though its first bits "
+                            "match MAC block MA-L 0A-B0-C0 of Quillmarsh Instruments"},
+      {"A1:B0:C0:5D:E1:23", "the group bit (01 in the first byte) is set: a multicast address, "
+                            "given out by the holder of its block with that bit clear"},
+      {"FF:FF:FF:FF:FF:FF", "the broadcast address: every device of the link"},
+      {"A0B0C0", "2 longer blocks lie inside it: more digits name one"},
+      {"A0B0C1000001", "the IEEE does not publish who holds this block"},
+      {"10de:0001", ""},
+      {"pci:10de:0001", "the PCI list has vendor 10de but not this device"},
+      {"ffff:0001", "in neither ID list"},
+      {"usb:ffff", "not in the USB list"},
+      {"ZZZ", "not in the PnP list"},
+      {"C0FFEE000000", "in no registered block"},
+      {"001b.213a.4f1",
+       "with dots, a MAC address is three groups of four hex digits (an EUI-64 four)"},
+  };
+  for (const Case &c : cases) {
+    Tool_run run = ids({"--id", c.id});
+    std::vector<std::string> lines = lines_of(run.output);
+    ASSERT_GE(lines.size(), 2u) << c.id;
+    EXPECT_EQ(tsv_field(lines[1], 10), c.says) << c.id;
+  }
+}
+
+// One id a line, as it comes: CR LF, blanks, blank lines and a last line
+// without its end are inputs each; a line longer than any id is read to its
+// end and shown cut; the ids of the command line keep their places.
+TEST_F(FindIds, StandardInputOneIdALine) {
+  std::string endless(1 << 20, 'a');
+  Tool_run run = ids({"--id", "TSL", "-", "ZZZ"},
+                     "A0B0C0\r\n\n  usb:10de  \n\x1b[2J\n" + endless + "\nC0FFEE000000");
+  EXPECT_EQ(run.status, 2) << run.errors;
+  std::vector<std::string> lines = lines_of(run.output);
+  ASSERT_EQ(lines.size(), 9u) << run.output.substr(0, 2000);
+  std::vector<std::string> inputs, statuses;
+  for (size_t l = 1; l < lines.size(); l++) {
+    inputs.push_back(tsv_field(lines[l], 0));
+    statuses.push_back(tsv_field(lines[l], 1));
+  }
+  std::vector<std::string> wanted_inputs = {
+      "TSL",          "A0B0C0", "", "usb:10de", "\\\\x1b[2J", std::string(68, 'a') + "...",
+      "C0FFEE000000", "ZZZ"};
+  EXPECT_EQ(inputs, wanted_inputs);
+  std::vector<std::string> wanted_statuses = {"registered",   "registered",  "invalid",
+                                              "registered",   "invalid",     "invalid",
+                                              "unregistered", "unregistered"};
+  EXPECT_EQ(statuses, wanted_statuses);
+  // nothing on standard input at all: the ids of the command line only
+  Tool_run none = ids({"--id", "-", "TSL"}, "");
+  EXPECT_EQ(none.status, 0) << none.errors;
+  EXPECT_EQ(lines_of(none.output).size(), 2u);
+}
+
+TEST_F(FindIds, CsvAndJsonRowsHaveTheColumnsOfTsv) {
+  Tool_run csv = ids({"--format", "csv", "--id", "B4B4B4"});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.output,
+            "input,status,kind,id,manuf_code,manufacturer,product,address1,address2,address3,"
+            "note\r\n"
+            "B4B4B4,registered,MAC,B4:B4:B4,8,Orlesk Networks,MAC block MA-L B4-B4-B4,3 Quay "
+            "Street,Dunmore Waterford X91 E2P4,IE,\r\n"
+            "B4B4B4,registered,MAC,B4:B4:B4,2,Fenwick Radio AG,MAC block MA-L B4-B4-B4,Seestrasse "
+            "12,Thun 3600,CH,\r\n");
+  if (system("python3 -c 'import json' 2>/dev/null") != 0)
+    GTEST_SKIP() << "no python3 to parse the output with";
+  Tool_run json = ids({"--format", "json", "--id", "a\"b\\", "10de"});
+  EXPECT_EQ(json.status, 2);
+  EXPECT_EQ(json_lines_printed(json.output, *folder + "/answers.json",
+                               "o[\"input\"], o[\"status\"], o[\"manuf_code\"] + 0, len(o)"),
+            "a\"b\\ invalid 0 11\n10de registered 9 11\n10de registered 7 11\n");
 }
 
 // --------------------------------------------------------------- FindScreen

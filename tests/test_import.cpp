@@ -277,7 +277,7 @@ TEST(ImportFixtureLists, PrivateBlocksUnderOneMaker) {
   Imported in;
   import_into(fixture_sources(), &in);
   ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
-  const Manuf_record *withheld = in.maker(IMPORT_PRIVATE_MAKER);
+  const Manuf_record *withheld = in.maker(IDS_PRIVATE_MAKER);
   ASSERT_NE(withheld, nullptr);
   EXPECT_STREQ(withheld->comments, "The IEEE does not publish who holds these blocks");
   EXPECT_STREQ(withheld->address1, "");
@@ -496,8 +496,8 @@ std::vector<std::string> holders_of(const Imported &in, const std::string &addre
   size_t longest = 0;
   for (const Product_record &p : in.catalogue.products) {
     std::string digits = hex_of(p.type);
-    if (std::string(p.platform) != IMPORT_MAC_PLATFORM ||
-        !std::string(p.name).starts_with(IMPORT_MAC_BLOCK) || !hex.starts_with(digits) ||
+    if (std::string(p.platform) != IDS_MAC_PLATFORM ||
+        !std::string(p.name).starts_with(IDS_MAC_BLOCK) || !hex.starts_with(digits) ||
         digits.size() < longest)
       continue;
     if (digits.size() > longest)
@@ -532,7 +532,7 @@ TEST(ImportIds, TheLongestBlockHoldingAnAddressNamesItsMaker) {
       {"A0:B0:C0:5D:E1:23", {"Kirrin Sensors GmbH"}},
       {"a0b0.c05f.0000", {"Tamsin Controls Ltd"}}, // in the MA-M, not the MA-S
       {"A0-B0-C0-12-34-56", {"IEEE Registration Authority"}},
-      {"A0B0C1000001", {IMPORT_PRIVATE_MAKER}},
+      {"A0B0C1000001", {IDS_PRIVATE_MAKER}},
       {"B4:B4:B4:00:00:01", {"Orlesk Networks", "Fenwick Radio AG"}}, // both holders
       {"00:50:C2:7D:51:00", {"Harlan Metering"}},
       {"C0:FF:EE:00:00:00", {}},
@@ -732,7 +732,7 @@ TEST(ImportBadInput, NamedListsMissingOrNotFilesAreErrors) {
   };
   const Case cases[] = {
       {folder + "missing.ids", "missing.ids: error: cannot read it: No such file"},
-      {folder, ": error: not a regular file (a folder); a list is read from a regular file"},
+      {folder, ": error: not a regular file (a folder); lists are read from regular files"},
       {folder + "fifo", "fifo: error: not a regular file (a FIFO)"},
       {"/dev/zero", "/dev/zero: error: not a regular file (a character device)"},
   };

@@ -4,9 +4,10 @@
 //   MatchDifferential - random records (letters of both cases, accented
 //                       letters and their capitals, NULs inside fields,
 //                       texts running to the field's last byte) and random
-//                       condition lists on every product field: the marks
-//                       are exactly the records Search_conditions::hold
-//                       takes after the record is copied and terminated;
+//                       condition lists on every product field, some of
+//                       whole words: the marks are exactly the records
+//                       Search_conditions::hold takes after the record is
+//                       copied and terminated;
 //                       lists it must refuse, and conditions on no field
 #include <gtest/gtest.h>
 
@@ -108,7 +109,8 @@ TEST(MatchDifferential, MarksWhatThePlainTestHolds) {
     int count = 1 + static_cast<int>(random() % 4);
     for (int i = 0; i < count; i++) {
       std::string value = random_value(random);
-      conditions.add(fields[random() % 5], value.c_str(), i < count - 1 && random() % 2 == 0);
+      conditions.add(fields[random() % 5], value.c_str(), i < count - 1 && random() % 2 == 0,
+                     random() % 3 == 0 ? match_words : match_anywhere);
     }
     int64_t records = 1 + static_cast<int64_t>(random() % 300);
     std::vector<char> buffer(static_cast<size_t>(records) * sizeof(Product_record));

@@ -184,9 +184,9 @@ Random_catalogue random_catalogue(std::mt19937 &random, bool damaged, int32_t re
   return catalogue;
 }
 
-// Random conditions on the four product fields; now and then an OR left
-// open at the end, or none at all; with empty_too, the empty text (which
-// every record holds) among the values.
+// Random conditions on the four product fields, some of whole words; now
+// and then an OR left open at the end, or none at all; with empty_too, the
+// empty text (which every record holds) among the values.
 void random_conditions(std::mt19937 &random, Search_conditions &conditions, Product_record &record,
                        bool empty_too = false) {
   static const char *const values[] = {"AB", "B", "DOS", "C", "WIN", "Q", "ABCAD", "X", ""};
@@ -196,7 +196,8 @@ void random_conditions(std::mt19937 &random, Search_conditions &conditions, Prod
   for (int i = 0; i < count; i++) {
     bool last = i == count - 1;
     bool or_next = random() % (last ? 12 : 3) == 0;
-    conditions.add(fields[random() % 4], values[random() % (empty_too ? 9 : 8)], or_next);
+    conditions.add(fields[random() % 4], values[random() % (empty_too ? 9 : 8)], or_next,
+                   random() % 4 == 0 ? match_words : match_anywhere);
   }
 }
 

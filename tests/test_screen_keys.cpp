@@ -217,6 +217,43 @@ TEST(ScreenKeysHelp, HelpBarsAsWritten) {
       << find.at_end().dump();
 }
 
+// The product search's criteria and the find by type tell how the ids are
+// written, below the keys (End reads on to them at 80 x 25); no other help
+// does, and Esc gives the screen back exactly.
+TEST(ScreenKeysHelp, TheProductSearchAndTheTypeFindTellHowIdsAreWritten) {
+  std::string folder = fixture_catalogue();
+  struct Case {
+    const char *name;
+    Key_script leading;
+    std::vector<std::string> ids; // what it says of them; none where nothing is said
+  } cases[] = {
+      {"product criteria",
+       {KEY_ENTER, of('s'), of('p')},
+       {"00:1B:21:3A:4F:10", "70-B3-D5-1D-7", "046d:c52b", "TYPE DEL"}},
+      {"type find", {KEY_ENTER, of('p'), of('f'), of('t')}, {"00-1B-21", "046d:c52b", "(DEL)"}},
+      {"manufacturer criteria", {KEY_ENTER, of('s'), of('m')}, {}},
+      {"platform find", {KEY_ENTER, of('p'), of('f'), of('p')}, {}},
+  };
+  for (const Case &c : cases) {
+    App_run run = run_app(
+        folder, {},
+        script(
+            {c.leading, step("under"), {KEY_F1}, step("help"), {KEY_END}, step("end"), {KEY_ESC}}));
+    const Screen &help = run.at("help"), &end = run.at("end");
+    ASSERT_TRUE(help.shows_under_title(" Help ")) << c.name << "\n" << help.dump();
+    for (const std::string &said : c.ids)
+      EXPECT_TRUE(help.shows(said) || end.shows(said)) << c.name << ": " << said << "\n"
+                                                       << help.dump() << end.dump();
+    for (const char *never : {"00:1B:21:3A:4F:10", "046d:c52b"}) {
+      if (c.ids.empty()) {
+        EXPECT_FALSE(help.shows(never) || end.shows(never)) << c.name << "\n" << end.dump();
+      }
+    }
+    EXPECT_TRUE(end.shows("F1 or Esc closes this help.")) << c.name << "\n" << end.dump();
+    expect_same(run.at_end(), run.at("under"), c.name);
+  }
+}
+
 // A screen too small for the text: the window fits, the text scrolls, and
 // the screen comes back; on one cell nothing breaks.
 TEST(ScreenKeysHelp, SmallScreens) {

@@ -220,7 +220,7 @@ int16_t browse_choose(const char *const *labels, const char *title, int16_t colu
 }
 
 bool browse_ask(const char *prompt, int16_t width, const char *purpose, const char *warning,
-                char *answer, size_t size) {
+                char *answer, size_t size, const char *notes) {
   Entry entry(prompt, width);
   if (error.status == -1) {
     error.warn(warning);
@@ -228,6 +228,7 @@ bool browse_ask(const char *prompt, int16_t width, const char *purpose, const ch
     return false;
   }
   entry.purpose = purpose;
+  entry.notes = notes;
   entry.display(0, 0, WIND_ROW_BOTTOM | WIND_COLUMN_CENTRE);
   const char *text = entry.wait(0);
   if (text == nullptr)
@@ -262,7 +263,7 @@ Window *criteria_ask(Browse_context &context) {
     char *fields[SEARCH_GROUP_FIELDS];
     context.search.group_fields(group, fields);
     Condition::ask_for_data(pane, context.search.conditions, table.groups[group].prompt, row,
-                            fields[0], fields[1], fields[2], fields[3]);
+                            fields[0], fields[1], fields[2], fields[3], table.criteria_notes);
   }
   return window;
 }

@@ -135,11 +135,12 @@ template <typename Action> void browse_keeping_help(Action action) {
 int16_t browse_choose(const char *const *labels, const char *title, int16_t column,
                       const char *warning);
 // An entry of width characters after prompt, centred on the bottom row
-// (purpose says what to type in its F1 help): whether a text was typed,
-// copied into answer (size bytes); false after Esc, a blank answer, or
-// warning when the entry cannot be made.
+// (purpose says what to type in its F1 help, and notes, when not null, more
+// of it below the keys): whether a text was typed, copied into answer (size
+// bytes); false after Esc, a blank answer, or warning when the entry cannot
+// be made.
 bool browse_ask(const char *prompt, int16_t width, const char *purpose, const char *warning,
-                char *answer, size_t size);
+                char *answer, size_t size, const char *notes = nullptr);
 
 // Searching
 // Asks "Do you want to proceed ...": whether Y was answered (N and Esc say

@@ -65,6 +65,12 @@ const char name_purpose[] = "A product name, or its beginning: the screen shows 
                             "from there on in name order.";
 const char type_purpose[] = "A product type, or part of one: the products whose type contains it "
                             "are listed, in any letter case.";
+// Ids are products whose type is the id (search/ids.h).
+const char type_ids[] = "Ids: a MAC block's type is the first 6, 7 or 9 hex digits of its "
+                        "addresses in pairs with hyphens (00-1B-21, 60-95-CE-A, 70-B3-D5-1D-7); "
+                        "a USB or PCI device's is vendor:device (046d:c52b), a vendor's its id "
+                        "alone (046d); a PnP id's its three letters (DEL). Part of one is "
+                        "enough: 046d: lists every device of vendor 046d.";
 const char platform_purpose[] = "A platform, or part of one: the products whose platform "
                                 "contains it are listed, in any letter case.";
 
@@ -178,8 +184,8 @@ void Product_screen::find() {
       browse_ask(" Enter Product Name: ", 30, name_purpose, entry_warning, text, sizeof text)) {
     index_find_first(prod2, text);
     form_update(prod2.get(INDEX_CURRENT, 1), 1);
-  } else if (choice == 1 &&
-             browse_ask(" Enter Type: ", 15, type_purpose, entry_warning, text, sizeof text)) {
+  } else if (choice == 1 && browse_ask(" Enter Type: ", 15, type_purpose, entry_warning, text,
+                                       sizeof text, type_ids)) {
     specific_search(text, by_type);
   } else if (choice == 2 && browse_ask(" Enter Plataform: ", 15, platform_purpose, entry_warning,
                                        text, sizeof text)) {

@@ -40,8 +40,8 @@ const char ENTRY_LEAVING[] =
 
 Entry::Entry(const char *prompt, int16_t field_width)
     : window(nullptr), pane(nullptr), edit(nullptr), prompt_length(0), width(field_width),
-      answer(nullptr), purpose(nullptr), leaving(nullptr), over(nullptr), over_row(0),
-      over_column(0) {
+      answer(nullptr), purpose(nullptr), notes(nullptr), leaving(nullptr), over(nullptr),
+      over_row(0), over_column(0) {
   if (error.status == -1)
     return;
   if (width < 1)
@@ -116,9 +116,10 @@ char *Entry::wait(int16_t no_escape) {
   keys_table_load(keys, edit_keys, EDIT_KEY_ROWS);
   keys_object(keys, KEYS_GROUP_EDIT, edit);
   edit_open(edit, 0, 0, "");
-  std::string notes =
-      std::string(ENTRY_NOTES) + " " + (leaving != nullptr ? leaving : ENTRY_LEAVING);
-  const Screen_keys entry_keys = {entry_rows, std::size(entry_rows), "", notes.c_str()};
+  std::string told = std::string(ENTRY_NOTES) +
+                     (notes != nullptr ? "\n" + std::string(notes) + "\n" : " ") +
+                     (leaving != nullptr ? leaving : ENTRY_LEAVING);
+  const Screen_keys entry_keys = {entry_rows, std::size(entry_rows), "", told.c_str()};
   char *result = nullptr;
   for (bool done = false; !done;) {
     uint16_t key = screen_keys_read_text(entry_keys, SCREEN_KEYS_ALL, purpose);

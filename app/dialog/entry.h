@@ -23,6 +23,9 @@ public:
   char *answer;  // width + 1 bytes, owned; what wait returns
   // What is asked for, said first in the F1 help (the caller's), or null
   const char *purpose;
+  // More that the F1 help says of what to type, after the keys and before
+  // how to leave (the caller's), or null
+  const char *notes;
   // How to leave from here and end Zorvik, said last in the F1 help (the
   // caller's), or null: back to the main menu with Esc, then Quit Program.
   const char *leaving;

@@ -115,7 +115,8 @@ const char *result_text(void *items, int index) {
 // Conditions
 
 void Condition::ask_for_data(Pane *pane, Search_conditions &conditions, const char *prompt,
-                             int16_t &row, char *field1, char *field2, char *field3, char *field4) {
+                             int16_t &row, char *field1, char *field2, char *field3, char *field4,
+                             const char *notes) {
   if (pane_validate(pane) != 0)
     return;
   pane_message(pane, row, PROMPT_COLUMN, prompt, 0, -1, -1, CRITERIA_TEXT);
@@ -125,6 +126,7 @@ void Condition::ask_for_data(Pane *pane, Search_conditions &conditions, const ch
   for (int criterion = 0; criterion < 2; criterion++) {
     Entry entry("", CRITERION_WIDTH);
     entry.purpose = CRITERION_PURPOSE;
+    entry.notes = notes;
     entry.leaving = CRITERIA_LEAVING;
     // Entries stand over the pane's own cells wherever its window is.
     entry.display_over(pane, row, CRITERION_COLUMN);

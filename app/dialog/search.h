@@ -77,8 +77,11 @@ public:
   // places in the record buffer of conditions, joined by the And/Or answer;
   // appends the conditions (the fields of one criterion OR-ed) and advances
   // row past the rows used. The last condition appended closes its group.
+  // notes, when not null, are what the F1 help of the criteria says besides
+  // (the search's kind of record: how its ids are written).
   static void ask_for_data(Pane *pane, Search_conditions &conditions, const char *prompt,
-                           int16_t &row, char *field1, char *field2, char *field3, char *field4);
+                           int16_t &row, char *field1, char *field2, char *field3, char *field4,
+                           const char *notes = nullptr);
 };
 
 class Search {

@@ -46,8 +46,8 @@ void check_records(const Catalogue &c) {
                ends_inside(p.notes));
     std::string platform = p.platform, type = p.type, notes = p.notes, name = p.name;
     FUZZ_CHECK(!type.empty());
-    if (platform == IMPORT_MAC_PLATFORM)
-      FUZZ_CHECK(name.starts_with(IMPORT_MAC_BLOCK) && name.ends_with(" " + type) &&
+    if (platform == IDS_MAC_PLATFORM)
+      FUZZ_CHECK(name.starts_with(IDS_MAC_BLOCK) && name.ends_with(" " + type) &&
                  notes.starts_with(type + " "));
     else
       FUZZ_CHECK((platform == "USB" || platform == "PCI" || platform == "PNP") &&

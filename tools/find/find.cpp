@@ -20,9 +20,11 @@
 #include "db/dfile.h"
 #include "db/folder.h"
 #include "db/index.h"
+#include "db/links.h"
 #include "db/records.h"
 #include "search/criteria.h"
 #include "tools/find/batches.h"
+#include "tools/find/identify.h"
 
 namespace {
 
@@ -39,6 +41,10 @@ enum Option_kinds : int16_t {
   option_condition, // a group of the criteria form: the group of its name
   option_or,
   option_and,
+  option_id,
+  option_maker, // a condition on the products' manufacturers' names
+  option_code,
+  option_word,
 };
 
 constexpr Cli_option fixed_options[] = {
@@ -51,6 +57,10 @@ constexpr Cli_option fixed_options[] = {
     {"--limit", option_limit, "a whole number of 0 or more", nullptr},
     {"--or", option_or, "a text", nullptr},
     {"--and", option_and, "a text", nullptr},
+    {"--id", option_id, "an id", nullptr},
+    {"--maker", option_maker, "a text", nullptr},
+    {"--code", option_code, "a manufacturer's code (a whole number from 1)", nullptr},
+    {"--word", option_word, nullptr, "-w"},
 };
 
 // The fixed options and a condition option for each group of the two search
@@ -102,9 +112,10 @@ int criterion_text(const char *option, const char *argument, std::string *text,
   return 0;
 }
 
-int limit_read(const char *text, int64_t *limit) {
+// A whole number of digits alone (no sign, no blank) that fits: 0, or -1.
+template <typename Number> int whole_number_read(const char *text, Number *number) {
   const char *end = text + strlen(text);
-  auto [stop, failure] = std::from_chars(text, end, *limit);
+  auto [stop, failure] = std::from_chars(text, end, *number);
   return text[0] >= '0' && text[0] <= '9' && failure == std::errc() && stop == end ? 0 : -1;
 }
 
@@ -113,6 +124,20 @@ int limit_read(const char *text, int64_t *limit) {
 // table does not have.
 int conditions_resolve(Find_options *options, std::string *message) {
   const Search_table &table = options->products ? product_search_table : manuf_search_table;
+  // --maker is the manufacturers' name group, on the products' makers.
+  auto maker =
+      std::find_if(options->conditions.begin(), options->conditions.end(),
+                   [](const Find_condition &c) { return strcmp(c.option, "--maker") == 0; });
+  if (maker != options->conditions.end()) {
+    if (!options->products) {
+      *message = "--maker is a condition on the products' manufacturers: add --products (for "
+                 "the manufacturers themselves, --name)";
+      return -1;
+    }
+    maker->group = manuf_group_name;
+    options->makers.push_back(*maker);
+    options->conditions.erase(maker);
+  }
   for (Find_condition &condition : options->conditions) {
     condition.group = group_named(table, condition.option);
     if (condition.group == -1) {
@@ -128,6 +153,24 @@ int conditions_resolve(Find_options *options, std::string *message) {
   return 0;
 }
 
+// An answer to ids is whole: nothing that chooses or counts records goes
+// with it. 0, or -1 with message naming what does not.
+int ids_resolve(Find_options *options, std::string *message) {
+  const char *other = !options->conditions.empty() ? options->conditions[0].option
+                      : options->products          ? "--products"
+                      : options->count             ? "--count"
+                      : options->limit >= 0        ? "--limit"
+                      : options->words             ? "--word"
+                      : options->code != 0         ? "--code"
+                                                   : nullptr;
+  if (other != nullptr) {
+    *message = std::string(other) + " does not go with --id: every id is answered";
+    return -1;
+  }
+  options->action = find_ids;
+  return 0;
+}
+
 // What the reading keeps between two arguments: the options so far, and
 // the condition whose text the previous argument gave, or null.
 struct Reading {
@@ -135,16 +178,31 @@ struct Reading {
   size_t last; // index in options->conditions + 1; 0: none
 };
 
+// An id of --id or an operand after it; "-" once only: standard input is
+// read to its end.
+Cli_takes id_take(Find_options *options, const char *id, std::string *message) {
+  auto is_input = [](const char *given) { return strcmp(given, "-") == 0; };
+  if (is_input(id) && std::any_of(options->ids.begin(), options->ids.end(), is_input)) {
+    *message = "--id - given twice: the standard input is read once";
+    return cli_refused;
+  }
+  options->ids.push_back(id);
+  return cli_go_on;
+}
+
 // One option and its value (null when it takes none), or an operand.
 Cli_takes option_take(void *context, const Cli_option *given, const char *value,
                       std::string *message) {
   auto &reading = *static_cast<Reading *>(context);
   Find_options *options = reading.options;
-  if (given == nullptr) {
+  if (given == nullptr && options->ids.empty()) {
     *message = "unexpected argument " + argument_quoted(value) +
-               " (a text follows its condition, as in --name " + argument_quoted(value) + ")";
+               " (a text follows its condition, as in --name " + argument_quoted(value) +
+               "; ids follow --id)";
     return cli_refused;
   }
+  if (given == nullptr || given->code == option_id)
+    return id_take(options, value, message);
   Find_condition *previous = reading.last > 0 ? &options->conditions[reading.last - 1] : nullptr;
   reading.last = 0;
   switch (static_cast<Option_kinds>(given->code)) {
@@ -166,11 +224,24 @@ Cli_takes option_take(void *context, const Cli_option *given, const char *value,
     }
     return cli_go_on;
   case option_limit:
-    if (limit_read(value, &options->limit) == -1) {
+    if (whole_number_read(value, &options->limit) == -1) {
       *message = "--limit needs a whole number of 0 or more, not " + argument_quoted(value);
       return cli_refused;
     }
     return cli_go_on;
+  case option_word: options->words = true; return cli_go_on;
+  case option_code:
+    if (options->code != 0) {
+      *message = "--code given twice: a listing is of one manufacturer's code";
+      return cli_refused;
+    }
+    if (whole_number_read(value, &options->code) == -1 || options->code == 0) {
+      *message = "--code needs a manufacturer's code (a whole number from 1), not " +
+                 argument_quoted(value);
+      return cli_refused;
+    }
+    return cli_go_on;
+  case option_maker:
   case option_condition: {
     for (const Find_condition &condition : options->conditions)
       if (strcmp(condition.option, given->name) == 0) {
@@ -184,6 +255,7 @@ Cli_takes option_take(void *context, const Cli_option *given, const char *value,
     reading.last = options->conditions.size();
     return cli_go_on;
   }
+  case option_id: return cli_go_on; // taken above
   case option_or:
   case option_and:
     if (previous == nullptr) {
@@ -213,7 +285,11 @@ int find_options_read(int argc, char **argv, Find_options *options, std::string 
   const std::vector<Cli_option> &table = option_table();
   if (cli_read(argc, argv, table.data(), table.size(), option_take, &reading, message) == -1)
     return -1;
-  return options->action == find_search ? conditions_resolve(options, message) : 0;
+  if (options->action != find_search)
+    return 0;
+  if (!options->ids.empty())
+    return ids_resolve(options, message);
+  return conditions_resolve(options, message);
 }
 
 namespace {
@@ -222,7 +298,8 @@ namespace {
 
 const char usage_text[] =
     "usage: zorvik-find [--catalogue DIR] [--products] [--format tsv|csv|json]\n"
-    "                   [--count] [--limit N] CONDITION...\n";
+    "                   [--count] [--limit N] [--word] [--code N] CONDITION...\n"
+    "       zorvik-find [--catalogue DIR] [--format tsv|csv|json] --id ID...\n";
 
 const char help_text[] =
     "\n"
@@ -236,7 +313,17 @@ const char help_text[] =
     "A condition's text may be followed by --or TEXT (either text) or --and TEXT\n"
     "(both texts), as the screen's And/Or question joins its two criteria:\n"
     "  zorvik-find --name hub --or usb --category MA\n"
-    "No condition at all lists every record.\n"
+    "No condition at all lists every record. With --products, --maker TEXT is a\n"
+    "condition on each product's manufacturer: its name must hold TEXT.\n"
+    "\n"
+    "With --id the tool answers whose each ID is: a MAC address or block prefix\n"
+    "(00:1b:21:3a:4f:10, 001b.213a.4f10, 70-B3-D5-1D-7), an EUI-64, a USB or PCI\n"
+    "id (046d:c52b, usb:046d, pci:8086:1533) or a PnP id (DEL); - reads one id a\n"
+    "line from standard input. Every input gets a row (more for an id of two\n"
+    "holders, or of both ID lists) with its status: registered, private, local,\n"
+    "multicast, unregistered or invalid:\n"
+    "  zorvik-find --id 00:1b:21:3a:4f:10 046d:c52b DEL\n"
+    "  ip -br link | awk '{print $3}' | zorvik-find --id -\n"
     "\n"
     "  --catalogue DIR  the catalogue's folder; without it ZORVIK_CATALOGUE, else\n"
     "                   the folder that holds zorvik-find\n"
@@ -247,12 +334,16 @@ const char help_text[] =
     "                   json (JSON Lines: one object a record)\n"
     "  --count          print only the number of matching records\n"
     "  --limit N        stop after N records\n"
+    "  -w, --word       every text matches whole words only (as grep -w)\n"
+    "  --code N         the manufacturer of code N, or with --products its products\n"
+    "  --id ID          answer ID (repeatable; the operands after it are IDs too)\n"
     "  -h, --help       show this text\n"
     "  --version        show the version\n"
     "\n"
     "Exit status: 0 something matched, 1 nothing did, 2 a bad command line, a\n"
     "catalogue that cannot be opened or is damaged, or a record that could not be\n"
-    "read.\n";
+    "read. With --id: 0 every id registered or private, 1 some other, 2 some\n"
+    "invalid or a catalogue that could not be read.\n";
 
 // Every warning of the search and of the catalogue's files comes here
 // (db_warn, which takes no context: the tool has this one reporter): one
@@ -287,6 +378,22 @@ int catalogue_choose(const Find_options &options, const char *argv0) {
   return data_directory_set(directory);
 }
 
+// Which records of the file searched a listing may show: all, or those of
+// the manufacturers --code and --maker leave.
+struct Record_filter {
+  bool all = true;
+  std::vector<bool> allowed; // by record number
+
+  bool holds(Record_number n) const {
+    return all ||
+           (n > 0 && static_cast<size_t>(n) < allowed.size() && allowed[static_cast<size_t>(n)]);
+  }
+  void allow(Record_number n) {
+    if (n > 0 && static_cast<size_t>(n) < allowed.size())
+      allowed[static_cast<size_t>(n)] = true;
+  }
+};
+
 // What one search writes, and the files it reads.
 struct Find_run {
   const Find_options &options;
@@ -296,8 +403,9 @@ struct Find_run {
   std::vector<char> record; // of the kind searched
   std::string line;
   int64_t found = 0;
-  int64_t skipped = 0;     // products left out: their manufacturer cannot be found
-  Index_fence maker_fence; // of manuf3, for the products' manufacturers
+  int64_t skipped = 0;                   // products left out: their manufacturer cannot be found
+  Index_fence maker_fence;               // of manuf3, for the products' manufacturers
+  const Record_filter *filter = nullptr; // the records --code and --maker leave, or null: all
 };
 
 // The manufacturer of product, found by its code in manuf3 as the product
@@ -309,21 +417,19 @@ int manufacturer_read(Find_run &run, const Product_record &product, Manuf_record
   return number == -1 || records_read(database.manufacturers, number, *maker) == -1 ? -1 : 0;
 }
 
-// After the screen's warning for the record of entry position, which
-// record it was.
-void unreadable_tell(const Find_run &run, Record_number number, Index_position position) {
+// After the screen's warning for the record of entry position of the name
+// index (of the products, or of the manufacturers), which record it was.
+void unreadable_tell(bool products, Record_number number, Index_position position) {
   fprintf(stderr,
           "zorvik-find: %s%s.dat: record %ld (entry %ld of the name index) cannot be "
           "read; skipped\n",
-          argument_printable(program_directory).c_str(),
-          run.options.products ? "products" : "manuf", static_cast<long>(number),
-          static_cast<long>(position));
+          argument_printable(program_directory).c_str(), products ? "products" : "manuf",
+          static_cast<long>(number), static_cast<long>(position));
 }
 
-// The same for the record the index stands on.
-void unreadable_tell(Find_run &run) {
-  Index &order = run.search.order;
-  unreadable_tell(run, order.count > 0 ? order.get(INDEX_CURRENT, 1) : -1, order.position);
+// The same for the record the name index order stands on.
+void unreadable_tell(Index &order, bool products) {
+  unreadable_tell(products, order.count > 0 ? order.get(INDEX_CURRENT, 1) : -1, order.position);
 }
 
 // A product left out because its manufacturer cannot be found: listed with
@@ -369,10 +475,12 @@ void results_write(Find_run &run, bool first = true) {
     Record_number number = run.search.next(first);
     if (number == SEARCH_STOPPED || (number < 0 && reports == before))
       break;
+    if (number >= 0 && run.filter != nullptr && !run.filter->holds(number))
+      continue;
     int written =
         number < 0 || options.count ? 0 : record_write(run, number, run.search.order.position);
     if (number < 0 || written == -1) {
-      unreadable_tell(run); // the scan goes on after it
+      unreadable_tell(run.search.order, run.options.products); // the scan goes on after it
       continue;
     }
     run.found += written == 0;
@@ -387,14 +495,16 @@ bool batch_collect(Find_run &run, bool first, std::vector<Batch_result> &results
   results.clear();
   while (results.size() < BATCH_RESULTS) {
     int before = reports;
-    Record_number number = run.search.next(first && results.empty());
+    Record_number number = run.search.next(first);
     if (number == SEARCH_STOPPED || (number < 0 && reports == before))
       return false;
+    first = false;
+    if (number >= 0 && run.filter != nullptr && !run.filter->holds(number))
+      continue;
     if (number < 0)
-      unreadable_tell(run); // the scan goes on after it
+      unreadable_tell(run.search.order, run.options.products); // the scan goes on after it
     else
       results.push_back({number, run.search.order.position, batch_written});
-    first = false;
   }
   return true;
 }
@@ -412,7 +522,7 @@ void batch_write(Find_run &run, const std::vector<Batch_result> &results,
         run.found++;
       } else if (result.outcome == batch_unreadable) {
         db_warn(run.search.table.read_warning);
-        unreadable_tell(run, result.number, result.position);
+        unreadable_tell(run.options.products, result.number, result.position);
       } else {
         Product_record product;
         run.search.file.read(result.number, &product);
@@ -440,7 +550,7 @@ void batches_write(Find_run &run) {
     for (const Batch_result &result : batches[0].results) {
       int written = record_write(run, result.number, result.position);
       if (written == -1)
-        unreadable_tell(run, result.number, result.position);
+        unreadable_tell(run.options.products, result.number, result.position);
       run.found += written == 0;
     }
     if (more)
@@ -465,15 +575,68 @@ void batches_write(Find_run &run) {
   }
 }
 
-void criteria_add(Search_context &search, const std::vector<Find_condition> &conditions) {
+void criteria_add(Search_context &search, const std::vector<Find_condition> &conditions,
+                  bool words) {
+  Search_match match = words ? match_words : match_anywhere;
   for (const Find_condition &condition : conditions) {
-    search.criterion_add(condition.group, condition.first.c_str(), condition.join == find_or);
+    search.criterion_add(condition.group, condition.first.c_str(), condition.join == find_or,
+                         match);
     if (condition.join != find_alone)
-      search.criterion_add(condition.group, condition.second.c_str());
+      search.criterion_add(condition.group, condition.second.c_str(), false, match);
   }
   // Every field holds the empty text: no condition lists every record.
   if (conditions.empty())
     search.criterion_add(0, "");
+}
+
+// The codes of the manufacturers whose names the --maker texts match, found
+// as the manufacturer search finds them (a record that cannot be read is
+// told and skipped).
+std::vector<int32_t> makers_matching(const Find_options &options, Database &database) {
+  Search_context search(manuf_search_table, database.manuf1, database.manufacturers);
+  search.scan.mode = scan_pass_first;
+  criteria_add(search, options.makers, options.words);
+  std::vector<int32_t> codes;
+  for (bool first = true;; first = false) {
+    int before = reports;
+    Record_number number = search.next(first);
+    Manuf_record maker;
+    if (number == SEARCH_STOPPED || (number < 0 && reports == before))
+      break;
+    if (number < 0 || records_read(database.manufacturers, number, maker) == -1)
+      unreadable_tell(search.order, false);
+    else
+      codes.push_back(maker.code);
+  }
+  return codes;
+}
+
+// The records of the manufacturer of --code, or of the products of it and
+// of those --maker names (each maker's prod1 run, as its screen lists its
+// products).
+Record_filter listing_filter(const Find_options &options, Database &database) {
+  Record_filter filter;
+  if (options.code == 0 && options.makers.empty())
+    return filter;
+  filter.all = false;
+  Dfile &file = options.products ? database.products : database.manufacturers;
+  filter.allowed.assign(
+      static_cast<size_t>(std::max<int64_t>(file.length(), 0) / std::max(file.record_size, 1)) + 1,
+      false);
+  if (!options.products) {
+    filter.allow(link_product_manufacturer(database.manuf3, options.code));
+    return filter;
+  }
+  std::vector<int32_t> codes = {options.code};
+  if (!options.makers.empty()) {
+    codes = makers_matching(options, database);
+    if (options.code != 0)
+      codes.assign(std::count(codes.begin(), codes.end(), options.code) > 0 ? 1 : 0, options.code);
+  }
+  for (int32_t code : codes)
+    for (Record_number product : link_manufacturer_products(database.prod1, code))
+      filter.allow(product);
+  return filter;
 }
 
 // The search and its output: the exit status.
@@ -485,7 +648,7 @@ int search_run(const Find_options &options, Database &database) {
   // result; a limited one walks first, as the screen's first page does.
   if (options.limit < 0)
     search.scan.mode = scan_pass_first;
-  criteria_add(search, options.conditions);
+  criteria_add(search, options.conditions, options.words);
   Find_run run{options,
                database,
                search,
@@ -501,6 +664,8 @@ int search_run(const Find_options &options, Database &database) {
     fwrite(run.line.data(), 1, run.line.size(), stdout);
   }
   int warned = reports;
+  Record_filter filter = listing_filter(options, database);
+  run.filter = &filter;
   // A whole listing reads its records in batches, unless the file does not
   // allow it (a stream in memory).
   if (options.limit < 0 && !options.count && search.file.shared_readable())
@@ -526,7 +691,7 @@ int find_main(int argc, char **argv) {
             usage_text);
     return 2;
   }
-  if (options.action != find_search) {
+  if (options.action == find_help || options.action == find_version) {
     fputs(options.action == find_help ? usage_text : "zorvik-find " ZORVIK_VERSION "\n", stdout);
     if (options.action == find_help)
       fputs(help_text, stdout);
@@ -553,6 +718,7 @@ int find_main(int argc, char **argv) {
   static char buffer[1 << 16];
   if (isatty(STDOUT_FILENO) == 0)
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  int status = search_run(options, database);
+  int status = options.action == find_ids ? identify_run(options.ids, options.format, database)
+                                          : search_run(options, database);
   return damaged ? 2 : status;
 }

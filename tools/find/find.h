@@ -1,18 +1,26 @@
 // zorvik-find: the search screens' searches from the command line, for
-// scripts and pipes.
+// scripts and pipes, and the answer to "whose id is this?".
 //
 //   zorvik-find [--catalogue DIR] [--products] [--format tsv|csv|json]
-//               [--count] [--limit N] CONDITION...
+//               [--count] [--limit N] [--word] [--code N] CONDITION...
+//   zorvik-find [--catalogue DIR] [--format tsv|csv|json] --id ID...
 //
 // A condition is one group of the criteria form (--name, --address, --phone,
 // --category, --description for manufacturers; --name, --platform, --type,
 // --description with --products) with its text, and may be followed by
 // --or TEXT or --and TEXT: the form's two criteria joined by its And/Or
 // answer. Groups must all hold; no condition at all lists every record.
+// With --products, --maker TEXT is a condition on the products'
+// manufacturers: their names must hold it, as the name group matches.
+// --code N lists the manufacturer of that code, or with --products its
+// products (the prod1 run the manufacturer screen lists); --word makes
+// every text match whole words only.
 // The search is the screens' own (search/criteria.h): the same
 // conditions on the same fields, the same scan, the results in name order.
-// The tool links the catalogue and the search core alone (and the shared
-// option reader): nothing that draws, reads keys or waits for one.
+// With --id the tool answers ids instead (MAC addresses and blocks, USB,
+// PCI and PnP ids: tools/find/identify.h); the ids may also follow --id as
+// operands. The tool links the catalogue and the search core alone (and the
+// shared option reader): nothing that draws, reads keys or waits for one.
 //
 // The options are read whole before anything is opened, so a bad command
 // line is told without touching the catalogue. Records are written as they
@@ -33,6 +41,7 @@
 
 enum Find_actions : int16_t {
   find_search,  // search and write what matches
+  find_ids,     // --id: answer each id (tools/find/identify.h)
   find_help,    // -h, --help
   find_version, // --version
 };
@@ -55,7 +64,11 @@ struct Find_options {
   Row_formats format = row_tsv;
   bool count = false;
   int64_t limit = -1;                     // --limit N; -1 none
+  bool words = false;                     // -w, --word: texts match whole words
+  int32_t code = 0;                       // --code N; 0 none
   std::vector<Find_condition> conditions; // in the order the criteria form asks
+  std::vector<Find_condition> makers;     // --maker: on the manufacturers' names
+  std::vector<const char *> ids;          // --id and the operands after it, in order; "-": stdin
 };
 
 // Reading the command line

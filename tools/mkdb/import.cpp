@@ -155,7 +155,7 @@ std::vector<Maker> merge(const Registry_list &list, const Alias_table &aliases,
   if (!withheld.empty()) {
     add("#private", std::move(withheld));
     makers.back().withheld = true;
-    makers.back().name = IMPORT_PRIVATE_MAKER;
+    makers.back().name = IDS_PRIVATE_MAKER;
   }
   return makers;
 }
@@ -345,8 +345,8 @@ std::string fitted_notes(const std::string &notes, Import_summary *s) {
 // in the three forms a user may type the prefix in.
 Product_record block_product(const Registry_company &block, int32_t code) {
   std::string hyphens = in_pairs(block.id, '-');
-  return record_of(code, std::string(IMPORT_MAC_BLOCK) + block_kind(block.label) + " " + hyphens,
-                   IMPORT_MAC_PLATFORM, hyphens,
+  return record_of(code, std::string(IDS_MAC_BLOCK) + block_kind(block.label) + " " + hyphens,
+                   IDS_MAC_PLATFORM, hyphens,
                    hyphens + " " + in_pairs(block.id, ':') + " " + block.id);
 }
 
@@ -357,8 +357,8 @@ Product_record vendor_product(const Registry_list &list, const Registry_company 
   size_t names = vendor.registry == Registry::usb ? 0 : vendor.registry == Registry::pci ? 1 : 2;
   std::string notes = std::string(vendor.label) + " " + vendor.id + " " +
                       import_text(list.text(vendor.name), &s->unmapped);
-  return record_of(code, IMPORT_VENDOR_NAMES[names] + std::string(vendor.id), vendor.label,
-                   vendor.id, fitted_notes(notes, s));
+  return record_of(code, IDS_VENDOR_NAMES[names] + std::string(vendor.id), vendor.label, vendor.id,
+                   fitted_notes(notes, s));
 }
 
 // A device: its name to a word boundary, its id pair as the type, and in

@@ -39,32 +39,28 @@
 //   PnP vendor       "PnP vendor DEL"               PNP      "DEL"          "PNP DEL " + the list's name
 //
 // So a MAC block is recognised by platform MAC and a name beginning
-// IMPORT_MAC_BLOCK; the kind that follows (MA-L 24 bits, MA-M 28, MA-S and
+// IDS_MAC_BLOCK; the kind that follows (MA-L 24 bits, MA-M 28, MA-S and
 // IAB 36) and its type, the block's hex digits in pairs joined by hyphens
 // (6, 7 or 9 digits: the longest block holding an address wins), say which
 // addresses it holds. A block the IEEE lists as "Private" belongs to the
-// one maker named IMPORT_PRIVATE_MAKER; a few blocks the IEEE assigns to
+// one maker named IDS_PRIVATE_MAKER; a few blocks the IEEE assigns to
 // more than one organisation are a product of each. A vendor id is a
 // product of platform USB, PCI or PNP whose type holds no ':' (four small
 // hex digits, or a PnP id of three capitals), one per id and list, even
 // for a vendor of no devices; a device is platform USB or PCI and type
 // "vvvv:dddd", one per id pair. USB and PCI numbers are separate spaces:
-// USB 10de and PCI 10de are different makers.
+// USB 10de and PCI 10de are different makers. The names and kinds are
+// search/ids.h's, which reads them back to answer an id.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "search/ids.h"
 #include "tools/mkdb/aliases.h"
 #include "tools/mkdb/catalogue.h"
 #include "tools/mkdb/registry.h"
-
-// The catalogue's ids, as the table above gives them.
-constexpr const char *IMPORT_MAC_PLATFORM = "MAC";
-constexpr const char *IMPORT_MAC_BLOCK = "MAC block "; // then "MA-L ", "MA-M ", "MA-S ", "IAB "
-constexpr const char *IMPORT_VENDOR_NAMES[] = {"USB vendor ", "PCI vendor ", "PnP vendor "};
-constexpr const char *IMPORT_PRIVATE_MAKER = "Private: holders withheld by the IEEE";
 
 struct Import_sources {
   std::vector<std::string> ieee; // text or CSV lists, in this order

@@ -17,6 +17,7 @@
 #include "db/cp437.h"
 #include "db/dfile.h"
 #include "tools/mkdb/csv.h"
+#include "tools/mkdb/files.h"
 #include "tools/text/text.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool hex_run(std::string_view text, size_t digits) {
 std::string place(const std::string &file, long line) { return file + ":" + std::to_string(line); }
 
 // The start of a line as a message quotes it.
-std::string quoted(std::string_view line) {
+std::string quoted_text(std::string_view line) {
   constexpr size_t SHOWN = 40;
   std::string text(line.substr(0, SHOWN));
   for (char &c : text)
@@ -110,7 +111,7 @@ struct Lines {
 };
 
 std::string unknown_shape(std::string_view line, const char *expected) {
-  return "no line of this list looks like " + quoted(line) + " (expected " + expected + ")";
+  return "no line of this list looks like " + quoted_text(line) + " (expected " + expected + ")";
 }
 
 // What one list adds to the list being read: given back, whole, unless
@@ -389,7 +390,7 @@ int read_ieee_csv(const std::string &file, std::string_view bytes, Registry_list
     const std::string &id = row.fields[1].text;
     if (block == nullptr || id.size() != block->digits || !hex_run(id, id.size()))
       return fail(d, place(file, row.line),
-                  "an assignment of no known kind: " + quoted(row.fields[0].text + "," + id) +
+                  "an assignment of no known kind: " + quoted_text(row.fields[0].text + "," + id) +
                       " (MA-L and 6 hex digits, MA-M and 7, MA-S or IAB and 9)");
     std::string_view name = text_trim(row.fields[2].text);
     if (name.empty())
@@ -631,33 +632,11 @@ int registry_read_ieee(const std::string &file, std::string_view bytes, Registry
               " \"Registry,\")");
 }
 
-namespace {
-
-// What kind of file a path names, for a message that says why it is not
-// read; null for a regular file or one that cannot be looked at.
-const char *kind_of_file(const std::string &path) {
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
-    return nullptr;
-  return S_ISDIR(status.st_mode)    ? "a folder"
-         : S_ISFIFO(status.st_mode) ? "a FIFO"
-         : S_ISCHR(status.st_mode)  ? "a character device"
-         : S_ISBLK(status.st_mode)  ? "a block device"
-         : S_ISSOCK(status.st_mode) ? "a socket"
-                                    : "not a file";
-}
-
-} // namespace
-
 int registry_load(const std::string &path, std::string *bytes, std::string *dated, Diagnostics *d) {
   FILE *file = file_open_regular(path.c_str());
   if (file == nullptr) {
-    int saved = errno;
-    if (const char *kind = kind_of_file(path))
-      return fail(d, path,
-                  std::string("not a regular file (") + kind +
-                      "); a list is read from a regular file");
-    return fail(d, path, std::string("cannot read it: ") + strerror(saved));
+    d->error(files_open_problem(path, errno, "lists"));
+    return -1;
   }
   struct stat status;
   char day[16] = "";
