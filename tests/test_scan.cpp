@@ -939,29 +939,37 @@ struct Asks {
   }
 };
 
+// A search that finds nothing in the catalogue of folder (it walks, passes
+// the whole file and looks over the whole index) on storage whose reads take
+// per_read ms, on threads: when it asked how far it was.
+Asks slow_search_asks(const std::string &folder, uint64_t per_read, int threads) {
+  Dfile file;
+  Index index;
+  EXPECT_EQ(file.open_path((folder + "manuf.dat").c_str(), MANUF_RECORD_SIZE), 0);
+  EXPECT_EQ(index.open_path((folder + "manuf1.idx").c_str()), 0);
+  Slow_storage slow(per_read, 0);
+  Asks asks;
+  Search_context search(manuf_search_table, index, file, {&asks, Asks::record, nullptr});
+  search.scan.threads = threads;
+  search.criterion_add(0, "NO SUCH NAME");
+  EXPECT_EQ(search.next(true), SEARCH_END);
+  EXPECT_GT(Slow_storage::reads, 2048u) << "the walk, then the pass and the index";
+  asks.record(&asks, 0, 0); // the end of the work
+  return asks;
+}
+
 } // namespace
 
 // However slow each read, a search asks how far it is after every few of
 // them (in the walk after each record, in the pass after each chunk, over
 // the index after each stretch): never more than 100 ms of work between two
 // asks while a read takes less than a third of that, and never more than
-// three reads whatever each takes. A search that finds nothing walks, passes
-// the whole file and looks over the whole index.
+// three reads whatever each takes. On one thread: the storage's clock counts
+// every read one after the other.
 TEST(ScanSlowStorage, ProgressIsAskedAfterEveryFewReadsHoweverSlowTheyAre) {
   std::string folder = synthetic_catalogue(20000);
   for (uint64_t per_read : {uint64_t{1}, uint64_t{30}, uint64_t{200}}) {
-    Dfile file;
-    Index index;
-    ASSERT_EQ(file.open_path((folder + "manuf.dat").c_str(), MANUF_RECORD_SIZE), 0);
-    ASSERT_EQ(index.open_path((folder + "manuf1.idx").c_str()), 0);
-    Slow_storage slow(per_read, 0);
-    Asks asks;
-    Search_context search(manuf_search_table, index, file, {&asks, Asks::record, nullptr});
-    search.scan.threads = 1; // the storage's clock counts every read one after the other
-    search.criterion_add(0, "NO SUCH NAME");
-    EXPECT_EQ(search.next(true), SEARCH_END);
-    EXPECT_GT(Slow_storage::reads, 2048u) << "the walk, then the pass and the index";
-    asks.record(&asks, 0, 0); // the end of the work
+    Asks asks = slow_search_asks(folder, per_read, 1);
     EXPECT_LE(asks.longest_reads, 3u) << per_read << " ms a read";
     if (per_read * 3 <= 100) {
       EXPECT_LE(asks.longest_ms, 100u) << per_read << " ms a read";
@@ -978,18 +986,7 @@ TEST(ScanSlowStorage, ASpreadPassAsksAfterEveryFewReadsOfEachWorker) {
   std::string folder = synthetic_catalogue(20000);
   constexpr int WORKERS = 4;
   for (uint64_t per_read : {uint64_t{1}, uint64_t{200}}) {
-    Dfile file;
-    Index index;
-    ASSERT_EQ(file.open_path((folder + "manuf.dat").c_str(), MANUF_RECORD_SIZE), 0);
-    ASSERT_EQ(index.open_path((folder + "manuf1.idx").c_str()), 0);
-    Slow_storage slow(per_read, 0);
-    Asks asks;
-    Search_context search(manuf_search_table, index, file, {&asks, Asks::record, nullptr});
-    search.scan.threads = WORKERS;
-    search.criterion_add(0, "NO SUCH NAME");
-    EXPECT_EQ(search.next(true), SEARCH_END);
-    EXPECT_GT(Slow_storage::reads, 2048u) << "the walk, then the pass and the index";
-    asks.record(&asks, 0, 0);
+    Asks asks = slow_search_asks(folder, per_read, WORKERS);
     EXPECT_LE(asks.longest_reads, 2u * WORKERS + 1) << per_read << " ms a read";
     EXPECT_GT(asks.count, 2048) << "an ask for every read, or nearly";
   }
