@@ -325,6 +325,8 @@ inline App_run run_app(const std::string &folder, const std::vector<std::string>
   run.output = app_harness::read_all(output);
   run.errors = app_harness::read_all(errors);
   run.clipboard = app_harness::clipboard_from(app_harness::read_all(clipboard));
+  for (const std::string &file : {snapshots, output, errors, clipboard})
+    std::remove(file.c_str());
   // A sanitizer ends the child with status 1 too: its report must not pass
   // for an ordinary exit.
   EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << run.errors;

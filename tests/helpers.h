@@ -14,6 +14,7 @@
 #include "db/records.h"
 #include "lib/keycode.h"
 #include "platform/pc.h"
+#include "tests/scratch.h"
 
 // Reports shown while one of these lives go into `reports` (message-window
 // mode), each exactly as the window would show it.
@@ -70,6 +71,7 @@ inline std::string test_folder() {
                        std::to_string(getpid());
   std::string command = "rm -rf '" + folder + "' && mkdir -p '" + folder + "'";
   EXPECT_EQ(system(command.c_str()), 0);
+  Test_scratch::remove_at_exit(folder);
   return folder + "/";
 }
 

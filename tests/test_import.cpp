@@ -114,6 +114,7 @@ int run(const std::string &command, std::string *output = nullptr) {
   int status = std::system((command + " >'" + file + "' 2>&1").c_str());
   if (output != nullptr)
     *output = read_file(file);
+  std::remove(file.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -34,6 +34,8 @@
 //   MkdbCommand   - exit statuses of the program itself
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -2052,7 +2054,7 @@ TEST_F(MkdbCatalogue, ABuildThatMeetsAnothersSwitchWaitsForItOrSaysSo) {
   ASSERT_EQ(synthetic_make(60, &bigger), 0);
   static fs::path folder;
   folder = out;
-  static pid_t other = -1;
+  static std::atomic<pid_t> other = -1; // set on this thread, waited for on the other
   for (bool other_goes_on : {false, true}) {
     fs::remove_all(out);
     fs::create_directories(out);

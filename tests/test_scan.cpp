@@ -680,29 +680,17 @@ TEST_F(ScanStopped, TheCountOfAFinishedSearch) {
 
 namespace {
 
-// The synthetic catalogues this test program made, removed when it ends
-// (by the process that made them: a child of run_app ends too, and must
-// leave them to its parent). Each is megabytes, and every test of a ctest
-// run is a program of its own.
-struct Made_catalogues {
-  std::map<long, std::string> folders;
-  pid_t maker = getpid();
-  ~Made_catalogues() {
-    std::error_code ignored;
-    if (getpid() == maker)
-      for (const auto &[n, folder] : folders)
-        std::filesystem::remove_all(folder, ignored);
-  }
-};
-
 // A synthetic catalogue of n manufacturers, made once per test program.
+// Each is megabytes, and every test of a ctest run is a program of its own:
+// it goes when the program ends.
 std::string synthetic_catalogue(long n) {
-  static Made_catalogues made;
-  std::string &folder = made.folders[n];
+  static std::map<long, std::string> made;
+  std::string &folder = made[n];
   if (!folder.empty())
     return folder;
   folder = testing::TempDir() + "zorvik_scan_" + std::to_string(n) + "_" +
            std::to_string(getpid()) + "/";
+  Test_scratch::remove_at_exit(folder);
   Catalogue catalogue;
   Diagnostics diagnostics;
   EXPECT_EQ(synthetic_make(n, &catalogue), 0);

@@ -22,6 +22,7 @@
 
 #include "tests/command_output.h"
 #include "tests/e2e/harness.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -266,6 +267,7 @@ std::filesystem::path long_search_folder() {
   fs::path folder = fs::path(testing::TempDir()) / ("zorvik_e2e_long_" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
+  Test_scratch::remove_at_exit(folder); // 3 GB, were a test to stop before its own removal
   for (const fs::directory_entry &entry : fs::directory_iterator(ZORVIK_BIN_DIR)) {
     std::string name = entry.path().filename().string();
     if (name == "zorvik" || name.ends_with(".dat") || name.ends_with(".idx"))
