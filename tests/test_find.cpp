@@ -23,8 +23,10 @@
 
 #include <functional>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -1084,6 +1086,74 @@ TEST_F(FindIds, StandardInputOneIdALine) {
   Tool_run none = ids({"--id", "-", "TSL"}, "");
   EXPECT_EQ(none.status, 0) << none.errors;
   EXPECT_EQ(lines_of(none.output).size(), 2u);
+}
+
+// The tool on two pipes, as a script drives it that sends an id and waits
+// for its answer before it sends the next: for each input, the lines that
+// came back before the next was sent (the header first). A line that does
+// not come within the hang guard's bound is "": the tool held it back.
+std::vector<std::string> answers_one_by_one(const std::string &catalogue,
+                                            const std::vector<std::string> &inputs) {
+  int to_tool[2], from_tool[2];
+  if (pipe(to_tool) != 0 || pipe(from_tool) != 0)
+    return {};
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(to_tool[0], STDIN_FILENO);
+    dup2(from_tool[1], STDOUT_FILENO);
+    for (int fd : {to_tool[0], to_tool[1], from_tool[0], from_tool[1]})
+      close(fd);
+    execl(ZORVIK_BIN_DIR "/zorvik-find", "zorvik-find", "--catalogue", catalogue.c_str(), "--id",
+          "-", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(to_tool[0]);
+  close(from_tool[1]);
+  std::vector<std::string> lines;
+  std::string pending;
+  bool held_back = false; // once a line did not come, none is waited for
+  auto line_read = [&]() {
+    constexpr int HANG_GUARD_MS = 20000;
+    pollfd ready{from_tool[0], POLLIN, 0};
+    while (!held_back && pending.find('\n') == std::string::npos) {
+      held_back = poll(&ready, 1, HANG_GUARD_MS) != 1;
+      char buffer[4096];
+      ssize_t got = held_back ? 0 : read(from_tool[0], buffer, sizeof buffer);
+      if (got <= 0)
+        break;
+      pending.append(buffer, static_cast<size_t>(got));
+    }
+    size_t end = pending.find('\n');
+    lines.push_back(end == std::string::npos ? "" : pending.substr(0, end));
+    pending.erase(0, end == std::string::npos ? pending.size() : end + 1);
+  };
+  for (const std::string &input : inputs) {
+    std::string line = input + "\n";
+    EXPECT_EQ(write(to_tool[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    if (lines.empty())
+      line_read(); // the header
+    line_read();
+  }
+  close(to_tool[1]);
+  close(from_tool[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return lines;
+}
+
+// Each id read from standard input is answered before the next comes, on a
+// pipe as on a terminal: neither the input nor the answers wait to fill a
+// buffer.
+TEST_F(FindIds, StandardInputIsAnsweredLineByLine) {
+  std::vector<std::string> lines = answers_one_by_one(*folder, {"TSL", "ZZZ", "A0B0C0"});
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(tsv_field(lines[0], 0), "input");
+  const char *const wanted[][2] = {
+      {"TSL", "registered"}, {"ZZZ", "unregistered"}, {"A0B0C0", "registered"}};
+  for (size_t i = 0; i < std::size(wanted); i++) {
+    EXPECT_EQ(tsv_field(lines[i + 1], 0), wanted[i][0]) << i;
+    EXPECT_EQ(tsv_field(lines[i + 1], 1), wanted[i][1]) << i;
+  }
 }
 
 TEST_F(FindIds, CsvAndJsonRowsHaveTheColumnsOfTsv) {

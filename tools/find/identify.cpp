@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 #include "cli/options.h"
@@ -306,15 +307,30 @@ void identify_one(Identify_run &run, std::string_view input) {
   }
 }
 
-// One id a line from stream, each answered as it is read. A line is kept
+// What the input has ready, up to size bytes: their count, 0 at its end,
+// -1 when it failed. The answers so far go out first, since the one who
+// sends the next id may wait for them (a terminal, a script at the other
+// end of two pipes). One read takes what a terminal's line or a pipe holds
+// at once, where a buffered read would wait to fill its buffer.
+ssize_t input_read(int input, char *buffer, size_t size) {
+  fflush(stdout);
+  for (;;) {
+    ssize_t got = read(input, buffer, size);
+    if (got >= 0 || errno != EINTR)
+      return got;
+  }
+}
+
+// One id a line from input, each answered as it is read. A line is kept
 // up to LINE_KEPT bytes, beyond any id (the rest is read and dropped): an
-// endless line cannot make the run grow. 0, or -1 when the stream failed.
-int lines_identify(Identify_run &run, FILE *stream) {
+// endless line cannot make the run grow. 0, or -1 when the input failed.
+int lines_identify(Identify_run &run, int input) {
   constexpr size_t LINE_KEPT = 4 * IDS_TEXT_MAX;
   static char buffer[1 << 16];
   std::string begun; // a line that an earlier read began
   bool open = false;
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, stream)) > 0;) {
+  ssize_t got;
+  while ((got = input_read(input, buffer, sizeof buffer)) > 0) {
     for (const char *at = buffer, *end = buffer + got; at < end;) {
       const auto *stop = static_cast<const char *>(memchr(at, '\n', static_cast<size_t>(end - at)));
       const char *line_end = stop != nullptr ? stop : end;
@@ -334,7 +350,7 @@ int lines_identify(Identify_run &run, FILE *stream) {
   }
   if (open)
     identify_one(run, begun); // the last line had no line end
-  return ferror(stream) ? -1 : 0;
+  return got < 0 ? -1 : 0;
 }
 
 } // namespace
@@ -356,7 +372,7 @@ int identify_run(const std::vector<const char *> &ids, Row_formats format, Datab
   for (const char *input : ids) {
     if (strcmp(input, "-") != 0) {
       identify_one(run, input);
-    } else if (lines_identify(run, stdin) == -1) {
+    } else if (lines_identify(run, STDIN_FILENO) == -1) {
       fprintf(stderr, "zorvik-find: cannot read the standard input: %s\n", strerror(errno));
       trouble = true;
     }
