@@ -959,7 +959,8 @@ TEST(ImportCommand, EachListIsNamedOnce) {
   EXPECT_FALSE(fs::exists(folder + "out"));
 }
 
-// Lists named that hold no company say so, not that packages are missing.
+// Lists named that hold no company say so, not that packages are missing;
+// --only with no list named says to name them.
 TEST(ImportCommand, NamedListsThatHoldNothingSaySo) {
   std::string folder = test_folder();
   write_bytes(folder + "empty.ids", "");
@@ -972,13 +973,14 @@ TEST(ImportCommand, NamedListsThatHoldNothingSaySo) {
        "zorvik-mkdb: error: nothing to import: " + folder + "empty.ids holds no company"},
       {"--usb " + folder + "empty.ids --pci " + folder + "comments.ids",
        "nothing to import: " + folder + "comments.ids, " + folder + "empty.ids hold no company"},
-      {"", "no registry to import (install ieee-data and hwdata, or name the lists)"},
+      {"", "no registry to import: --only reads the lists named alone, and none is (name them "
+           "with --oui, --pci, --usb or --pnp)"},
   };
   for (const Case &c : cases) {
     std::string output;
     EXPECT_EQ(run(mkdb("import --only " + c.options + " " + folder + "out"), &output), 1);
     EXPECT_NE(output.find(c.message), std::string::npos) << c.options << "\n" << output;
-    EXPECT_EQ(output.find("install") != std::string::npos, c.options.empty()) << output;
+    EXPECT_EQ(output.find("install"), std::string::npos) << output;
   }
 }
 

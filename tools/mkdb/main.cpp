@@ -102,8 +102,11 @@ static int mend(const std::string &dir) {
 }
 
 // Why an import that read no company has nothing to import: no list at
-// all, or lists that hold none.
-static std::string nothing_to_import(const Registry_list &list) {
+// all (with --only, none named), or lists that hold none.
+static std::string nothing_to_import(const Registry_list &list, bool only) {
+  if (list.sources.empty() && only)
+    return "zorvik-mkdb: error: no registry to import: --only reads the lists named alone, and "
+           "none is (name them with --oui, --pci, --usb or --pnp)";
   if (list.sources.empty())
     return "zorvik-mkdb: error: no registry to import (install ieee-data and hwdata, or name the"
            " lists)";
@@ -114,14 +117,14 @@ static std::string nothing_to_import(const Registry_list &list) {
          (list.sources.size() == 1 ? " holds" : " hold") + " no company";
 }
 
-static int import(const Import_sources &sources, const std::string &out) {
+static int import(const Import_sources &sources, bool only, const std::string &out) {
   Diagnostics diagnostics;
   diagnostics.echo = stderr;
   Registry_list list;
   Alias_table aliases;
   int result = import_read(sources, &list, &aliases, &diagnostics);
   if (result == 0 && list.companies.empty())
-    diagnostics.error(nothing_to_import(list));
+    diagnostics.error(nothing_to_import(list, only));
   result = diagnostics.errors > 0 ? -1 : 0;
   Catalogue_writer writer(out, &diagnostics);
   Import_summary summary;
@@ -295,7 +298,7 @@ int main(int argc, char **argv) {
   if (line.import_options && command != "import")
     return usage_error("--oui, --pci, --usb, --pnp, --only and --aliases go with import only");
   if (command == "import" && operands == 1)
-    return import(import_sources(line.named, line.only), words[1]);
+    return import(import_sources(line.named, line.only), line.only, words[1]);
   if (command == "build" && operands == 2)
     return build(words[1], words[2], line.strict);
   if (command == "check" && operands == 1)
