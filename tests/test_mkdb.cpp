@@ -2,7 +2,8 @@
 //
 // Suites:
 //   MkdbCp437     - every byte survives CP437 -> UTF-8 -> CP437; accents dropped
-//                   where it lacks a letter; what becomes '?'
+//                   where it lacks a letter; what becomes '?'; the examples
+//                   README and the manual page give
 //   MkdbCsvRead   - quoting, line ends, positions and malformed input
 //   MkdbCatalogue - build: build -> dump -> build round trip, keys and their
 //                   order, columns in any order, cut texts, --strict; bad
@@ -154,6 +155,46 @@ TEST(MkdbCp437, ConvertsFromUtf8) {
     EXPECT_EQ(cp437_from_utf8(c.utf8, &unmapped), c.cp437) << c.utf8;
     EXPECT_EQ(unmapped, c.unmapped) << c.utf8;
   }
+}
+
+// A text of a manual page with its \[uXXXX] escapes (all below U+0800
+// here) written as the UTF-8 characters they stand for.
+std::string groff_unescaped(const std::string &text) {
+  std::string plain;
+  for (size_t at = 0; at < text.size();) {
+    if (text.compare(at, 3, "\\[u") != 0 || text.size() < at + 8 || text[at + 7] != ']') {
+      plain += text[at++];
+      continue;
+    }
+    unsigned long c = std::stoul(text.substr(at + 3, 4), nullptr, 16);
+    if (c < 0x80) {
+      plain += static_cast<char>(c);
+    } else {
+      plain += static_cast<char>(0xC0 | c >> 6);
+      plain += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    at += 8;
+  }
+  return plain;
+}
+
+// The README's and the manual page's examples of a text as it is stored
+// ("X" becomes "Y") are what the conversion makes of X.
+TEST(MkdbCp437, TheDocumentedExamplesHold) {
+  size_t examples = 0;
+  for (const char *file : {"README.md", "man/zorvik-mkdb.1.in"}) {
+    std::string text = groff_unescaped(read_all(fs::path(ZORVIK_SOURCE_DIR) / file));
+    const std::string said = "\" becomes \"";
+    for (size_t at = text.find(said); at != std::string::npos; at = text.find(said, at + 1)) {
+      size_t from = text.rfind('"', at - 1) + 1, to = text.find('"', at + said.size());
+      std::string typed = text.substr(from, at - from);
+      std::string stored = text.substr(at + said.size(), to - at - said.size());
+      int unmapped = 0;
+      EXPECT_EQ(cp437_to_utf8(cp437_from_utf8(typed, &unmapped)), stored) << file << ": " << typed;
+      examples++;
+    }
+  }
+  EXPECT_GE(examples, 3u);
 }
 
 TEST(MkdbCp437, ToUtf8StopsAtTheTerminator) {
