@@ -23,9 +23,10 @@
 // shared option reader): nothing that draws, reads keys or waits for one.
 //
 // The options are read whole before anything is opened, so a bad command
-// line is told without touching the catalogue. Records are written as they
-// are found (db/rows.h), through a buffered standard output: what the search
-// holds is bounded by the scan, never by the number of results.
+// line is told without touching the catalogue. A whole listing writes its
+// records in batches (tools/find/batches.h), a limited one each as it is
+// found (db/rows.h), through a buffered standard output: what the search
+// holds is bounded by the scan and a batch, never by the number of results.
 //
 // Exit status, as grep's: 0 something matched, 1 nothing did, 2 a bad
 // command line, a catalogue that cannot be opened or is damaged (an index
