@@ -1059,6 +1059,27 @@ TEST_F(FindIds, TheNoteSaysWhatTheStatusMeans) {
   }
 }
 
+// A catalogue built from CSV files (the sample, the one installed beside the
+// tool) holds no ids: it cannot say an id is unregistered, and says so.
+TEST_F(FindIds, ACatalogueWithoutIdsSaysItCannotAnswer) {
+  Tool_run run =
+      run_find({"--catalogue", ZORVIK_BIN_DIR, "--id", "00:1b:21:3a:4f:10", "046d:c52b", "DEL"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find("products.dat holds no MAC block, USB, PCI or PnP id, so no id can be "
+                            "answered: name a catalogue made by zorvik-mkdb import"),
+            std::string::npos)
+      << run.errors;
+  std::vector<std::string> lines = lines_of(run.output);
+  ASSERT_EQ(lines.size(), 4u) << run.output;
+  for (size_t l = 1; l < lines.size(); l++)
+    EXPECT_EQ(tsv_field(lines[l], 10),
+              "the catalogue holds no ids: zorvik-mkdb import makes one of the registries")
+        << lines[l];
+  // invalid input is told as invalid still
+  Tool_run invalid = run_find({"--catalogue", ZORVIK_BIN_DIR, "--id", "zz"});
+  EXPECT_EQ(tsv_field(lines_of(invalid.output).at(1), 1), "invalid");
+}
+
 // One id a line, as it comes: CR LF, blanks, blank lines and a last line
 // without its end are inputs each; a line longer than any id is read to its
 // end and shown cut; the ids of the command line keep their places.

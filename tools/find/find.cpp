@@ -343,7 +343,8 @@ const char help_text[] =
     "Exit status: 0 something matched, 1 nothing did, 2 a bad command line, a\n"
     "catalogue that cannot be opened or is damaged, or a record that could not be\n"
     "read. With --id: 0 every id registered or private, 1 some other, 2 some\n"
-    "invalid or a catalogue that could not be read.\n";
+    "invalid, or a catalogue that could not be read or holds no ids (one made\n"
+    "from CSV files, as the sample: the registries' is made by zorvik-mkdb import).\n";
 
 // Every warning of the search and of the catalogue's files comes here
 // (db_warn, which takes no context: the tool has this one reporter): one

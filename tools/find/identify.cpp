@@ -253,6 +253,8 @@ std::string note_of(Identify_run &run, const Id &id, const Id_answer &answer) {
            (answer.met != nullptr ? ", though its first bits match " + block_said(run, *answer.met)
                                   : "");
   case id_unregistered:
+    if (run.table.size() == 0)
+      return "the catalogue holds no ids: zorvik-mkdb import makes one of the registries";
     if (address) {
       std::string inside = blocks_inside_said(answer.longer);
       return "in no registered block" + (inside.empty() ? "" : "; " + inside);
@@ -364,6 +366,15 @@ int identify_run(const std::vector<const char *> &ids, Row_formats format, Datab
     fprintf(stderr, "zorvik-find: %sproducts.dat cannot be read to its end: %s\n",
             argument_printable(program_directory).c_str(),
             errno != 0 ? strerror(errno) : "a short read");
+    trouble = true;
+  }
+  // A catalogue built from CSV files (the sample too) holds no ids: each
+  // would read as unregistered, which only the registries can say.
+  if (run.table.size() == 0 && !trouble) {
+    fprintf(stderr,
+            "zorvik-find: %sproducts.dat holds no MAC block, USB, PCI or PnP id, so no id can be "
+            "answered: name a catalogue made by zorvik-mkdb import with --catalogue\n",
+            argument_printable(program_directory).c_str());
     trouble = true;
   }
   run.table.private_maker_find(database.manuf1, database.manufacturers);

@@ -31,7 +31,8 @@
 //
 // Exit status: 0 when every input is registered or private, 1 when any is
 // local, multicast or unregistered, 2 when any is invalid, or the catalogue
-// could not be read whole, or the answers could not be written.
+// could not be read whole or holds no ids at all (one built from CSV files,
+// which can answer none), or the answers could not be written.
 #pragma once
 
 #include <vector>
