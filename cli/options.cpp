@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "cli/version.h"
@@ -84,12 +86,25 @@ Cli_plain cli_read_plain(int argc, char **argv, std::string *message) {
   return asked;
 }
 
+namespace {
+
+// The exit status once what was asked for is printed: 0, or 1 when it could
+// not be written (told on standard error).
+int written(const char *tool) {
+  if (fflush(stdout) == 0 && ferror(stdout) == 0)
+    return 0;
+  fprintf(stderr, "%s: cannot write to the standard output: %s\n", tool, strerror(errno));
+  return 1;
+}
+
+} // namespace
+
 int cli_plain_front(int argc, char **argv, const char *tool, const char *usage, const char *about) {
   std::string refused;
   switch (cli_read_plain(argc, argv, &refused)) {
   case cli_plain_refused: fprintf(stderr, "%s%s: %s\n", usage, tool, refused.c_str()); return 1;
-  case cli_plain_help: printf("%s%s", usage, about); return 0;
-  case cli_plain_version: printf("%s " ZORVIK_VERSION "\n", tool); return 0;
+  case cli_plain_help: printf("%s%s", usage, about); return written(tool);
+  case cli_plain_version: printf("%s " ZORVIK_VERSION "\n", tool); return written(tool);
   case cli_plain_run: break;
   }
   return -1;

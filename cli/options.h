@@ -64,7 +64,8 @@ enum Cli_plain : int16_t {
 Cli_plain cli_read_plain(int argc, char **argv, std::string *message);
 // The whole command line of such a tool: for --help its usage and about
 // (both ending with a line end) on standard output, for --version its name
-// and the version, each with exit status 0; for a refused argument the
+// and the version, each with exit status 0 (1, told, when standard output
+// cannot take them); for a refused argument the
 // usage and then the refusal, named, on standard error (a user who mistyped
 // sees first what to type), with status 1. -1 when the tool is to run.
 int cli_plain_front(int argc, char **argv, const char *tool, const char *usage, const char *about);

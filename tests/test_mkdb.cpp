@@ -1310,6 +1310,36 @@ TEST(MkdbCommand, ArgumentsThatAreNoTextAreWrittenOut) {
   }
 }
 
+// What a command prints is its answer: when standard output cannot take it
+// (a full disk), the command fails and says so.
+TEST(MkdbCommand, OutputThatCannotBeWrittenFails) {
+  if (access("/dev/full", W_OK) != 0)
+    GTEST_SKIP() << "no /dev/full to write to";
+  std::string scratch = testing::TempDir() + "zorvik_mkdb_full_" + std::to_string(getpid());
+  const struct Case {
+    std::string arguments;
+    int status;
+    bool told; // that the output could not be written
+  } cases[] = {
+      {"check " ZORVIK_BIN_DIR, 1, true},  {"--help", 1, true},      {"--version", 1, true},
+      {"synthetic 3 " + scratch, 1, true}, {"frobnicate", 2, false}, // the usage goes to standard error
+  };
+  for (const Case &c : cases) {
+    std::string errors = scratch + ".err";
+    int status = std::system(
+        (ZORVIK_BIN_DIR "/zorvik-mkdb " + c.arguments + " >/dev/full 2>" + errors + " </dev/null")
+            .c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.arguments;
+    EXPECT_EQ(read_all(errors).find("zorvik-mkdb: cannot write to the standard output: No space "
+                                    "left on device") != std::string::npos,
+              c.told)
+        << c.arguments << ":\n"
+        << read_all(errors);
+    fs::remove(errors);
+  }
+  fs::remove_all(scratch);
+}
+
 TEST(MkdbCommand, VersionIsPrintedAlone) {
   FILE *pipe = popen(ZORVIK_BIN_DIR "/zorvik-mkdb --version", "r");
   ASSERT_NE(pipe, nullptr);

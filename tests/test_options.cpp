@@ -8,10 +8,15 @@
 //                      message naming the first argument refused
 //   OptionsPrintable - refused arguments stay one line and send no control
 //                      character
-//   OptionsPlain     - the tools that know only --help and --version
+//   OptionsPlain     - the tools that know only --help and --version; what
+//                      they print, when it cannot be written, fails them
 #include "cli/options.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -190,4 +195,27 @@ TEST(OptionsPlain, HelpVersionOrNothing) {
         << c.message;
     EXPECT_EQ(message, c.message);
   }
+}
+
+// The usage or the version asked for, printed where it cannot be written (a
+// full disk): status 1, and the tool says so; with room, status 0.
+TEST(OptionsPlain, WhatCannotBeWrittenFails) {
+  if (access("/dev/full", W_OK) != 0)
+    GTEST_SKIP() << "no /dev/full to write to";
+  for (const char *output : {"/dev/full", "/dev/null"})
+    for (const char *asked : {"--help", "--version"}) {
+      pid_t child = fork();
+      if (child == 0) {
+        dup2(open(output, O_WRONLY), STDOUT_FILENO);
+        dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
+        std::string tool = "tool", option = asked;
+        char *argv[] = {tool.data(), option.data(), nullptr};
+        _exit(cli_plain_front(2, argv, "tool", "usage: tool\n", "about\n"));
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                std::string(output) == "/dev/full" ? 1 : 0)
+          << asked << " > " << output;
+    }
 }

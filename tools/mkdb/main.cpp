@@ -4,8 +4,10 @@
 // 0 on success, 1 when the work found errors, 2 for a command line it cannot
 // understand.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -273,8 +275,7 @@ static Cli_takes command_take(void *context, const Cli_option *option, const cha
   return cli_go_on;
 }
 
-int main(int argc, char **argv) {
-  cleanup_on_signals();
+static int command_run(int argc, char **argv) {
   Command_line line;
   std::string message;
   if (cli_read(argc, argv, mkdb_options, std::size(mkdb_options), command_take, &line, &message) ==
@@ -313,4 +314,16 @@ int main(int argc, char **argv) {
       command == "synthetic" || command == "mend")
     return usage_error(("wrong number of arguments for " + command).c_str());
   return usage_error(("unknown command " + argument_quoted(command)).c_str());
+}
+
+// What a command prints is its answer (check's verdict, a build's summary,
+// the usage asked for): output that cannot be written fails the command.
+int main(int argc, char **argv) {
+  cleanup_on_signals();
+  int status = command_run(argc, argv);
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    fprintf(stderr, "zorvik-mkdb: cannot write to the standard output: %s\n", strerror(errno));
+    return status == 0 ? 1 : status;
+  }
+  return status;
 }
