@@ -358,6 +358,19 @@ TEST_F(FindTool, HelpAndVersionOnStandardOutput) {
   Tool_run version = run_find({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output, "zorvik-find 2.00\n");
+  // where they cannot be written (a full disk), the tool fails and says so
+  if (access("/dev/full", W_OK) != 0)
+    GTEST_SKIP() << "no /dev/full to write to";
+  for (const char *asked : {"--help", "--version"}) {
+    std::string told = testing::TempDir() + "zorvik_find_full_" + std::to_string(getpid());
+    int status = system(
+        (ZORVIK_BIN_DIR "/zorvik-find " + std::string(asked) + " >/dev/full 2>" + told).c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << asked;
+    EXPECT_EQ(file_text(told),
+              "zorvik-find: cannot write to the standard output: No space left on device\n")
+        << asked;
+    remove(told.c_str());
+  }
 }
 
 TEST_F(FindTool, ACatalogueThatCannotBeOpenedIsNamedWithTheReason) {

@@ -696,7 +696,10 @@ int find_main(int argc, char **argv) {
     fputs(options.action == find_help ? usage_text : "zorvik-find " ZORVIK_VERSION "\n", stdout);
     if (options.action == find_help)
       fputs(help_text, stdout);
-    return fflush(stdout) == 0 ? 0 : 2;
+    if (fflush(stdout) == 0 && ferror(stdout) == 0)
+      return 0;
+    fprintf(stderr, "zorvik-find: cannot write to the standard output: %s\n", strerror(errno));
+    return 2;
   }
   if (catalogue_choose(options, argc > 0 ? argv[0] : nullptr) == -1)
     return 2;
