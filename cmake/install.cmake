@@ -7,11 +7,22 @@
 # own. The other tools need no catalogue and go straight into bin.
 include(GNUInstallDirs)
 set(ZORVIK_INSTALL_DIR lib/zorvik CACHE STRING
-    "Folder, under the prefix, for the program and its catalogue")
+    "Folder for the program and its catalogue: under the prefix, or a whole path")
 
 set(catalogue_files manuf.dat products.dat phones.dat
                     manuf1.idx manuf2.idx manuf3.idx prod1.idx prod2.idx phone1.idx)
 list(TRANSFORM catalogue_files PREPEND ${ZORVIK_BIN_DIR}/)
+
+# A folder of the install as the code of an install script names it: a
+# folder given whole as it is, another under the prefix of the install
+# itself (cmake --install --prefix may change it).
+function(zorvik_install_path variable folder)
+  if(IS_ABSOLUTE "${folder}")
+    set(${variable} "${folder}" PARENT_SCOPE)
+  else()
+    set(${variable} "\${CMAKE_INSTALL_PREFIX}/${folder}" PARENT_SCOPE)
+  endif()
+endfunction()
 
 if(TARGET zorvik)
   install(FILES ${catalogue_files} DESTINATION ${ZORVIK_INSTALL_DIR})
@@ -22,10 +33,16 @@ foreach(program zorvik zorvik-find)
   endif()
   install(TARGETS ${program} RUNTIME DESTINATION ${ZORVIK_INSTALL_DIR})
   # The link is relative, so the installed tree can be moved (DESTDIR, a
-  # package) without breaking it.
-  file(RELATIVE_PATH link_target /${CMAKE_INSTALL_BINDIR} /${ZORVIK_INSTALL_DIR}/${program})
+  # package) without breaking it; a folder given whole (either of the two)
+  # is named whole, since no path from the prefix leads to it.
+  if(IS_ABSOLUTE "${ZORVIK_INSTALL_DIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+    zorvik_install_path(link_target ${ZORVIK_INSTALL_DIR}/${program})
+  else()
+    file(RELATIVE_PATH link_target /${CMAKE_INSTALL_BINDIR} /${ZORVIK_INSTALL_DIR}/${program})
+  endif()
+  zorvik_install_path(bin_dir ${CMAKE_INSTALL_BINDIR})
   install(CODE "
-    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    set(bin \"\$ENV{DESTDIR}${bin_dir}\")
     file(MAKE_DIRECTORY \"\${bin}\")
     file(REMOVE \"\${bin}/${program}\")
     file(CREATE_LINK \"${link_target}\" \"\${bin}/${program}\" SYMBOLIC)
@@ -50,11 +67,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/sample/manufacturers.csv
 # so each page is made from its template when it is installed, not
 # configured.
 function(zorvik_install_folder variable folder)
-  if(IS_ABSOLUTE "${folder}")
-    set(${variable} "\"${folder}\"" PARENT_SCOPE)
-  else()
-    set(${variable} "\"\${CMAKE_INSTALL_PREFIX}/${folder}\"" PARENT_SCOPE)
-  endif()
+  zorvik_install_path(path ${folder})
+  set(${variable} "\"${path}\"" PARENT_SCOPE)
 endfunction()
 zorvik_install_folder(catalogue_dir_code ${ZORVIK_INSTALL_DIR})
 zorvik_install_folder(bin_dir_code ${CMAKE_INSTALL_BINDIR})

@@ -15,7 +15,8 @@
 //                      its real file
 //   InstallLeanBuild - a build configured as on a machine without the test
 //                      tools says what it leaves out, and `make run`'s target
-//                      alone is enough for a whole install
+//                      alone is enough for a whole install; the program's
+//                      folder given whole outside the prefix is linked whole
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -347,6 +348,27 @@ TEST_F(InstallLeanBuild, InstallsWholeAfterItsProgramsAlone) {
       run(quoted(prefix / "bin/zorvik-mkdb") + " check " + quoted(prefix / "lib/zorvik") + " 2>&1",
           &status);
   EXPECT_EQ(status, 0) << summary;
+
+  // The program's folder given whole, outside the prefix (as /opt/zorvik):
+  // the links in bin lead to it, and the programs find their catalogue.
+  fs::path whole = root / "opt/zorvik", other = root / "other";
+  std::string reconfigured =
+      run(ZORVIK_CMAKE " " + quoted(build) + " -DZORVIK_INSTALL_DIR=" + quoted(whole) + " 2>&1",
+          &status);
+  ASSERT_EQ(status, 0) << reconfigured;
+  installed = run(
+      ZORVIK_CMAKE " --install " + quoted(build) + " --prefix " + quoted(other) + " 2>&1", &status);
+  ASSERT_EQ(status, 0) << installed;
+  for (const char *program : {"zorvik", "zorvik-find"}) {
+    fs::path link = other / "bin" / program;
+    ASSERT_TRUE(fs::exists(link)) << program << " -> " << fs::read_symlink(link);
+    EXPECT_EQ(fs::canonical(link), fs::canonical(whole / program)) << program;
+  }
+  std::string count =
+      run("cd / && env -u ZORVIK_CATALOGUE " + quoted(other / "bin/zorvik-find") + " --count 2>&1",
+          &status);
+  EXPECT_EQ(status, 0) << count;
+  EXPECT_GT(atol(count.c_str()), 0) << count;
 }
 
 } // namespace
