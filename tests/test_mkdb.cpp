@@ -1282,6 +1282,50 @@ TEST_F(MkdbCatalogue, CommandLineExitStatuses) {
     EXPECT_EQ(run(c.arguments), c.status) << c.arguments;
 }
 
+// A build into the folder the user stands in ("build SRC ." typed there)
+// leaves that folder in place with the new catalogue in it, so the shell
+// still sees it, and the next build or check there works.
+TEST_F(MkdbCatalogue, ABuildIntoTheCurrentFolderLeavesItWhereItIs) {
+  write_source(Source{}, src);
+  fs::create_directories(out);
+  struct stat before, after;
+  ASSERT_EQ(stat(out.c_str(), &before), 0);
+  const std::string mkdb = ZORVIK_BIN_DIR "/zorvik-mkdb ";
+  EXPECT_EQ(run_status("cd '" + out.string() + "' && " + mkdb + "build '" + src.string() +
+                       "' . && " + mkdb + "build '" + src.string() + "' ./ && " + mkdb + "check ."),
+            0);
+  ASSERT_EQ(stat(out.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same folder, not one put in its place";
+  for (const char *file : catalogue_files)
+    EXPECT_TRUE(fs::is_regular_file(out / file)) << file;
+  EXPECT_EQ(run("check " + out.string()), 0);
+}
+
+// From a current folder that no longer exists, a folder named relative to
+// it is told as such, whatever the command: never a crash.
+TEST_F(MkdbCatalogue, ACurrentFolderThatWasRemovedIsTold) {
+  write_source(Source{}, src);
+  const fs::path gone = root / "gone";
+  const std::string errors = (root / "errors").string();
+  for (const std::string arguments : {"check .", "build ../src .", "synthetic 3 x", "dump x y"}) {
+    fs::create_directories(gone);
+    std::string command = "cd '" + gone.string() +
+                          "' && rmdir ../gone && " ZORVIK_BIN_DIR "/zorvik-mkdb " + arguments +
+                          " 2>'" + errors + "'";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << arguments;
+    EXPECT_NE(read_all(errors).find("zorvik-mkdb: error: the current folder no longer exists"),
+              std::string::npos)
+        << arguments << ": " << read_all(errors);
+  }
+  // a folder named whole is found as ever
+  fs::create_directories(gone);
+  EXPECT_EQ(run_status("cd '" + gone.string() +
+                       "' && rmdir ../gone && " ZORVIK_BIN_DIR
+                       "/zorvik-mkdb check " ZORVIK_BIN_DIR),
+            0);
+}
+
 // What the user typed is written out in a message where it is no text:
 // bytes that are no UTF-8 and control characters as \xNN, never sent to
 // the terminal as they are.

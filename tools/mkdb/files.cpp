@@ -95,9 +95,12 @@ std::string files_open_problem(const std::filesystem::path &path, int error, con
 
 std::filesystem::path files_folder_path(const std::string &dir) {
   namespace fs = std::filesystem;
-  fs::path path = fs::absolute(fs::path(dir)).lexically_normal();
-  path = path.has_filename() ? path : path.parent_path();
+  // A current folder that was removed has no whole path: the name stays as
+  // given, and whatever is done with it fails and says so.
   std::error_code error;
+  fs::path path = fs::absolute(fs::path(dir), error);
+  path = (error ? fs::path(dir) : path).lexically_normal();
+  path = path.has_filename() ? path : path.parent_path();
   fs::path real = fs::canonical(path, error);
   return error ? path : real;
 }

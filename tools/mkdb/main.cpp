@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -275,6 +276,26 @@ static Cli_takes command_take(void *context, const Cli_option *option, const cha
   return cli_go_on;
 }
 
+// The commands, their operands, and the first operand that names a folder.
+struct Command {
+  const char *name;
+  size_t operands, first_folder;
+};
+constexpr Command commands[] = {
+    {"import", 1, 0}, {"build", 2, 0},     {"check", 1, 0},
+    {"dump", 2, 0},   {"synthetic", 2, 1}, {"mend", 1, 0},
+};
+
+// Whether a folder is named from a current folder that no longer exists
+// (another build put a new catalogue folder in its place, say): such a name
+// leads nowhere, and is told once, plainly.
+static bool named_from_a_removed_folder(const std::vector<std::string> &folders) {
+  std::error_code error;
+  bool removed = std::filesystem::current_path(error).empty() || error;
+  return removed && std::any_of(folders.begin(), folders.end(),
+                                [](const std::string &folder) { return !folder.starts_with('/'); });
+}
+
 static int command_run(int argc, char **argv) {
   Command_line line;
   std::string message;
@@ -298,22 +319,29 @@ static int command_run(int argc, char **argv) {
     return usage_error("--strict goes with build only");
   if (line.import_options && command != "import")
     return usage_error("--oui, --pci, --usb, --pnp, --only and --aliases go with import only");
-  if (command == "import" && operands == 1)
-    return import(import_sources(line.named, line.only), line.only, words[1]);
-  if (command == "build" && operands == 2)
-    return build(words[1], words[2], line.strict);
-  if (command == "check" && operands == 1)
-    return check(words[1]);
-  if (command == "dump" && operands == 2)
-    return dump(words[1], words[2]);
-  if (command == "synthetic" && operands == 2)
-    return synthetic(words[1], words[2]);
-  if (command == "mend" && operands == 1)
-    return mend(words[1]);
-  if (command == "build" || command == "import" || command == "check" || command == "dump" ||
-      command == "synthetic" || command == "mend")
+  const Command *known = std::find_if(std::begin(commands), std::end(commands),
+                                      [&](const Command &c) { return command == c.name; });
+  if (known == std::end(commands))
+    return usage_error(("unknown command " + argument_quoted(command)).c_str());
+  if (operands != known->operands)
     return usage_error(("wrong number of arguments for " + command).c_str());
-  return usage_error(("unknown command " + argument_quoted(command)).c_str());
+  if (named_from_a_removed_folder({words.begin() + 1 + known->first_folder, words.end()})) {
+    fprintf(stderr, "zorvik-mkdb: error: the current folder no longer exists (it was removed, or "
+                    "a build put a new catalogue folder in its place): change to a folder that "
+                    "exists, or name the folders whole\n");
+    return 1;
+  }
+  if (command == "import")
+    return import(import_sources(line.named, line.only), line.only, words[1]);
+  if (command == "build")
+    return build(words[1], words[2], line.strict);
+  if (command == "check")
+    return check(words[1]);
+  if (command == "dump")
+    return dump(words[1], words[2]);
+  if (command == "synthetic")
+    return synthetic(words[1], words[2]);
+  return mend(words[1]);
 }
 
 // What a command prints is its answer (check's verdict, a build's summary,

@@ -1,6 +1,7 @@
 // The writer: the nine files written as the records come, into a hidden
 // folder, and put in place so that no crash can leave a mix of two
 // catalogues (db/switch.h).
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,16 @@ struct Catalogue_writer::State {
     return error(files_failure(out, "write a catalogue into it"));
   }
 
+  // Whether the current folder is out or inside it: a shell there (whoever
+  // typed "build SRC .") would be left in the old folder, removed, as a
+  // swap of the folders would leave it, seeing no catalogue.
+  bool out_holds_working_folder() {
+    std::error_code error;
+    fs::path working = fs::current_path(error);
+    auto [end, inside] = std::mismatch(out.begin(), out.end(), working.begin(), working.end());
+    return !error && end == out.end();
+  }
+
   // Whether out holds anything but catalogue files: then only those can
   // be replaced, since the folder also holds the program or other work.
   bool out_holds_other_files() {
@@ -137,7 +148,8 @@ struct Catalogue_writer::State {
     switch_remove_abandoned(out.parent_path(), switch_staging_prefix(out), diagnostics);
     if (out_exists)
       switch_remove_abandoned(out, SWITCH_IN_FOLDER_PREFIX, diagnostics);
-    in_folder = out_exists && (out_holds_other_files() || switch_is_mount_point(out));
+    in_folder = out_exists && (out_holds_other_files() || switch_is_mount_point(out) ||
+                               out_holds_working_folder());
     if (make_staging() < 0)
       return -1;
     for (int d = 0; d < DATA_COUNT; d++)
