@@ -67,10 +67,9 @@ struct Catalogue : Record_sink {
 
 // The nine files written as the records come, into a hidden folder beside
 // the catalogue folder (inside it when it also holds other files, or is
-// the current folder), and put
-// in place by commit: one folder swap, or a switch folder that makes the
-// nine renames finishable by the next run whatever stops them (db/switch.h,
-// writer.cpp).
+// the current folder), and put in place by commit: one folder swap, or a
+// switch folder that makes the nine renames finishable by the next run
+// whatever stops them (db/switch.h, writer.cpp).
 // Destroyed without a commit, it removes everything it made; begin removes
 // the hidden folders of builds that were killed.
 class Catalogue_writer : public Record_sink {
