@@ -569,6 +569,48 @@ TEST_F(MkdbCatalogue, ReadsPlainDecimalPrices) {
   }
 }
 
+// A record holds a price in single precision (about seven digits): one
+// that would show other cents than were typed is a warning naming what is
+// stored, and an error with --strict; any price it holds to the cent is
+// taken without a word.
+TEST_F(MkdbCatalogue, APriceARecordCannotHoldToTheCentIsTold) {
+  const struct Case {
+    const char *text;
+    const char *stored; // "" when it is held as typed
+  } cases[] = {
+      {"99999999.99", "100000000.00"},
+      {"16777217", "16777216.00"},
+      {"262144.01", "262144.00"},
+      {"262144.03", ""},
+      {"123456.78", ""},
+      {"99999.99", ""},
+      {"0.125", ""},
+      {"1.005", ""},
+      {"16777216", ""},
+  };
+  for (const Case &c : cases) {
+    Source s;
+    s.products = std::string(product_header) + "7,P,DOS,Game," + c.text + ",\n";
+    bool told = c.stored[0] != '\0';
+    for (bool strict : {false, true}) {
+      Diagnostics d;
+      EXPECT_EQ(build(s, &d, strict), told && strict ? -1 : 0) << c.text << all_messages(d);
+      std::string messages = all_messages(d);
+      if (!told) {
+        EXPECT_EQ(messages.find("price"), std::string::npos) << c.text << ":\n" << messages;
+        continue;
+      }
+      EXPECT_NE(messages.find(std::string("products.csv:2: ") + (strict ? "error" : "warning") +
+                              ": price " + c.text +
+                              " has more digits than a record holds (about seven); stored as " +
+                              c.stored),
+                std::string::npos)
+          << c.text << ":\n"
+          << messages;
+    }
+  }
+}
+
 // The builder reads plain decimals only, so a dump must never write an
 // exponent, whatever the price.
 TEST_F(MkdbCatalogue, DumpsEveryPriceAsAPlainDecimalThatReadsBack) {

@@ -157,6 +157,20 @@ int read_price(Reader *in, const Csv_field &field, float *out) {
                   " no thousands separator)");
     return -1;
   }
+  // The record holds a price in single precision, which keeps about seven
+  // digits: a larger one would show other cents than were typed, with no
+  // word (99999999.99 as 100000000.00).
+  char typed[64], stored[64];
+  snprintf(typed, sizeof typed, "%.2f", strtod(text.c_str(), nullptr));
+  snprintf(stored, sizeof stored, "%.2f", static_cast<double>(price));
+  if (strcmp(typed, stored) != 0) {
+    std::string message =
+        "price " + text + " has more digits than a record holds (about seven); stored as " + stored;
+    if (in->strict)
+      in->error(where(in->path, field.line), message);
+    else
+      in->diagnostics->warning(where(in->path, field.line) + ": warning: " + message);
+  }
   *out = price;
   return 0;
 }
