@@ -586,6 +586,7 @@ TEST_F(MkdbCatalogue, APriceARecordCannotHoldToTheCentIsTold) {
       {"99999.99", ""},
       {"0.125", ""},
       {"1.005", ""},
+      {"12.345", ""},
       {"16777216", ""},
   };
   for (const Case &c : cases) {

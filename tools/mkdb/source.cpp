@@ -159,11 +159,11 @@ int read_price(Reader *in, const Csv_field &field, float *out) {
   }
   // The record holds a price in single precision, which keeps about seven
   // digits: a larger one would show other cents than were typed, with no
-  // word (99999999.99 as 100000000.00).
-  char typed[64], stored[64];
-  snprintf(typed, sizeof typed, "%.2f", strtod(text.c_str(), nullptr));
-  snprintf(stored, sizeof stored, "%.2f", static_cast<double>(price));
-  if (strcmp(typed, stored) != 0) {
+  // word (99999999.99 as 100000000.00). Off by less than half a cent is no
+  // change a user can see, so a typed third decimal (12.345) is no warning.
+  if (std::fabs(static_cast<double>(price) - strtod(text.c_str(), nullptr)) >= 0.005) {
+    char stored[64];
+    snprintf(stored, sizeof stored, "%.2f", static_cast<double>(price));
     std::string message =
         "price " + text + " has more digits than a record holds (about seven); stored as " + stored;
     if (in->strict)
