@@ -2,6 +2,7 @@
 // layered redraw that rebuilds any part of the screen from the window images.
 #include "lib/wind.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -70,7 +71,9 @@ static List *list_of(const Window *window) { return list_infer(window->header); 
 static bool shown(const Window *window) { return window->body->owner != 0; }
 static bool on_top(const Window *window) { return window->body->flags & WIND_ON_TOP; }
 static bool delayed(const Window *window) { return window->body->flags & WIND_DELAYED; }
-static bool writes_image(const Window *window) { return !on_top(window) || delayed(window); }
+static bool writes_image(const Window *window) {
+  return !on_top(window) || pane_window_cut(window->body) || delayed(window);
+}
 static bool writes_screen(const Window *window) { return shown(window) && !delayed(window); }
 
 static int level_of(const Window *window) {
@@ -368,18 +371,26 @@ static void take_options(Window *window, uint16_t options) {
   window->border_right = border[3] & 0xF;
 }
 
-// Outer size from the inner size asked for (0 or less: as large as the
-// screen allows), and the image as spaces in the window colours: 0, or -1
-// when the border leaves no room inside or memory runs out.
+// One outer extent: 0 or less asked, as large as the screen allows;
+// otherwise the size asked for, up to the largest screen. A window made on a
+// smaller screen is cut by it only while it lasts: the terminal may grow.
+static int outer_extent(int asked, int borders, int screen, int shadow) {
+  if (asked <= 0)
+    return screen - shadow;
+  return std::min(asked + borders, VIEW_MAX_LINES - shadow);
+}
+
+// Outer size from the inner size asked for, and the image as spaces in the
+// window colours: 0, or -1 when the border leaves no room inside or memory
+// runs out.
 static int size_image(Window *window, int height, int width) {
   Window_body *body = window->body;
-  int rows = body->view->current.rows - window->shadow_rows;
-  int columns = body->view->current.columns - window->shadow_columns;
   int borders_down = window->border_top + window->border_bottom;
   int borders_across = window->border_left + window->border_right;
-  int outer_height = height <= 0 || height + borders_down > rows ? rows : height + borders_down;
+  int outer_height =
+      outer_extent(height, borders_down, body->view->current.rows, window->shadow_rows);
   int outer_width =
-      width <= 0 || width + borders_across > columns ? columns : width + borders_across;
+      outer_extent(width, borders_across, body->view->current.columns, window->shadow_columns);
   body->height = static_cast<uint16_t>(outer_height);
   body->width = static_cast<uint16_t>(outer_width);
   if (outer_height <= borders_down || outer_width <= borders_across)

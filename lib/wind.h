@@ -117,7 +117,10 @@ int wind_list_kill(List *list);     // removes every window, frees the list: 0 /
 Wind_header *wind_list_header(List *list);
 
 // Windows (every operation validates its window first: -1 or null when bad)
-// New hidden window, or null (nothing left)
+// New hidden window, or null (nothing left). Height and width are the inner
+// size; 0 or less is as large as the screen allows, a size larger than the
+// screen is kept (up to the largest screen) and cut by the screen while it
+// lasts.
 Window *wind_add(List *list, Pane **first_pane, Pane_redraw redraw, int height, int width,
                  int foreground, int background, uint16_t options);
 int wind_remove(Window *window);         // hides, frees everything: 0 / -1

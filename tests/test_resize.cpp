@@ -4,7 +4,8 @@
 // Suite: ResizeBetweenKeys - GrownAgreesWithAFreshStart (every screen after a
 // resize cell for cell as a program started at the new size shows it),
 // ShrunkAndGrownBack (the 80x25 screen back cell for cell; while small the
-// help bar on the bottom row and every window inside), Bursts (several
+// help bar on the bottom row and every window inside), StartedSmallAndGrown
+// (forms and menus made on a small screen come back whole), Bursts (several
 // changes in a row end in one screen), TallerLists (lists, result lists and
 // the product window take the rows down to the help bar), WideScreens...
 // (wider list windows, fuller columns, bars aligned, the help bar centred),
@@ -179,6 +180,34 @@ TEST(ResizeBetweenKeys, ShrunkAndGrownBack) {
   EXPECT_EQ(narrow.row(7).rfind("Quit Program \xB3 "), 42u)
       << "one column in from the new right edge\n"
       << narrow.dump();
+}
+
+// A program started on a small screen (a narrow or short terminal pane,
+// zoomed later) makes its forms and menus at their own size, which the
+// screen cuts only while it is too small, and keeps what it writes into the
+// part cut off: grown, every screen is the one a start at 80x25 shows (the
+// main menu with Quit Program, the forms with their phones, the criteria
+// typed while cut). A hidden cursor may rest elsewhere: it was last moved
+// where the screen then had its entry.
+TEST(ResizeBetweenKeys, StartedSmallAndGrown) {
+  std::string folder = fixture_catalogue();
+  for (auto [rows, columns] : {std::pair{7u, 80u}, {25u, 40u}, {12u, 50u}})
+    for (const Case &c : cases()) {
+      std::string what =
+          std::string(c.name) + " from " + std::to_string(rows) + "x" + std::to_string(columns);
+      App_run grown = run_app(folder, {}, script({c.before, keys::resize(25, 80), c.after}),
+                              screen_sized(rows, columns));
+      App_run plain = run_app(folder, {}, script({c.before, c.after}));
+      const Screen &got = grown.at_end(), &wanted = plain.at_end();
+      EXPECT_EQ(got.rows, wanted.rows) << what << "\ngot:\n"
+                                       << got.dump() << "wanted:\n"
+                                       << wanted.dump();
+      EXPECT_EQ(got.attributes, wanted.attributes) << what;
+      EXPECT_EQ(got.cursor_shown(), wanted.cursor_shown()) << what;
+      if (wanted.cursor_shown()) {
+        EXPECT_EQ(got.cursor.row, wanted.cursor.row) << what;
+      }
+    }
 }
 
 TEST(ResizeBetweenKeys, Bursts) {

@@ -74,9 +74,11 @@ TEST_F(WindScreen, WindAddSizesFromOptions) {
        20},                                          // border 2, frame 0, shadow
       {10, 20, WIND_BORDER_3, 14, 28, 2, 4, 10, 20}, // border 3
       {10, 20, WIND_BORDER_2 | WIND_FRAME_1 | WIND_FRAMES_HIDDEN, 12, 24, 0, 1, 12,
-       22},                                           // hidden frames: pane covers them
-      {0, 0, WIND_SHADOW_2, 24, 78, 0, 0, 24, 78},    // as large as the screen allows
-      {40, 100, WIND_SHADOW_1, 24, 79, 0, 0, 24, 79}, // cut to the screen
+       22},                                        // hidden frames: pane covers them
+      {0, 0, WIND_SHADOW_2, 24, 78, 0, 0, 24, 78}, // as large as the screen allows
+      // larger than the screen: its own size (the screen cuts it while it lasts)
+      {40, 100, WIND_SHADOW_1, 40, 100, 0, 0, 40, 100},
+      {300, 300, WIND_SHADOW_2, 254, 253, 0, 0, 254, 253}, // at most the largest screen
   };
   for (const Case &c : cases) {
     Pane *pane = nullptr;
@@ -904,6 +906,28 @@ TEST_F(WindScreen, WindResizeMovesBackInsideAndCutsOnlyTheTooLarge) {
   EXPECT_EQ(small->body->row, 18);
   EXPECT_EQ(small->body->column, 68);
   EXPECT_EQ(large->body->row, 2);
+}
+
+// Whatever is written into the part of a window that the screen cuts off,
+// while it is on top or not, shows once the screen has room for it again.
+TEST_F(WindScreen, WindResizeCutWindowsKeepWhatIsWrittenBeyondTheEdge) {
+  Pane *below_pane = nullptr, *top_pane = nullptr;
+  Window *below = add(10, 50, 0, &below_pane, 7, 0);
+  show_at(below, 2, 1);
+  Window *top = add(15, 60, 0, &top_pane, 15, 1);
+  show_at(top, 2, 1);
+  resize_to(list, 12, 40);
+  pane_message(top_pane, 13, 50, "Top", 0, -1, -1, 0);   // below and right of the screen
+  pane_message(top_pane, 1, 36, "Across", 0, -1, -1, 0); // over the right edge
+  pane_message(below_pane, 9, 45, "Low", 0, -1, -1, 0);  // behind, and cut off
+  pane_scroll(top_pane, 0, 1, 1);                        // all down a row
+  resize_to(list, 25, 80);
+  EXPECT_EQ(top->body->row, 2) << "back where it was placed";
+  EXPECT_EQ(top->body->column, 1);
+  EXPECT_EQ(text(16, 51, 3), "Top");
+  EXPECT_EQ(text(4, 37, 6), "Across");
+  wind_hide(top);
+  EXPECT_EQ(text(11, 46, 3), "Low");
 }
 
 TEST_F(WindScreen, WindResizeShrunkAndGrownBackRestoresEveryByte) {
