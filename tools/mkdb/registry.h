@@ -30,15 +30,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "search/ids.h"
 #include "tools/mkdb/catalogue.h"
 
 // In the order a maker's name is taken from them.
 enum class Registry { ieee, pci, usb, pnp };
 constexpr size_t REGISTRY_COUNT = 4;
+
+// The label of each kind of IEEE block, in the order of search/ids.h's
+// IDS_MAC_KINDS, whose names and digits the kinds have: an MA-L block is
+// labelled "OUI".
+inline constexpr const char *REGISTRY_BLOCK_LABELS[] = {"OUI", "MAM", "MAS", "IAB"};
+static_assert(std::size(REGISTRY_BLOCK_LABELS) == std::size(IDS_MAC_KINDS));
+// The kind of an IEEE block's label ("MA-M" for "MAM"), or null for a label
+// of no block ("PCI", "").
+const char *registry_block_kind(std::string_view label);
 
 // Unusual lines one list may hold before it is taken for no list of its form.
 constexpr size_t REGISTRY_UNUSUAL_MAX = 100;
