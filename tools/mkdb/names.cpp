@@ -174,16 +174,6 @@ Countries countries_of(std::string_view codes) {
   return set;
 }
 
-std::vector<std::string_view> split_words(std::string_view words) {
-  std::vector<std::string_view> out;
-  for (size_t at = 0; at < words.size();) {
-    size_t end = std::min(words.find(' ', at), words.size());
-    out.push_back(words.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
-}
-
 // The name without its notes: "[...]" anywhere (an unclosed "[" to the
 // end) and "(wrong ID)" in any letter case.
 std::string without_notes(std::string_view name) {
@@ -284,7 +274,7 @@ std::vector<std::string> key_words(std::string_view name) {
 
 struct Form_words {
   const Legal_form *form;
-  std::vector<std::string_view> words;
+  std::vector<std::string> words;
 };
 
 // The table with each form's words apart, split once.
@@ -292,7 +282,7 @@ const std::vector<Form_words> &forms_split() {
   static const std::vector<Form_words> split = [] {
     std::vector<Form_words> out;
     for (const Legal_form &form : legal_forms)
-      out.push_back({&form, split_words(form.words)});
+      out.push_back({&form, text_words(form.words)});
     return out;
   }();
   return split;

@@ -307,23 +307,6 @@ int read_ieee_text(const std::string &file, std::string_view bytes, Registry_lis
 
 // ---------------------------------------------------------------- IEEE CSV
 
-std::vector<std::string> words_of(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text) {
-    if (text_is_blank(c)) {
-      if (!word.empty())
-        words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty())
-    words.push_back(word);
-  return words;
-}
-
 bool is_country(const std::string &word) {
   return word.size() == 2 && is_capital(word[0]) && is_capital(word[1]);
 }
@@ -334,7 +317,7 @@ bool is_country(const std::string &word) {
 // as far as it goes, the rest of them and the postcode the second, the
 // country the third.
 void split_csv_address(std::string_view text, std::string address[3]) {
-  std::vector<std::string> words = words_of(text);
+  std::vector<std::string> words = text_words(text);
   size_t country = words.size();
   for (size_t i = words.size(); i-- > 0 && words.size() - i <= 3;)
     if (is_country(words[i])) {
