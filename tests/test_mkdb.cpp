@@ -1101,6 +1101,11 @@ TEST_F(MkdbCatalogue, CheckShowsTheFirstProblemsAndCountsTheRest) {
   EXPECT_EQ(catalogue_check(out.string(), 5, &summary, &d), -1);
   ASSERT_EQ(d.messages.size(), 6u) << all_messages(d);
   EXPECT_NE(d.messages[5].find("... and "), std::string::npos) << d.messages[5];
+  // dump counts them the same way before it tells what it could write
+  Diagnostics dumped;
+  EXPECT_EQ(catalogue_dump(out.string(), (root / "dump").string(), 5, &dumped), -1);
+  ASSERT_GT(dumped.messages.size(), 6u) << all_messages(dumped);
+  EXPECT_EQ(dumped.messages[5], d.messages[5]) << all_messages(dumped);
 }
 
 // ------------------------------------------------------------ MkdbSample
