@@ -213,10 +213,7 @@ public:
     dotted_ = true;
   }
   void separator() { end_run(); }
-  void end() {
-    end_run();
-    words.erase(std::remove(words.begin(), words.end(), std::string()), words.end());
-  }
+  void end() { end_run(); }
 
 private:
   std::string piece_;
@@ -267,7 +264,7 @@ std::vector<std::string> key_words(std::string_view name) {
     for (const Variant &v : variants)
       if (word == v.word)
         word = v.as;
-  std::vector<std::string> &words = reader.words;
+  std::vector<std::string> &words = reader.words; // none empty but the variants left out
   words.erase(std::remove(words.begin(), words.end(), std::string()), words.end());
   return words;
 }
