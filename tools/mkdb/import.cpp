@@ -435,15 +435,14 @@ Import_sources import_installed_sources(const Import_sources &named,
   auto left_out = [&](const std::string &path, const char *package) {
     notes->push_back(path + ": not installed (package " + std::string(package) + "); left out");
   };
-  for (const char *list : {"oui", "mam", "oui36", "iab"}) {
-    std::string path = std::string("/usr/share/ieee-data/") + list + ".txt";
-    if (!named.ieee.empty())
-      break;
-    if (installed(path))
-      sources.ieee.push_back(path);
-    else
-      left_out(path, "ieee-data");
-  }
+  if (named.ieee.empty()) // else the lists named stand for all four
+    for (const char *list : {"oui", "mam", "oui36", "iab"}) {
+      std::string path = std::string("/usr/share/ieee-data/") + list + ".txt";
+      if (installed(path))
+        sources.ieee.push_back(path);
+      else
+        left_out(path, "ieee-data");
+    }
   auto ids = [&](std::string *source, const char *file, const char *package) {
     for (const char *dir : {"/usr/share/hwdata/", "/usr/share/misc/"})
       if (source->empty() && installed(dir + std::string(file)))
