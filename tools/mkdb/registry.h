@@ -91,10 +91,6 @@ struct Registry_list {
   size_t read[REGISTRY_COUNT] = {}; // companies read from each registry
 
   std::string_view text(Registry_text t) const { return {texts.data() + t.offset, t.length}; }
-  // The platform of a device: "USB" or "PCI", as its vendor's list.
-  const char *platform(const Registry_device &device) const {
-    return companies[device.company].label;
-  }
 };
 
 // Reads one list (file names the place for messages): 0, or -1 with the
