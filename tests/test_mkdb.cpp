@@ -62,6 +62,7 @@
 #include "db/cp437.h"
 #include "db/links.h"
 #include "db/switch.h"
+#include "tests/diagnostics_text.h"
 #include "tools/mkdb/catalogue.h"
 #include "tools/mkdb/csv.h"
 #include "tools/mkdb/out_file.h"
@@ -98,13 +99,6 @@ void write_all(const fs::path &path, const std::string &bytes) {
 
 size_t entries_in(const fs::path &dir) {
   return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
-
-std::string all_messages(const Diagnostics &d) {
-  std::string text;
-  for (const std::string &m : d.messages)
-    text += m + "\n";
-  return text;
 }
 
 // ------------------------------------------------------------ MkdbCp437
