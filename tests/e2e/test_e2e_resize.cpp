@@ -3,7 +3,9 @@
 // waits for one.
 // Suite: E2eResize - AgreesWithAFreshStart (every cell after a resize as a
 // program started at that size shows it, on the main menu, the manufacturer
-// screen and its list, the product list), ShrunkAndGrownBack (the 80x25 screen
+// screen and its list, the product list and the other phones: grown from
+// 80x25 to 40x120, and started at 12x50 or 25x40 and grown to 80x25),
+// ShrunkAndGrownBack (the 80x25 screen
 // back cell for cell; while small, nothing drawn outside it and the help bar on
 // its bottom row), Bursts (a corner dragged: many sizes in a row end in one
 // correct screen).
@@ -90,6 +92,7 @@ const Case cases[] = {
     {"manufacturer screen", {"\r", "m", "n"}, 1},
     {"manufacturer list", {"\r", "m", "l", "\x1b[B"}, 2},
     {"product list", {"\r", "p", "l"}, 2},
+    {"other phones", {"\r", "m", "+"}, 2},
 };
 
 // What a program started at rows x columns shows after the case's keys.
@@ -103,20 +106,31 @@ std::vector<std::string> fresh_start(const Case &c, int rows, int columns) {
 
 } // namespace
 
+// Grown from 80x25, and started small (too small for the title row, for the
+// phone column of the manufacturer screen, for the lists' columns) and grown
+// to 80x25.
 TEST(E2eResize, AgreesWithAFreshStart) {
-  for (const Case &c : cases) {
-    std::vector<std::string> wanted = fresh_start(c, 40, 120);
+  struct Sizes {
+    int rows, columns;       // started at
+    int to_rows, to_columns; // resized to
+  };
+  const Sizes sizes[] = {{25, 80, 40, 120}, {12, 50, 25, 80}, {25, 40, 25, 80}};
+  for (const Sizes &s : sizes)
+    for (const Case &c : cases) {
+      std::string what =
+          std::string(c.name) + " from " + std::to_string(s.rows) + "x" + std::to_string(s.columns);
+      std::vector<std::string> wanted = fresh_start(c, s.to_rows, s.to_columns);
 
-    E2e_terminal term({PROGRAM});
-    send_all(term, c.keys);
-    size_t before = term.output().size();
-    term.resize(40, 120);
-    ASSERT_TRUE(term.wait_idle()) << c.name;
-    std::vector<std::string> got = cells_of(term, 40, 120);
-    EXPECT_EQ(got, wanted) << c.name << ": " << first_difference(got, wanted, 120);
-    EXPECT_GT(addresses_inside(term, before, 40, 120), 0) << c.name;
-    quit(term, c.escapes);
-  }
+      E2e_terminal term({PROGRAM}, sized(s.rows, s.columns));
+      send_all(term, c.keys);
+      size_t before = term.output().size();
+      term.resize(s.to_rows, s.to_columns);
+      ASSERT_TRUE(term.wait_idle()) << what;
+      std::vector<std::string> got = cells_of(term, s.to_rows, s.to_columns);
+      EXPECT_EQ(got, wanted) << what << ": " << first_difference(got, wanted, s.to_columns);
+      EXPECT_GT(addresses_inside(term, before, s.to_rows, s.to_columns), 0) << what;
+      quit(term, c.escapes);
+    }
 }
 
 TEST(E2eResize, ShrunkAndGrownBack) {
