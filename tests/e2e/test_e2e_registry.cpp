@@ -61,6 +61,28 @@ void remove_catalogue(const std::string &folder) {
   std::system(("rm -rf '" + folder + "'").c_str());
 }
 
+// The rows holding text anywhere on the screen.
+int rows_holding(const E2e_terminal &term, const std::string &text) {
+  int rows = 0;
+  for (int row = 0; row < 25; row++)
+    rows += term.row_text(row).find(text) != std::string::npos;
+  return rows;
+}
+
+// From the about box, the product search for text in the DESCRIPTION group
+// alone, through to its answer.
+void description_search(E2e_terminal &term, const std::string &text) {
+  send(term, "\r"); // the about box
+  send(term, "sp");
+  EXPECT_GE(row_of(term, " Product Search Screen "), 0);
+  EXPECT_GE(row_of(term, "Search Products so NAME will match:"), 0);
+  send(term, "\r\r\r"); // no NAME, PLATFORM or TYPE
+  EXPECT_GE(row_of(term, "Search Products so DESCRIPTION will match:"), 0);
+  send(term, text + "\r\r"); // and no second text
+  EXPECT_GE(row_of(term, "Do you want to proceed with the search (Yes or No)?"), 0);
+  send(term, "y");
+}
+
 void quit(E2e_terminal &term) {
   term.send_key(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(term.wait_idle());
@@ -80,15 +102,7 @@ TEST(E2eRegistry, ImportedCatalogueFindsADeviceByItsPciId) {
   E2e_terminal term({ZORVIK_BIN_DIR "/zorvik", "--catalogue", folder});
   ASSERT_TRUE(term.started());
   ASSERT_TRUE(term.wait_idle());
-  send(term, "\r"); // the about box
-  send(term, "sp");
-  EXPECT_GE(row_of(term, " Product Search Screen "), 0);
-  EXPECT_GE(row_of(term, "Search Products so NAME will match:"), 0);
-  send(term, "\r\r\r"); // no NAME, PLATFORM or TYPE
-  EXPECT_GE(row_of(term, "Search Products so DESCRIPTION will match:"), 0);
-  send(term, "8086:1533\r\r");
-  EXPECT_GE(row_of(term, "Do you want to proceed with the search (Yes or No)?"), 0);
-  send(term, "y");
+  description_search(term, "8086:1533");
   EXPECT_GE(row_of(term, " Product Search List "), 0);
   EXPECT_GE(row_of(term, "I210 Gigabit Network Connectio"), 0);
   EXPECT_GE(row_of(term, " 1 record matches "), 0);
@@ -100,18 +114,6 @@ TEST(E2eRegistry, ImportedCatalogueFindsADeviceByItsPciId) {
   quit(term);
   remove_catalogue(folder);
 }
-
-namespace {
-
-// The rows holding text anywhere on the screen.
-int rows_holding(const E2e_terminal &term, const std::string &text) {
-  int rows = 0;
-  for (int row = 0; row < 25; row++)
-    rows += term.row_text(row).find(text) != std::string::npos;
-  return rows;
-}
-
-} // namespace
 
 // Intel's 00-1B-21 as a user has it: the product search's DESCRIPTION group
 // finds the one block, in each spelling of its prefix; the block's product
@@ -127,12 +129,7 @@ TEST(E2eRegistry, ImportedCatalogueFindsAMacBlockAndItsMaker) {
     SCOPED_TRACE(spelling);
     E2e_terminal term({ZORVIK_BIN_DIR "/zorvik", "--catalogue", folder});
     ASSERT_TRUE(term.wait_idle());
-    send(term, "\r");
-    send(term, "sp");
-    send(term, "\r\r\r"); // no NAME, PLATFORM or TYPE
-    ASSERT_GE(row_of(term, "Search Products so DESCRIPTION will match:"), 0);
-    send(term, std::string(spelling) + "\r\r");
-    send(term, "y");
+    description_search(term, spelling);
     ASSERT_GE(row_of(term, " Product Search List "), 0);
     EXPECT_GE(row_of(term, " 1 record matches "), 0);
     int row = row_of(term, block);

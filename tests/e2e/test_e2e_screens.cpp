@@ -23,13 +23,6 @@ namespace {
 
 const char *const PROGRAM = ZORVIK_BIN_DIR "/zorvik";
 
-E2e_options sized(int rows, int columns) {
-  E2e_options options;
-  options.rows = rows;
-  options.columns = columns;
-  return options;
-}
-
 // The first row of rows that holds text, or -1.
 int row_of(const E2e_terminal &term, int rows, const std::string &text) {
   for (int row = 0; row < rows; row++)
@@ -71,18 +64,6 @@ std::vector<int> columns_holding(const E2e_terminal &term, int row, int columns,
   return found;
 }
 
-// Every cell: character and colours.
-std::vector<std::string> cells_of(const E2e_terminal &term, int rows, int columns) {
-  std::vector<std::string> cells;
-  for (int row = 0; row < rows; row++)
-    for (int column = 0; column < columns; column++) {
-      E2e_cell cell = term.cell(row, column);
-      cells.push_back(cell.text + "/" + std::to_string(cell.foreground) + "/" +
-                      std::to_string(cell.background));
-    }
-  return cells;
-}
-
 void quit(E2e_terminal &term, int escapes) {
   for (int i = 0; i < escapes; i++)
     send_all(term, {"\x1b"});
@@ -122,7 +103,7 @@ TEST(E2eScreens, WideListsShowWholeFields) {
   for (const List &list : lists)
     for (auto [rows, columns] : {std::pair{25, 80}, {60, 200}}) {
       std::string what = std::string(list.title) + " at " + std::to_string(columns);
-      E2e_terminal term({PROGRAM}, sized(rows, columns));
+      E2e_terminal term({PROGRAM}, e2e_sized(rows, columns));
       ASSERT_TRUE(term.wait_idle());
       send_all(term, list.keys);
       int title = row_of(term, rows, list.title), row = row_of(term, rows, list.name.substr(0, 25));
@@ -217,7 +198,7 @@ TEST(E2eScreens, MakerAndBack) {
     ASSERT_GE(row_of(term, 25, "Name: " + c.product), 0);
     ASSERT_GE(row_of(term, 25, "Manufacturer: " + c.maker), 0);
     EXPECT_NE(term.row_text(24).find("Maker"), std::string::npos) << "the help bar names M";
-    std::vector<std::string> product_screen = cells_of(term, 25, 80);
+    std::vector<std::string> product_screen = e2e_cells(term, 25, 80);
     int cursor_row = term.cursor_row(), cursor_column = term.cursor_column();
     bool cursor_visible = term.cursor_visible();
 
@@ -234,7 +215,7 @@ TEST(E2eScreens, MakerAndBack) {
 
     send_all(term, c.there);
     send_all(term, {"\x1b"});
-    EXPECT_EQ(cells_of(term, 25, 80), product_screen) << "the product screen as it was";
+    EXPECT_EQ(e2e_cells(term, 25, 80), product_screen) << "the product screen as it was";
     EXPECT_EQ(term.cursor_visible(), cursor_visible);
     if (cursor_visible) {
       EXPECT_EQ(term.cursor_row(), cursor_row);
@@ -257,7 +238,7 @@ TEST(E2eScreens, TitleF1HelpClicked) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.term) + " at " + std::to_string(c.columns));
-    E2e_options options = sized(25, c.columns);
+    E2e_options options = e2e_sized(25, c.columns);
     options.term = c.term;
     E2e_terminal term({PROGRAM}, options);
     ASSERT_TRUE(term.wait_idle());
@@ -272,7 +253,7 @@ TEST(E2eScreens, TitleF1HelpClicked) {
       return std::string("\x1b[M ") + char(33 + column) + char(33) + "\x1b[M#" + char(33 + column) +
              char(33);
     };
-    std::vector<std::string> list = cells_of(term, 25, c.columns);
+    std::vector<std::string> list = e2e_cells(term, 25, c.columns);
     // Beside it, then on its F: had the first press opened the help, the
     // second would close it.
     term.send(press_at(f1 - 1) + press_at(f1));
@@ -287,7 +268,7 @@ TEST(E2eScreens, TitleF1HelpClicked) {
     term.send(press_at(f1 + 6)); // the p of Help
     for (int i = 0; i < 4 && row_of(term, 25, "Type-ahead") >= 0; i++)
       ASSERT_TRUE(term.wait_idle());
-    EXPECT_EQ(cells_of(term, 25, c.columns), list) << "the list as it was";
+    EXPECT_EQ(e2e_cells(term, 25, c.columns), list) << "the list as it was";
     EXPECT_GE(row_of(term, 25, " Manufacturers List "), 0) << "the list still waits";
     quit(term, 2);
   }
