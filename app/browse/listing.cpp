@@ -211,7 +211,9 @@ const char *listing_manuf_item(Listing &listing, int item) {
 
 namespace {
 
-constexpr const char maker_error_text[] = " *** Error ***";
+// The product list's text for a product that cannot be read, and in place of
+// a maker that cannot be found or read.
+constexpr const char product_list_error[] = " *** Error ***";
 
 const char *maker_name(Listing &listing, int32_t code) {
   if (listing.makers_from != listing.manufacturers) {
@@ -223,13 +225,13 @@ const char *maker_name(Listing &listing, int32_t code) {
   }
   if (listing.all_makers_read) {
     const char *name = maker_names_find(listing.all_makers, code);
-    return name != nullptr ? name : maker_error_text;
+    return name != nullptr ? name : product_list_error;
   }
   Maker_name &slot = listing.makers[static_cast<uint32_t>(code) % MAKER_CACHE_SLOTS];
   if (slot.known && slot.code == code)
     return slot.name;
   Record_number maker = index_fence_find(*listing.manuf3, listing.maker_fence, code);
-  const char *name = maker_error_text;
+  const char *name = product_list_error;
   if (maker != -1 && records_read(*listing.manufacturers, maker, listing.manufacturer) == 0)
     name = listing.manufacturer.name;
   slot.code = code;
@@ -246,7 +248,7 @@ const char *listing_product_item(Listing &listing, int item) {
   if (listing.mode != list_search_results && listing.mode != list_index_order)
     return unknown_mode_text;
   if (records_read(*listing.records, listing_record(listing, item), listing.product) == -1)
-    return " *** Error ***";
+    return product_list_error;
   listing_product_line(listing.product, maker_name(listing, listing.product.manuf_code),
                        layout_screen_columns(), listing.line);
   return listing.line;
