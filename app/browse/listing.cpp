@@ -156,7 +156,7 @@ void listing_price_text(double price, int width, char *text, size_t size) {
 
 List_widths listing_widths(const List_columns &list, int screen_columns) {
   List_widths widths{};
-  int spare = std::max(screen_columns - LIST_SCREEN_COLUMNS, 0);
+  int spare = std::max(screen_columns - LAYOUT_SCREEN_COLUMNS, 0);
   for (int16_t k = 0; k < list.count; k++) {
     const List_column &column = list.columns[k];
     int grown = std::min(spare, std::max(whole_width(column) - column.shown, 0));
