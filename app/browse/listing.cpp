@@ -50,15 +50,20 @@ struct Line {
   }
 };
 
+// At most most characters of from, ended, into to (most + 1 bytes): a
+// record's field need not end within it.
+void text_copy(char *to, const char *from, size_t most) {
+  size_t length = strnlen(from, most);
+  memcpy(to, from, length);
+  to[length] = '\0';
+}
+
 // Puts the first filled field of column into text (LIST_LINE_SIZE bytes,
 // more than any field holds), trimmed when the list trims; "" when none is.
 void column_text(const List_column &column, const void *record, bool trimmed, char *text) {
   for (int16_t turn = 0; turn < column.field_count; turn++) {
     const Column &field = *column.fields[turn];
-    const char *at = static_cast<const char *>(record) + field.offset;
-    size_t length = strnlen(at, field.size - 1);
-    memcpy(text, at, length);
-    text[length] = '\0';
+    text_copy(text, static_cast<const char *>(record) + field.offset, field.size - 1);
     if (trimmed)
       strrtrim(strltrim(text));
     if (text[0] != '\0')
@@ -79,9 +84,7 @@ void line_make(Record_list list, int screen_columns, const void *record, const c
       line.append(&BAR, 1);
     char field[LIST_LINE_SIZE];
     if (column.table != columns.columns[0].table) {
-      size_t length = strnlen(other, sizeof field - 1);
-      memcpy(field, other, length);
-      field[length] = '\0';
+      text_copy(field, other, sizeof field - 1);
     } else if (column.fields[0]->kind == Column_kind::price) {
       Le_float32 price;
       memcpy(&price, static_cast<const char *>(record) + column.fields[0]->offset, sizeof price);
@@ -236,9 +239,7 @@ const char *maker_name(Listing &listing, int32_t code) {
     name = listing.manufacturer.name;
   slot.code = code;
   slot.known = true;
-  size_t length = strnlen(name, sizeof slot.name - 1);
-  memcpy(slot.name, name, length);
-  slot.name[length] = '\0';
+  text_copy(slot.name, name, sizeof slot.name - 1);
   return slot.name;
 }
 
