@@ -355,28 +355,33 @@ TEST(ProductScreenMaker, MShowsTheManufacturerOnThisProductAndEscComesBack) {
 
 TEST(ProductScreenMaker, TheManufacturerScreenWorksAsEverAndEscStillComesBack) {
   std::string folder = fixture_catalogue();
-  App_run run = run_app(folder, {},
-                        script({to_products,
-                                {of('n'), of('n')},
-                                step("product"),
-                                {of('M')},
-                                step("maker"),
-                                {KEY_F1},
-                                step("help"),
-                                {KEY_ESC, KEY_PLUS},
-                                step("phones"),
-                                {KEY_ESC, KEY_UP, KEY_ENTER},
-                                step("a product"),
-                                {of('x'), of('n')},
-                                step("next maker"),
-                                {KEY_ESC},
-                                step("back"),
-                                {KEY_ESC, of('q')}}));
+  App_run run =
+      run_app(folder, {}, script({to_products,         {of('n'), of('n')},
+                                  step("product"),     {of('M')},
+                                  step("maker"),       {KEY_F1},
+                                  step("help"),        {KEY_ESC, KEY_PLUS},
+                                  step("phones"),      {KEY_F1},
+                                  step("phones help"), {KEY_ESC, KEY_ESC, of('L')},
+                                  step("list"),        {KEY_F1},
+                                  step("list help"),   {KEY_ESC, KEY_ESC, KEY_UP, KEY_ENTER},
+                                  step("a product"),   {of('x'), of('n')},
+                                  step("next maker"),  {KEY_ESC},
+                                  step("back"),        {KEY_ESC, of('q')}}));
   EXPECT_EQ(run.status, 0);
   const Screen &help = run.at("help");
   EXPECT_TRUE(help.shows("back to the product screen")) << help.dump();
   EXPECT_FALSE(help.shows("back to the main menu")) << help.dump();
   EXPECT_TRUE(run.at("phones").shows(" Other Phones ")) << run.at("phones").dump();
+  EXPECT_TRUE(run.at("list").shows(" Manufacturers List ")) << run.at("list").dump();
+  // The list's and the phones' help tell the way back through the product
+  // screen, not straight to the main menu.
+  for (const char *name : {"phones help", "list help"}) {
+    const Screen &shown = run.at(name);
+    EXPECT_TRUE(shown.shows("Esc goes back to the manufacturer screen; from there Esc leads"))
+        << name << shown.dump();
+    EXPECT_TRUE(shown.shows("back to the product screen, and Esc there")) << name << shown.dump();
+    EXPECT_FALSE(shown.shows("Esc goes back to the browse screen")) << name << shown.dump();
+  }
   // Up from Bramble Paint in the list, and Enter: its other product.
   EXPECT_EQ(product_name(run.at("a product")), "Bramble Draw") << run.at("a product").dump();
   EXPECT_EQ(maker_name(run.at("next maker")), "Quill Data");

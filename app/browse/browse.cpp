@@ -156,8 +156,17 @@ const Screen_keys browse_list_keys = {
     "starts the typing afresh.\n"
     "Esc goes back to the browse screen; from there Esc leads back to the main menu, where "
     "Quit Program ends Zorvik."};
+const Screen_keys maker_list_keys = {
+    list_rows, std::size(list_rows), "   ",
+    "Type-ahead: each character typed moves the highlight to the first name that "
+    "begins with everything typed so far, shown by the cursor after it. A character "
+    "that no name continues with is refused and the highlight stays. Any other key "
+    "starts the typing afresh.\n"
+    "Esc goes back to the manufacturer screen; from there Esc leads back to the product "
+    "screen, and Esc there to the main menu, where Quit Program ends Zorvik."};
 
-void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits) {
+void browse_list_run(Browse_list &list, const Screen_keys &table, Index &index, Type_ahead &prefix,
+                     Keys *keys, bool digits) {
   if (list.pick == nullptr)
     return;
   Index_position before = index.position;
@@ -167,13 +176,13 @@ void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *
             WIND_ROW_ABSOLUTE | WIND_COLUMN_ABSOLUTE | WIND_LEVEL_TOP);
   wind_select(list.window);
   unsigned shown = digits ? BROWSE_LIST_DIGITS : BROWSE_LIST_LETTERS;
-  screen_keys_help_bar(browse_list_keys, 0, shown);
+  screen_keys_help_bar(table, 0, shown);
   listing_type_ahead_clear(prefix);
   pane_cursor_view(list.pane, 0);
   bool chosen = false;
   for (;;) {
-    uint16_t key = screen_keys_read(browse_list_keys, shown);
-    int16_t action = screen_keys_action(browse_list_keys, key, shown);
+    uint16_t key = screen_keys_read(table, shown);
+    int16_t action = screen_keys_action(table, key, shown);
     if (action == list_choose) {
       chosen = true;
       break;

@@ -69,6 +69,9 @@ enum : unsigned {
   BROWSE_LIST_DIGITS = 2,  // the main keyboard's digits too
 };
 extern const Screen_keys browse_list_keys;
+// The same keys for the manufacturer list of a maker opened from its
+// product: Esc leads back through the product screen.
+extern const Screen_keys maker_list_keys;
 
 // The list of all records
 // Builds into list the list window titled title, 74 columns wide (more on a
@@ -80,10 +83,12 @@ extern const Screen_keys browse_list_keys;
 void browse_list_build(Browse_list &list, const char *title, int32_t count,
                        Browse_context &context);
 void browse_list_remove(Browse_list &list);
-// Shows the list on index's current entry and runs it until Enter or Esc
-// with type-ahead (digits too when digits is set); leaves index on the
-// chosen entry, or where it was after Esc, and hides the list.
-void browse_list_run(Browse_list &list, Index &index, Type_ahead &prefix, Keys *keys, bool digits);
+// Shows the list on index's current entry and runs it with the keys of
+// table until Enter or Esc with type-ahead (digits too when digits is set);
+// leaves index on the chosen entry, or where it was after Esc, and hides the
+// list.
+void browse_list_run(Browse_list &list, const Screen_keys &table, Index &index, Type_ahead &prefix,
+                     Keys *keys, bool digits);
 
 // Browsing keys
 // The actions of a browse screen's key table (each screen has its own:

@@ -99,6 +99,10 @@ const Screen_keys phone_keys = {
     phone_rows, std::size(phone_rows), "  ",
     "Esc goes back to the browse screen; from there Esc leads back to the main menu, where "
     "Quit Program ends Zorvik."};
+const Screen_keys maker_phone_keys = {
+    phone_rows, std::size(phone_rows), "  ",
+    "Esc goes back to the manufacturer screen; from there Esc leads back to the product "
+    "screen, and Esc there to the main menu, where Quit Program ends Zorvik."};
 
 const char NO_PRODUCTS[] = "No products for this manufacturer";
 
@@ -170,6 +174,8 @@ int16_t Manuf_screen::loop() {
 }
 
 void Manuf_screen::browse(bool from_product, Record_number product) {
+  bool opened_before = opened_from_product;
+  opened_from_product = from_product;
   const Screen_keys &table = from_product ? maker_keys : browse_keys;
   unsigned shown = from_product ? FROM_PRODUCT : FROM_MENU;
   browse_list_build(list, " Manufacturers List ", manuf1.count, lists);
@@ -191,6 +197,7 @@ void Manuf_screen::browse(bool from_product, Record_number product) {
   browse_list_remove(list);
   form.hide();
   prod_list_hide();
+  opened_from_product = opened_before;
 }
 
 void Manuf_screen::maker_browse(Record_number manufacturer, Record_number product) {
@@ -373,7 +380,8 @@ int Manuf_screen::prod_list_hide() {
 
 void Manuf_screen::show_list() {
   lists.listing.mode = list_index_order;
-  browse_list_run(list, manuf1, lists.prefix, keys, false);
+  browse_list_run(list, opened_from_product ? maker_list_keys : browse_list_keys, manuf1,
+                  lists.prefix, keys, false);
   form_update(manuf1.get(INDEX_CURRENT, 1), 1);
 }
 
@@ -459,10 +467,10 @@ void Manuf_screen::show_phones(Record_number record) {
     pick_show(phones_list.pick);
   }
   wind_show(window, nullptr, 3, -1, 0, WIND_ROW_ABSOLUTE | WIND_COLUMN_RIGHT | WIND_LEVEL_TOP);
-  screen_keys_help_bar(phone_keys);
+  const Screen_keys &table = opened_from_product ? maker_phone_keys : phone_keys;
+  screen_keys_help_bar(table);
   wind_select(window);
-  for (uint16_t key;
-       screen_keys_action(phone_keys, key = screen_keys_read(phone_keys)) != phone_close;)
+  for (uint16_t key; screen_keys_action(table, key = screen_keys_read(table)) != phone_close;)
     keys_event(keys, key);
   wind_remove(window);
 }

@@ -54,6 +54,9 @@ public:
   Link_run phone_run;                // the further phones shown, read as drawn
   char phone_line[PHONE_LINE_SIZE];
   Browse_list list; // " Manufacturers List ", while loop runs
+  // Opened with M from the product screen, where Esc then leads back: the
+  // help of its list and phones says so
+  bool opened_from_product = false;
   // What the lists and the searches work on: the listing of manuf1 order,
   // the typed prefix, the conditions and the scan
   Browse_context lists;

@@ -165,7 +165,7 @@ void Product_screen::maker_browse() {
 void Product_screen::show_list() {
   lists.listing.mode = list_index_order;
   help_bar("Working, please wait...", 0);
-  browse_list_run(list, prod2, lists.prefix, keys, true);
+  browse_list_run(list, browse_list_keys, prod2, lists.prefix, keys, true);
   form_update(prod2.get(INDEX_CURRENT, 1), 1);
 }
 
