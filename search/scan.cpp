@@ -213,8 +213,9 @@ bool Search_scan::pass_spread(const Scan_source &source, int workers) {
   std::vector<Scan_matcher> matchers(static_cast<size_t>(workers), matcher);
   std::vector<std::vector<uint64_t>> own(static_cast<size_t>(workers));
   std::vector<int64_t> got(static_cast<size_t>(pieces), 0);
+  auto wanted_of = [&](int64_t p) { return std::min(per, pass_records - (from + p * per) + 1); };
   auto piece = [&](int64_t p, int w) {
-    const int64_t n = from + p * per, wanted = std::min(per, pass_records - n + 1);
+    const int64_t n = from + p * per, wanted = wanted_of(p);
     std::vector<uint64_t> &words = own[static_cast<size_t>(w)];
     words.assign(static_cast<size_t>(((n & 63) + wanted) / 64 + 1), 0);
     int64_t read = chunk_mark(readers, w, size, matchers[static_cast<size_t>(w)], spread_buffer(w),
@@ -233,7 +234,7 @@ bool Search_scan::pass_spread(const Scan_source &source, int workers) {
   bool short_read = false;
   for (int64_t p = 0; p < done && !short_read; p++) {
     pass_next += got[static_cast<size_t>(p)];
-    short_read = got[static_cast<size_t>(p)] < std::min(per, pass_records - (from + p * per) + 1);
+    short_read = got[static_cast<size_t>(p)] < wanted_of(p);
   }
   readable = static_cast<int32_t>(pass_next - 1);
   // Pieces finished past a stop or a short read mark nothing.
