@@ -1,7 +1,8 @@
 // Ratios of our time to an anchor's, from runs interleaved one with the
 // other: the median and the spread (lowest and highest) of the per-run
 // ratios, as counters of the benchmark. One slow run on a shared machine
-// moves a mean; the median and its spread show what it did.
+// moves a mean; the median and its spread show what it did. And the median
+// of any figures, for the benchmarks that report their times so.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,13 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+// The middle value, or the mean of the two middle ones; 0 for none.
+inline double bench_median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 struct Bench_ratios {
   std::vector<double> values;

@@ -18,18 +18,25 @@ static bool window_on_top(const Window_body *body) { return body->flags & WIND_O
 static bool window_delayed(const Window_body *body) { return body->flags & WIND_DELAYED; }
 static bool delayed_pane(const Pane *pane) { return pane->flags & PANE_DELAYED; }
 
-bool pane_window_cut(const Window_body *body) {
+static bool window_cut(const Window_body *body) {
   const Screen_state &screen = body->view->current;
   return body->row + body->height > screen.rows || body->column + body->width > screen.columns;
 }
 
+bool pane_window_to_image(const Window_body *body) {
+  return !window_on_top(body) || window_cut(body) || window_delayed(body);
+}
+
+bool pane_window_to_screen(const Window_body *body) {
+  return window_shown(body) && !window_delayed(body);
+}
+
 bool pane_to_image(const Pane *pane) {
-  return !window_on_top(pane->body) || pane_window_cut(pane->body) || window_delayed(pane->body) ||
-         delayed_pane(pane);
+  return pane_window_to_image(pane->body) || delayed_pane(pane);
 }
 
 bool pane_to_screen(const Pane *pane) {
-  return window_shown(pane->body) && !window_delayed(pane->body) && !delayed_pane(pane);
+  return pane_window_to_screen(pane->body) && !delayed_pane(pane);
 }
 
 int pane_force(const Pane *pane) { return window_on_top(pane->body) ? 1 : 0; }

@@ -181,9 +181,13 @@ int pane_cursor_owns(const Pane *pane);                // 1 when its cursor is t
 int pane_list_check(List *list);
 
 // Output routing, for the modules that write through panes
-// The window passes the screen's edge: it then writes its image even on top,
-// as the image is all there is of the part the screen cannot show.
-bool pane_window_cut(const Window_body *body);
+// A window's output goes into its image when it is behind another, delayed,
+// or past the screen's edge: on top it then writes its image too, as the
+// image is all there is of the part the screen cannot show. It goes to the
+// screen while the window is shown and not delayed. A pane's output follows
+// its window's, and a delayed pane's goes into the image alone.
+bool pane_window_to_image(const Window_body *body);
+bool pane_window_to_screen(const Window_body *body);
 bool pane_to_image(const Pane *pane);  // output goes into the window image
 bool pane_to_screen(const Pane *pane); // output goes to the screen
 int pane_force(const Pane *pane);      // the force of screen writes: 1 on top

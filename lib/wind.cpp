@@ -71,10 +71,8 @@ static List *list_of(const Window *window) { return list_infer(window->header); 
 static bool shown(const Window *window) { return window->body->owner != 0; }
 static bool on_top(const Window *window) { return window->body->flags & WIND_ON_TOP; }
 static bool delayed(const Window *window) { return window->body->flags & WIND_DELAYED; }
-static bool writes_image(const Window *window) {
-  return !on_top(window) || pane_window_cut(window->body) || delayed(window);
-}
-static bool writes_screen(const Window *window) { return shown(window) && !delayed(window); }
+static bool writes_image(const Window *window) { return pane_window_to_image(window->body); }
+static bool writes_screen(const Window *window) { return pane_window_to_screen(window->body); }
 
 static int level_of(const Window *window) {
   return shown(window) ? window->header->levels[window->body->owner] : 0;

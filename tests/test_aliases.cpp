@@ -5,17 +5,11 @@
 //   AliasesBuiltin - the repository's own table
 #include <gtest/gtest.h>
 
+#include "tests/diagnostics_text.h"
 #include "tools/mkdb/aliases.h"
 #include "tools/mkdb/names.h"
 
 namespace {
-
-std::string messages(const Diagnostics &d) {
-  std::string all;
-  for (const std::string &m : d.messages)
-    all += m + "\n";
-  return all;
-}
 
 std::string joined_key(const Alias_table &table, const char *name) {
   return aliases_apply(table, names_key(name).key);
@@ -31,7 +25,7 @@ TEST(AliasesRead, NamesAreComparedByTheirKeys) {
                          "Apple Computer, Inc.|Apple|rename\r\nABB | A.B.B. AG | one group\n",
                          &table, &d),
             0)
-      << messages(d);
+      << all_messages(d);
   EXPECT_EQ(joined_key(table, "AMD Inc."), "ADVANCED MICRO DEVICES");
   EXPECT_EQ(joined_key(table, "A.M.D."), "ADVANCED MICRO DEVICES");
   EXPECT_EQ(joined_key(table, "APPLE COMPUTER INC"), "APPLE");
@@ -47,7 +41,7 @@ TEST(AliasesRead, ALaterTableTakesThePlaceOfAnEarlierOne) {
   Diagnostics d;
   ASSERT_EQ(aliases_read("one", "Foo | Bar | spelling\nBaz | Baz | one company\n", &table, &d), 0);
   ASSERT_EQ(aliases_read("two", "Foo | Qux | rename\nBaz | Quux | rename\n", &table, &d), 0)
-      << messages(d);
+      << all_messages(d);
   EXPECT_EQ(joined_key(table, "Foo"), "QUX");
   EXPECT_EQ(joined_key(table, "Baz"), "QUUX");
   EXPECT_EQ(table.one_company.count("BAZ"), 0u);
@@ -77,7 +71,7 @@ TEST(AliasesRead, EachFaultNamesItsLineAndTheTableStaysAsItWas) {
     ASSERT_EQ(aliases_read("base", "Keep | Kept | x\n", &table, &first), 0);
     Diagnostics d;
     EXPECT_EQ(aliases_read("t", c.bytes, &table, &d), -1) << c.bytes;
-    EXPECT_EQ(messages(d).find(c.message), 0u) << c.bytes << "\n" << messages(d);
+    EXPECT_EQ(all_messages(d).find(c.message), 0u) << c.bytes << "\n" << all_messages(d);
     EXPECT_EQ(table.joins.size(), 1u) << c.bytes;
     EXPECT_EQ(joined_key(table, "Keep"), "KEPT") << c.bytes;
   }
@@ -86,7 +80,7 @@ TEST(AliasesRead, EachFaultNamesItsLineAndTheTableStaysAsItWas) {
 TEST(AliasesBuiltin, ReadsCleanAndEveryLineJoinsOrKeepsWhole) {
   Alias_table table;
   Diagnostics d;
-  ASSERT_EQ(aliases_read(ALIASES_BUILTIN_NAME, aliases_builtin, &table, &d), 0) << messages(d);
+  ASSERT_EQ(aliases_read(ALIASES_BUILTIN_NAME, aliases_builtin, &table, &d), 0) << all_messages(d);
   EXPECT_EQ(d.warnings, 0);
   EXPECT_GE(table.joins.size(), 10u);
   for (const char *name : {"AMD", "Apple Computer Inc", "Dell Computer Corp.", "Epson", "MSI"})

@@ -39,6 +39,7 @@
 
 #include "db/cp437.h"
 #include "tests/app_harness.h"
+#include "tests/diagnostics_text.h"
 #include "tools/mkdb/catalogue.h"
 #include "tools/mkdb/import.h"
 #include "tools/mkdb/registry.h"
@@ -59,13 +60,6 @@ Import_sources fixture_sources() {
   s.usb = fixtures + "usb.ids";
   s.pnp = fixtures + "pnp.ids";
   return s;
-}
-
-std::string messages(const Diagnostics &d) {
-  std::string all;
-  for (const std::string &m : d.messages)
-    all += m + "\n";
-  return all;
 }
 
 struct Imported {
@@ -132,7 +126,7 @@ std::string fixture_options(const std::string &usb = fixtures + "usb.ids") {
 TEST(ImportFixtureLists, MakersAreMergedByNameNotByNumber) {
   Imported in;
   import_into(fixture_sources(), &in);
-  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  ASSERT_EQ(in.result, 0) << all_messages(in.diagnostics);
   const Manuf_record *quorvane = in.maker("Quorvane Systems Corporation");
   ASSERT_NE(quorvane, nullptr);
   // IEEE names it; two USB vendors, a PCI vendor, a PnP id and six blocks
@@ -164,7 +158,7 @@ TEST(ImportFixtureLists, MakersAreMergedByNameNotByNumber) {
 TEST(ImportFixtureLists, CodesFollowTheNamesAndEveryRecordIsOrdered) {
   Imported in;
   import_into(fixture_sources(), &in);
-  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  ASSERT_EQ(in.result, 0) << all_messages(in.diagnostics);
   for (size_t i = 0; i < in.catalogue.manufs.size(); i++) {
     EXPECT_EQ(in.catalogue.manufs[i].code, static_cast<int32_t>(i + 1));
     if (i > 0) {
@@ -176,7 +170,7 @@ TEST(ImportFixtureLists, CodesFollowTheNamesAndEveryRecordIsOrdered) {
 TEST(ImportFixtureLists, AddressIsTheMostFrequentOfTheIeeeBlocks) {
   Imported in;
   import_into(fixture_sources(), &in);
-  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  ASSERT_EQ(in.result, 0) << all_messages(in.diagnostics);
   // three blocks at Fennick Road (one with odd spacing, one in mam.txt)
   // against one in Ostrava; the CSV block's address is split otherwise
   const Manuf_record *quorvane = in.maker("Quorvane Systems Corporation");
@@ -197,7 +191,7 @@ TEST(ImportFixtureLists, AddressIsTheMostFrequentOfTheIeeeBlocks) {
 TEST(ImportFixtureLists, TextsGoToCodePage437AndAreCutToTheirFields) {
   Imported in;
   import_into(fixture_sources(), &in);
-  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  ASSERT_EQ(in.result, 0) << all_messages(in.diagnostics);
   // a word with a letter code page 437 lacks loses all its accents
   const Manuf_record *lodz = in.maker("Lodz Elektronika Sp. z o.o.");
   ASSERT_NE(lodz, nullptr);
@@ -224,7 +218,7 @@ TEST(ImportFixtureLists, TextsGoToCodePage437AndAreCutToTheirFields) {
 TEST(ImportFixtureLists, EveryIdIsAProductOfItsMaker) {
   Imported in;
   import_into(fixture_sources(), &in);
-  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  ASSERT_EQ(in.result, 0) << all_messages(in.diagnostics);
   struct Expected {
     const char *name, *platform, *type, *notes;
   };
@@ -277,7 +271,7 @@ TEST(ImportFixtureLists, EveryIdIsAProductOfItsMaker) {
 TEST(ImportFixtureLists, PrivateBlocksUnderOneMaker) {
   Imported in;
   import_into(fixture_sources(), &in);
-  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  ASSERT_EQ(in.result, 0) << all_messages(in.diagnostics);
   const Manuf_record *withheld = in.maker(IDS_PRIVATE_MAKER);
   ASSERT_NE(withheld, nullptr);
   EXPECT_STREQ(withheld->comments, "The IEEE does not publish who holds these blocks");
@@ -307,7 +301,7 @@ TEST(ImportFixtureLists, SummaryLines) {
   write_bytes(sources.pci, "#\tVersion: 2031.02.03\n" + read_file(sources.pci));
   Imported in;
   import_into(sources, &in);
-  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  ASSERT_EQ(in.result, 0) << all_messages(in.diagnostics);
   std::vector<std::string> expected = {
       "read: " + folder + "oui.txt (MA-L, file of 2000-02-29): 10 assignments",
       "read: " + folder + "mam.txt (MA-M, file of 2000-02-29): 1 assignment",
@@ -357,7 +351,7 @@ const Manuf_record *maker_with(const Imported &in, const std::string &id) {
 TEST(ImportMerge, EachWayOneCompanyIsWrittenIsOneMaker) {
   Imported in;
   import_into(merge_sources(), &in);
-  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  ASSERT_EQ(in.result, 0) << all_messages(in.diagnostics);
   struct Case {
     const char *why;
     std::vector<const char *> ids; // one maker
@@ -398,7 +392,7 @@ TEST(ImportMerge, EachWayOneCompanyIsWrittenIsOneMaker) {
 TEST(ImportMerge, ShortNamesApartWhereTheySayTheyDiffer) {
   Imported in;
   import_into(merge_sources(), &in);
-  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  ASSERT_EQ(in.result, 0) << all_messages(in.diagnostics);
   struct Case {
     const char *why, *a, *b;
   };
@@ -420,7 +414,7 @@ TEST(ImportMerge, ShortNamesApartWhereTheySayTheyDiffer) {
 TEST(ImportMerge, NamesAndAddressesFittedNotCut) {
   Imported in;
   import_into(merge_sources(), &in);
-  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  ASSERT_EQ(in.result, 0) << all_messages(in.diagnostics);
   struct Case {
     const char *id, *name, *address1, *address2;
   };
@@ -461,9 +455,9 @@ TEST(ImportMerge, AnAliasTableWithAFaultIsAnError) {
   Imported in;
   import_into(sources, &in);
   EXPECT_EQ(in.result, -1);
-  EXPECT_NE(messages(in.diagnostics).find(folder + "aliases.txt:1: error: expected ALIAS"),
+  EXPECT_NE(all_messages(in.diagnostics).find(folder + "aliases.txt:1: error: expected ALIAS"),
             std::string::npos)
-      << messages(in.diagnostics);
+      << all_messages(in.diagnostics);
 }
 
 // --------------------------------------------------------------- ImportIds
@@ -523,7 +517,7 @@ std::string vendor_of(const Imported &in, const std::string &platform, const std
 TEST(ImportIds, TheLongestBlockHoldingAnAddressNamesItsMaker) {
   Imported in;
   import_into(block_sources(), &in);
-  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  ASSERT_EQ(in.result, 0) << all_messages(in.diagnostics);
   struct Case {
     const char *address;
     std::vector<std::string> holders;
@@ -563,7 +557,7 @@ TEST(ImportIds, TheLongestBlockHoldingAnAddressNamesItsMaker) {
 TEST(ImportIds, VendorIdsOfEachListAndPnpIds) {
   Imported in;
   import_into(block_sources(), &in);
-  ASSERT_EQ(in.result, 0) << messages(in.diagnostics);
+  ASSERT_EQ(in.result, 0) << all_messages(in.diagnostics);
   struct Case {
     const char *platform, *id, *maker;
   };
@@ -611,7 +605,7 @@ TEST(ImportListShapes, CsvAddressesAreSplitAtTheirCountry) {
                       "MA-L,A0A0A0,Somebody,\"" + c.address + "\"\n";
     Registry_list list;
     Diagnostics d;
-    ASSERT_EQ(registry_read_ieee("x.csv", csv, &list, &d), 0) << messages(d);
+    ASSERT_EQ(registry_read_ieee("x.csv", csv, &list, &d), 0) << all_messages(d);
     ASSERT_EQ(list.companies.size(), 1u);
     for (int l = 0; l < 3; l++)
       EXPECT_EQ(list.text(list.companies[0].address[l]), c.lines[l]) << c.address << " line " << l;
@@ -623,10 +617,10 @@ TEST(ImportListShapes, UnknownClassSectionIsAWarningAndSkipped) {
                           "\t01  sub\nZZ 02  Again\n";
   Registry_list list;
   Diagnostics d;
-  ASSERT_EQ(registry_read_ids("usb.ids", usb, Registry::usb, &list, &d), 0) << messages(d);
-  EXPECT_EQ(d.warnings, 1) << messages(d);
-  EXPECT_NE(messages(d).find("usb.ids:5: warning: a section \"ZZ\""), std::string::npos)
-      << messages(d);
+  ASSERT_EQ(registry_read_ids("usb.ids", usb, Registry::usb, &list, &d), 0) << all_messages(d);
+  EXPECT_EQ(d.warnings, 1) << all_messages(d);
+  EXPECT_NE(all_messages(d).find("usb.ids:5: warning: a section \"ZZ\""), std::string::npos)
+      << all_messages(d);
   EXPECT_EQ(list.companies.size(), 1u);
   EXPECT_EQ(list.devices.size(), 1u);
 }
@@ -642,7 +636,7 @@ TEST(ImportListShapes, ManyBlocksOfOneCompanyEndWithTheirCount) {
   }
   Registry_list list;
   Diagnostics d;
-  ASSERT_EQ(registry_read_ieee("oui.txt", oui, &list, &d), 0) << messages(d);
+  ASSERT_EQ(registry_read_ieee("oui.txt", oui, &list, &d), 0) << all_messages(d);
   Catalogue c;
   Import_summary s;
   ASSERT_EQ(import_list(list, {}, &c, &s, &d), 0);
@@ -663,7 +657,7 @@ TEST(ImportListShapes, RealRangesGiveTheirBlockIds) {
   Registry_list list;
   Diagnostics d;
   for (const std::string *text : {&mam, &mas, &iab})
-    ASSERT_EQ(registry_read_ieee("list.txt", *text, &list, &d), 0) << messages(d);
+    ASSERT_EQ(registry_read_ieee("list.txt", *text, &list, &d), 0) << all_messages(d);
   ASSERT_EQ(list.companies.size(), 3u);
   EXPECT_EQ(std::string(list.companies[0].label) + " " + list.companies[0].id, "MAM 741AE09");
   EXPECT_EQ(std::string(list.companies[1].label) + " " + list.companies[1].id, "MAS 70B3D5F2F");
@@ -718,7 +712,7 @@ TEST(ImportBadInput, DamagedListsNameTheirLine) {
                      : registry_read_ids("list", c.bytes,
                                          c.kind == usb ? Registry::usb : Registry::pci, &list, &d);
     EXPECT_EQ(result, -1) << c.bytes;
-    EXPECT_EQ(messages(d).find(c.message), 0u) << c.bytes << "\n" << messages(d);
+    EXPECT_EQ(all_messages(d).find(c.message), 0u) << c.bytes << "\n" << all_messages(d);
     EXPECT_TRUE(list.companies.empty() && list.devices.empty()) << c.bytes;
   }
 }
@@ -744,8 +738,8 @@ TEST(ImportBadInput, NamedListsMissingOrNotFilesAreErrors) {
     Alias_table aliases;
     Diagnostics d;
     EXPECT_EQ(import_read(sources, &list, &aliases, &d), -1) << c.path;
-    EXPECT_NE(messages(d).find(c.message), std::string::npos) << messages(d);
-    EXPECT_EQ(messages(d).find("Invalid argument"), std::string::npos) << messages(d);
+    EXPECT_NE(all_messages(d).find(c.message), std::string::npos) << all_messages(d);
+    EXPECT_EQ(all_messages(d).find("Invalid argument"), std::string::npos) << all_messages(d);
   }
 }
 
@@ -830,9 +824,9 @@ TEST(ImportBadInput, UnusualLinesWarnOnceEach) {
                      ? registry_read_pnp("list", c.bytes, &list, &d)
                      : registry_read_ids("list", c.bytes,
                                          c.kind == usb ? Registry::usb : Registry::pci, &list, &d);
-    ASSERT_EQ(result, 0) << c.bytes << messages(d);
-    EXPECT_EQ(d.warnings, 1) << c.bytes << messages(d);
-    EXPECT_EQ(messages(d).find(c.warning), 0u) << c.bytes << "\n" << messages(d);
+    ASSERT_EQ(result, 0) << c.bytes << all_messages(d);
+    EXPECT_EQ(d.warnings, 1) << c.bytes << all_messages(d);
+    EXPECT_EQ(all_messages(d).find(c.warning), 0u) << c.bytes << "\n" << all_messages(d);
     std::vector<std::string> companies;
     for (const Registry_company &company : list.companies)
       companies.push_back(std::string(company.label) + " " + company.id + " " +
@@ -856,10 +850,10 @@ TEST(ImportBadInput, TooManyUnusualLinesAreAnError) {
   EXPECT_EQ(registry_read_ids("usb.ids", usb, Registry::usb, &list, &d), -1);
   EXPECT_EQ(d.warnings, static_cast<int>(REGISTRY_UNUSUAL_MAX));
   EXPECT_EQ(d.errors, 1);
-  EXPECT_NE(messages(d).find("usb.ids:" + std::to_string(REGISTRY_UNUSUAL_MAX + 1) +
-                             ": error: more than " + std::to_string(REGISTRY_UNUSUAL_MAX)),
+  EXPECT_NE(all_messages(d).find("usb.ids:" + std::to_string(REGISTRY_UNUSUAL_MAX + 1) +
+                                 ": error: more than " + std::to_string(REGISTRY_UNUSUAL_MAX)),
             std::string::npos)
-      << messages(d);
+      << all_messages(d);
   EXPECT_TRUE(list.companies.empty() && list.texts.empty() && list.sources.empty());
   // one fewer is read, every line with its warning
   usb.erase(usb.rfind("00"));
@@ -1130,7 +1124,7 @@ int32_t code_of(const Installed_import &run, const std::string &id) {
 TEST(ImportInstalled, LargeCompaniesAreOneMakerEach) {
   const Installed_import *run = installed_import();
   SKIP_UNLESS_INSTALLED(run);
-  ASSERT_EQ(run->in.result, 0) << messages(run->in.diagnostics);
+  ASSERT_EQ(run->in.result, 0) << all_messages(run->in.diagnostics);
   struct Company {
     const char *name;
     std::vector<const char *> ids;
@@ -1195,7 +1189,7 @@ TEST(ImportInstalled, LargeCompaniesAreOneMakerEach) {
 TEST(ImportInstalled, ShortNamesInTwoCountriesStayApart) {
   const Installed_import *run = installed_import();
   SKIP_UNLESS_INSTALLED(run);
-  ASSERT_EQ(run->in.result, 0) << messages(run->in.diagnostics);
+  ASSERT_EQ(run->in.result, 0) << all_messages(run->in.diagnostics);
   struct Pair {
     const char *name, *a, *b;
     bool guarded;
@@ -1240,7 +1234,7 @@ TEST(ImportInstalled, TheCatalogueChecksCleanAndRoundTrips) {
 TEST(ImportInstalled, NoTextIsCutInsideANumber) {
   const Installed_import *run = installed_import();
   SKIP_UNLESS_INSTALLED(run);
-  ASSERT_EQ(run->in.result, 0) << messages(run->in.diagnostics);
+  ASSERT_EQ(run->in.result, 0) << all_messages(run->in.diagnostics);
   const Import_summary &s = run->in.summary;
   EXPECT_EQ(s.names.cut_in_number, 0u);
   EXPECT_EQ(s.address_lines.cut_in_number, 0u);

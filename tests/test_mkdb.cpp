@@ -62,6 +62,7 @@
 #include "db/cp437.h"
 #include "db/links.h"
 #include "db/switch.h"
+#include "tests/diagnostics_text.h"
 #include "tools/mkdb/catalogue.h"
 #include "tools/mkdb/csv.h"
 #include "tools/mkdb/out_file.h"
@@ -98,13 +99,6 @@ void write_all(const fs::path &path, const std::string &bytes) {
 
 size_t entries_in(const fs::path &dir) {
   return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
-
-std::string all_messages(const Diagnostics &d) {
-  std::string text;
-  for (const std::string &m : d.messages)
-    text += m + "\n";
-  return text;
 }
 
 // ------------------------------------------------------------ MkdbCp437
@@ -1101,6 +1095,11 @@ TEST_F(MkdbCatalogue, CheckShowsTheFirstProblemsAndCountsTheRest) {
   EXPECT_EQ(catalogue_check(out.string(), 5, &summary, &d), -1);
   ASSERT_EQ(d.messages.size(), 6u) << all_messages(d);
   EXPECT_NE(d.messages[5].find("... and "), std::string::npos) << d.messages[5];
+  // dump counts them the same way before it tells what it could write
+  Diagnostics dumped;
+  EXPECT_EQ(catalogue_dump(out.string(), (root / "dump").string(), 5, &dumped), -1);
+  ASSERT_GT(dumped.messages.size(), 6u) << all_messages(dumped);
+  EXPECT_EQ(dumped.messages[5], d.messages[5]) << all_messages(dumped);
 }
 
 // ------------------------------------------------------------ MkdbSample

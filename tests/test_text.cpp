@@ -2,7 +2,8 @@
 //
 // Suites:
 //   TextCase   - ASCII letter case, every other byte kept
-//   TextBlanks - the one set of blanks: trimmed, and runs made one space
+//   TextBlanks - the one set of blanks: trimmed, runs made one space, and
+//                the words between them
 //   TextUnicode - the forms of plain characters folded, and what separates
 //                 words
 #include <gtest/gtest.h>
@@ -59,6 +60,23 @@ TEST(TextBlanks, TrimmedAndFoldedWithOneSet) {
     EXPECT_TRUE(text_is_blank(c)) << int(c);
   for (char c : std::string("\v\fx\0", 4))
     EXPECT_FALSE(text_is_blank(c)) << int(c);
+}
+
+TEST(TextBlanks, WordsLieBetweenRunsOfBlanks) {
+  struct Case {
+    const char *text;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"1 Main St  Tallow Bay CA US 95001",
+       {"1", "Main", "St", "Tallow", "Bay", "CA", "US", "95001"}},
+      {" \tS DE RL\r\n", {"S", "DE", "RL"}},
+      {"Co.,Ltd \v", {"Co.,Ltd", "\v"}}, // a vertical tab is no blank
+      {" \t\r\n ", {}},
+      {"", {}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(text_words(c.text), c.words) << c.text;
 }
 
 TEST(TextUnicode, FormsOfPlainCharactersAreFolded) {

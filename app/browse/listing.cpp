@@ -50,15 +50,20 @@ struct Line {
   }
 };
 
+// At most most characters of from, ended, into to (most + 1 bytes): a
+// record's field need not end within it.
+void text_copy(char *to, const char *from, size_t most) {
+  size_t length = strnlen(from, most);
+  memcpy(to, from, length);
+  to[length] = '\0';
+}
+
 // Puts the first filled field of column into text (LIST_LINE_SIZE bytes,
 // more than any field holds), trimmed when the list trims; "" when none is.
 void column_text(const List_column &column, const void *record, bool trimmed, char *text) {
   for (int16_t turn = 0; turn < column.field_count; turn++) {
     const Column &field = *column.fields[turn];
-    const char *at = static_cast<const char *>(record) + field.offset;
-    size_t length = strnlen(at, field.size - 1);
-    memcpy(text, at, length);
-    text[length] = '\0';
+    text_copy(text, static_cast<const char *>(record) + field.offset, field.size - 1);
     if (trimmed)
       strrtrim(strltrim(text));
     if (text[0] != '\0')
@@ -79,9 +84,7 @@ void line_make(Record_list list, int screen_columns, const void *record, const c
       line.append(&BAR, 1);
     char field[LIST_LINE_SIZE];
     if (column.table != columns.columns[0].table) {
-      size_t length = strnlen(other, sizeof field - 1);
-      memcpy(field, other, length);
-      field[length] = '\0';
+      text_copy(field, other, sizeof field - 1);
     } else if (column.fields[0]->kind == Column_kind::price) {
       Le_float32 price;
       memcpy(&price, static_cast<const char *>(record) + column.fields[0]->offset, sizeof price);
@@ -156,7 +159,7 @@ void listing_price_text(double price, int width, char *text, size_t size) {
 
 List_widths listing_widths(const List_columns &list, int screen_columns) {
   List_widths widths{};
-  int spare = std::max(screen_columns - LIST_SCREEN_COLUMNS, 0);
+  int spare = std::max(screen_columns - LAYOUT_SCREEN_COLUMNS, 0);
   for (int16_t k = 0; k < list.count; k++) {
     const List_column &column = list.columns[k];
     int grown = std::min(spare, std::max(whole_width(column) - column.shown, 0));
@@ -211,7 +214,9 @@ const char *listing_manuf_item(Listing &listing, int item) {
 
 namespace {
 
-constexpr const char maker_error_text[] = " *** Error ***";
+// The product list's text for a product that cannot be read, and in place of
+// a maker that cannot be found or read.
+constexpr const char product_list_error[] = " *** Error ***";
 
 const char *maker_name(Listing &listing, int32_t code) {
   if (listing.makers_from != listing.manufacturers) {
@@ -223,20 +228,18 @@ const char *maker_name(Listing &listing, int32_t code) {
   }
   if (listing.all_makers_read) {
     const char *name = maker_names_find(listing.all_makers, code);
-    return name != nullptr ? name : maker_error_text;
+    return name != nullptr ? name : product_list_error;
   }
   Maker_name &slot = listing.makers[static_cast<uint32_t>(code) % MAKER_CACHE_SLOTS];
   if (slot.known && slot.code == code)
     return slot.name;
   Record_number maker = index_fence_find(*listing.manuf3, listing.maker_fence, code);
-  const char *name = maker_error_text;
+  const char *name = product_list_error;
   if (maker != -1 && records_read(*listing.manufacturers, maker, listing.manufacturer) == 0)
     name = listing.manufacturer.name;
   slot.code = code;
   slot.known = true;
-  size_t length = strnlen(name, sizeof slot.name - 1);
-  memcpy(slot.name, name, length);
-  slot.name[length] = '\0';
+  text_copy(slot.name, name, sizeof slot.name - 1);
   return slot.name;
 }
 
@@ -246,7 +249,7 @@ const char *listing_product_item(Listing &listing, int item) {
   if (listing.mode != list_search_results && listing.mode != list_index_order)
     return unknown_mode_text;
   if (records_read(*listing.records, listing_record(listing, item), listing.product) == -1)
-    return " *** Error ***";
+    return product_list_error;
   listing_product_line(listing.product, maker_name(listing, listing.product.manuf_code),
                        layout_screen_columns(), listing.line);
   return listing.line;

@@ -42,10 +42,9 @@ constexpr int TYPE_AHEAD_MAX = 64; // longest typed prefix
 constexpr int MAKER_CACHE_SLOTS = 256;
 constexpr int MAKER_NAME_SIZE = sizeof(Manuf_record::name); // whole, for a wide screen
 
-// The screen width the lists are laid out for, and at which they are as
-// they always were: a narrower screen gets the same lines (cut by their
-// windows), a wider one wider lines.
-constexpr int LIST_SCREEN_COLUMNS = 80;
+// At the screen width the windows are made for (LAYOUT_SCREEN_COLUMNS) the
+// lines are as they always were: a narrower screen gets the same lines (cut
+// by their windows), a wider one wider lines.
 static_assert(records_list_width(records_list_columns(Record_list::manufacturers)) == 72 &&
                   records_list_width(records_list_columns(Record_list::products)) == 72 &&
                   records_list_width(records_list_columns(Record_list::maker_products)) == 74,

@@ -29,9 +29,13 @@ int layout_rows(int taken) {
   return std::max(rows - taken, 1);
 }
 
-int layout_screen_columns() { return view_validate(view) == 0 ? view->current.columns : 80; }
+int layout_screen_columns() {
+  return view_validate(view) == 0 ? view->current.columns : LAYOUT_SCREEN_COLUMNS;
+}
 
-int layout_columns(int columns) { return columns + std::max(layout_screen_columns() - 80, 0); }
+int layout_columns(int columns) {
+  return columns + std::max(layout_screen_columns() - LAYOUT_SCREEN_COLUMNS, 0);
+}
 
 void layout_watch(Layout_hook hook, void *context) {
   Watcher watcher{hook, context};

@@ -31,7 +31,10 @@ int layout_rows(int taken);
 inline constexpr int LAYOUT_LIST_TAKEN = 6;
 
 // Columns
-// The screen's columns (80 while there is no screen).
+// The screen width the windows are made for; the lists' lines are laid out
+// for it too (app/browse/listing.h), and widen with their windows.
+inline constexpr int LAYOUT_SCREEN_COLUMNS = 80;
+// The screen's columns (LAYOUT_SCREEN_COLUMNS while there is no screen).
 int layout_screen_columns();
 // The columns of a window that is columns wide on an 80-column screen: as
 // many more as the screen has beyond 80; a narrower screen keeps columns.

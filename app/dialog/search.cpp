@@ -266,6 +266,11 @@ bool Search::rows_fetch() {
   return true;
 }
 
+Record_number Search::highlighted() const {
+  return pick->current >= 0 && pick->current < found() ? results[static_cast<size_t>(pick->current)]
+                                                       : -1;
+}
+
 // Room for one more result: false at the cap, or when memory runs out.
 bool Search::room_for_one_more() {
   if (found() >= most)
@@ -407,8 +412,9 @@ Record_number Search::loop() {
       chosen = true;
       done = true;
     } else if (action == result_copy) {
-      if (copy != nullptr && pick->current >= 0 && pick->current < found())
-        copy(context, results[static_cast<size_t>(pick->current)]);
+      Record_number record = highlighted();
+      if (copy != nullptr && record != -1)
+        copy(context, record);
     } else if (action != result_held) {
       if (key == KEY_DOWN && pick->current + 1 >= found())
         look_ahead(1);
@@ -419,5 +425,5 @@ Record_number Search::loop() {
   }
   help_bar_pop();
   wind_hide(window);
-  return chosen && pick->current >= 0 && pick->current < found() ? results[pick->current] : -1;
+  return chosen ? highlighted() : -1;
 }

@@ -124,6 +124,8 @@ private:
   Layout_line kept;      // its line across changes of size
   static void fit(void *context);
   bool rows_fetch();
+  // The record of the highlighted result, or -1 on the spare line past them.
+  Record_number highlighted() const;
   bool room_for_one_more();
   Record_number fetch(Directions direction);
   void count_title_show();

@@ -24,6 +24,7 @@
 
 #include "bench/bench_child.h"
 #include "bench/bench_data.h"
+#include "bench/bench_ratio.h"
 #include "db/switch.h"
 
 namespace fs = std::filesystem;
@@ -48,12 +49,6 @@ void count_memory(benchmark::State &state, const Bench_run &run, const fs::path 
   state.counters["peak_MiB"] = static_cast<double>(run.peak_kb) / 1024;
   state.counters["written_MiB"] = written / (1024 * 1024);
   state.counters["peak_per_written"] = static_cast<double>(run.peak_kb) * 1024 / written;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t half = values.size() / 2;
-  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 void BM_SyntheticBuild(benchmark::State &state) {
@@ -102,8 +97,8 @@ void BM_CsvBuild(benchmark::State &state) {
     synthetic_seconds.push_back(synthetic.seconds);
   }
   count_memory(state, run, out);
-  state.counters["synthetic_ms"] = median(synthetic_seconds) * 1000;
-  state.counters["csv_per_synthetic"] = median(csv_seconds) / median(synthetic_seconds);
+  state.counters["synthetic_ms"] = bench_median(synthetic_seconds) * 1000;
+  state.counters["csv_per_synthetic"] = bench_median(csv_seconds) / bench_median(synthetic_seconds);
   state.counters["source_MiB"] = static_cast<double>(bytes_in(sources)) / (1024 * 1024);
   fs::remove_all(out);
   fs::remove_all(synthetic_out);
@@ -177,9 +172,9 @@ void BM_CheckVsCat(benchmark::State &state) {
     cats.push_back(read.seconds);
     ratios.push_back(check.seconds / read.seconds);
   }
-  state.counters["check_ms"] = median(checks) * 1000;
-  state.counters["cat_ms"] = median(cats) * 1000;
-  state.counters["ratio"] = median(ratios);
+  state.counters["check_ms"] = bench_median(checks) * 1000;
+  state.counters["cat_ms"] = bench_median(cats) * 1000;
+  state.counters["ratio"] = bench_median(ratios);
   state.counters["ratio_low"] = *std::min_element(ratios.begin(), ratios.end());
   state.counters["ratio_high"] = *std::max_element(ratios.begin(), ratios.end());
   state.counters["peak_MiB"] = static_cast<double>(check.peak_kb) / 1024;

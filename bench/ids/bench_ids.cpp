@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/bench_child.h"
+#include "bench/bench_ratio.h"
 
 namespace fs = std::filesystem;
 
@@ -96,12 +97,6 @@ std::string address_list(long count) {
 // zorvik-find answers 0 or 1 (some not registered); 2 is trouble.
 bool answered(const Bench_run &run) { return run.status == 0 || run.status == 1; }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 void BM_MacListVsAwkJoin(benchmark::State &state) {
   std::string dir = catalogue();
   if (dir.empty() || !fs::exists(OUI_TXT)) {
@@ -124,9 +119,9 @@ void BM_MacListVsAwkJoin(benchmark::State &state) {
     peak = std::max(peak, mine.peak_kb);
     state.SetIterationTime(mine.seconds);
   }
-  state.counters["ours_ms"] = median(ours) * 1e3;
-  state.counters["awk_ms"] = median(theirs) * 1e3;
-  state.counters["ratio"] = median(ratios);
+  state.counters["ours_ms"] = bench_median(ours) * 1e3;
+  state.counters["awk_ms"] = bench_median(theirs) * 1e3;
+  state.counters["ratio"] = bench_median(ratios);
   state.counters["ratio_low"] = *std::min_element(ratios.begin(), ratios.end());
   state.counters["ratio_high"] = *std::max_element(ratios.begin(), ratios.end());
   state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024;

@@ -450,6 +450,24 @@ std::vector<std::string> e2e_clipboard_writes(const std::string &output, size_t 
   return texts;
 }
 
+E2e_options e2e_sized(int rows, int columns) {
+  E2e_options options;
+  options.rows = rows;
+  options.columns = columns;
+  return options;
+}
+
+std::vector<std::string> e2e_cells(const E2e_terminal &term, int rows, int columns) {
+  std::vector<std::string> cells;
+  for (int row = 0; row < rows; row++)
+    for (int column = 0; column < columns; column++) {
+      E2e_cell cell = term.cell(row, column);
+      cells.push_back(cell.text + "/" + std::to_string(cell.foreground) + "/" +
+                      std::to_string(cell.background));
+    }
+  return cells;
+}
+
 std::string e2e_title_row(int columns) {
   const std::string title = " Zorvik! Ver 2.00", help = "F1 Help";
   std::string row = title;

@@ -63,6 +63,9 @@ std::vector<E2e_address> e2e_addresses(const std::string &output, size_t from = 
 // among its selections, gives "(not a clipboard write)".
 std::vector<std::string> e2e_clipboard_writes(const std::string &output, size_t from = 0);
 
+// Options for a terminal of rows x columns, the rest as by default.
+E2e_options e2e_sized(int rows, int columns);
+
 // Zorvik's title row at a width of columns, as row_text gives it: the title
 // at the left, "F1 Help" at the right end with one blank after it.
 std::string e2e_title_row(int columns = 80);
@@ -146,3 +149,7 @@ private:
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   bool alternate_screen_ = false;
 };
+
+// Every cell of the screen's first rows x columns, row by row, as
+// "character/foreground/background": screens compared as the user sees them.
+std::vector<std::string> e2e_cells(const E2e_terminal &term, int rows, int columns);

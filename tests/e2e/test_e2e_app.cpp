@@ -8,7 +8,10 @@
 // directory), EscStops (a long search stopped from the keyboard while its gage
 // shows), Help (F1 and ? through the terminal: the help window over the
 // browse screen, the screen and cursor back after Esc or ?), CopyOut (C: the
-// record as zorvik-find writes it through OSC 52, none on the console).
+// record as zorvik-find writes it through OSC 52, none on the console),
+// CtrlZAndFg... and ResizeDuring... (a long search stopped and continued, or
+// resized, while it works), TheCountGoesOnThroughMouseReports (the count of a
+// long search shows while mouse motion and backdrop clicks come).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -261,8 +264,9 @@ namespace {
 // A copy of the program beside the sample catalogue, with manuf.dat grown
 // to 3 GB of zeros (a sparse file: no disk) and a manuf1 of 20,000,001
 // entries: 20,000,000 naming record 2, then one naming record 1. A search
-// for record 1's name reads past its free reads into a pass over the 3 GB.
-std::filesystem::path long_search_folder() {
+// for record 1's name reads past its free reads into a pass over the 3 GB;
+// one that record 2 matches lists it at once, and its count is that pass.
+std::filesystem::path long_search_folder(long long manuf_bytes = 3LL << 30) {
   namespace fs = std::filesystem;
   fs::path folder = fs::path(testing::TempDir()) / ("zorvik_e2e_long_" + std::to_string(getpid()));
   fs::remove_all(folder);
@@ -273,7 +277,7 @@ std::filesystem::path long_search_folder() {
     if (name == "zorvik" || name.ends_with(".dat") || name.ends_with(".idx"))
       fs::copy_file(entry.path(), folder / name);
   }
-  EXPECT_EQ(truncate((folder / "manuf.dat").c_str(), 3LL << 30), 0);
+  EXPECT_EQ(truncate((folder / "manuf.dat").c_str(), manuf_bytes), 0);
   FILE *index = fopen((folder / "manuf1.idx").c_str(), "wb");
   EXPECT_NE(index, nullptr);
   if (index == nullptr)
@@ -291,23 +295,24 @@ std::filesystem::path long_search_folder() {
   return folder;
 }
 
-// Starts the long search and waits for its gage. Its 20,000,001 entries
-// for the records of a 3 GB manuf.dat are a damage the program warns of
-// first.
-void long_search_start(E2e_terminal &term) {
+// Starts the long search for names holding text and waits until the
+// screen shows `shows`: by default record 1's name, and the gage drawn
+// while working. Its 20,000,001 entries for the records of a 3 GB manuf.dat
+// are a damage the program warns of first.
+void long_search_start(E2e_terminal &term, const std::string &text = "applewhistle",
+                       const std::string &shows = "Esc stops the search") {
   ASSERT_TRUE(term.wait_idle());
   ASSERT_GE(row_of(term, "Catalogue damaged:"), 0);
   key(term, VTERM_KEY_ESCAPE);
   key(term, VTERM_KEY_ENTER);
   type(term, "sm");
-  type(term, "applewhistle");
+  type(term, text);
   for (int prompt = 0; prompt < 6; prompt++)
     key(term, VTERM_KEY_ENTER);
   ASSERT_GE(row_of(term, "Do you want to proceed with the search (Yes or No)?"), 0);
   size_t from = term.output().size();
   term.send("y");
-  ASSERT_TRUE(term.wait_output("Esc stops the search", from, 20000))
-      << "the gage, drawn while working";
+  ASSERT_TRUE(term.wait_output(shows, from, 20000)) << "drawn while working";
 }
 
 } // namespace
@@ -472,6 +477,40 @@ TEST(E2eApp, ResizeDuringALongSearch) {
   term.send_key(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(term.wait_idle(20000));
   EXPECT_EQ(row_of(term, "Quit Program"), 7);
+  term.send("q");
+  ASSERT_TRUE(term.wait_exit());
+  EXPECT_EQ(term.exit_status(), 0);
+  fs::remove_all(folder);
+}
+
+// The count of a long search goes on while the mouse moves over the list
+// and clicks the backdrop: the list comes up at once, the reports come while
+// the count passes over manuf.dat, and the count shows in the frame with no
+// key pressed. No report moves the list.
+TEST(E2eApp, TheCountGoesOnThroughMouseReports) {
+  namespace fs = std::filesystem;
+  fs::path folder = long_search_folder(1LL << 30);
+  E2e_terminal term({(folder / "zorvik").string()});
+  size_t from = term.output().size();
+  long_search_start(term, "o", " Manufacturer Search List ");
+  int first = row_of(term, "Brambleworks Systems");
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(term.cell(first, 5).background, 7) << "the first row highlighted";
+  const std::string reports = "\x1b[<35;20;10M"            // moved, no button held
+                              "\x1b[<35;21;11M"            // and on
+                              "\x1b[<32;22;12M"            // dragged with the left button
+                              "\x1b[<0;1;24M\x1b[<0;1;24m" // a click on the backdrop
+                              "\x1b[<35;23;13M";
+  term.send(reports);
+  ASSERT_TRUE(term.wait_output(" 46 records match ", from, 30000))
+      << "the count, with no key pressed";
+  ASSERT_TRUE(term.wait_idle(30000));
+  EXPECT_GE(row_of(term, " 46 records match "), 0);
+  EXPECT_EQ(term.cell(first, 5).background, 7) << "the highlight stayed";
+  EXPECT_NE(term.cell(first + 1, 5).background, 7);
+  EXPECT_GE(row_of(term, " Manufacturer Search List "), 0) << "the list still waits";
+  key(term, VTERM_KEY_ESCAPE);
+  EXPECT_GE(row_of(term, "Quit Program"), 0);
   term.send("q");
   ASSERT_TRUE(term.wait_exit());
   EXPECT_EQ(term.exit_status(), 0);

@@ -77,17 +77,10 @@ void quit_from_screen(E2e_terminal &term) {
   expect_terminal_back(term);
 }
 
-E2e_options sized(int rows, int columns) {
-  E2e_options options;
-  options.rows = rows;
-  options.columns = columns;
-  return options;
-}
-
 } // namespace
 
 TEST(E2eFaults, Sizes) {
-  E2e_terminal wide({PROGRAM}, sized(100, 300));
+  E2e_terminal wide({PROGRAM}, e2e_sized(100, 300));
   open_manufacturers(wide);
   EXPECT_EQ(wide.cell(0, 254).background, 6) << "the title bar reaches column 255";
   EXPECT_NE(wide.cell(0, 255).background, 6) << "and stops there";
@@ -98,7 +91,7 @@ TEST(E2eFaults, Sizes) {
 
   // Smaller than every window: they are cut at the terminal's edges, and
   // the screens still work.
-  E2e_terminal tiny({PROGRAM}, sized(8, 20));
+  E2e_terminal tiny({PROGRAM}, e2e_sized(8, 20));
   open_manufacturers_as_far_as_shown(tiny);
   EXPECT_GT(expect_addresses_inside(tiny, 8, 20), 0);
   quit_from_screen(tiny);

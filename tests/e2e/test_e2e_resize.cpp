@@ -3,7 +3,9 @@
 // waits for one.
 // Suite: E2eResize - AgreesWithAFreshStart (every cell after a resize as a
 // program started at that size shows it, on the main menu, the manufacturer
-// screen and its list, the product list), ShrunkAndGrownBack (the 80x25 screen
+// screen and its list, the product list and the other phones: grown from
+// 80x25 to 40x120, and started at 12x50 or 25x40 and grown to 80x25),
+// ShrunkAndGrownBack (the 80x25 screen
 // back cell for cell; while small, nothing drawn outside it and the help bar on
 // its bottom row), Bursts (a corner dragged: many sizes in a row end in one
 // correct screen).
@@ -19,13 +21,6 @@ namespace {
 
 const char *const PROGRAM = ZORVIK_BIN_DIR "/zorvik";
 
-E2e_options sized(int rows, int columns) {
-  E2e_options options;
-  options.rows = rows;
-  options.columns = columns;
-  return options;
-}
-
 // Sends each key and waits until the program waits again.
 void send_all(E2e_terminal &term, const std::vector<std::string> &keys) {
   ASSERT_TRUE(term.wait_idle());
@@ -33,18 +28,6 @@ void send_all(E2e_terminal &term, const std::vector<std::string> &keys) {
     term.send(key);
     ASSERT_TRUE(term.wait_idle()) << key;
   }
-}
-
-// Every cell: character and colours.
-std::vector<std::string> cells_of(const E2e_terminal &term, int rows, int columns) {
-  std::vector<std::string> cells;
-  for (int row = 0; row < rows; row++)
-    for (int column = 0; column < columns; column++) {
-      E2e_cell cell = term.cell(row, column);
-      cells.push_back(cell.text + "/" + std::to_string(cell.foreground) + "/" +
-                      std::to_string(cell.background));
-    }
-  return cells;
 }
 
 // The first cell where two screens differ, for the failure message.
@@ -90,40 +73,52 @@ const Case cases[] = {
     {"manufacturer screen", {"\r", "m", "n"}, 1},
     {"manufacturer list", {"\r", "m", "l", "\x1b[B"}, 2},
     {"product list", {"\r", "p", "l"}, 2},
+    {"other phones", {"\r", "m", "+"}, 2},
 };
 
 // What a program started at rows x columns shows after the case's keys.
 std::vector<std::string> fresh_start(const Case &c, int rows, int columns) {
-  E2e_terminal fresh({PROGRAM}, sized(rows, columns));
+  E2e_terminal fresh({PROGRAM}, e2e_sized(rows, columns));
   send_all(fresh, c.keys);
-  std::vector<std::string> cells = cells_of(fresh, rows, columns);
+  std::vector<std::string> cells = e2e_cells(fresh, rows, columns);
   quit(fresh, c.escapes);
   return cells;
 }
 
 } // namespace
 
+// Grown from 80x25, and started small (too small for the title row, for the
+// phone column of the manufacturer screen, for the lists' columns) and grown
+// to 80x25.
 TEST(E2eResize, AgreesWithAFreshStart) {
-  for (const Case &c : cases) {
-    std::vector<std::string> wanted = fresh_start(c, 40, 120);
+  struct Sizes {
+    int rows, columns;       // started at
+    int to_rows, to_columns; // resized to
+  };
+  const Sizes sizes[] = {{25, 80, 40, 120}, {12, 50, 25, 80}, {25, 40, 25, 80}};
+  for (const Sizes &s : sizes)
+    for (const Case &c : cases) {
+      std::string what =
+          std::string(c.name) + " from " + std::to_string(s.rows) + "x" + std::to_string(s.columns);
+      std::vector<std::string> wanted = fresh_start(c, s.to_rows, s.to_columns);
 
-    E2e_terminal term({PROGRAM});
-    send_all(term, c.keys);
-    size_t before = term.output().size();
-    term.resize(40, 120);
-    ASSERT_TRUE(term.wait_idle()) << c.name;
-    std::vector<std::string> got = cells_of(term, 40, 120);
-    EXPECT_EQ(got, wanted) << c.name << ": " << first_difference(got, wanted, 120);
-    EXPECT_GT(addresses_inside(term, before, 40, 120), 0) << c.name;
-    quit(term, c.escapes);
-  }
+      E2e_terminal term({PROGRAM}, e2e_sized(s.rows, s.columns));
+      send_all(term, c.keys);
+      size_t before = term.output().size();
+      term.resize(s.to_rows, s.to_columns);
+      ASSERT_TRUE(term.wait_idle()) << what;
+      std::vector<std::string> got = e2e_cells(term, s.to_rows, s.to_columns);
+      EXPECT_EQ(got, wanted) << what << ": " << first_difference(got, wanted, s.to_columns);
+      EXPECT_GT(addresses_inside(term, before, s.to_rows, s.to_columns), 0) << what;
+      quit(term, c.escapes);
+    }
 }
 
 TEST(E2eResize, ShrunkAndGrownBack) {
   for (const Case &c : cases) {
     E2e_terminal term({PROGRAM});
     send_all(term, c.keys);
-    std::vector<std::string> wanted = cells_of(term, 25, 80);
+    std::vector<std::string> wanted = e2e_cells(term, 25, 80);
     size_t before = term.output().size();
     term.resize(20, 60);
     ASSERT_TRUE(term.wait_idle()) << c.name;
@@ -133,7 +128,7 @@ TEST(E2eResize, ShrunkAndGrownBack) {
     EXPECT_EQ(term.row_text(0).find(" Zorvik! Ver 2.00"), 0u) << c.name;
     term.resize(25, 80);
     ASSERT_TRUE(term.wait_idle()) << c.name;
-    std::vector<std::string> got = cells_of(term, 25, 80);
+    std::vector<std::string> got = e2e_cells(term, 25, 80);
     EXPECT_EQ(got, wanted) << c.name << ": " << first_difference(got, wanted, 80);
     quit(term, c.escapes);
   }
@@ -152,9 +147,9 @@ TEST(E2eResize, Bursts) {
   term.resize(33, 90);
   // The program renders once per change it sees, in its own time: the
   // renders go on until the last one shows the final size.
-  std::vector<std::string> got = cells_of(term, 33, 90);
+  std::vector<std::string> got = e2e_cells(term, 33, 90);
   while (got != wanted && term.wait_idle())
-    got = cells_of(term, 33, 90);
+    got = e2e_cells(term, 33, 90);
   EXPECT_EQ(got, wanted) << first_difference(got, wanted, 90);
   // Nothing past the terminal's size at the moment it was drawn: the largest
   // size of the burst bounds every address.

@@ -467,14 +467,22 @@ int record_write(Find_run &run, Record_number number, Index_position position) {
   return 0;
 }
 
+// The search's next result into *number, or -1 there for a record the
+// scan could not read (told by its warning; the scan goes on after it):
+// false once the search has ended.
+bool result_next(Search_context &search, bool first, Record_number *number) {
+  int before = reports;
+  *number = search.next(first);
+  return *number != SEARCH_STOPPED && (*number >= 0 || reports != before);
+}
+
 // The results one by one (from the first, or after those written):
 // each record read where it lies as it is found.
 void results_write(Find_run &run, bool first = true) {
   const Find_options &options = run.options;
   for (; options.limit < 0 || run.found < options.limit; first = false) {
-    int before = reports;
-    Record_number number = run.search.next(first);
-    if (number == SEARCH_STOPPED || (number < 0 && reports == before))
+    Record_number number;
+    if (!result_next(run.search, first, &number))
       break;
     if (number >= 0 && run.filter != nullptr && !run.filter->holds(number))
       continue;
@@ -495,9 +503,8 @@ void results_write(Find_run &run, bool first = true) {
 bool batch_collect(Find_run &run, bool first, std::vector<Batch_result> &results) {
   results.clear();
   while (results.size() < BATCH_RESULTS) {
-    int before = reports;
-    Record_number number = run.search.next(first);
-    if (number == SEARCH_STOPPED || (number < 0 && reports == before))
+    Record_number number;
+    if (!result_next(run.search, first, &number))
       return false;
     first = false;
     if (number >= 0 && run.filter != nullptr && !run.filter->holds(number))
@@ -599,10 +606,9 @@ std::vector<int32_t> makers_matching(const Find_options &options, Database &data
   criteria_add(search, options.makers, options.words);
   std::vector<int32_t> codes;
   for (bool first = true;; first = false) {
-    int before = reports;
-    Record_number number = search.next(first);
+    Record_number number;
     Manuf_record maker;
-    if (number == SEARCH_STOPPED || (number < 0 && reports == before))
+    if (!result_next(search, first, &number))
       break;
     if (number < 0 || records_read(database.manufacturers, number, maker) == -1)
       unreadable_tell(search.order, false);

@@ -442,9 +442,7 @@ int catalogue_check(const std::string &dir, int max_problems, std::string *summa
   if (reading_open_catalogue(dir, &in, &problems) == 0)
     reading_check(&in, &problems, &counts);
   catalogue_check_bytes_read = in.bytes_read;
-  if (problems.count > problems.max)
-    diagnostics->error("... and " + std::to_string(problems.count - problems.max) +
-                       " more problems");
+  problems.tell_rest();
   if (problems.count > 0)
     return -1;
   for (size_t i = 0; i < INDEX_COUNT; i++)

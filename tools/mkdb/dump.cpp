@@ -154,9 +154,7 @@ int catalogue_dump(const std::string &dir, const std::string &out, int max_probl
     return -1;
   Check_counts checked;
   reading_check(&feed.in, &problems, &checked);
-  if (problems.count > problems.max)
-    diagnostics->error("... and " + std::to_string(problems.count - problems.max) +
-                       " more problems");
+  problems.tell_rest();
   // The files' sizes and headers again, for what to hand out: their
   // problems are told above.
   Diagnostics told;

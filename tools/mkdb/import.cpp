@@ -319,10 +319,6 @@ std::string in_pairs(std::string_view hex, char sep) {
   return out;
 }
 
-const char *block_kind(std::string_view label) {
-  return label == "MAM" ? "MA-M" : label == "MAS" ? "MA-S" : label == "IAB" ? "IAB" : "MA-L";
-}
-
 Product_record record_of(int32_t code, const std::string &name, const char *platform,
                          const std::string &type, const std::string &notes) {
   Product_record p{};
@@ -345,8 +341,10 @@ std::string fitted_notes(const std::string &notes, Import_summary *s) {
 // in the three forms a user may type the prefix in.
 Product_record block_product(const Registry_company &block, int32_t code) {
   std::string hyphens = in_pairs(block.id, '-');
-  return record_of(code, std::string(IDS_MAC_BLOCK) + block_kind(block.label) + " " + hyphens,
-                   IDS_MAC_PLATFORM, hyphens,
+  const char *kind = registry_block_kind(block.label);
+  std::string name =
+      std::string(IDS_MAC_BLOCK) + (kind != nullptr ? kind : IDS_MAC_KINDS[0]) + " " + hyphens;
+  return record_of(code, name, IDS_MAC_PLATFORM, hyphens,
                    hyphens + " " + in_pairs(block.id, ':') + " " + block.id);
 }
 
@@ -437,15 +435,14 @@ Import_sources import_installed_sources(const Import_sources &named,
   auto left_out = [&](const std::string &path, const char *package) {
     notes->push_back(path + ": not installed (package " + std::string(package) + "); left out");
   };
-  for (const char *list : {"oui", "mam", "oui36", "iab"}) {
-    std::string path = std::string("/usr/share/ieee-data/") + list + ".txt";
-    if (!named.ieee.empty())
-      break;
-    if (installed(path))
-      sources.ieee.push_back(path);
-    else
-      left_out(path, "ieee-data");
-  }
+  if (named.ieee.empty()) // else the lists named stand for all four
+    for (const char *list : {"oui", "mam", "oui36", "iab"}) {
+      std::string path = std::string("/usr/share/ieee-data/") + list + ".txt";
+      if (installed(path))
+        sources.ieee.push_back(path);
+      else
+        left_out(path, "ieee-data");
+    }
   auto ids = [&](std::string *source, const char *file, const char *package) {
     for (const char *dir : {"/usr/share/hwdata/", "/usr/share/misc/"})
       if (source->empty() && installed(dir + std::string(file)))

@@ -174,16 +174,6 @@ Countries countries_of(std::string_view codes) {
   return set;
 }
 
-std::vector<std::string_view> split_words(std::string_view words) {
-  std::vector<std::string_view> out;
-  for (size_t at = 0; at < words.size();) {
-    size_t end = std::min(words.find(' ', at), words.size());
-    out.push_back(words.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
-}
-
 // The name without its notes: "[...]" anywhere (an unclosed "[" to the
 // end) and "(wrong ID)" in any letter case.
 std::string without_notes(std::string_view name) {
@@ -223,10 +213,7 @@ public:
     dotted_ = true;
   }
   void separator() { end_run(); }
-  void end() {
-    end_run();
-    words.erase(std::remove(words.begin(), words.end(), std::string()), words.end());
-  }
+  void end() { end_run(); }
 
 private:
   std::string piece_;
@@ -277,14 +264,14 @@ std::vector<std::string> key_words(std::string_view name) {
     for (const Variant &v : variants)
       if (word == v.word)
         word = v.as;
-  std::vector<std::string> &words = reader.words;
+  std::vector<std::string> &words = reader.words; // none empty but the variants left out
   words.erase(std::remove(words.begin(), words.end(), std::string()), words.end());
   return words;
 }
 
 struct Form_words {
   const Legal_form *form;
-  std::vector<std::string_view> words;
+  std::vector<std::string> words;
 };
 
 // The table with each form's words apart, split once.
@@ -292,7 +279,7 @@ const std::vector<Form_words> &forms_split() {
   static const std::vector<Form_words> split = [] {
     std::vector<Form_words> out;
     for (const Legal_form &form : legal_forms)
-      out.push_back({&form, split_words(form.words)});
+      out.push_back({&form, text_words(form.words)});
     return out;
   }();
   return split;

@@ -25,6 +25,11 @@ struct Problems {
     if (count++ < max)
       diagnostics->error(message);
   }
+  // After the reading, how many were only counted: one error, when any were.
+  void tell_rest() const {
+    if (count > max)
+      diagnostics->error("... and " + std::to_string(count - max) + " more problems");
+  }
 };
 
 // One catalogue file opened for reading, with its length.

@@ -238,17 +238,13 @@ const char *block_label(size_t digits, bool iab) {
 }
 
 // The kind of a text list, as its header names it ("OUI-28/MA-M Range"),
-// else as its first block is.
+// the smaller blocks' kinds sought first, else as its first block is.
 std::string ieee_kind(std::string_view header, const char *first_label) {
-  for (const char *kind : {"IAB", "MA-S", "MA-M", "MA-L"})
-    if (header.find(kind) != std::string_view::npos)
-      return kind;
-  std::string_view label = first_label != nullptr ? first_label : "";
-  return label == "MAM"   ? "MA-M"
-         : label == "MAS" ? "MA-S"
-         : label == "IAB" ? "IAB"
-         : label == "OUI" ? "MA-L"
-                          : "IEEE";
+  for (size_t k = std::size(IDS_MAC_KINDS); k-- > 0;)
+    if (header.find(IDS_MAC_KINDS[k]) != std::string_view::npos)
+      return IDS_MAC_KINDS[k];
+  const char *kind = registry_block_kind(first_label != nullptr ? first_label : "");
+  return kind != nullptr ? kind : "IEEE";
 }
 
 int read_ieee_text(const std::string &file, std::string_view bytes, Registry_list *list,
@@ -311,32 +307,6 @@ int read_ieee_text(const std::string &file, std::string_view bytes, Registry_lis
 
 // ---------------------------------------------------------------- IEEE CSV
 
-struct Csv_block {
-  const char *registry;
-  const char *label;
-  size_t digits;
-};
-
-constexpr Csv_block csv_blocks[] = {
-    {"MA-L", "OUI", 6}, {"MA-M", "MAM", 7}, {"MA-S", "MAS", 9}, {"IAB", "IAB", 9}};
-
-std::vector<std::string> words_of(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text) {
-    if (text_is_blank(c)) {
-      if (!word.empty())
-        words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty())
-    words.push_back(word);
-  return words;
-}
-
 bool is_country(const std::string &word) {
   return word.size() == 2 && is_capital(word[0]) && is_capital(word[1]);
 }
@@ -347,7 +317,7 @@ bool is_country(const std::string &word) {
 // as far as it goes, the rest of them and the postcode the second, the
 // country the third.
 void split_csv_address(std::string_view text, std::string address[3]) {
-  std::vector<std::string> words = words_of(text);
+  std::vector<std::string> words = text_words(text);
   size_t country = words.size();
   for (size_t i = words.size(); i-- > 0 && words.size() - i <= 3;)
     if (is_country(words[i])) {
@@ -383,12 +353,12 @@ int read_ieee_csv(const std::string &file, std::string_view bytes, Registry_list
     if (row.fields.size() != std::size(columns))
       return fail(d, place(file, row.line),
                   std::to_string(row.fields.size()) + " fields where the header names 4");
-    const Csv_block *block = nullptr;
-    for (const Csv_block &b : csv_blocks)
-      if (row.fields[0].text == b.registry)
-        block = &b;
+    size_t block = 0; // the kind the Registry column names
+    while (block < std::size(IDS_MAC_KINDS) && row.fields[0].text != IDS_MAC_KINDS[block])
+      block++;
     const std::string &id = row.fields[1].text;
-    if (block == nullptr || id.size() != block->digits || !hex_run(id, id.size()))
+    if (block == std::size(IDS_MAC_KINDS) ||
+        id.size() != static_cast<size_t>(IDS_MAC_KIND_DIGITS[block]) || !hex_run(id, id.size()))
       return fail(d, place(file, row.line),
                   "an assignment of no known kind: " + quoted_text(row.fields[0].text + "," + id) +
                       " (MA-L and 6 hex digits, MA-M and 7, MA-S or IAB and 9)");
@@ -397,10 +367,11 @@ int read_ieee_csv(const std::string &file, std::string_view bytes, Registry_list
       return fail(d, place(file, row.line), "an assignment without an organisation name");
     std::string &kind = staging.source().kind;
     if (staging.companies() == 0)
-      kind = block->registry;
-    else if (kind != block->registry)
+      kind = IDS_MAC_KINDS[block];
+    else if (kind != IDS_MAC_KINDS[block])
       kind = "IEEE"; // a list of several kinds
-    Registry_company &company = staging.add_company(block->label, text_upper(id), name);
+    Registry_company &company =
+        staging.add_company(REGISTRY_BLOCK_LABELS[block], text_upper(id), name);
     company.withheld = is_private(name);
     std::string address[3];
     split_csv_address(row.fields[3].text, address);
@@ -617,6 +588,13 @@ int registry_read_pnp(const std::string &file, std::string_view bytes, Registry_
       staging.add_company("PNP", id, name);
   }
   return staging.keep();
+}
+
+const char *registry_block_kind(std::string_view label) {
+  for (size_t k = 0; k < std::size(REGISTRY_BLOCK_LABELS); k++)
+    if (label == REGISTRY_BLOCK_LABELS[k])
+      return IDS_MAC_KINDS[k];
+  return nullptr;
 }
 
 int registry_read_ieee(const std::string &file, std::string_view bytes, Registry_list *list,

@@ -30,15 +30,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "search/ids.h"
 #include "tools/mkdb/catalogue.h"
 
 // In the order a maker's name is taken from them.
 enum class Registry { ieee, pci, usb, pnp };
 constexpr size_t REGISTRY_COUNT = 4;
+
+// The label of each kind of IEEE block, in the order of search/ids.h's
+// IDS_MAC_KINDS, whose names and digits the kinds have: an MA-L block is
+// labelled "OUI".
+inline constexpr const char *REGISTRY_BLOCK_LABELS[] = {"OUI", "MAM", "MAS", "IAB"};
+static_assert(std::size(REGISTRY_BLOCK_LABELS) == std::size(IDS_MAC_KINDS));
+// The kind of an IEEE block's label ("MA-M" for "MAM"), or null for a label
+// of no block ("PCI", "").
+const char *registry_block_kind(std::string_view label);
 
 // Unusual lines one list may hold before it is taken for no list of its form.
 constexpr size_t REGISTRY_UNUSUAL_MAX = 100;
@@ -80,10 +91,6 @@ struct Registry_list {
   size_t read[REGISTRY_COUNT] = {}; // companies read from each registry
 
   std::string_view text(Registry_text t) const { return {texts.data() + t.offset, t.length}; }
-  // The platform of a device: "USB" or "PCI", as its vendor's list.
-  const char *platform(const Registry_device &device) const {
-    return companies[device.company].label;
-  }
 };
 
 // Reads one list (file names the place for messages): 0, or -1 with the

@@ -23,6 +23,7 @@ struct Text_entry {
   uint64_t rest; // offset into Index_keys::rest << 8 | length
   uint32_t record;
 };
+static_assert(INDEX_KEY_SIZE_MAX - SORT_PREFIX <= 0xFF, "the rest's length is one byte of rest");
 
 // What one index needs of every record: text keys as Text_entry, number
 // keys as (key + 2^31) << 32 | record, which sort as the keys then records.

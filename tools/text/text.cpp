@@ -55,6 +55,22 @@ std::string text_fold_blanks(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> text_words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (!text_is_blank(c)) {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty())
+    words.push_back(word);
+  return words;
+}
+
 namespace {
 
 struct Range {

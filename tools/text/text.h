@@ -20,6 +20,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Letter case
 std::string text_upper(std::string_view text); // a-z raised, other bytes kept
@@ -36,6 +37,8 @@ bool text_is_blank(char c);
 std::string_view text_trim(std::string_view text);
 // Each run of blanks one space, none around the text.
 std::string text_fold_blanks(std::string_view text);
+// The words of text: what lies between runs of blanks.
+std::vector<std::string> text_words(std::string_view text);
 
 // Unicode
 // UTF-8 text with every space a space, fullwidth forms, CJK and
