@@ -22,10 +22,6 @@ int16_t records_read(const Column_table &table, Dfile &file, Record_number n, vo
   return 0;
 }
 
-void records_terminate(Manuf_record &record) { records_terminate(columns_manuf, &record); }
-void records_terminate(Product_record &record) { records_terminate(columns_product, &record); }
-void records_terminate(Phone_record &record) { records_terminate(columns_phone, &record); }
-
 int records_key_compare_text(const unsigned char *a, const unsigned char *b, int32_t key_size) {
   for (int32_t i = 0; i < key_size; i++) {
     if (a[i] != b[i])

@@ -394,13 +394,19 @@ constexpr const List_columns &records_list_columns(Record_list list) {
   return list_columns[static_cast<int16_t>(list)];
 }
 
-// Terminators: puts a NUL into the last byte of every text field, so no
-// field shows more than its width allows whatever the file held.
-void records_terminate(Manuf_record &record);
-void records_terminate(Product_record &record);
-void records_terminate(Phone_record &record);
-// The same for a record of table's kind (table.record_size bytes).
+// The column table of a record's kind.
+constexpr const Column_table &records_columns(const Manuf_record &) { return columns_manuf; }
+constexpr const Column_table &records_columns(const Product_record &) { return columns_product; }
+constexpr const Column_table &records_columns(const Phone_record &) { return columns_phone; }
+
+// Terminators: puts a NUL into the last byte of every text field of a
+// record of table's kind (table.record_size bytes), so no field shows more
+// than its width allows whatever the file held.
 void records_terminate(const Column_table &table, void *record);
+// The same for a record of its own type.
+template <typename Record> void records_terminate(Record &record) {
+  records_terminate(records_columns(record), &record);
+}
 
 // Key comparison, exactly as the indexes compare (builders sort with these)
 // <0, 0, >0 like strcmp: unsigned bytes up to the first NUL or key_size bytes.
@@ -433,11 +439,6 @@ int records_key_make_prod1(unsigned char *key, int32_t key_size, int32_t manuf_c
 // The manufacturer code a prod1 key starts with (its first 6 characters read
 // as "%ld" reads them); 0 / -1 when they hold no number.
 int records_key_prod1_code(const char *key, long *code);
-
-// The column table of a record's kind.
-constexpr const Column_table &records_columns(const Manuf_record &) { return columns_manuf; }
-constexpr const Column_table &records_columns(const Product_record &) { return columns_product; }
-constexpr const Column_table &records_columns(const Phone_record &) { return columns_phone; }
 
 // Reading a record
 // Record n of file into record (table.record_size bytes), cleared first and

@@ -80,10 +80,12 @@ void escape_from(std::string *out, size_t start, const Special_bytes &special,
     escape(c, out);
 }
 
-void json_string_append(std::string_view text, std::string *out) {
+// Appends what append writes to out as a JSON string: quoted, its special
+// bytes escaped.
+template <typename Append> void json_quoted(std::string *out, Append append) {
   *out += '"';
   size_t start = out->size();
-  *out += text;
+  append();
   escape_from(out, start, json_special, json_escape);
   *out += '"';
 }
@@ -91,7 +93,7 @@ void json_string_append(std::string_view text, std::string *out) {
 // A field as a JSON member: its column's name, then a number for codes and
 // finite prices, null for a price that is none, else a string.
 void json_member(const Column &column, const void *record, std::string *out) {
-  json_string_append(column.name, out);
+  json_quoted(out, [&] { *out += column.name; });
   *out += ':';
   if (column.kind == Column_kind::price) {
     float price;
@@ -100,28 +102,8 @@ void json_member(const Column &column, const void *record, std::string *out) {
   } else if (column.kind == Column_kind::code || column.kind == Column_kind::manuf_link) {
     columns_field_append(column, record, out);
   } else {
-    *out += '"';
-    size_t start = out->size();
-    columns_field_append(column, record, out);
-    escape_from(out, start, json_special, json_escape);
-    *out += '"';
+    json_quoted(out, [&] { columns_field_append(column, record, out); });
   }
-}
-
-void json_record(const Row_layout &layout, const void *record, const char *manufacturer,
-                 std::string *out) {
-  const Column_table &table = *layout.table;
-  *out += '{';
-  for (size_t c = 0; c < table.column_count; c++) {
-    if (c > 0)
-      *out += ',';
-    json_member(table.columns[c], record, out);
-  }
-  if (layout.manufacturer) {
-    *out += ',';
-    json_member(manufacturer_column, manufacturer, out);
-  }
-  *out += "}\n";
 }
 
 void tsv_field(const Column &column, const void *record, std::string *out) {
@@ -130,19 +112,24 @@ void tsv_field(const Column &column, const void *record, std::string *out) {
   escape_from(out, start, tsv_special, tsv_escape);
 }
 
-void tsv_record(const Row_layout &layout, const void *record, const char *manufacturer,
-                std::string *out) {
+// A column's name, as a header line gives it.
+void header_name(const Column &column, const void *, std::string *out) { *out += column.name; }
+
+// Each field of a line written by field, separator between them: the
+// record's columns, then the manufacturer's name when the layout has it.
+template <typename Field>
+void fields_append(const Row_layout &layout, const void *record, const char *manufacturer,
+                   char separator, Field field, std::string *out) {
   const Column_table &table = *layout.table;
   for (size_t c = 0; c < table.column_count; c++) {
     if (c > 0)
-      *out += '\t';
-    tsv_field(table.columns[c], record, out);
+      *out += separator;
+    field(table.columns[c], record, out);
   }
   if (layout.manufacturer) {
-    *out += '\t';
-    tsv_field(manufacturer_column, manufacturer, out);
+    *out += separator;
+    field(manufacturer_column, manufacturer, out);
   }
-  *out += '\n';
 }
 
 } // namespace
@@ -168,10 +155,7 @@ void rows_header(const Row_layout &layout, std::string *out) {
   switch (layout.format) {
   case row_csv: *out += columns_csv_header(*layout.table) + "\r\n"; break;
   case row_tsv:
-    for (size_t c = 0; c < layout.table->column_count; c++)
-      *out += std::string(c > 0 ? "\t" : "") + layout.table->columns[c].name;
-    if (layout.manufacturer)
-      *out += std::string("\t") + manufacturer_column.name;
+    fields_append(layout, nullptr, nullptr, '\t', header_name, out);
     *out += '\n';
     break;
   case row_json: break;
@@ -185,7 +169,14 @@ void rows_record(const Row_layout &layout, const void *record, const char *manuf
     columns_csv_append(*layout.table, record, out);
     *out += "\r\n";
     break;
-  case row_tsv: tsv_record(layout, record, manufacturer, out); break;
-  case row_json: json_record(layout, record, manufacturer, out); break;
+  case row_tsv:
+    fields_append(layout, record, manufacturer, '\t', tsv_field, out);
+    *out += '\n';
+    break;
+  case row_json:
+    *out += '{';
+    fields_append(layout, record, manufacturer, ',', json_member, out);
+    *out += "}\n";
+    break;
   }
 }

@@ -1,7 +1,7 @@
 // Records as lines of text: what zorvik-find writes, and what the screens
 // copy to the clipboard (a header and the record's row in TSV, the same
 // lines the tool prints for it). One a line, every field of the record in
-// the order of the catalogue's CSV columns (db/columns.h), in UTF-8.
+// the order of the catalogue's CSV columns (db/records.h), in UTF-8.
 //
 //   tsv   a header line of the column names, then the fields separated by
 //         tabs; a tab, line feed or backslash in a field is written \t, \n,

@@ -93,10 +93,11 @@ int16_t Search_conditions::hold(const Search_hooks &hooks) {
   return result ? 1 : 0;
 }
 
-Search_condition &search_criterion_add(Search_conditions &conditions, const char *const places[4],
+Search_condition &search_criterion_add(Search_conditions &conditions,
+                                       const char *const places[SEARCH_GROUP_FIELDS],
                                        const char *value, Search_match match) {
   Search_condition *last = nullptr;
-  for (int i = 0; i < 4; i++) {
+  for (int i = 0; i < SEARCH_GROUP_FIELDS; i++) {
     if (places[i] == nullptr && i > 0)
       continue;
     if (last != nullptr)

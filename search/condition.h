@@ -157,8 +157,11 @@ private:
   std::vector<Search_condition> conditions;
 };
 
-// Appends one criterion: value on places[0] (required) and on each of
-// places[1] to places[3] that is not null, Or-ed in that order; the last one
+inline constexpr int SEARCH_GROUP_FIELDS = 4; // fields one criterion may test
+
+// Appends one criterion: value on places[0] (required) and on each of the
+// places after it that is not null, Or-ed in that order; the last one
 // appended closes the chain (or_next false) and is returned.
-Search_condition &search_criterion_add(Search_conditions &conditions, const char *const places[4],
+Search_condition &search_criterion_add(Search_conditions &conditions,
+                                       const char *const places[SEARCH_GROUP_FIELDS],
                                        const char *value, Search_match match = match_anywhere);

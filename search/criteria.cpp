@@ -115,11 +115,7 @@ void Search_context::criterion_add(int16_t group, const char *text, bool or_next
 }
 
 Scan_source Search_context::source() {
-  return {.order = &order,
-          .file = &file,
-          .conditions = &conditions,
-          .read_warning = table.read_warning,
-          .hooks = hooks};
+  return scan_source(order, file, conditions, table.read_warning, hooks);
 }
 
 Record_number Search_context::next(bool first) { return scan.next(source(), first); }

@@ -36,8 +36,6 @@
 #include "search/condition.h"
 #include "search/scan.h"
 
-inline constexpr int SEARCH_GROUP_FIELDS = 4; // fields one criterion may test
-
 // One group of the criteria form, and the fields (byte offsets in the
 // record) a criterion on it tests, OR-ed: the columns whose group it is, in
 // the order of the record, taken from the column table when the table is

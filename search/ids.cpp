@@ -36,6 +36,18 @@ constexpr int LIST_USB = 0, LIST_PCI = 1, LIST_PNP = 2;
 
 constexpr uint64_t key_of(uint64_t key_class, uint64_t number) { return key_class << 56 | number; }
 
+// The key of the block of digits hex digits whose prefix is prefix.
+constexpr uint64_t block_key_of(int digits, uint64_t prefix) {
+  return key_of(KEY_MAC | static_cast<uint64_t>(digits), prefix);
+}
+
+// The key of list's vendor or device that id names.
+uint64_t listed_key_of(int list, const Id &id) {
+  return id.device >= 0
+             ? key_of(KEY_DEVICE[list], id.value << 16 | static_cast<uint64_t>(id.device))
+             : key_of(KEY_VENDOR[list], id.value);
+}
+
 // A PnP id's three characters as one number.
 uint64_t pnp_number(const Id &id) {
   uint64_t number = 0;
@@ -320,7 +332,7 @@ uint64_t block_key(const Product_record &product) {
       ids_read(product.type, &id) == -1 || id.kind != id_mac ||
       id.digits != IDS_MAC_KIND_DIGITS[kind])
     return 0;
-  return key_of(KEY_MAC | static_cast<uint64_t>(id.digits), id.value);
+  return block_key_of(id.digits, id.value);
 }
 
 // The key of a vendor or device product of the lists, or 0.
@@ -336,9 +348,7 @@ uint64_t listed_key(const Product_record &product) {
       return id.kind == id_pnp && vendor_named ? key_of(KEY_VENDOR[list], pnp_number(id)) : 0;
     if (id.kind != id_usb_or_pci)
       return 0;
-    if (id.device >= 0)
-      return key_of(KEY_DEVICE[list], id.value << 16 | static_cast<uint64_t>(id.device));
-    return vendor_named ? key_of(KEY_VENDOR[list], id.value) : 0;
+    return id.device >= 0 || vendor_named ? listed_key_of(list, id) : 0;
   }
   return 0;
 }
@@ -469,7 +479,7 @@ Id_table::Range Id_table::block_holding(const Id &id, bool group_cleared) const 
     uint64_t prefix = ids_prefix(id, digits);
     if (group_cleared)
       prefix &= ~(uint64_t{1} << (4 * (digits - 2)));
-    Range found = range(key_of(KEY_MAC | static_cast<uint64_t>(digits), prefix));
+    Range found = range(block_key_of(digits, prefix));
     if (!found.empty())
       return found;
   }
@@ -482,8 +492,8 @@ int32_t Id_table::blocks_inside(const Id &id) const {
     if (digits <= id.digits)
       continue;
     int shift = 4 * (digits - id.digits);
-    uint64_t low = key_of(KEY_MAC | static_cast<uint64_t>(digits), id.value << shift);
-    uint64_t high = key_of(KEY_MAC | static_cast<uint64_t>(digits), (id.value + 1) << shift);
+    uint64_t low = block_key_of(digits, id.value << shift);
+    uint64_t high = block_key_of(digits, (id.value + 1) << shift);
     auto below = [](const Id_entry &entry, uint64_t k) { return entry.key < k; };
     inside += static_cast<int32_t>(std::lower_bound(entries.begin(), entries.end(), high, below) -
                                    std::lower_bound(entries.begin(), entries.end(), low, below));
@@ -531,10 +541,7 @@ void Id_table::list_answer(const Id &id, std::vector<Id_answer> *answers) const 
     lists.push_back({LIST_PCI, id_pci});
   size_t before = answers->size();
   for (const List &list : lists) {
-    uint64_t key = id.device >= 0 ? key_of(KEY_DEVICE[list.list],
-                                           id.value << 16 | static_cast<uint64_t>(id.device))
-                                  : key_of(KEY_VENDOR[list.list], id.value);
-    Range found = range(key);
+    Range found = range(listed_key_of(list.list, id));
     for (const Id_entry *entry = found.first; entry != found.last; entry++)
       answers->push_back({id_registered, list.kind, entry, nullptr, 0});
   }

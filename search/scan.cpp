@@ -16,7 +16,7 @@ constexpr int32_t EMIT_FIRST_BATCH = 1024, EMIT_BATCH = 4096;
 
 } // namespace
 
-int32_t Search_scan::next(const Scan_source &source, bool first) {
+Record_number Search_scan::next(const Scan_source &source, bool first) {
   if (first) {
     marks.clear();
     readable = results = 0;
@@ -41,7 +41,7 @@ int32_t Search_scan::next(const Scan_source &source, bool first) {
   if (index.count == 0)
     return SEARCH_END;
   if (!first && kept_whole) {
-    int32_t record = kept_next(source);
+    Record_number record = kept_next(source);
     results += record >= 0;
     return record;
   }
@@ -49,7 +49,7 @@ int32_t Search_scan::next(const Scan_source &source, bool first) {
     index.get(INDEX_FIRST, 1);
   else if (!index_step(index, INDEX_NEXT))
     return partial ? stop() : SEARCH_END;
-  int32_t record = passed || partial ? emit(source) : walk(source);
+  Record_number record = passed || partial ? emit(source) : walk(source);
   if (record >= 0)
     results++;
   return record;
@@ -64,20 +64,20 @@ bool Search_scan::pass_due() const {
   return mode == scan_pass_first || walk_reads > walk_reads_free + SCAN_READS_PER_RESULT * results;
 }
 
-int32_t Search_scan::stop() {
+Record_number Search_scan::stop() {
   stopped = true;
   return SEARCH_STOPPED;
 }
 
 // In name order from the current entry, reading each record where it lies.
-int32_t Search_scan::walk(const Scan_source &source) {
+Record_number Search_scan::walk(const Scan_source &source) {
   Index &index = *source.order;
   for (;;) {
     if (pass_due() && !pass_refused) {
       if (pass(source) || partial)
         return emit(source);
     }
-    int32_t number = index.get(INDEX_CURRENT, 1);
+    Record_number number = index.get(INDEX_CURRENT, 1);
     walk_reads++;
     Search_conditions &conditions = *source.conditions;
     if (records_read(conditions.table, *source.file, number, conditions.record) == -1) {
@@ -213,8 +213,9 @@ bool Search_scan::pass_spread(const Scan_source &source, int workers) {
   std::vector<Scan_matcher> matchers(static_cast<size_t>(workers), matcher);
   std::vector<std::vector<uint64_t>> own(static_cast<size_t>(workers));
   std::vector<int64_t> got(static_cast<size_t>(pieces), 0);
+  auto wanted_of = [&](int64_t p) { return std::min(per, pass_records - (from + p * per) + 1); };
   auto piece = [&](int64_t p, int w) {
-    const int64_t n = from + p * per, wanted = std::min(per, pass_records - n + 1);
+    const int64_t n = from + p * per, wanted = wanted_of(p);
     std::vector<uint64_t> &words = own[static_cast<size_t>(w)];
     words.assign(static_cast<size_t>(((n & 63) + wanted) / 64 + 1), 0);
     int64_t read = chunk_mark(readers, w, size, matchers[static_cast<size_t>(w)], spread_buffer(w),
@@ -233,7 +234,7 @@ bool Search_scan::pass_spread(const Scan_source &source, int workers) {
   bool short_read = false;
   for (int64_t p = 0; p < done && !short_read; p++) {
     pass_next += got[static_cast<size_t>(p)];
-    short_read = got[static_cast<size_t>(p)] < std::min(per, pass_records - (from + p * per) + 1);
+    short_read = got[static_cast<size_t>(p)] < wanted_of(p);
   }
   readable = static_cast<int32_t>(pass_next - 1);
   // Pieces finished past a stop or a short read mark nothing.
@@ -338,7 +339,7 @@ bool Search_scan::keep_some(const Scan_source &source) {
 
 // After the entry the index stands on, the next kept one: the result, the
 // warning and the place the emit would come to, without a read.
-int32_t Search_scan::kept_next(const Scan_source &source) {
+Record_number Search_scan::kept_next(const Scan_source &source) {
   Index &index = *source.order;
   int32_t p = index.position + 1;
   if (p >= index.count)
@@ -454,7 +455,7 @@ bool Search_scan::batch_load(Index &index, int32_t first, int32_t count) {
 // index alone, and the index stood on the entry where the walk stops, as a
 // walk leaves it. After a stop in the pass, the entries of records not
 // passed are passed over without a word, and the end says stopped.
-int32_t Search_scan::emit(const Scan_source &source) {
+Record_number Search_scan::emit(const Scan_source &source) {
   Index &index = *source.order;
   if (match_count == 0) {
     int16_t named = all_named(source);
@@ -497,10 +498,10 @@ int32_t Search_scan::emit(const Scan_source &source) {
 }
 
 // The entry the index stands on, and on entry by entry from there.
-int32_t Search_scan::emit_here(const Scan_source &source) {
+Record_number Search_scan::emit_here(const Scan_source &source) {
   Index &index = *source.order;
   for (;;) {
-    int32_t number = index.get(INDEX_CURRENT, 1);
+    Record_number number = index.get(INDEX_CURRENT, 1);
     if (outside(number) && !partial) {
       search_warn(source.hooks, source.read_warning);
       return SEARCH_END;

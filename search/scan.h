@@ -110,7 +110,7 @@ public:
   // for a bad condition list, or after the read warning; SEARCH_STOPPED
   // from an Esc on (after the matches of the part passed, for an Esc in
   // the pass).
-  int32_t next(const Scan_source &source, bool first);
+  Record_number next(const Scan_source &source, bool first);
   // Records of the file that match, once the pass has counted them; -1
   // before.
   int32_t matched() const;
@@ -150,12 +150,12 @@ private:
   bool kept_refused = false; // too many, or an index shorter than its count
   bool named_looked = false; // this search has looked at every entry's number
 
-  int32_t walk(const Scan_source &source);
-  int32_t emit(const Scan_source &source);
-  int32_t emit_here(const Scan_source &source);
+  Record_number walk(const Scan_source &source);
+  Record_number emit(const Scan_source &source);
+  Record_number emit_here(const Scan_source &source);
   bool keep_some(const Scan_source &source);
   void keep_refuse();
-  int32_t kept_next(const Scan_source &source);
+  Record_number kept_next(const Scan_source &source);
   int16_t all_named(const Scan_source &source);
   int16_t numbers_look(const Scan_source &source);
   bool pass(const Scan_source &source);
@@ -171,6 +171,6 @@ private:
     return static_cast<uint32_t>(n) - 1u >= static_cast<uint32_t>(readable);
   }
   bool pass_due() const;
-  int32_t stop();
+  Record_number stop();
   int64_t progress_total(const Scan_source &source) const;
 };

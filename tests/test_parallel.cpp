@@ -5,6 +5,7 @@
 //                    done is the gap-free part, ending at a piece that
 //                    answered false; a stop from the tick begins no piece
 //                    after it, on the calling thread and with workers
+//                    (where the gap-free part may end before the pieces run)
 //   FileReaders    - each worker's descriptor reads what the shared one
 //                    reads, past the end too
 #include <gtest/gtest.h>
@@ -68,7 +69,14 @@ TEST(ParallelPieces, AStopBeginsNoPieceAfterIt) {
         },
         [&](int64_t) { return ++ticks == 3; });
     EXPECT_LT(done, COUNT);
-    EXPECT_GE(done, 3) << "the third tick came after three pieces at least";
+    // Each tick follows a piece done, so three have run by the third. With
+    // workers they may end out of order, and a piece handed out but not yet
+    // begun when the stop comes is never run: the part done without a gap
+    // may then be shorter than the pieces run.
+    EXPECT_GE(begun.load(), 3) << "the third tick came after three pieces at least";
+    if (threads == 1) {
+      EXPECT_EQ(done, 3) << "on the calling thread the pieces run in order";
+    }
     // The workers run at most two pieces each ahead of the last tick.
     EXPECT_LE(begun.load(), done + 2 * parallel_threads(threads) + 2);
   }
