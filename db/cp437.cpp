@@ -49,6 +49,24 @@ int32_t utf8_next(std::string_view text, size_t *at) {
   return c;
 }
 
+void utf8_append(char32_t c, std::string *out) {
+  if (c < 0x80) {
+    *out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out += static_cast<char>(0xC0 | (c >> 6));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out += static_cast<char>(0xE0 | (c >> 12));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | (c >> 18));
+    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 // The Latin letters U+00C0 to U+024F and U+1E00 to U+1EFF without their
 // accents, one letter each: '.' for none (a sign, not a letter), '*' for
 // the few that read as two letters (below).

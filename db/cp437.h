@@ -33,6 +33,8 @@ std::string_view cp437_unaccented(char32_t c);
 // continuation bytes, truncated or overlong forms, surrogates, values
 // beyond U+10FFFF.
 int32_t utf8_next(std::string_view text, size_t *at);
+// Its inverse: the UTF-8 form of c (at most U+10FFFF) appended to out.
+void utf8_append(char32_t c, std::string *out);
 
 // Code page 437 text -> UTF-8, up to the first NUL byte. Every byte of text
 // must be readable, past its NUL too: runs of printable ASCII are read eight

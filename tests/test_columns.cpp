@@ -6,10 +6,13 @@
 //                 printable ASCII against a byte-by-byte conversion, for
 //                 every byte at every place of texts of many lengths and
 //                 with and without a NUL; prices against "%.*f" and
-//                 strtof, for random floats, boundaries and damaged ones
+//                 strtof, for random floats, boundaries and damaged ones;
+//                 a character's UTF-8 form at each length's bounds, read
+//                 back by utf8_next
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +83,32 @@ TEST(ColumnsText, AsciiRunsConvertAsByteByByte) {
     std::string appended = "kept:";
     cp437_append_utf8(text, &appended);
     ASSERT_EQ(appended, "kept:" + plain_utf8(text)) << round;
+  }
+}
+
+TEST(ColumnsText, Utf8AppendWritesEachLengthAndReadsBack) {
+  const struct Case {
+    char32_t c;
+    const char *bytes;
+  } cases[] = {
+      {0x41, "A"},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0xE9, "\xC3\xA9"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0xFFFD, "\xEF\xBF\xBD"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const Case &c : cases) {
+    std::string out = "x";
+    utf8_append(c.c, &out);
+    EXPECT_EQ(out, std::string("x") + c.bytes) << std::hex << static_cast<uint32_t>(c.c);
+    size_t at = 1;
+    EXPECT_EQ(utf8_next(out, &at), static_cast<int32_t>(c.c))
+        << std::hex << static_cast<uint32_t>(c.c);
+    EXPECT_EQ(at, out.size());
   }
 }
 

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "db/cp437.h"
 #include "platform/term.h"
 
 namespace {
@@ -23,24 +24,6 @@ long long now_ms() {
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-void append_utf8(std::string *text, uint32_t c) {
-  if (c < 0x80) {
-    *text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    *text += static_cast<char>(0xC0 | (c >> 6));
-    *text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *text += static_cast<char>(0xE0 | (c >> 12));
-    *text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *text += static_cast<char>(0xF0 | (c >> 18));
-    *text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *text += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 int palette_index(const VTermColor &colour, bool foreground) {
@@ -380,7 +363,7 @@ E2e_cell E2e_terminal::cell(int row, int column) const {
   vterm_screen_get_cell(screen_, position, &cell);
   E2e_cell result;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-    append_utf8(&result.text, cell.chars[i]);
+    utf8_append(cell.chars[i], &result.text);
   result.foreground = palette_index(cell.fg, true);
   result.background = palette_index(cell.bg, false);
   result.bold = cell.attrs.bold;

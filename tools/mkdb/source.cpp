@@ -1,5 +1,6 @@
 // The three CSV sources, read and written through the column tables of
-// db/columns.h, so a column cannot be read one way and written another.
+// db/records.h (as text by db/columns.h), so a column cannot be read one way
+// and written another.
 #include "tools/mkdb/catalogue.h"
 
 #include <algorithm>

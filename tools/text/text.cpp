@@ -215,24 +215,6 @@ static_assert(std::size(cyrillic) == CYRILLIC_LAST - CYRILLIC_FIRST + 1);
 
 constexpr char32_t FULLWIDTH_FIRST = 0xFF01, FULLWIDTH_LAST = 0xFF5E, FULLWIDTH_SHIFT = 0xFEE0;
 
-void append_utf8(std::string *out, char32_t c) {
-  if (c < 0x80) {
-    *out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out += static_cast<char>(0xC0 | (c >> 6));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out += static_cast<char>(0xE0 | (c >> 12));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | (c >> 18));
-    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The letter that base and mark make, or 0.
 char32_t composed(char base, char32_t mark) {
   for (const Composition &row : compositions) {
@@ -274,7 +256,7 @@ std::string text_fold_unicode(std::string_view utf8) {
       char32_t letter = out.empty() ? 0 : composed(out.back(), c);
       if (letter != 0) {
         out.pop_back();
-        append_utf8(&out, letter);
+        utf8_append(letter, &out);
       }
     } else if (const char *as = plain_form(c)) {
       out += as;
